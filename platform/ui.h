@@ -1,0 +1,253 @@
+// The user-interface model: panels, controls and menu bars, addressed the
+// way the program addresses them (a panel handle and a control number, a
+// menu-bar handle and an item number). It knows nothing of any toolkit; the
+// Qt view and the automation channel read and drive it.
+//
+// Addressing a missing panel, control or item, or setting an attribute the
+// control kind does not have, does nothing and returns a neutral value. In
+// strict mode (switched on by tests) each such use is recorded as a
+// violation so that a wrong number fails the test.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// Event codes passed to callbacks.
+inline constexpr int kEventCommit = 1;
+inline constexpr int kEventClose = 11;
+inline constexpr int kEventTimerTick = 15;
+
+enum class Kind {
+    Numeric,
+    String,
+    TextMsg,
+    TextBox,
+    Ring,
+    CheckBox,
+    Led,
+    Button,
+    Gauge,
+    Meter,
+    Table,
+    Graph,
+    Picture,
+    Timer,
+    Password,
+};
+
+std::string_view kindName(Kind kind);
+bool kindFromName(std::string_view name, Kind& kind);
+// Kinds whose value is a text rather than a number.
+bool isTextKind(Kind kind);
+
+// A colour as 0xRRGGBB.
+using Colour = std::uint32_t;
+
+// Callback signatures. Control callbacks get the panel handle, the control
+// number, the event and two event data values; panel callbacks the panel
+// handle, the event and two event data values; menu callbacks the menu-bar
+// handle, the item number and the handle of the panel the bar is on.
+// All return 0 normally.
+using ControlCallback = std::function<int(int panel, int control, int event, int data1, int data2)>;
+using PanelCallback = std::function<int(int panel, int event, int data1, int data2)>;
+using MenuCallback = std::function<void(int menuBar, int item, int panel)>;
+
+// ---- callback registry (bound by name from the resource file) ----
+void registerControlCallback(const std::string& name, ControlCallback fn);
+void registerPanelCallback(const std::string& name, PanelCallback fn);
+void registerMenuCallback(const std::string& name, MenuCallback fn);
+bool hasCallback(const std::string& name);
+
+// ---- resource ----
+// Loads and checks the resource file. Returns an empty string on success or
+// a message naming the file and line of the first error.
+std::string loadResource(const std::string& path);
+bool resourceLoaded();
+
+// ---- panels ----
+// Loads panel `resourceId` of the resource as a child of `parent` (0 for a
+// top-level panel). Returns the new handle (> 0) or a negative value when
+// the resource has no such panel.
+int loadPanel(int parent, int resourceId);
+void displayPanel(int panel);
+void hidePanel(int panel);
+void discardPanel(int panel);
+// Shows a panel as a modal popup / ends that.
+void installPopup(int panel);
+void removePopup(int panel);
+bool panelExists(int panel);
+void setPanelTitle(int panel, std::string_view title);
+std::string panelTitle(int panel);
+bool panelVisible(int panel);
+int panelResource(int panel);
+int panelParent(int panel);
+void setActivePanel(int panel);
+void setActiveControl(int panel, int control);
+int activeControl(int panel);
+std::vector<int> panelHandles();
+// Position and size from the resource, in pixels.
+struct Geometry {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+Geometry panelGeometry(int panel);
+Geometry controlGeometry(int panel, int control);
+std::vector<int> controlIds(int panel);
+
+// ---- controls: value ----
+bool controlExists(int panel, int control);
+Kind controlKind(int panel, int control);
+void setValue(int panel, int control, double value);
+void setText(int panel, int control, std::string_view text);
+double numericValue(int panel, int control);
+std::string textValue(int panel, int control);
+// Text boxes: append one line / clear all.
+void appendLine(int panel, int control, std::string_view line);
+void clearText(int panel, int control);
+
+// ---- controls: attributes ----
+void setLabel(int panel, int control, std::string_view label);
+std::string label(int panel, int control);
+void setDimmed(int panel, int control, bool dimmed);
+bool dimmed(int panel, int control);
+void setVisible(int panel, int control, bool visible);
+bool visible(int panel, int control);
+void setRange(int panel, int control, double min, double max);
+double minimum(int panel, int control);
+double maximum(int panel, int control);
+void setPrecision(int panel, int control, int digits);
+int precision(int panel, int control);
+void setBackground(int panel, int control, Colour colour);
+void setTextColour(int panel, int control, Colour colour);
+Colour background(int panel, int control);
+Colour textColour(int panel, int control);
+void setSelection(int panel, int control, int start, int length);
+std::string callbackName(int panel, int control);
+
+// ---- rings ----
+struct RingItem {
+    std::string label;
+    double value = 0;
+};
+void clearRing(int panel, int control);
+void appendRingItem(int panel, int control, std::string_view label, double value);
+// Replaces item `index` in place (label and value).
+void replaceRingItem(int panel, int control, int index, std::string_view label, double value);
+std::vector<RingItem> ringItems(int panel, int control);
+void setRingIndex(int panel, int control, int index);
+int ringIndex(int panel, int control);
+
+// ---- tables ----
+void setTableSize(int panel, int control, int rows, int columns);
+void appendTableRow(int panel, int control);
+void deleteTableRows(int panel, int control);
+int tableRows(int panel, int control);
+void setCell(int panel, int control, int row, int column, std::string_view text);
+std::string cell(int panel, int control, int row, int column);
+void setCellBackground(int panel, int control, int row, int column, Colour colour);
+std::vector<std::vector<std::string>> cells(int panel, int control);
+
+// ---- graphs ----
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+// Adds a plot and returns its handle (> 0).
+int addPlot(int panel, int control, const std::vector<Point>& points, Colour colour = 0xFF0000);
+void deletePlots(int panel, int control);
+void setAxisRange(int panel, int control, double xMin, double xMax, double yMin, double yMax);
+void setAxisLabels(int panel, int control, std::string_view xLabel, std::string_view yLabel);
+void setCursor(int panel, int control, int cursor, double x, double y);
+Point cursor(int panel, int control, int cursor);
+std::vector<std::vector<Point>> plots(int panel, int control);
+
+// ---- pictures ----
+void setImage(int panel, int control, std::string_view imageName);
+std::string image(int panel, int control);
+
+// ---- timers ----
+void setInterval(int panel, int control, double seconds);
+double interval(int panel, int control);
+void setEnabled(int panel, int control, bool enabled);
+bool enabled(int panel, int control);
+
+// ---- password entry ----
+// Turns a string control into a masked entry; setting the maximum length
+// empties it.
+void makePassword(int panel, int control);
+void setMaxLength(int panel, int control, int length);
+int maxLength(int panel, int control);
+
+// ---- menu bars ----
+// Loads menu bar `resourceId` onto `panel`. Returns its handle (> 0) or a
+// negative value.
+int loadMenuBar(int panel, int resourceId);
+void discardMenuBar(int menuBar);
+bool menuBarExists(int menuBar);
+int menuBarResource(int menuBar);
+int menuBarPanel(int menuBar);
+std::vector<int> menuBarHandles();
+struct MenuItemInfo {
+    int item = 0;
+    int parentMenu = 0;  // 0 for a menu on the bar itself
+    bool isMenu = false;
+    std::string name;
+    bool dimmed = false;
+    bool checked = false;
+    std::string callback;
+};
+std::vector<MenuItemInfo> menuItems(int menuBar);
+bool menuItemExists(int menuBar, int item);
+void setMenuName(int menuBar, int item, std::string_view name);
+std::string menuName(int menuBar, int item);
+void setMenuDimmed(int menuBar, int item, bool dimmed);
+bool menuDimmed(int menuBar, int item);
+void setMenuChecked(int menuBar, int item, bool checked);
+bool menuChecked(int menuBar, int item);
+
+// ---- events ----
+// Fire the bound callback as a person's action would; return false when
+// there is nothing to fire (missing control, no callback).
+bool commit(int panel, int control);
+// One tick of a timer control; false (and nothing happens) when the timer
+// is disabled or timer callbacks are suspended.
+bool tick(int panel, int control);
+bool close(int panel);
+bool selectMenu(int menuBar, int item);
+
+// Timer callbacks as a whole: ticks while suspended are dropped.
+void suspendTimers();
+void resumeTimers();
+bool timersSuspended();
+
+// ---- strict mode ----
+void setStrict(bool strict);
+bool strict();
+std::vector<std::string> violations();
+void clearViolations();
+
+// ---- observation (the view and the runtime) ----
+// Notified after every change: what changed is named by the handles.
+struct Observer {
+    virtual ~Observer() = default;
+    virtual void panelLoaded(int panel) = 0;
+    virtual void panelDiscarded(int panel) = 0;
+    // Title, visibility, popup state of a panel.
+    virtual void panelChanged(int panel) = 0;
+    virtual void controlChanged(int panel, int control) = 0;
+    virtual void menuBarChanged(int menuBar) = 0;
+};
+void addObserver(Observer* observer);
+void removeObserver(Observer* observer);
+
+// Forgets every panel, menu bar and violation (not the registry or resource).
+void reset();
+
+}  // namespace ui
