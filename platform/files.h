@@ -22,12 +22,14 @@ std::filesystem::path root();
 void setRoot(const std::filesystem::path& path);
 
 // Maps a program path (c:\morvetin\data\a.log, or a relative name) to a
-// path on this system. Paths outside the root are taken as they are, with
-// backslashes turned into slashes.
+// path on this system: c:\morvetin, in any letter case and with either
+// slash, becomes the root. Paths outside the root are taken as they are,
+// with backslashes turned into slashes.
 std::filesystem::path map(std::string_view programPath);
 
 std::optional<Bytes> readWhole(std::string_view programPath);
-// Returns true on success.
+// Replaces the file as a whole (mode 0600); the folder must exist. Returns
+// true on success.
 bool writeWhole(std::string_view programPath, const Bytes& bytes);
 bool writeWhole(std::string_view programPath, std::string_view text);
 bool exists(std::string_view programPath);

@@ -47,6 +47,8 @@ bool isTextKind(Kind kind);
 
 // A colour as 0xRRGGBB.
 using Colour = std::uint32_t;
+// Drawn as nothing (a plot that must not show).
+inline constexpr Colour kTransparent = 0x1000000;
 
 // Callback signatures. Control callbacks get the panel handle, the control
 // number, the event and two event data values; panel callbacks the panel
@@ -62,12 +64,19 @@ void registerControlCallback(const std::string& name, ControlCallback fn);
 void registerPanelCallback(const std::string& name, PanelCallback fn);
 void registerMenuCallback(const std::string& name, MenuCallback fn);
 bool hasCallback(const std::string& name);
+// Rebinds a callback by name at run time ("" unbinds).
+void setControlCallback(int panel, int control, const std::string& name);
+void setPanelCallback(int panel, const std::string& name);
+void setMenuCallback(int menuBar, int item, const std::string& name);
+std::string panelCallbackName(int panel);
 
 // ---- resource ----
 // Loads and checks the resource file. Returns an empty string on success or
 // a message naming the file and line of the first error.
 std::string loadResource(const std::string& path);
 bool resourceLoaded();
+// The same from text in memory; `fileName` names it in error messages.
+std::string loadResourceText(const std::string& text, const std::string& fileName);
 
 // ---- panels ----
 // Loads panel `resourceId` of the resource as a child of `parent` (0 for a
@@ -80,6 +89,7 @@ void discardPanel(int panel);
 // Shows a panel as a modal popup / ends that.
 void installPopup(int panel);
 void removePopup(int panel);
+bool panelIsPopup(int panel);
 bool panelExists(int panel);
 void setPanelTitle(int panel, std::string_view title);
 std::string panelTitle(int panel);
@@ -87,6 +97,7 @@ bool panelVisible(int panel);
 int panelResource(int panel);
 int panelParent(int panel);
 void setActivePanel(int panel);
+int activePanel();
 void setActiveControl(int panel, int control);
 int activeControl(int panel);
 std::vector<int> panelHandles();
@@ -129,6 +140,11 @@ void setTextColour(int panel, int control, Colour colour);
 Colour background(int panel, int control);
 Colour textColour(int panel, int control);
 void setSelection(int panel, int control, int start, int length);
+struct Selection {
+    int start = 0;
+    int length = 0;
+};
+Selection selection(int panel, int control);
 std::string callbackName(int panel, int control);
 
 // ---- rings ----
@@ -141,17 +157,23 @@ void appendRingItem(int panel, int control, std::string_view label, double value
 // Replaces item `index` in place (label and value).
 void replaceRingItem(int panel, int control, int index, std::string_view label, double value);
 std::vector<RingItem> ringItems(int panel, int control);
+// Ring indexes count from 0; a ring without items has index -1. A ring's
+// numeric value is the value of its selected item, and setValue selects the
+// first item with that value.
 void setRingIndex(int panel, int control, int index);
 int ringIndex(int panel, int control);
 
 // ---- tables ----
+// Rows and columns count from 1, as the program numbers them.
 void setTableSize(int panel, int control, int rows, int columns);
 void appendTableRow(int panel, int control);
 void deleteTableRows(int panel, int control);
 int tableRows(int panel, int control);
+int tableColumns(int panel, int control);
 void setCell(int panel, int control, int row, int column, std::string_view text);
 std::string cell(int panel, int control, int row, int column);
 void setCellBackground(int panel, int control, int row, int column, Colour colour);
+Colour cellBackground(int panel, int control, int row, int column);
 std::vector<std::vector<std::string>> cells(int panel, int control);
 
 // ---- graphs ----
@@ -164,9 +186,41 @@ int addPlot(int panel, int control, const std::vector<Point>& points, Colour col
 void deletePlots(int panel, int control);
 void setAxisRange(int panel, int control, double xMin, double xMax, double yMin, double yMax);
 void setAxisLabels(int panel, int control, std::string_view xLabel, std::string_view yLabel);
+// Cursors count from 1.
 void setCursor(int panel, int control, int cursor, double x, double y);
 Point cursor(int panel, int control, int cursor);
 std::vector<std::vector<Point>> plots(int panel, int control);
+struct Plot {
+    int handle = 0;
+    std::vector<Point> points;
+    Colour colour = 0;
+};
+std::vector<Plot> graphPlots(int panel, int control);
+void deletePlot(int panel, int control, int plot);
+// Axis scaling: automatic (fitted to the plots) until a range is set.
+struct Axes {
+    bool xAuto = true;
+    bool yAuto = true;
+    double xMin = 0;
+    double xMax = 10;
+    double yMin = 0;
+    double yMax = 10;
+    std::string xLabel;
+    std::string yLabel;
+    // The x axis labels show x times the gain, with this many decimals
+    // (-1: as the toolkit chooses).
+    double xGain = 1;
+    int xPrecision = -1;
+};
+Axes axes(int panel, int control);
+enum class Axis { X, Y };
+void setAxisScaling(int panel, int control, Axis axis, bool automatic, double min, double max);
+void setXAxisGain(int panel, int control, double gain, int precision);
+struct CursorInfo {
+    int cursor = 0;
+    Point at;
+};
+std::vector<CursorInfo> cursors(int panel, int control);
 
 // ---- pictures ----
 void setImage(int panel, int control, std::string_view imageName);
@@ -202,8 +256,12 @@ struct MenuItemInfo {
     bool dimmed = false;
     bool checked = false;
     std::string callback;
+    bool separator = false;  // only in menuLayout; item is then 0
 };
+// Every item and menu of the bar (no separators), in resource order.
 std::vector<MenuItemInfo> menuItems(int menuBar);
+// The same with the separators, for drawing the bar.
+std::vector<MenuItemInfo> menuLayout(int menuBar);
 bool menuItemExists(int menuBar, int item);
 void setMenuName(int menuBar, int item, std::string_view name);
 std::string menuName(int menuBar, int item);
@@ -214,7 +272,8 @@ bool menuChecked(int menuBar, int item);
 
 // ---- events ----
 // Fire the bound callback as a person's action would; return false when
-// there is nothing to fire (missing control, no callback).
+// there is nothing to fire (missing control, no callback, a dimmed control
+// or menu item, which a person cannot choose either).
 bool commit(int panel, int control);
 // One tick of a timer control; false (and nothing happens) when the timer
 // is disabled or timer callbacks are suspended.
@@ -234,7 +293,9 @@ std::vector<std::string> violations();
 void clearViolations();
 
 // ---- observation (the view and the runtime) ----
-// Notified after every change: what changed is named by the handles.
+// Notified after every change: what changed is named by the handles. A
+// menu bar loaded or discarded is reported through menuBarChanged (check
+// menuBarExists).
 struct Observer {
     virtual ~Observer() = default;
     virtual void panelLoaded(int panel) = 0;
@@ -247,7 +308,8 @@ struct Observer {
 void addObserver(Observer* observer);
 void removeObserver(Observer* observer);
 
-// Forgets every panel, menu bar and violation (not the registry or resource).
+// Forgets every panel, menu bar and violation and resumes timers (not the
+// registry, the resource or strict mode). Handles stay unused after it.
 void reset();
 
 }  // namespace ui

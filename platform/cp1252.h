@@ -1,0 +1,15 @@
+// The program keeps its texts as Windows-1252 bytes; only what a person
+// sees or types is Unicode. These two functions cross that line.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace cp1252 {
+
+QString toUnicode(std::string_view bytes);
+// Characters Windows-1252 cannot hold become '?'.
+std::string fromUnicode(QStringView text);
+
+}  // namespace cp1252

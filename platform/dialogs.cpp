@@ -1,0 +1,107 @@
+// Popups answered by a person through the toolkit's own dialogs.
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/cp1252.h"
+#include "platform/files.h"
+#include "platform/view.h"
+
+namespace view {
+
+std::string programPath(const QString& systemPath) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(systemPath.toStdString()).lexically_normal();
+    const fs::path relative = path.lexically_relative(files::root().lexically_normal());
+    const bool belowRoot = !relative.empty() && *relative.begin() != "..";
+    std::string text = belowRoot ? "c:\\morvetin\\" + relative.string() : path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return cp1252::fromUnicode(QString::fromStdString(text));
+}
+
+namespace {
+
+QString unicode(const std::string& bytes) { return cp1252::toUnicode(bytes); }
+
+popups::Answer confirm(const popups::Request& request) {
+    const auto chosen = QMessageBox::question(QApplication::activeWindow(), unicode(request.title),
+                                              unicode(request.text), QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::Yes);
+    return {chosen == QMessageBox::Yes ? 1 : 0, std::nullopt};
+}
+
+popups::Answer generic(const popups::Request& request) {
+    QMessageBox box(QMessageBox::NoIcon, unicode(request.title), unicode(request.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (const std::string& caption : request.buttons) {
+        buttons.push_back(box.addButton(unicode(caption), QMessageBox::ActionRole));
+    }
+    const int escape = request.escapeButton;
+    if (escape >= 1 && escape <= static_cast<int>(buttons.size())) {
+        box.setEscapeButton(buttons[static_cast<std::size_t>(escape - 1)]);
+    }
+    box.exec();
+    const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    const int button = clicked == buttons.end() ? escape : static_cast<int>(clicked - buttons.begin()) + 1;
+    return {button, std::nullopt};
+}
+
+popups::Answer prompt(const popups::Request& request) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(unicode(request.title));
+    dialog.setLabelText(unicode(request.text));
+    if (auto* entry = dialog.findChild<QLineEdit*>(); entry && request.maxLength > 0) {
+        entry->setMaxLength(request.maxLength);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return {0, std::nullopt};
+    }
+    return {1, cp1252::fromUnicode(dialog.textValue())};
+}
+
+popups::Answer selectFile(const popups::Request& request) {
+    const QString folder = QString::fromStdString(files::map(request.folder).string());
+    QFileDialog dialog(QApplication::activeWindow(), unicode(request.title), folder);
+    if (!request.pattern.empty()) {
+        dialog.setNameFilter(unicode(request.pattern));
+    }
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {0, std::nullopt};
+    }
+    return {1, programPath(dialog.selectedFiles().constFirst())};
+}
+
+class DialogAnswerer : public popups::Answerer {
+public:
+    popups::Answer answer(const popups::Request& request) override {
+        switch (request.kind) {
+        case popups::Kind::Message:
+            QMessageBox::information(QApplication::activeWindow(), unicode(request.title), unicode(request.text));
+            return popups::defaultAnswer(request);
+        case popups::Kind::Confirm:
+            return confirm(request);
+        case popups::Kind::Generic:
+            return generic(request);
+        case popups::Kind::Prompt:
+            return prompt(request);
+        case popups::Kind::File:
+            return selectFile(request);
+        }
+        return popups::defaultAnswer(request);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<popups::Answerer> makeDialogAnswerer() { return std::make_shared<DialogAnswerer>(); }
+
+}  // namespace view

@@ -1,0 +1,199 @@
+// The event loop on Qt's application object, and the driver that makes the
+// timer controls of the user-interface model tick on it.
+#include "platform/events.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace events {
+
+namespace {
+
+// One QTimer per timer control of every loaded panel, kept in step with
+// the control's interval and enabled state; a timeout is one model tick.
+class TimerDriver : public ui::Observer {
+public:
+    void panelLoaded(int panel) override {
+        for (int control : ui::controlIds(panel)) {
+            if (ui::controlKind(panel, control) == ui::Kind::Timer) {
+                sync(panel, control);
+            }
+        }
+    }
+
+    void panelDiscarded(int panel) override {
+        for (auto it = timers_.begin(); it != timers_.end();) {
+            if (it->first.first == panel) {
+                it->second->stop();
+                it->second->deleteLater();  // its own timeout may be running
+                it = timers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void panelChanged(int) override {}
+    void menuBarChanged(int) override {}
+
+    void controlChanged(int panel, int control) override {
+        if (ui::controlKind(panel, control) == ui::Kind::Timer) {
+            sync(panel, control);
+        }
+    }
+
+private:
+    using Key = std::pair<int, int>;
+
+    void sync(int panel, int control) {
+        QTimer*& timer = timers_[Key{panel, control}];
+        if (timer == nullptr) {
+            timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, timer, [this, panel, control] { fire(panel, control); });
+        }
+        const int ms = std::max(1, static_cast<int>(std::lround(ui::interval(panel, control) * 1000.0)));
+        if (timer->interval() != ms) {
+            timer->setInterval(ms);
+        }
+        if (!ui::enabled(panel, control)) {
+            timer->stop();
+        } else if (!timer->isActive()) {
+            timer->start();
+        }
+    }
+
+    // A tick whose callback pumps events must not start the same callback
+    // again inside itself.
+    void fire(int panel, int control) {
+        const Key key{panel, control};
+        if (!firing_.insert(key).second) {
+            return;
+        }
+        ui::tick(panel, control);
+        firing_.erase(key);
+    }
+
+    std::map<Key, QTimer*> timers_;
+    std::set<Key> firing_;
+};
+
+struct Loop {
+    QCoreApplication* app = nullptr;
+    bool headless = true;
+    bool running = false;
+    bool quitting = false;
+    int quitStatus = 0;
+    bool busy = false;
+    std::function<void()> viewFactory;
+    std::function<void(bool)> busyHook;
+    TimerDriver timers;
+};
+
+Loop& loop() {
+    static Loop l;
+    return l;
+}
+
+bool displayAvailable() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+void startTimerDriver() {
+    ui::addObserver(&loop().timers);
+    for (int panel : ui::panelHandles()) {
+        loop().timers.panelLoaded(panel);
+    }
+}
+
+}  // namespace
+
+void init(int& argc, char** argv, bool headless) {
+    Loop& l = loop();
+    l.headless = headless || qgetenv("MORVETIN_HEADLESS") == "1" || !displayAvailable();
+    l.app = QCoreApplication::instance();
+    if (l.app == nullptr) {
+        // Lives as long as the process: windows and timers may outlive main.
+        l.app = l.headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv);
+    }
+    l.headless = l.headless || qobject_cast<QApplication*>(l.app) == nullptr;
+    startTimerDriver();
+    if (!l.headless && l.viewFactory) {
+        l.viewFactory();
+    }
+}
+
+bool headless() { return loop().headless; }
+
+int run() {
+    Loop& l = loop();
+    if (l.app == nullptr) {
+        return 1;
+    }
+    if (!l.quitting) {
+        l.running = true;
+        l.quitStatus = l.app->exec();
+        l.running = false;
+    }
+    l.quitting = false;
+    return l.quitStatus;
+}
+
+// Before run, the status is kept and run returns it at once.
+void quit(int status) {
+    Loop& l = loop();
+    l.quitting = true;
+    l.quitStatus = status;
+    if (l.running) {
+        l.app->exit(status);
+    }
+}
+
+bool running() { return loop().running; }
+
+void processEvents() {
+    if (loop().app != nullptr) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// The test clock moves on at once; the real one serves events until the
+// time is up (or the program is quitting).
+void delayServing(double seconds) {
+    Loop& l = loop();
+    if (clk::isTestClock() || l.app == nullptr) {
+        processEvents();
+        clk::sleep(seconds);
+        return;
+    }
+    const double deadline = clk::now() + seconds;
+    for (double left = seconds; left > 0 && !l.quitting; left = deadline - clk::now()) {
+        QEventLoop wait;
+        QTimer::singleShot(static_cast<int>(std::ceil(left * 1000.0)), &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+}
+
+void setBusy(bool busy) {
+    loop().busy = busy;
+    if (loop().busyHook) {
+        loop().busyHook(busy);
+    }
+}
+
+bool busy() { return loop().busy; }
+
+void setViewFactory(std::function<void()> factory) { loop().viewFactory = std::move(factory); }
+
+void setBusyHook(std::function<void(bool busy)> hook) { loop().busyHook = std::move(hook); }
+
+}  // namespace events

@@ -1,0 +1,143 @@
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <thread>
+
+extern char** environ;
+
+namespace process {
+
+namespace {
+
+struct Child {
+    pid_t pid = 0;
+    bool finished = false;
+};
+
+std::map<int, Child>& children()
+{
+    static std::map<int, Child> table;
+    return table;
+}
+
+// True once the child has ended (and has been reaped).
+bool reap(Child& child)
+{
+    if (!child.finished && waitpid(child.pid, nullptr, WNOHANG) == child.pid)
+        child.finished = true;
+    return child.finished;
+}
+
+// Programs that ended on their own leave no zombie behind for long.
+void reapFinished()
+{
+    for (auto& [handle, child] : children())
+        reap(child);
+}
+
+std::string checkProgram(const std::string& path)
+{
+    struct stat info{};
+    if (path.empty())
+        return "no program path given";
+    if (stat(path.c_str(), &info) != 0)
+        return "program not found: " + path;
+    if (!S_ISREG(info.st_mode))
+        return "not a program file: " + path;
+    if (access(path.c_str(), X_OK) != 0)
+        return "program is not executable: " + path;
+    return {};
+}
+
+// The child starts with no blocked signals and default handlers for the
+// signals this program may have taken over.
+void prepareSignals(posix_spawnattr_t& attributes)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+int nextHandle()
+{
+    static int next = 0;
+    return ++next;
+}
+
+bool waitForEnd(Child& child, std::chrono::milliseconds patience)
+{
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (!reap(child)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace
+
+Launch launch(const std::string& path, const std::vector<std::string>& args)
+{
+    reapFinished();
+    if (std::string problem = checkProgram(path); !problem.empty())
+        return {0, problem};
+    std::vector<std::string> words{path};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    prepareSignals(attributes);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return {0, "cannot start " + path + ": " + std::strerror(error)};
+    const int handle = nextHandle();
+    children()[handle] = Child{pid, false};
+    return {handle, {}};
+}
+
+bool terminate(int handle)
+{
+    const auto found = children().find(handle);
+    if (found == children().end())
+        return false;
+    Child& child = found->second;
+    if (!reap(child)) {
+        kill(child.pid, SIGTERM);
+        if (!waitForEnd(child, std::chrono::seconds(2))) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, nullptr, 0);
+        }
+    }
+    children().erase(found);
+    return true;
+}
+
+bool isRunning(int handle)
+{
+    const auto found = children().find(handle);
+    return found != children().end() && !reap(found->second);
+}
+
+}  // namespace process

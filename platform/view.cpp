@@ -1,0 +1,922 @@
+// The Qt view: one window per panel, one widget per control, one menu bar
+// per loaded bar, all rebuilt from the model whenever it says something
+// changed. Widgets are set with their signals blocked, so only what a person
+// does turns into model events.
+#include "platform/view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+#include <qcustomplot.h>
+
+#include "platform/cp1252.h"
+#include "platform/events.h"
+#include "platform/ui.h"
+#include "platform/widgets.h"
+
+namespace view {
+namespace {
+
+constexpr int kDefaultPanelWidth = 400;
+constexpr int kDefaultPanelHeight = 300;
+// Beyond this a spin box cannot show a number sensibly.
+constexpr double kLargestEntry = 1e15;
+const QColor kPanelFace(0xD4, 0xD0, 0xC8);
+
+QString unicode(std::string_view bytes) { return cp1252::toUnicode(bytes); }
+
+QColor colour(ui::Colour rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
+
+// Captions of buttons, check boxes and menu items: '&' is a plain character.
+QString caption(std::string_view bytes) { return unicode(bytes).replace(QLatin1Char('&'), QLatin1String("&&")); }
+
+// ---- panels ----
+
+// The window of one panel. Its close button asks the program, which decides
+// whether the panel goes; the window itself never closes on its own.
+class PanelWindow : public QWidget {
+public:
+    PanelWindow(int panel, QWidget* parent) : QWidget(parent, Qt::Window), panel_(panel), content_(new QWidget) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(content_);
+        QPalette face = palette();
+        face.setColor(QPalette::Window, kPanelFace);
+        setPalette(face);
+        setAutoFillBackground(true);
+    }
+
+    QWidget* content() const { return content_; }
+
+    void setMenuBar(QMenuBar* bar) {
+        if (QWidget* old = layout()->menuBar()) {
+            old->hide();
+        }
+        layout()->setMenuBar(bar);
+    }
+
+    void detach() { detached_ = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (!detached_) {
+            ui::close(panel_);
+        }
+    }
+
+private:
+    int panel_;
+    QWidget* content_;
+    bool detached_ = false;
+};
+
+// ---- controls ----
+
+// One control's widget and its caption. Qt owns it (it is a child of the
+// panel's content), so it lives exactly as long as its widget; once the
+// panel is discarded it is detached and ignores the widget's signals.
+class ControlView : public QObject {
+public:
+    ControlView(int panel, int control, QWidget* widget, QWidget* content)
+        : QObject(content), panel_(panel), control_(control), widget_(widget) {
+        widget_->setParent(content);
+    }
+
+    QWidget* widget() const { return widget_; }
+    void detach() { detached_ = true; }
+
+    void refresh() {
+        const ui::Geometry at = ui::controlGeometry(panel_, control_);
+        const bool sized = at.width > 0 && at.height > 0;
+        widget_->move(at.left, at.top);
+        if (sized) {
+            widget_->resize(at.width, at.height);
+        }
+        {
+            const QSignalBlocker quiet(widget_);
+            mirror();
+        }
+        if (!sized) {
+            widget_->adjustSize();  // as large as what it shows
+        }
+        const bool shown = ui::visible(panel_, control_);
+        widget_->setVisible(shown);
+        widget_->setEnabled(!ui::dimmed(panel_, control_));
+        if (hasCaption()) {
+            refreshCaption(shown);
+        }
+    }
+
+protected:
+    // Sets the widget from the model's kind-specific state.
+    virtual void mirror() = 0;
+    // Kinds that show their label beside the widget rather than on it.
+    virtual bool hasCaption() const { return true; }
+
+    // False once the panel is gone: late signals must not reach the model.
+    bool live() const { return !detached_ && ui::controlExists(panel_, control_); }
+
+    void applyColours() {
+        const QColor face = colour(ui::background(panel_, control_));
+        const QColor ink = colour(ui::textColour(panel_, control_));
+        // A dimmed control keeps the style's greyed colours.
+        QPalette palette = widget_->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+                palette.setColor(group, role, face);
+            }
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+                palette.setColor(group, role, ink);
+            }
+        }
+        widget_->setPalette(palette);
+    }
+
+    const int panel_;
+    const int control_;
+    QWidget* const widget_;
+
+private:
+    // The label stands above the control.
+    void refreshCaption(bool shown) {
+        const QString text = unicode(ui::label(panel_, control_));
+        if (caption_ == nullptr) {
+            caption_ = new QLabel(widget_->parentWidget());
+        }
+        caption_->setText(text);
+        caption_->adjustSize();
+        const QRect body = widget_->geometry();
+        caption_->move(body.left(), body.top() - caption_->height() - 1);
+        caption_->setVisible(shown && !text.isEmpty());
+        caption_->setEnabled(widget_->isEnabled());
+    }
+
+    QLabel* caption_ = nullptr;
+    bool detached_ = false;
+};
+
+// A control view that keeps its widget with its own type.
+template <typename Widget>
+class KindView : public ControlView {
+protected:
+    KindView(int panel, int control, QWidget* content, Widget* widget = new Widget)
+        : ControlView(panel, control, widget, content), w_(widget) {}
+
+    Widget* const w_;
+};
+
+class NumericView : public KindView<QDoubleSpinBox> {
+public:
+    NumericView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        // Without tracking, a change arrives once: on Enter, on leaving
+        // the field or on an arrow step.
+        w_->setKeyboardTracking(false);
+        connect(w_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+            if (live()) {
+                ui::setValue(panel_, control_, value);
+                ui::commit(panel_, control_);
+            }
+        });
+    }
+
+protected:
+    void mirror() override {
+        const double value = ui::numericValue(panel_, control_);
+        const double low = std::max(ui::minimum(panel_, control_), -kLargestEntry);
+        const double high = std::min(ui::maximum(panel_, control_), kLargestEntry);
+        w_->setDecimals(std::clamp(ui::precision(panel_, control_), 0, 15));
+        // The model may hold a value outside the range; show it as it is.
+        w_->setRange(std::min(low, value), std::max(high, value));
+        w_->setValue(value);
+        applyColours();
+    }
+};
+
+// A one-line entry; a password control is the same entry, masked.
+class EntryView : public KindView<QLineEdit> {
+public:
+    EntryView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        connect(w_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (live()) {
+                ui::setText(panel_, control_, cp1252::fromUnicode(text));
+            }
+        });
+        connect(w_, &QLineEdit::returnPressed, this, [this] {
+            if (live()) {
+                ui::commit(panel_, control_);
+            }
+        });
+    }
+
+protected:
+    void mirror() override {
+        const bool masked = ui::controlKind(panel_, control_) == ui::Kind::Password;
+        w_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+        const int length = ui::maxLength(panel_, control_);
+        w_->setMaxLength(length > 0 ? length : 32767);
+        const QString text = unicode(ui::textValue(panel_, control_));
+        if (w_->text() != text) {
+            w_->setText(text);
+        }
+        applyColours();
+    }
+};
+
+// Fixed text. Its label and its value are the same thing to the program,
+// so whichever was set last is shown.
+class TextMessageView : public KindView<QLabel> {
+public:
+    TextMessageView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        w_->setAutoFillBackground(true);
+    }
+
+protected:
+    bool hasCaption() const override { return false; }
+
+    void mirror() override {
+        const std::string label = ui::label(panel_, control_);
+        const std::string value = ui::textValue(panel_, control_);
+        if (!started_) {
+            w_->setText(unicode(value.empty() ? label : value));
+        } else if (value != value_) {
+            w_->setText(unicode(value));
+        } else if (label != label_) {
+            w_->setText(unicode(label));
+        }
+        started_ = true;
+        label_ = label;
+        value_ = value;
+        applyColours();
+    }
+
+    bool started_ = false;
+    std::string label_;
+    std::string value_;
+};
+
+class TextBoxView : public KindView<QPlainTextEdit> {
+public:
+    TextBoxView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        connect(w_, &QPlainTextEdit::textChanged, this, [this] {
+            if (live()) {
+                ui::setText(panel_, control_, cp1252::fromUnicode(w_->toPlainText()));
+            }
+        });
+    }
+
+protected:
+    void mirror() override {
+        const QString text = unicode(ui::textValue(panel_, control_));
+        const QString before = w_->toPlainText();
+        if (before != text) {
+            w_->setPlainText(text);
+            // Lines appended at the end stay in sight.
+            if (text.startsWith(before)) {
+                w_->verticalScrollBar()->setValue(w_->verticalScrollBar()->maximum());
+            }
+        }
+        showSelection(ui::selection(panel_, control_));
+        applyColours();
+    }
+
+private:
+    // Drawn as a highlight of its own, so it shows without the focus and
+    // never moves what a person is typing.
+    void showSelection(const ui::Selection& selection) {
+        QList<QTextEdit::ExtraSelection> marks;
+        if (selection.length > 0) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(w_->document());
+            const int end = static_cast<int>(w_->document()->characterCount()) - 1;
+            mark.cursor.setPosition(std::clamp(selection.start, 0, end));
+            mark.cursor.setPosition(std::clamp(selection.start + selection.length, 0, end), QTextCursor::KeepAnchor);
+            mark.format.setBackground(w_->palette().color(QPalette::Highlight));
+            mark.format.setForeground(w_->palette().color(QPalette::HighlightedText));
+            marks.append(mark);
+        }
+        w_->setExtraSelections(marks);
+    }
+
+};
+
+class RingView : public KindView<QComboBox> {
+public:
+    RingView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        connect(w_, &QComboBox::activated, this, [this](int index) {
+            if (live()) {
+                ui::setRingIndex(panel_, control_, index);
+                ui::commit(panel_, control_);
+            }
+        });
+    }
+
+protected:
+    void mirror() override {
+        QStringList labels;
+        for (const ui::RingItem& item : ui::ringItems(panel_, control_)) {
+            labels.append(unicode(item.label));
+        }
+        QStringList shown;
+        for (int i = 0; i < w_->count(); ++i) {
+            shown.append(w_->itemText(i));
+        }
+        if (shown != labels) {
+            w_->clear();
+            w_->addItems(labels);
+        }
+        w_->setCurrentIndex(ui::ringIndex(panel_, control_));
+        applyColours();
+    }
+};
+
+class CheckBoxView : public KindView<QCheckBox> {
+public:
+    CheckBoxView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        connect(w_, &QCheckBox::clicked, this, [this](bool checked) {
+            if (live()) {
+                ui::setValue(panel_, control_, checked ? 1 : 0);
+                ui::commit(panel_, control_);
+            }
+        });
+    }
+
+protected:
+    bool hasCaption() const override { return false; }
+
+    void mirror() override {
+        w_->setText(caption(ui::label(panel_, control_)));
+        w_->setChecked(ui::numericValue(panel_, control_) != 0);
+        applyColours();
+    }
+};
+
+class ButtonView : public KindView<QPushButton> {
+public:
+    ButtonView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        w_->setAutoDefault(false);
+        connect(w_, &QPushButton::clicked, this, [this] {
+            if (live()) {
+                ui::commit(panel_, control_);
+            }
+        });
+    }
+
+protected:
+    bool hasCaption() const override { return false; }
+
+    void mirror() override {
+        w_->setText(caption(ui::label(panel_, control_)));
+        applyColours();
+    }
+};
+
+class LedView : public KindView<Led> {
+public:
+    LedView(int panel, int control, QWidget* content) : KindView(panel, control, content) {}
+
+protected:
+    void mirror() override { w_->setOn(ui::numericValue(panel_, control_) != 0); }
+
+};
+
+// A gauge or a meter: the same state, drawn differently.
+class ScaleView : public KindView<ScaleWidget> {
+public:
+    ScaleView(int panel, int control, QWidget* content, ScaleWidget* scale)
+        : KindView(panel, control, content, scale) {}
+
+protected:
+    void mirror() override {
+        w_->setScale(ui::minimum(panel_, control_), ui::maximum(panel_, control_),
+                         ui::precision(panel_, control_));
+        w_->setValue(ui::numericValue(panel_, control_));
+        w_->setColours(colour(ui::background(panel_, control_)), colour(ui::textColour(panel_, control_)));
+    }
+};
+
+class TableView : public KindView<QTableWidget> {
+public:
+    TableView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        w_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        w_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        w_->verticalHeader()->setVisible(false);
+    }
+
+protected:
+    void mirror() override {
+        const int rows = ui::tableRows(panel_, control_);
+        const int columns = ui::tableColumns(panel_, control_);
+        w_->setRowCount(rows);
+        w_->setColumnCount(columns);
+        const auto texts = ui::cells(panel_, control_);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                auto* item = w_->item(row, column);
+                if (item == nullptr) {
+                    item = new QTableWidgetItem;
+                    w_->setItem(row, column, item);
+                }
+                item->setText(unicode(texts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+                item->setBackground(colour(ui::cellBackground(panel_, control_, row + 1, column + 1)));
+            }
+        }
+        applyColours();
+    }
+};
+
+// X axis labels that show x times a gain with a fixed number of decimals.
+class GainTicker : public QCPAxisTicker {
+public:
+    GainTicker(double gain, int precision) : gain_(gain), precision_(precision) {}
+
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+        const double shown = tick * gain_;
+        return precision_ >= 0 ? QString::number(shown, 'f', precision_) : QString::number(shown);
+    }
+
+private:
+    double gain_;
+    int precision_;
+};
+
+class GraphView : public KindView<QCustomPlot> {
+public:
+    GraphView(int panel, int control, QWidget* content) : KindView(panel, control, content) {}
+
+protected:
+    void mirror() override {
+        const ui::Axes axes = ui::axes(panel_, control_);
+        drawPlots();
+        drawCursors();
+        scaleAxis(w_->xAxis, axes.xAuto, axes.xMin, axes.xMax);
+        scaleAxis(w_->yAxis, axes.yAuto, axes.yMin, axes.yMax);
+        w_->xAxis->setLabel(unicode(axes.xLabel));
+        w_->yAxis->setLabel(unicode(axes.yLabel));
+        const bool plainX = axes.xGain == 1 && axes.xPrecision < 0;
+        w_->xAxis->setTicker(plainX ? QSharedPointer<QCPAxisTicker>(new QCPAxisTicker)
+                                       : QSharedPointer<QCPAxisTicker>(new GainTicker(axes.xGain, axes.xPrecision)));
+        w_->setBackground(colour(ui::background(panel_, control_)));
+        const QColor ink = colour(ui::textColour(panel_, control_));
+        for (QCPAxis* axis : {w_->xAxis, w_->yAxis}) {
+            axis->setLabelColor(ink);
+            axis->setTickLabelColor(ink);
+        }
+        w_->replot(QCustomPlot::rpQueuedReplot);
+    }
+
+private:
+    // A plot never changes once added, so only plots added or deleted since
+    // the last time are drawn or dropped: a graph fed point by point stays
+    // cheap. Curves keep the points in the order the program gave them.
+    void drawPlots() {
+        const std::vector<ui::Plot> plots = ui::graphPlots(panel_, control_);
+        std::map<int, QCPCurve*> kept;
+        for (const ui::Plot& plot : plots) {
+            auto drawn = curves_.find(plot.handle);
+            kept[plot.handle] = drawn != curves_.end() ? drawn->second : newCurve(plot);
+            if (drawn != curves_.end()) {
+                curves_.erase(drawn);
+            }
+        }
+        for (const auto& [handle, curve] : curves_) {
+            w_->removePlottable(curve);
+        }
+        curves_ = std::move(kept);
+    }
+
+    QCPCurve* newCurve(const ui::Plot& plot) {
+        auto* curve = new QCPCurve(w_->xAxis, w_->yAxis);
+        QVector<double> xs;
+        QVector<double> ys;
+        for (const ui::Point& point : plot.points) {
+            xs.append(point.x);
+            ys.append(point.y);
+        }
+        curve->setData(xs, ys);
+        curve->setPen(plot.colour == ui::kTransparent ? QPen(Qt::NoPen) : QPen(colour(plot.colour)));
+        return curve;
+    }
+
+    // A cursor is a cross of two dashed lines through its point.
+    void drawCursors() {
+        w_->clearItems();
+        for (const ui::CursorInfo& cursor : ui::cursors(panel_, control_)) {
+            const QPointF at(cursor.at.x, cursor.at.y);
+            for (const QPointF& direction : {QPointF(0, 1), QPointF(1, 0)}) {
+                auto* line = new QCPItemStraightLine(w_);
+                line->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+                line->point1->setCoords(at);
+                line->point2->setCoords(at + direction);
+            }
+        }
+    }
+
+    static void scaleAxis(QCPAxis* axis, bool automatic, double min, double max) {
+        if (automatic) {
+            axis->rescale();
+        } else {
+            axis->setRange(min, max);
+        }
+    }
+
+    std::map<int, QCPCurve*> curves_;  // by plot handle
+};
+
+// An image from the program's bitmaps; its name stands in when there is
+// no such file.
+class PictureView : public KindView<QLabel> {
+public:
+    PictureView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        w_->setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    bool hasCaption() const override { return false; }
+
+    void mirror() override {
+        const std::string name = ui::image(panel_, control_);
+        if (name == shown_ && !name.empty()) {
+            return;
+        }
+        shown_ = name;
+        const QPixmap image(imageFile(unicode(name)));
+        if (image.isNull()) {
+            w_->setText(unicode(name));
+            return;
+        }
+        const QSize room = w_->size().isEmpty() ? image.size() : w_->size();
+        w_->setPixmap(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
+private:
+    // "blank.bmp" or "c:\...\blank.bmp" is drawn from bitmaps/blank.bmp.png
+    // or bitmaps/blank.png.
+    static QString imageFile(const QString& name) {
+        const QString base = name.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
+        const QString folder = QStringLiteral(MORVETIN_RESOURCE_DIR "/bitmaps/");
+        const QString stem = base.section(QLatin1Char('.'), 0, -2);
+        for (const QString& candidate : {base + QStringLiteral(".png"), stem + QStringLiteral(".png")}) {
+            if (!base.isEmpty() && QFile::exists(folder + candidate)) {
+                return folder + candidate;
+            }
+        }
+        return {};
+    }
+
+    std::string shown_;
+};
+
+// Null for controls that show nothing (timers).
+ControlView* makeControlView(int panel, int control, QWidget* content) {
+    switch (ui::controlKind(panel, control)) {
+    case ui::Kind::Numeric:
+        return new NumericView(panel, control, content);
+    case ui::Kind::String:
+    case ui::Kind::Password:
+        return new EntryView(panel, control, content);
+    case ui::Kind::TextMsg:
+        return new TextMessageView(panel, control, content);
+    case ui::Kind::TextBox:
+        return new TextBoxView(panel, control, content);
+    case ui::Kind::Ring:
+        return new RingView(panel, control, content);
+    case ui::Kind::CheckBox:
+        return new CheckBoxView(panel, control, content);
+    case ui::Kind::Led:
+        return new LedView(panel, control, content);
+    case ui::Kind::Button:
+        return new ButtonView(panel, control, content);
+    case ui::Kind::Gauge:
+        return new ScaleView(panel, control, content, new Gauge);
+    case ui::Kind::Meter:
+        return new ScaleView(panel, control, content, new Meter);
+    case ui::Kind::Table:
+        return new TableView(panel, control, content);
+    case ui::Kind::Graph:
+        return new GraphView(panel, control, content);
+    case ui::Kind::Picture:
+        return new PictureView(panel, control, content);
+    case ui::Kind::Timer:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// ---- the observer ----
+
+class View : public ui::Observer {
+public:
+    void panelLoaded(int panel) override {
+        QWidget* parent = windowOf(ui::panelParent(panel));
+        auto* window = new PanelWindow(panel, parent);
+        const ui::Geometry at = ui::panelGeometry(panel);
+        window->content()->setFixedSize(at.width > 0 ? at.width : kDefaultPanelWidth,
+                                        at.height > 0 ? at.height : kDefaultPanelHeight);
+        PanelRecord& record = panels_[panel];
+        record.window = window;
+        for (int control : ui::controlIds(panel)) {
+            if (ControlView* view = makeControlView(panel, control, window->content())) {
+                record.controls[control] = view;
+                view->refresh();
+            }
+        }
+        placeWindow(window, parent, at);
+        panelChanged(panel);
+    }
+
+    void panelDiscarded(int panel) override {
+        auto it = panels_.find(panel);
+        if (it == panels_.end()) {
+            return;
+        }
+        forget(it->second);
+        panels_.erase(it);
+    }
+
+    void panelChanged(int panel) override {
+        PanelRecord* record = find(panel);
+        if (record == nullptr) {
+            return;
+        }
+        PanelWindow* window = record->window;
+        window->setWindowTitle(unicode(ui::panelTitle(panel)));
+        const Qt::WindowModality modality = ui::panelIsPopup(panel) ? Qt::ApplicationModal : Qt::NonModal;
+        if (window->windowModality() != modality) {
+            window->hide();  // modality takes effect when the window is shown
+            window->setWindowModality(modality);
+        }
+        const bool shown = ui::panelVisible(panel);
+        if (shown && !window->isVisible()) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+            record->focused = 0;  // focus given while hidden is lost
+        } else if (!shown && window->isVisible()) {
+            window->hide();
+        }
+        focusActiveControl(panel, *record);
+    }
+
+    void controlChanged(int panel, int control) override {
+        if (ControlView* view = controlView(panel, control)) {
+            view->refresh();
+        }
+    }
+
+    void menuBarChanged(int menuBar) override {
+        if (!ui::menuBarExists(menuBar)) {
+            removeMenuBar(menuBar);
+            return;
+        }
+        if (!menus_.contains(menuBar)) {
+            buildMenuBar(menuBar);
+        }
+        refreshMenuBar(menuBar);
+    }
+
+    void showExisting() {
+        for (int panel : ui::panelHandles()) {
+            panelLoaded(panel);
+        }
+        for (int menuBar : ui::menuBarHandles()) {
+            menuBarChanged(menuBar);
+        }
+    }
+
+    void forgetAll() {
+        for (auto& [panel, record] : panels_) {
+            forget(record);
+        }
+        panels_.clear();
+        menus_.clear();
+    }
+
+    QWidget* windowOf(int panel) {
+        PanelRecord* record = find(panel);
+        return record != nullptr ? record->window.data() : nullptr;
+    }
+
+    ControlView* controlView(int panel, int control) {
+        PanelRecord* record = find(panel);
+        if (record == nullptr) {
+            return nullptr;
+        }
+        auto it = record->controls.find(control);
+        return it != record->controls.end() ? it->second : nullptr;
+    }
+
+    QMenuBar* menuBar(int menuBar) {
+        auto it = menus_.find(menuBar);
+        return it != menus_.end() ? it->second.bar.data() : nullptr;
+    }
+
+private:
+    struct PanelRecord {
+        QPointer<PanelWindow> window;
+        std::map<int, ControlView*> controls;  // owned by the window
+        int focused = 0;
+    };
+
+    struct MenuRecord {
+        QPointer<QMenuBar> bar;
+        std::map<int, QPointer<QAction>> actions;  // items and menus by number
+    };
+
+    PanelRecord* find(int panel) {
+        auto it = panels_.find(panel);
+        if (it == panels_.end() || it->second.window.isNull()) {
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    // The window goes once control returns to the event loop: the signal
+    // that led here may still be running in one of its widgets.
+    static void forget(PanelRecord& record) {
+        if (record.window.isNull()) {
+            return;
+        }
+        record.window->detach();
+        for (auto& [control, view] : record.controls) {
+            view->detach();
+        }
+        record.window->hide();
+        record.window->deleteLater();
+    }
+
+    // A panel placed by the resource stands there (a child inside its
+    // parent's area); otherwise a child is centred on its parent and a
+    // top-level window is left to the window manager.
+    static void placeWindow(QWidget* window, QWidget* parent, const ui::Geometry& at) {
+        window->adjustSize();
+        auto* parentPanel = dynamic_cast<PanelWindow*>(parent);
+        if (at.left != 0 || at.top != 0) {
+            const QPoint offset(at.left, at.top);
+            window->move(parentPanel != nullptr ? parentPanel->content()->mapToGlobal(offset) : offset);
+        } else if (parentPanel != nullptr) {
+            window->move(parentPanel->geometry().center() - window->rect().center());
+        }
+    }
+
+    static void focusActiveControl(int panel, PanelRecord& record) {
+        const int active = ui::activeControl(panel);
+        if (active == record.focused) {
+            return;
+        }
+        record.focused = active;
+        auto it = record.controls.find(active);
+        if (it != record.controls.end()) {
+            it->second->widget()->setFocus();
+        }
+    }
+
+    void buildMenuBar(int menuBar) {
+        auto* window = dynamic_cast<PanelWindow*>(windowOf(ui::menuBarPanel(menuBar)));
+        if (window == nullptr) {
+            return;
+        }
+        MenuRecord& record = menus_[menuBar];
+        record.bar = new QMenuBar(window);
+        window->setMenuBar(record.bar);
+        std::map<int, QMenu*> menus;
+        for (const ui::MenuItemInfo& entry : ui::menuLayout(menuBar)) {
+            auto parent = menus.find(entry.parentMenu);
+            QWidget* holder = parent != menus.end() ? static_cast<QWidget*>(parent->second) : record.bar.data();
+            if (entry.separator) {
+                auto* line = new QAction(holder);
+                line->setSeparator(true);
+                holder->addAction(line);
+            } else if (entry.isMenu) {
+                auto* menu = new QMenu(holder);
+                menus[entry.item] = menu;
+                holder->addAction(menu->menuAction());
+                record.actions[entry.item] = menu->menuAction();
+            } else {
+                auto* action = new QAction(holder);
+                holder->addAction(action);
+                record.actions[entry.item] = action;
+                QObject::connect(action, &QAction::triggered, record.bar.data(),
+                                 [this, menuBar, item = entry.item] { chooseMenuItem(menuBar, item); });
+            }
+        }
+    }
+
+    void chooseMenuItem(int menuBar, int item) {
+        if (!ui::menuBarExists(menuBar)) {
+            return;
+        }
+        ui::selectMenu(menuBar, item);
+        // Qt flips a checkable item by itself; the program decides.
+        if (ui::menuBarExists(menuBar)) {
+            refreshMenuBar(menuBar);
+        }
+    }
+
+    void refreshMenuBar(int menuBar) {
+        auto record = menus_.find(menuBar);
+        if (record == menus_.end()) {
+            return;
+        }
+        for (const ui::MenuItemInfo& entry : ui::menuItems(menuBar)) {
+            QAction* action = record->second.actions[entry.item];
+            if (action == nullptr) {
+                continue;
+            }
+            action->setText(caption(entry.name));
+            action->setEnabled(!entry.dimmed);
+            action->setCheckable(entry.checked);
+            action->setChecked(entry.checked);
+        }
+    }
+
+    void removeMenuBar(int menuBar) {
+        auto it = menus_.find(menuBar);
+        if (it == menus_.end()) {
+            return;
+        }
+        if (!it->second.bar.isNull()) {
+            it->second.bar->hide();
+            it->second.bar->deleteLater();
+        }
+        menus_.erase(it);
+    }
+
+    std::map<int, PanelRecord> panels_;
+    std::map<int, MenuRecord> menus_;
+};
+
+View* theView = nullptr;
+bool busyShown = false;
+
+void showBusy(bool busy) {
+    if (busy == busyShown) {
+        return;
+    }
+    busyShown = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace
+
+void start() {
+    if (theView != nullptr) {
+        return;
+    }
+    theView = new View;
+    ui::addObserver(theView);
+    theView->showExisting();
+    popups::setAnswerer(makeDialogAnswerer());
+    events::setBusyHook(showBusy);
+    showBusy(events::busy());
+}
+
+void stop() {
+    if (theView == nullptr) {
+        return;
+    }
+    popups::setAnswerer(nullptr);
+    events::setBusyHook(nullptr);
+    showBusy(false);
+    ui::removeObserver(theView);
+    theView->forgetAll();
+    delete theView;
+    theView = nullptr;
+}
+
+bool started() { return theView != nullptr; }
+
+QWidget* panelWindow(int panel) { return theView != nullptr ? theView->windowOf(panel) : nullptr; }
+
+QWidget* controlWidget(int panel, int control) {
+    ControlView* view = theView != nullptr ? theView->controlView(panel, control) : nullptr;
+    return view != nullptr ? view->widget() : nullptr;
+}
+
+QMenuBar* menuBarWidget(int menuBar) { return theView != nullptr ? theView->menuBar(menuBar) : nullptr; }
+
+}  // namespace view

@@ -1,0 +1,114 @@
+// A simulated instrument: the other end of a serial port. It turns the
+// bytes the program writes into replies that fall due a little later on the
+// clock, pushes frames unasked as a logging instrument does, and can be
+// switched to misbehave in the ways a real line does.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/serial.h"
+#include "sim/frame.h"
+
+namespace sim {
+
+// What the instrument knows about itself and shows. Tests set any of it
+// before or between exchanges; commands of the program change it.
+struct InstrumentState {
+    std::string serialNumber = "RX3-004711";
+    std::string moduleSerial = "PM25-0815";
+    // Accuracy code: two-digit mantissa and a one-digit exponent, percent of
+    // full scale (mantissa / 10^exponent).
+    std::string accuracyCode = "253";
+
+    // Range, in the instrument's pressure unit.
+    double upperRange = 20.0;
+    double lowerRange = -1.0;
+    double overload = 30.0;
+
+    // The reading as the display shows it, in the display unit; the
+    // conversion factor is display units per bar.
+    std::string unitText = "bar";
+    double conversionFactor = 1.0;
+    double reading = 0.0;
+    double maxReading = 0.0;
+    double minReading = 0.0;
+    int decimals = 3;
+    double temperature = 21.5;
+    // ' ' in limits, 'N' not calibrated, '*' overload, '<' and '>' alarms.
+    char limitFlag = ' ';
+
+    // Settings, as digits and counts the instrument reports.
+    int leakTestFlag = 0;
+    int leakUnit = 1;  // time units: 0 s, 1 min, 2 h, 3 days
+    int leakDuration = 5;
+    int eventUnit = 0;
+    int eventTime = 10;
+    int resolution = 1;
+    int rs232Status = 1;
+    int logStatus = 0;
+    int autoLogStatus = 0;
+    int tempComp = 1;
+    int port = 0;  // selected module or port, 0..4
+    int calUnitType = 0;
+    int language = 0;
+
+    // The status digit given to key presses: '0' accepted, else refused.
+    char statusDigit = '0';
+    // Key letters received, oldest first.
+    std::string keysPressed;
+};
+
+// Fault switches; they apply to every transmission of the instrument
+// (replies and pushed frames) until cleared.
+struct Faults {
+    bool silent = false;       // nothing is sent at all
+    bool shortReply = false;   // the last byte is not sent
+    bool badChecksum = false;  // the checksum byte is one off
+    bool missingAck = false;   // no ACK in front of a reply
+    int noiseBytes = 0;        // garbage bytes sent in front
+};
+
+class SimInstrument : public serial::Transport {
+public:
+    static constexpr int kAlways = -1;
+
+    InstrumentState state;
+    // Seconds from the program's last byte of a request to the reply.
+    double latency = 0.05;
+
+    // Switches faults on for the next `transmissions` transmissions (or for
+    // good), after which the instrument behaves again.
+    void setFaults(const Faults& faults, int transmissions = kAlways);
+    void clearFaults();
+    const Faults& faults() const { return faults_; }
+
+    // Every byte the program has written, oldest first.
+    const Bytes& written() const { return written_; }
+
+    void receive(std::uint8_t byte) final;
+    void poll(double now, std::vector<std::uint8_t>& out) final;
+    double nextDue() const final;
+
+protected:
+    virtual void onByte(std::uint8_t byte) = 0;
+    // Queues bytes to go out at now + latency, after the general faults
+    // (silent, short, noise) are applied.
+    void transmit(Bytes bytes);
+
+private:
+    struct Pending {
+        double due;
+        Bytes bytes;
+    };
+    void countTransmission();
+
+    Faults faults_;
+    int faultTransmissionsLeft_ = kAlways;
+    Bytes written_;
+    std::deque<Pending> pending_;
+};
+
+}  // namespace sim

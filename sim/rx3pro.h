@@ -1,0 +1,65 @@
+// The RX3PRO calibrator (family 1) and its altitude-and-velocity variant,
+// which reports itself as family 6. It answers the identification '0', the
+// settings 'A', the identity 'B', the V/I scaling 'G', the maximum and
+// minimum 'N', the display 'O', and the six key letters with a status digit.
+// Any other letter gets no answer.
+#pragma once
+
+#include <string>
+
+#include "sim/framed_instrument.h"
+
+namespace sim {
+
+inline constexpr int kRx3ProFamily = 1;
+inline constexpr int kRx3AvFamily = 6;
+
+// What the two display lines and the status bytes show beyond the reading.
+struct Rx3ProDisplay {
+    // Text the top line shows in place of a pressure, such as
+    // "NOT CALIBRATED"; empty while a pressure is shown.
+    std::string topLineText;
+    // Bottom-line code: '9', ':' and '<' show no value; '4' a second
+    // module; '6', '7', '8' an electrical value; others a pressure value.
+    char bottomCode = '9';
+    std::string bottomUnit;
+    double bottomValue = 0.0;
+    char cursorCode = '9';  // '9' no cursor
+    char cursorDigit = '0';
+    char symbols1 = '0' + 13;  // the port picture
+    char symbols2 = 0x01;      // no clock or hand
+    char viDigit = '0';        // '0' + 1 actual-or-converted, + 2 measure-or-source, + 4 root
+    char logMode = '0';
+    double switchPressure = 0.0;
+};
+
+// The V/I input's scaling, as the 'G' reply reports it.
+struct Rx3ProScaling {
+    bool actual = true;
+    double actualZero = 4.0;
+    double actualFull = 20.0;
+    double convertedZero = 0.0;
+    double convertedFull = 20.0;
+    double pressureZero = 0.0;
+    double pressureFull = 20.0;
+};
+
+class Rx3Pro : public FramedInstrument {
+public:
+    explicit Rx3Pro(bool avMode = false) : avMode(avMode) {}
+
+    // Reports family 6 in place of 1 (the altitude-and-velocity variant).
+    bool avMode;
+    Rx3ProDisplay display;
+    Rx3ProScaling scaling;
+
+    int familyDigit() const { return avMode ? kRx3AvFamily : kRx3ProFamily; }
+    // Bytes of the answer to `letter`, ACK and checksum included: 2 for a
+    // key, 0 for a letter the instrument does not answer.
+    static int replyLength(char letter);
+
+protected:
+    Reply answer(const Request& request) override;
+};
+
+}  // namespace sim

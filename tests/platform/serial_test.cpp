@@ -1,0 +1,423 @@
+#include "platform/clock.h"
+#include "platform/serial.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <cstdlib>
+#include <deque>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr int kCom = 3;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string text(const std::uint8_t* bytes, int count) { return std::string(bytes, bytes + count); }
+
+// COM3 on the slave side of a real pseudo-terminal; the test plays the
+// instrument on the master side.
+class PtyPort : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clk::useRealClock();
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        slavePath = ::ptsname(master);
+        ::setenv("MORVETIN_COM3", slavePath.c_str(), 1);
+        ASSERT_EQ(serial::open(kCom, {}), 0);
+        ASSERT_EQ(serial::setTimeout(kCom, 0.3), 0);
+    }
+
+    void TearDown() override
+    {
+        serial::close(kCom);
+        if (master >= 0) {
+            ::close(master);
+        }
+        ::unsetenv("MORVETIN_COM3");
+    }
+
+    void send(std::string_view bytes) const
+    {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // The pseudo-terminal hands bytes over asynchronously: wait until the
+    // port sees `count` of them.
+    void awaitQueue(int count) const
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (serial::inputQueueLength(kCom) < count && secondsSince(start) < 5.0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(serial::inputQueueLength(kCom), count);
+    }
+
+    termios lineSettings() const
+    {
+        const int fd = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+        termios tio{};
+        EXPECT_EQ(::tcgetattr(fd, &tio), 0);
+        ::close(fd);
+        return tio;
+    }
+
+    int master = -1;
+    std::string slavePath;
+};
+
+TEST_F(PtyPort, TimeOutIsADeadlineForTheWholeRead)
+{
+    // One byte every 0.15 s: each gap is shorter than the 0.4 s time-out,
+    // the whole trickle much longer.
+    ASSERT_EQ(serial::setTimeout(kCom, 0.4), 0);
+    std::jthread instrument([this](std::stop_token stop) {
+        for (int i = 0; i < 15 && !stop.stop_requested(); ++i) {
+            const char byte = 'a';
+            if (::write(master, &byte, 1) != 1) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    });
+    std::uint8_t buffer[64];
+    const auto start = std::chrono::steady_clock::now();
+
+    const int stored = serial::readTerminated(kCom, buffer, 64, 0);
+
+    const double elapsed = secondsSince(start);
+    EXPECT_EQ(serial::lastError(), serial::kErrTimeout);
+    EXPECT_GE(stored, 1);
+    EXPECT_LE(stored, 4);
+    EXPECT_GE(elapsed, 0.39);
+    EXPECT_LT(elapsed, 1.5);
+}
+
+TEST_F(PtyPort, TerminatorEndsTheReadAndIsNotStored)
+{
+    for (const std::uint8_t terminator : {0x00, 0x03, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(terminator));
+        const char reply[] = {'A', 'B', static_cast<char>(terminator), 'C'};
+        send(std::string_view(reply, sizeof reply));
+        std::uint8_t buffer[10];
+        std::fill(std::begin(buffer), std::end(buffer), 0xEE);
+
+        EXPECT_EQ(serial::readTerminated(kCom, buffer, 10, terminator), 2);
+        EXPECT_EQ(serial::lastError(), 0);
+        EXPECT_EQ(text(buffer, 2), "AB");
+        EXPECT_EQ(buffer[2], 0xEE);
+        EXPECT_EQ(serial::readByte(kCom), 'C');
+    }
+}
+
+TEST_F(PtyPort, ReadStopsAtTheCountAndKeepsTheRest)
+{
+    send("HELLO");
+    std::uint8_t buffer[3];
+
+    EXPECT_EQ(serial::readTerminated(kCom, buffer, 3, 0), 3);
+    EXPECT_EQ(serial::lastError(), 0);
+    EXPECT_EQ(text(buffer, 3), "HEL");
+    EXPECT_EQ(serial::inputQueueLength(kCom), 2);
+    EXPECT_EQ(serial::readByte(kCom), 'L');
+    EXPECT_EQ(serial::readByte(kCom), 'O');
+}
+
+TEST_F(PtyPort, ShortReplyEndsByTheTimeOut)
+{
+    send("12345678901");  // 11 of 12 bytes
+    std::uint8_t buffer[12];
+
+    EXPECT_EQ(serial::readTerminated(kCom, buffer, 12, 0), 11);
+    EXPECT_EQ(serial::lastError(), serial::kErrTimeout);
+    EXPECT_EQ(text(buffer, 11), "12345678901");
+}
+
+TEST_F(PtyPort, QueueLengthAndFlushCoverBytesAlreadyTakenFromTheDevice)
+{
+    send("AB\0CDE"s);
+    std::uint8_t buffer[8];
+    ASSERT_EQ(serial::readTerminated(kCom, buffer, 8, 0), 2);
+    awaitQueue(3);
+
+    send("FG");
+    awaitQueue(5);
+    EXPECT_EQ(serial::flushInput(kCom), 0);
+
+    EXPECT_EQ(serial::inputQueueLength(kCom), 0);
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrTimeout);
+    EXPECT_EQ(serial::lastError(), serial::kErrTimeout);
+}
+
+TEST_F(PtyPort, ReadByteTimesOut)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrTimeout);
+    EXPECT_EQ(serial::lastError(), serial::kErrTimeout);
+    EXPECT_GE(secondsSince(start), 0.29);
+
+    send("\x7f\xfe");
+    EXPECT_EQ(serial::readByte(kCom), 0x7f);
+    EXPECT_EQ(serial::readByte(kCom), 0xfe);
+    EXPECT_EQ(serial::lastError(), 0);
+}
+
+TEST_F(PtyPort, WrittenBytesReachTheInstrument)
+{
+    for (const char byte : "*RS"sv) {
+        ASSERT_EQ(serial::writeByte(kCom, static_cast<std::uint8_t>(byte)), 0);
+    }
+    char received[3] = {};
+    std::size_t got = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (got < 3 && secondsSince(start) < 5.0) {
+        const ssize_t n = ::read(master, received + got, 3 - got);
+        got += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    EXPECT_EQ(std::string_view(received, got), "*RS");
+}
+
+TEST_F(PtyPort, OpenSetsTheLineAndHandshakes)
+{
+    serial::Settings settings;
+    settings.baud = 19200;
+    settings.parity = 2;
+    settings.dataBits = 7;
+    settings.stopBits = 2;
+    ASSERT_EQ(serial::open(kCom, settings), 0);  // reopens the open port
+    ASSERT_EQ(serial::setXonXoff(kCom, true), 0);
+    ASSERT_EQ(serial::setCts(kCom, true), 0);
+
+    termios tio = lineSettings();
+    EXPECT_EQ(cfgetospeed(&tio), speed_t{B19200});
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);  // a pseudo-terminal keeps no data bits or parity
+    EXPECT_TRUE(tio.c_iflag & IXON);
+    EXPECT_TRUE(tio.c_iflag & IXOFF);
+    EXPECT_TRUE(tio.c_cflag & CRTSCTS);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(serial::settings(kCom)->baud, 19200);
+
+    ASSERT_EQ(serial::setXonXoff(kCom, false), 0);
+    EXPECT_FALSE(lineSettings().c_iflag & IXON);
+
+    ASSERT_EQ(serial::open(kCom, {}), 0);  // a reopen starts without handshakes
+    tio = lineSettings();
+    EXPECT_EQ(cfgetospeed(&tio), speed_t{B9600});
+    EXPECT_FALSE(tio.c_iflag & IXON);
+    EXPECT_FALSE(tio.c_cflag & CRTSCTS);
+    EXPECT_EQ(serial::timeout(kCom), 0.3);  // the time-out stays with the port
+    send("Z");
+    EXPECT_EQ(serial::readByte(kCom), 'Z');
+}
+
+TEST_F(PtyPort, CloseTwiceIsHarmlessAndLeavesThePortClosed)
+{
+    EXPECT_EQ(serial::close(kCom), 0);
+    EXPECT_EQ(serial::close(kCom), 0);
+    EXPECT_EQ(serial::lastError(), 0);
+    EXPECT_FALSE(serial::isOpen(kCom));
+    EXPECT_EQ(serial::settings(kCom), nullptr);
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrNotOpen);
+}
+
+TEST_F(PtyPort, HangUpEndsTheReadWithAnError)
+{
+    ::close(master);
+    master = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrIo);
+    EXPECT_LT(secondsSince(start), 0.29);
+}
+
+TEST(SerialPort, CallsOnAPortThatIsNotOpenReportNotOpen)
+{
+    constexpr int kClosed = 5;
+    serial::close(kClosed);
+    std::uint8_t buffer[4];
+    const std::pair<const char*, int (*)()> calls[] = {
+        {"writeByte", [] { return serial::writeByte(kClosed, 1); }},
+        {"readByte", [] { return serial::readByte(kClosed); }},
+        {"flushInput", [] { return serial::flushInput(kClosed); }},
+        {"inputQueueLength", [] { return serial::inputQueueLength(kClosed); }},
+        {"setTimeout", [] { return serial::setTimeout(kClosed, 1.0); }},
+        {"setXonXoff", [] { return serial::setXonXoff(kClosed, true); }},
+        {"setCts", [] { return serial::setCts(kClosed, true); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        serial::close(kClosed);  // status 0 before each call
+        EXPECT_EQ(call(), serial::kErrNotOpen);
+        EXPECT_EQ(serial::lastError(), serial::kErrNotOpen);
+    }
+    EXPECT_EQ(serial::readTerminated(kClosed, buffer, 4, 0), 0);
+    EXPECT_EQ(serial::lastError(), serial::kErrNotOpen);
+}
+
+TEST(SerialPort, PortNumbersOutsideOneToEightAreInvalid)
+{
+    for (const int com : {0, 9, -1}) {
+        SCOPED_TRACE(com);
+        EXPECT_EQ(serial::open(com, {}), serial::kErrInvalidPort);
+        EXPECT_EQ(serial::readByte(com), serial::kErrInvalidPort);
+        EXPECT_EQ(serial::close(com), serial::kErrInvalidPort);
+        EXPECT_EQ(serial::lastError(), serial::kErrInvalidPort);
+        EXPECT_EQ(serial::deviceFor(com), "");
+    }
+}
+
+TEST(SerialPort, DevicesAndOpenFailures)
+{
+    ::unsetenv("MORVETIN_COM1");
+    ::unsetenv("MORVETIN_COM8");
+    EXPECT_EQ(serial::deviceFor(1), "/dev/ttyS0");
+    EXPECT_EQ(serial::deviceFor(8), "/dev/ttyS7");
+
+    ::setenv("MORVETIN_COM4", "/nonexistent/tty", 1);
+    EXPECT_EQ(serial::deviceFor(4), "/nonexistent/tty");
+    EXPECT_EQ(serial::open(4, {}), serial::kErrOpenFailed);
+    EXPECT_FALSE(serial::isOpen(4));
+    ::unsetenv("MORVETIN_COM4");
+}
+
+TEST_F(PtyPort, UnsupportedLineSettingsLeaveThePortClosed)
+{
+    serial::Settings settings;
+    settings.baud = 12345;
+    EXPECT_EQ(serial::open(kCom, settings), serial::kErrBadSetting);
+    EXPECT_FALSE(serial::isOpen(kCom));
+    settings.baud = 9600;
+    settings.dataBits = 9;
+    EXPECT_EQ(serial::open(kCom, settings), serial::kErrBadSetting);
+    EXPECT_FALSE(serial::isOpen(kCom));
+}
+
+// A simulated instrument that answers each written '?' with a scripted
+// reply, one byte every `gap` seconds from `delay` after the question.
+class ScriptedPeer : public serial::Transport {
+public:
+    ScriptedPeer(std::string reply, double delay, double gap) : reply_(std::move(reply)), delay_(delay), gap_(gap) {}
+
+    void receive(std::uint8_t byte) override
+    {
+        written.push_back(byte);
+        if (byte != '?') {
+            return;
+        }
+        for (std::size_t i = 0; i < reply_.size(); ++i) {
+            due_.emplace_back(clk::now() + delay_ + gap_ * static_cast<double>(i), reply_[i]);
+        }
+    }
+
+    void poll(double now, std::vector<std::uint8_t>& out) override
+    {
+        while (!due_.empty() && due_.front().first <= now) {
+            out.push_back(due_.front().second);
+            due_.pop_front();
+        }
+    }
+
+    double nextDue() const override { return due_.empty() ? -1.0 : due_.front().first; }
+
+    std::string written;
+
+private:
+    std::string reply_;
+    double delay_;
+    double gap_;
+    std::deque<std::pair<double, std::uint8_t>> due_;
+};
+
+class TransportPort : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clk::useTestClock();
+        serial::attachTransport(kCom, peer);
+        ASSERT_EQ(serial::open(kCom, {}), 0);
+        ASSERT_EQ(serial::setTimeout(kCom, 1.0), 0);
+    }
+
+    void TearDown() override
+    {
+        serial::attachTransport(kCom, nullptr);
+        clk::useRealClock();
+    }
+
+    void ask() { ASSERT_EQ(serial::writeByte(kCom, '?'), 0); }
+
+    std::shared_ptr<ScriptedPeer> peer = std::make_shared<ScriptedPeer>("OK\0"s, 0.25, 0.01);
+};
+
+TEST_F(TransportPort, ReadMovesTheTestClockToTheReply)
+{
+    const double start = clk::now();
+    ask();
+    std::uint8_t buffer[10];
+
+    EXPECT_EQ(serial::readTerminated(kCom, buffer, 10, 0), 2);
+
+    EXPECT_EQ(serial::lastError(), 0);
+    EXPECT_EQ(text(buffer, 2), "OK");
+    EXPECT_EQ(peer->written, "?");
+    EXPECT_NEAR(clk::now() - start, 0.27, 1e-9);  // the terminator's time, not the deadline
+}
+
+TEST_F(TransportPort, SlowReplyEndsAtTheDeadline)
+{
+    peer = std::make_shared<ScriptedPeer>("ABCDE", 0.3, 0.3);
+    serial::attachTransport(kCom, peer);
+    ASSERT_TRUE(serial::isOpen(kCom));  // attaching keeps an open port open
+    const double start = clk::now();
+    ask();
+    std::uint8_t buffer[10];
+
+    EXPECT_EQ(serial::readTerminated(kCom, buffer, 10, 0), 3);  // due at 0.3, 0.6, 0.9
+
+    EXPECT_EQ(serial::lastError(), serial::kErrTimeout);
+    EXPECT_EQ(text(buffer, 3), "ABC");
+    EXPECT_NEAR(clk::now() - start, 1.0, 1e-9);
+}
+
+TEST_F(TransportPort, QueueFlushAndTimeOutOnTheTestClock)
+{
+    const double start = clk::now();
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrTimeout);
+    EXPECT_NEAR(clk::now() - start, 1.0, 1e-9);
+
+    ask();
+    EXPECT_EQ(serial::inputQueueLength(kCom), 0);  // nothing due yet
+    clk::advance(0.255);
+    EXPECT_EQ(serial::inputQueueLength(kCom), 1);
+    EXPECT_EQ(serial::flushInput(kCom), 0);
+    EXPECT_EQ(serial::inputQueueLength(kCom), 0);
+    EXPECT_EQ(serial::readByte(kCom), 'K');  // due after the flush
+}
+
+TEST_F(TransportPort, RemovingTheTransportClosesThePort)
+{
+    serial::attachTransport(kCom, nullptr);
+    EXPECT_FALSE(serial::isOpen(kCom));
+    EXPECT_EQ(serial::writeByte(kCom, '?'), serial::kErrNotOpen);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <filesystem>
+#include <qcustomplot.h>
+#include <string>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "platform/view.h"
+
+namespace {
+
+// Widgets need a QApplication before any other test makes a core
+// application; without a display it draws off screen.
+class WidgetApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (QCoreApplication::instance() == nullptr) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            }
+            static int argc = 1;
+            static char name[] = "platform_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+};
+const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+
+struct Fired {
+    int panel = 0;
+    int control = 0;
+    int event = 0;
+    bool operator==(const Fired&) const = default;
+};
+
+const char* const kResource = R"(
+panel 1 "Reading \x80" size 320 300 callback viewTestClose
+  control 2 numeric "Reading" at 10 30 size 100 24 callback viewTestCommit min 0 max 100 precision 1
+  control 3 button "Go" at 10 70 size 80 24 callback viewTestCommit
+  control 4 ring "Mode" at 120 30 size 100 24 callback viewTestCommit
+    item "Text" 0
+    item "Graphic" 1
+  control 5 gauge "Pressure" at 10 110 size 90 90 max 700
+  control 6 meter "Maximum" at 110 110 size 40 90 max 700
+  control 7 led "Online" at 170 110 size 24 24
+  control 8 password "Password" at 170 160 size 100 24 callback viewTestCommit maxlength 10
+  control 9 textbox "Display" at 200 30 size 110 60
+  control 10 textmsg "Unit" at 120 70 size 60 20
+  control 11 table "Units" at 10 205 size 150 30 rows 1 columns 2
+  control 12 timer "" at 0 0 size 0 0 callback viewTestCommit
+  control 13 graph "Trend" at 10 250 size 300 45
+  control 14 picture "" at 280 110 size 30 30
+end
+menubar 1
+  menu 1 "File"
+    item 2 "Open" callback viewTestMenu
+    separator
+    item 3 "Quit" callback viewTestMenu
+  end
+end
+)";
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::registerControlCallback("viewTestCommit", [this](int panel, int control, int event, int, int) {
+            fired.push_back({panel, control, event});
+            if (onCommit) {
+                onCommit();
+            }
+            return 0;
+        });
+        ui::registerPanelCallback("viewTestClose", [this](int panel, int event, int, int) {
+            fired.push_back({panel, 0, event});
+            return 0;
+        });
+        ui::registerMenuCallback("viewTestMenu", [this](int, int item, int panel) {
+            fired.push_back({panel, item, 0});
+        });
+        ASSERT_EQ(ui::loadResourceText(kResource, "view_test.uir"), "");
+        ui::setStrict(true);
+        view::start();
+        panel = ui::loadPanel(0, 1);
+        ui::displayPanel(panel);
+    }
+
+    void TearDown() override {
+        view::stop();
+        // The view may only read what each kind of control has.
+        EXPECT_EQ(ui::violations(), std::vector<std::string>{});
+        ui::reset();
+        ui::setStrict(false);
+    }
+
+    template <typename Widget>
+    Widget* widget(int control) {
+        auto* found = qobject_cast<Widget*>(view::controlWidget(panel, control));
+        EXPECT_NE(found, nullptr) << "control " << control;
+        return found;
+    }
+
+    // A person typing `text` into a widget.
+    static void type(QWidget* target, const QString& text, int key = Qt::Key_unknown) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    }
+
+    int panel = 0;
+    std::vector<Fired> fired;
+    std::function<void()> onCommit;
+};
+
+TEST(Cp1252, ConvertsBothWaysAndMarksWhatItCannotHold) {
+    struct Case {
+        std::string bytes;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"Abc", QStringLiteral("Abc")},
+        {"\x80 \x9f", QString::fromUtf8("\u20ac \u0178")},
+        {"\xe9\xb0", QString::fromUtf8("\u00e9\u00b0")},
+        {"\x81\x8d", QString(QChar(0x81)) + QChar(0x8d)},  // unused codes survive a round trip
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp1252::toUnicode(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(cp1252::fromUnicode(c.text), c.bytes) << c.bytes;
+    }
+    EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("a\u2192b\U0001F600")), "a?b?");
+}
+
+TEST_F(ViewTest, WindowAndWidgetsFollowTheModel) {
+    QWidget* window = view::panelWindow(panel);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Reading \u20ac"));
+    EXPECT_EQ(view::controlWidget(panel, 12), nullptr);  // a timer shows nothing
+
+    ui::setValue(panel, 2, 42.25);
+    ui::setPrecision(panel, 2, 2);
+    EXPECT_DOUBLE_EQ(widget<QDoubleSpinBox>(2)->value(), 42.25);
+
+    ui::setLabel(panel, 3, "Stop \xe9");
+    ui::setDimmed(panel, 3, true);
+    EXPECT_EQ(widget<QPushButton>(3)->text(), QString::fromUtf8("Stop \u00e9"));
+    EXPECT_FALSE(widget<QPushButton>(3)->isEnabled());
+    ui::setVisible(panel, 3, false);
+    EXPECT_TRUE(widget<QPushButton>(3)->isHidden());
+
+    ui::setRingIndex(panel, 4, 1);
+    EXPECT_EQ(widget<QComboBox>(4)->currentText(), "Graphic");
+
+    ui::appendLine(panel, 9, "first");
+    ui::appendLine(panel, 9, "second");
+    EXPECT_EQ(widget<QPlainTextEdit>(9)->toPlainText(), "first\nsecond\n");
+
+    ui::setCell(panel, 11, 1, 2, "07");
+    ui::setCellBackground(panel, 11, 1, 2, 0x00FF00);
+    const QTableWidgetItem* cell = widget<QTableWidget>(11)->item(0, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(), "07");
+    EXPECT_EQ(cell->background().color(), QColor(0, 255, 0));
+
+    ui::setImage(panel, 14, "c:\\morvetin\\no such image.bmp");
+    EXPECT_EQ(widget<QLabel>(14)->text(), "c:\\morvetin\\no such image.bmp");
+
+    ui::installPopup(panel);
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    ui::hidePanel(panel);
+    EXPECT_FALSE(window->isVisible());
+
+    // Setting widgets from the model is not a person's action.
+    EXPECT_EQ(fired, std::vector<Fired>{});
+}
+
+TEST_F(ViewTest, TextMessageShowsWhicheverOfLabelAndValueWasSetLast) {
+    auto* text = widget<QLabel>(10);
+    EXPECT_EQ(text->text(), "Unit");
+    ui::setText(panel, 10, "bar");
+    EXPECT_EQ(text->text(), "bar");
+    ui::setLabel(panel, 10, "psi");
+    EXPECT_EQ(text->text(), "psi");
+}
+
+TEST_F(ViewTest, WhatAPersonDoesBecomesModelEvents) {
+    widget<QPushButton>(3)->click();
+
+    widget<QDoubleSpinBox>(2)->setValue(12.5);  // as Enter after typing does
+    EXPECT_DOUBLE_EQ(ui::numericValue(panel, 2), 12.5);
+
+    Q_EMIT widget<QComboBox>(4)->activated(1);
+    EXPECT_EQ(ui::ringIndex(panel, 4), 1);
+
+    auto* entry = widget<QLineEdit>(8);
+    EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(entry->maxLength(), 10);
+    type(entry, QString::fromUtf8("\u00e9t\u20ac"));
+    EXPECT_EQ(ui::textValue(panel, 8), "\xe9t\x80");
+    type(entry, QStringLiteral("\r"), Qt::Key_Return);
+
+    view::panelWindow(panel)->close();
+    EXPECT_TRUE(ui::panelExists(panel));  // the program decides what a close means
+
+    const std::vector<Fired> expected = {
+        {panel, 3, ui::kEventCommit}, {panel, 2, ui::kEventCommit}, {panel, 4, ui::kEventCommit},
+        {panel, 8, ui::kEventCommit}, {panel, 0, ui::kEventClose},
+    };
+    EXPECT_EQ(fired, expected);
+}
+
+TEST_F(ViewTest, CallbackMayDiscardThePanelOfItsOwnWidget) {
+    onCommit = [this] { ui::discardPanel(panel); };
+    QPointer<QWidget> window = view::panelWindow(panel);
+    widget<QPushButton>(3)->click();
+    EXPECT_EQ(view::panelWindow(panel), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(ViewTest, MenuBarMirrorsItemsAndReportsChoices) {
+    const int bar = ui::loadMenuBar(panel, 1);
+    QMenuBar* menuBar = view::menuBarWidget(bar);
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_EQ(menuBar->actions().size(), 1);
+    QMenu* file = menuBar->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    const QList<QAction*> items = file->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[1]->isSeparator());
+
+    ui::setMenuChecked(bar, 2, true);
+    ui::setMenuName(bar, 3, "Exit");
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_EQ(items[2]->text(), "Exit");
+
+    items[0]->trigger();
+    EXPECT_TRUE(items[0]->isChecked());  // the program, not Qt, unchecks it
+    ui::setMenuDimmed(bar, 3, true);
+    EXPECT_FALSE(items[2]->isEnabled());
+    items[2]->trigger();
+    EXPECT_EQ(fired, (std::vector<Fired>{{panel, 2, 0}}));
+
+    ui::discardMenuBar(bar);
+    EXPECT_EQ(view::menuBarWidget(bar), nullptr);
+}
+
+TEST_F(ViewTest, IndicatorsPaint) {
+    ui::setValue(panel, 5, 350);
+    ui::setValue(panel, 6, 700);
+    for (int control : {5, 6}) {
+        EXPECT_FALSE(view::controlWidget(panel, control)->grab().isNull()) << control;
+    }
+    QWidget* led = view::controlWidget(panel, 7);
+    const auto centre = [led] { return led->grab().toImage().pixelColor(led->width() / 2, led->height() / 2); };
+    const QColor off = centre();
+    ui::setValue(panel, 7, 1);
+    const QColor on = centre();
+    EXPECT_GT(on.green(), off.green() + 50);
+}
+
+TEST_F(ViewTest, GraphFollowsPlotsAxesAndCursors) {
+    auto* graph = widget<QCustomPlot>(13);
+    const int first = ui::addPlot(panel, 13, {{0, 1}, {1, 2}});
+    ui::addPlot(panel, 13, {{0, 3}, {1, 4}}, 0x0000FF);
+    ASSERT_EQ(graph->plottableCount(), 2);
+    const QCPAbstractPlottable* kept = graph->plottable(1);
+    ui::deletePlot(panel, 13, first);
+    ASSERT_EQ(graph->plottableCount(), 1);
+    EXPECT_EQ(graph->plottable(0), kept);
+    EXPECT_EQ(kept->pen().color(), QColor(0, 0, 255));
+
+    ui::setAxisRange(panel, 13, 0, 60, -1, 5);
+    ui::setAxisLabels(panel, 13, "Time (s)", "bar");
+    ui::setCursor(panel, 13, 1, 30, 2);
+    EXPECT_EQ(graph->xAxis->range(), QCPRange(0, 60));
+    EXPECT_EQ(graph->yAxis->label(), "bar");
+    EXPECT_EQ(graph->itemCount(), 2);  // the cursor's cross
+    EXPECT_FALSE(graph->grab().isNull());
+}
+
+TEST(ProgramPath, NamesChosenFilesAsTheProgramDoes) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "view_test_root";
+    files::setRoot(root);
+    const QString rootText = QString::fromStdString(root.string());
+    EXPECT_EQ(view::programPath(rootText + "/data/a.log"), "c:\\morvetin\\data\\a.log");
+    EXPECT_EQ(view::programPath(rootText + "/data/../b.cfg"), "c:\\morvetin\\b.cfg");
+    EXPECT_EQ(view::programPath(QStringLiteral("/elsewhere/c.log")), "\\elsewhere\\c.log");
+    EXPECT_EQ(files::map(view::programPath(QStringLiteral("/elsewhere/c.log"))), "/elsewhere/c.log");
+    files::setRoot({});
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "sim/pty_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/rx3pro.h"
+#include "tests/sim/wire.h"
+
+extern char** environ;
+
+namespace {
+
+using simtest::Bytes;
+
+const std::string kSimProgram = std::string(MORVETIN_BIN_DIR) + "/sim/morvetin-sim";
+
+// Reads up to `count` bytes, giving up after `seconds`.
+Bytes readFor(int fd, std::size_t count, double seconds) {
+    Bytes got;
+    const int ms = static_cast<int>(seconds * 1000);
+    while (got.size() < count) {
+        pollfd input{fd, POLLIN, 0};
+        if (::poll(&input, 1, ms) <= 0) break;
+        std::uint8_t buffer[64];
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, count - got.size()));
+        if (n <= 0) break;
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+}
+
+int openRaw(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return fd;
+    termios settings{};
+    tcgetattr(fd, &settings);
+    cfmakeraw(&settings);
+    tcsetattr(fd, TCSANOW, &settings);
+    return fd;
+}
+
+// Sends the identification command over the device and returns the reply
+// of (at most) `length` bytes.
+Bytes identifyOver(const std::string& path, std::size_t length = 12) {
+    const int fd = openRaw(path);
+    if (fd < 0) return {};
+    const Bytes frame = simtest::commandFrame('0');
+    const bool written = ::write(fd, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+    Bytes reply = written ? readFor(fd, length, 3.0) : Bytes{};
+    ::close(fd);
+    return reply;
+}
+
+TEST(PtyServer, AnswersIdentificationOverARealPty) {
+    sim::PtyServer server;
+    sim::Rx3Pro unit;
+    std::atomic<bool> stop{false};
+    std::thread serving([&] { server.serve(unit, stop); });
+
+    const Bytes reply = identifyOver(server.devicePath());
+    // A second client after the first one closed still gets answers.
+    const Bytes again = identifyOver(server.devicePath());
+    stop = true;
+    serving.join();
+
+    ASSERT_EQ(reply.size(), 12u);
+    EXPECT_EQ(reply[0], 0x06);
+    EXPECT_EQ(reply[8], '1');
+    EXPECT_TRUE(simtest::checksumMatches(reply));
+    EXPECT_EQ(again, reply);
+}
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Child startSim(std::vector<std::string> args) {
+    args.insert(args.begin(), kSimProgram);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    Child child;
+    if (posix_spawn(&child.pid, kSimProgram.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    child.out = pipeFds[0];
+    return child;
+}
+
+std::string firstLine(int fd) {
+    std::string line;
+    for (Bytes c = readFor(fd, 1, 5.0); !c.empty() && c[0] != '\n'; c = readFor(fd, 1, 5.0))
+        line.push_back(static_cast<char>(c[0]));
+    return line;
+}
+
+int exitStatus(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(SimProgram, PrintsTheDeviceServesItAndStopsCleanly) {
+    Child sim = startSim({"rx3pro"});
+    ASSERT_GT(sim.pid, 0);
+    const std::string device = firstLine(sim.out);
+    const Bytes reply = identifyOver(device);
+    ::kill(sim.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(sim.pid), 0);
+    ::close(sim.out);
+
+    EXPECT_EQ(device.rfind("/dev/", 0), 0u) << device;
+    ASSERT_EQ(reply.size(), 12u);
+    EXPECT_EQ(reply[8], '1');
+}
+
+TEST(SimProgram, FaultSwitchesReachTheInstrument) {
+    Child sim = startSim({"rx3av", "--missing-ack", "--latency", "0.01"});
+    ASSERT_GT(sim.pid, 0);
+    const Bytes reply = identifyOver(firstLine(sim.out), 11);
+    ::kill(sim.pid, SIGINT);
+    EXPECT_EQ(exitStatus(sim.pid), 0);
+    ::close(sim.out);
+
+    // Without the ACK the family digit '6' stands one byte earlier.
+    ASSERT_EQ(reply.size(), 11u);
+    EXPECT_EQ(reply[0], 0x02);
+    EXPECT_EQ(reply[7], '6');
+}
+
+TEST(SimProgram, BadCommandLinesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> badLines = {
+        {}, {"nosuchfamily"}, {"rx3pro", "--noise"}, {"rx3pro", "--latency", "soon"}, {"rx3pro", "--bogus"}};
+    for (const std::vector<std::string>& line : badLines) {
+        Child sim = startSim(line);
+        ASSERT_GT(sim.pid, 0);
+        EXPECT_EQ(exitStatus(sim.pid), 2) << (line.empty() ? "(no arguments)" : line[0]);
+        ::close(sim.out);
+    }
+}
+
+}  // namespace
