@@ -1,0 +1,704 @@
+#include "platform/automation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "platform/cp1252.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/popups.h"
+#include "platform/print.h"
+#include "platform/resource.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "platform/view.h"
+
+namespace automation {
+namespace {
+
+using ui::Kind;
+using ui::detail::Attr;
+using ui::detail::kindHas;
+
+// Thrown while a request is read or carried out; becomes its error reply.
+struct Refusal {
+    std::string message;
+};
+
+// ---- reading requests ----
+
+QString text(std::string_view bytes) { return cp1252::toUnicode(bytes); }
+
+std::string bytes(const QString& unicode) { return cp1252::fromUnicode(unicode); }
+
+std::string quoted(const char* name) { return std::string("\"") + name + "\""; }
+
+double numberField(const QJsonObject& request, const char* name) {
+    const QJsonValue v = request.value(QLatin1String(name));
+    if (!v.isDouble()) {
+        throw Refusal{"the request needs a number " + quoted(name)};
+    }
+    return v.toDouble();
+}
+
+int intField(const QJsonObject& request, const char* name) {
+    const double n = numberField(request, name);
+    if (n != std::floor(n) || std::abs(n) > 1e9) {
+        throw Refusal{quoted(name) + " must be a whole number"};
+    }
+    return static_cast<int>(n);
+}
+
+std::string at(int panel, int control) {
+    return "control " + std::to_string(control) + " of panel " + std::to_string(panel);
+}
+
+int handleOf(const QJsonObject& request, const char* field, bool (*exists)(int), const char* what) {
+    const int handle = intField(request, field);
+    if (!exists(handle)) {
+        throw Refusal{std::string("unknown ") + what + " " + std::to_string(handle)};
+    }
+    return handle;
+}
+
+int panelOf(const QJsonObject& request) { return handleOf(request, "panel", ui::panelExists, "panel"); }
+
+int menuBarOf(const QJsonObject& request) { return handleOf(request, "menubar", ui::menuBarExists, "menu bar"); }
+
+struct ControlRef {
+    int panel = 0;
+    int control = 0;
+    Kind kind = Kind::Numeric;
+};
+
+ControlRef controlOf(const QJsonObject& request) {
+    const int panel = panelOf(request);
+    const int control = intField(request, "control");
+    if (!ui::controlExists(panel, control)) {
+        throw Refusal{"unknown control: no " + at(panel, control)};
+    }
+    return {panel, control, ui::controlKind(panel, control)};
+}
+
+struct MenuItemRef {
+    int bar = 0;
+    ui::MenuItemInfo info;
+};
+
+MenuItemRef menuItemOf(const QJsonObject& request) {
+    const int bar = menuBarOf(request);
+    const int item = intField(request, "item");
+    for (const ui::MenuItemInfo& info : ui::menuItems(bar)) {
+        if (info.item == item) {
+            return {bar, info};
+        }
+    }
+    throw Refusal{"unknown menu item " + std::to_string(item) + " of menu bar " + std::to_string(bar)};
+}
+
+// ---- values ----
+
+bool hasValue(Kind kind) {
+    return kindHas(kind, Attr::NumberValue) || kindHas(kind, Attr::TextValue) || kindHas(kind, Attr::Image);
+}
+
+QJsonValue valueOf(const ControlRef& c) {
+    if (kindHas(c.kind, Attr::Image)) {
+        return text(ui::image(c.panel, c.control));
+    }
+    if (kindHas(c.kind, Attr::TextValue)) {
+        return text(ui::textValue(c.panel, c.control));
+    }
+    if (kindHas(c.kind, Attr::NumberValue)) {
+        return ui::numericValue(c.panel, c.control);
+    }
+    return QJsonValue::Null;
+}
+
+std::string badValue(const ControlRef& c, const char* wanted) {
+    return "bad value for " + at(c.panel, c.control) + ": it takes " + wanted;
+}
+
+double numberOf(const ControlRef& c, const QJsonValue& value) {
+    if (value.isBool()) {
+        return value.toBool() ? 1 : 0;
+    }
+    if (!value.isDouble()) {
+        throw Refusal{badValue(c, "a number")};
+    }
+    return value.toDouble();
+}
+
+void selectRingValue(const ControlRef& c, double value) {
+    const std::vector<ui::RingItem> items = ui::ringItems(c.panel, c.control);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].value == value) {
+            ui::setRingIndex(c.panel, c.control, static_cast<int>(i));
+            return;
+        }
+    }
+    throw Refusal{badValue(c, "the value of one of its items")};
+}
+
+void setValueOf(const ControlRef& c, const QJsonValue& value) {
+    if (!hasValue(c.kind)) {
+        throw Refusal{"bad value: " + at(c.panel, c.control) + " has no value"};
+    }
+    if (kindHas(c.kind, Attr::Image) || kindHas(c.kind, Attr::TextValue)) {
+        if (!value.isString()) {
+            throw Refusal{badValue(c, "a string")};
+        }
+        if (kindHas(c.kind, Attr::Image)) {
+            ui::setImage(c.panel, c.control, bytes(value.toString()));
+        } else {
+            ui::setText(c.panel, c.control, bytes(value.toString()));
+        }
+    } else if (c.kind == Kind::Ring) {
+        selectRingValue(c, numberOf(c, value));
+    } else {
+        ui::setValue(c.panel, c.control, numberOf(c, value));
+    }
+}
+
+QString colourName(ui::Colour colour) { return QString::asprintf("#%06x", colour & 0xFFFFFFu); }
+
+QJsonArray ringItemsOf(const ControlRef& c) {
+    QJsonArray items;
+    for (const ui::RingItem& item : ui::ringItems(c.panel, c.control)) {
+        items.append(QJsonObject{{"label", text(item.label)}, {"value", item.value}});
+    }
+    return items;
+}
+
+QJsonArray cellsOf(const ControlRef& c) {
+    QJsonArray rows;
+    for (const std::vector<std::string>& row : ui::cells(c.panel, c.control)) {
+        QJsonArray cells;
+        for (const std::string& cell : row) {
+            cells.append(text(cell));
+        }
+        rows.append(cells);
+    }
+    return rows;
+}
+
+QJsonArray plotsOf(const ControlRef& c) {
+    QJsonArray plots;
+    for (const ui::Plot& plot : ui::graphPlots(c.panel, c.control)) {
+        QJsonArray points;
+        for (const ui::Point& p : plot.points) {
+            points.append(QJsonArray{p.x, p.y});
+        }
+        plots.append(QJsonObject{{"points", points}});
+    }
+    return plots;
+}
+
+// What `controls` and `get` both give.
+QJsonObject basicsOf(const ControlRef& c) {
+    return {
+        {"kind", QString::fromLatin1(ui::kindName(c.kind))},
+        {"label", text(ui::label(c.panel, c.control))},
+        {"value", valueOf(c)},
+        {"dimmed", ui::dimmed(c.panel, c.control)},
+        {"visible", ui::visible(c.panel, c.control)},
+        {"callback", text(ui::callbackName(c.panel, c.control))},
+    };
+}
+
+void addKindDetails(const ControlRef& c, QJsonObject& reply) {
+    if (c.kind == Kind::Ring) {
+        reply["index"] = ui::ringIndex(c.panel, c.control);
+        reply["items"] = ringItemsOf(c);
+    }
+    if (kindHas(c.kind, Attr::Range)) {
+        reply["min"] = ui::minimum(c.panel, c.control);
+        reply["max"] = ui::maximum(c.panel, c.control);
+        reply["precision"] = ui::precision(c.panel, c.control);
+    }
+    if (kindHas(c.kind, Attr::Timing)) {
+        reply["interval"] = ui::interval(c.panel, c.control);
+        reply["enabled"] = ui::enabled(c.panel, c.control);
+    }
+    if (kindHas(c.kind, Attr::Table)) {
+        reply["cells"] = cellsOf(c);
+    }
+    if (kindHas(c.kind, Attr::Graph)) {
+        reply["plots"] = plotsOf(c);
+    }
+    if (kindHas(c.kind, Attr::Colours)) {
+        reply["background"] = colourName(ui::background(c.panel, c.control));
+        reply["textcolor"] = colourName(ui::textColour(c.panel, c.control));
+    }
+    if (kindHas(c.kind, Attr::Selection)) {
+        const ui::Selection s = ui::selection(c.panel, c.control);
+        reply["selection"] = QJsonArray{s.start, s.length};
+    }
+}
+
+QJsonObject menuItemReply(const ui::MenuItemInfo& info) {
+    return {
+        {"name", text(info.name)},
+        {"dimmed", info.dimmed},
+        {"checked", info.checked},
+        {"callback", text(info.callback)},
+    };
+}
+
+// ---- popups ----
+
+// A path the driver names, as the program names it: a relative one is taken
+// below the root.
+std::string programPathOf(const QString& path) {
+    const QString root = QString::fromStdString(files::root().string());
+    return view::programPath(QDir::isAbsolutePath(path) ? path : root + '/' + path);
+}
+
+std::optional<std::string> optionalText(const QJsonValue& v, bool isFile) {
+    if (v.isNull()) {
+        return std::nullopt;
+    }
+    return isFile ? programPathOf(v.toString()) : bytes(v.toString());
+}
+
+popups::Answer answerOf(const QJsonValue& entry) {
+    const QJsonObject a = entry.toObject();
+    if (a.value(QLatin1String("message")).isBool()) {
+        return {1, std::nullopt};
+    }
+    for (const char* key : {"confirm", "button"}) {
+        if (const QJsonValue v = a.value(QLatin1String(key)); v.isDouble()) {
+            return {v.toInt(), std::nullopt};
+        }
+    }
+    for (const char* key : {"prompt", "file"}) {
+        if (const QJsonValue v = a.value(QLatin1String(key)); v.isString() || v.isNull()) {
+            return {0, optionalText(v, std::string_view(key) == "file")};
+        }
+    }
+    throw Refusal{"bad value: an answer is {\"message\":true}, {\"confirm\":1 or 0}, {\"button\":K}, "
+                  "{\"prompt\":text or null} or {\"file\":path or null}"};
+}
+
+const char* popupKindName(popups::Kind kind) {
+    switch (kind) {
+    case popups::Kind::Message:
+        return "message";
+    case popups::Kind::Confirm:
+        return "confirm";
+    case popups::Kind::Generic:
+        return "generic";
+    case popups::Kind::Prompt:
+        return "prompt";
+    case popups::Kind::File:
+        return "file";
+    }
+    return "";
+}
+
+// The answer as the driver would have queued it.
+QJsonValue popupAnswerOf(const popups::Shown& shown) {
+    switch (shown.request.kind) {
+    case popups::Kind::Message:
+        return true;
+    case popups::Kind::Confirm:
+        return shown.answer.button != 0 ? 1 : 0;
+    case popups::Kind::Generic:
+        return shown.answer.button;
+    case popups::Kind::Prompt:
+    case popups::Kind::File:
+        break;
+    }
+    return shown.answer.text ? QJsonValue(text(*shown.answer.text)) : QJsonValue(QJsonValue::Null);
+}
+
+// ---- the channel ----
+
+struct Channel {
+    QLocalServer* server = nullptr;
+    QPointer<QLocalSocket> client;
+    std::shared_ptr<popups::QueueAnswerer> answers;
+    bool serving = false;
+    bool quitHooked = false;
+};
+
+Channel& channel() {
+    static Channel c;
+    return c;
+}
+
+std::function<ProgramState()>& stateProvider() {
+    static std::function<ProgramState()> provider;
+    return provider;
+}
+
+// ---- requests ----
+
+using Handler = void (*)(const QJsonObject& request, QJsonObject& reply);
+
+void panelsOp(const QJsonObject&, QJsonObject& reply) {
+    QJsonArray panels;
+    for (int panel : ui::panelHandles()) {
+        panels.append(QJsonObject{
+            {"handle", panel},
+            {"resource", ui::panelResource(panel)},
+            {"parent", ui::panelParent(panel)},
+            {"title", text(ui::panelTitle(panel))},
+            {"visible", ui::panelVisible(panel)},
+        });
+    }
+    QJsonArray bars;
+    for (int bar : ui::menuBarHandles()) {
+        bars.append(QJsonObject{
+            {"handle", bar},
+            {"resource", ui::menuBarResource(bar)},
+            {"panel", ui::menuBarPanel(bar)},
+        });
+    }
+    reply["panels"] = panels;
+    reply["menubars"] = bars;
+}
+
+void controlsOp(const QJsonObject& request, QJsonObject& reply) {
+    const int panel = panelOf(request);
+    const int active = ui::activeControl(panel);
+    QJsonArray controls;
+    for (int control : ui::controlIds(panel)) {
+        QJsonObject entry = basicsOf({panel, control, ui::controlKind(panel, control)});
+        entry["id"] = control;
+        if (control == active) {
+            entry["active"] = true;
+        }
+        controls.append(entry);
+    }
+    reply["controls"] = controls;
+}
+
+void getOp(const QJsonObject& request, QJsonObject& reply) {
+    const ControlRef c = controlOf(request);
+    const QJsonObject basics = basicsOf(c);
+    for (auto it = basics.begin(); it != basics.end(); ++it) {
+        reply[it.key()] = it.value();
+    }
+    addKindDetails(c, reply);
+}
+
+void setOp(const QJsonObject& request, QJsonObject&) {
+    const ControlRef c = controlOf(request);
+    if (!request.contains(QLatin1String("value"))) {
+        throw Refusal{"the request needs a \"value\""};
+    }
+    setValueOf(c, request.value(QLatin1String("value")));
+}
+
+void commitOp(const QJsonObject& request, QJsonObject&) {
+    const ControlRef c = controlOf(request);
+    ui::commit(c.panel, c.control);
+}
+
+void tickOp(const QJsonObject& request, QJsonObject& reply) {
+    const ControlRef c = controlOf(request);
+    if (c.kind != Kind::Timer) {
+        throw Refusal{at(c.panel, c.control) + " is not a timer"};
+    }
+    reply["fired"] = ui::tick(c.panel, c.control);
+}
+
+void closeOp(const QJsonObject& request, QJsonObject&) { ui::close(panelOf(request)); }
+
+void menuOp(const QJsonObject& request, QJsonObject&) {
+    const MenuItemRef ref = menuItemOf(request);
+    ui::selectMenu(ref.bar, ref.info.item);
+}
+
+void menuItemOp(const QJsonObject& request, QJsonObject& reply) {
+    const QJsonObject info = menuItemReply(menuItemOf(request).info);
+    for (auto it = info.begin(); it != info.end(); ++it) {
+        reply[it.key()] = it.value();
+    }
+}
+
+void menuItemsOp(const QJsonObject& request, QJsonObject& reply) {
+    QJsonArray items;
+    for (const ui::MenuItemInfo& info : ui::menuItems(menuBarOf(request))) {
+        QJsonObject entry = menuItemReply(info);
+        entry["item"] = info.item;
+        items.append(entry);
+    }
+    reply["items"] = items;
+}
+
+void answerOp(const QJsonObject& request, QJsonObject&) {
+    const QJsonValue list = request.value(QLatin1String("answers"));
+    if (!list.isArray()) {
+        throw Refusal{"the request needs a list \"answers\""};
+    }
+    std::vector<popups::Answer> answers;
+    for (const QJsonValue& entry : list.toArray()) {
+        answers.push_back(answerOf(entry));
+    }
+    if (!channel().answers) {
+        throw Refusal{"the channel is not listening"};
+    }
+    for (popups::Answer& answer : answers) {
+        channel().answers->push(std::move(answer));
+    }
+}
+
+void popupsOp(const QJsonObject&, QJsonObject& reply) {
+    QJsonArray shown;
+    for (const popups::Shown& s : popups::takeShown()) {
+        shown.append(QJsonObject{
+            {"kind", popupKindName(s.request.kind)},
+            {"title", text(s.request.title)},
+            {"text", text(s.request.text)},
+            {"answer", popupAnswerOf(s)},
+        });
+    }
+    reply["popups"] = shown;
+}
+
+void printedOp(const QJsonObject&, QJsonObject& reply) {
+    QJsonArray printed;
+    for (const std::string& t : print::takePrinted()) {
+        printed.append(text(t));
+    }
+    reply["printed"] = printed;
+}
+
+void runOp(const QJsonObject& request, QJsonObject&) {
+    const double seconds = numberField(request, "seconds");
+    if (seconds < 0) {
+        throw Refusal{"bad value: \"seconds\" must not be negative"};
+    }
+    events::delayServing(seconds);
+}
+
+QJsonObject portOf(int com) {
+    const serial::Settings* settings = serial::settings(com);
+    return {
+        {"open", serial::isOpen(com)},
+        {"com", com},
+        {"baud", settings != nullptr ? static_cast<double>(settings->baud) : 0.0},
+        {"timeout", serial::timeout(com)},
+    };
+}
+
+void stateOp(const QJsonObject&, QJsonObject& reply) {
+    const ProgramState s = stateProvider() ? stateProvider()() : ProgramState{};
+    reply["online"] = s.online;
+    reply["family"] = s.family;
+    reply["language"] = s.language;
+    reply["unitMode"] = s.unitMode;
+    reply["displayMode"] = s.displayMode;
+    reply["timersSuspended"] = ui::timersSuspended();
+    reply["port"] = portOf(s.com);
+}
+
+const std::map<QString, Handler>& handlers() {
+    static const std::map<QString, Handler> table = {
+        {"panels", panelsOp},   {"controls", controlsOp}, {"get", getOp},
+        {"set", setOp},         {"commit", commitOp},     {"tick", tickOp},
+        {"close", closeOp},     {"menu", menuOp},         {"menuitem", menuItemOp},
+        {"menuitems", menuItemsOp}, {"answer", answerOp}, {"popups", popupsOp},
+        {"printed", printedOp}, {"run", runOp},           {"state", stateOp},
+    };
+    return table;
+}
+
+QJsonObject parse(std::string_view line) {
+    QJsonParseError error;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray(line.data(), static_cast<qsizetype>(line.size())), &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw Refusal{"malformed request: " + error.errorString().toStdString()};
+    }
+    if (!doc.isObject()) {
+        throw Refusal{"malformed request: a request is one JSON object"};
+    }
+    return doc.object();
+}
+
+QJsonObject carryOut(std::string_view line) {
+    const QJsonObject request = parse(line);
+    const QString op = request.value(QLatin1String("op")).toString();
+    if (op.isEmpty()) {
+        throw Refusal{"the request needs an \"op\""};
+    }
+    const auto handler = handlers().find(op);
+    if (handler == handlers().end()) {
+        throw Refusal{"unknown op \"" + bytes(op) + "\""};
+    }
+    QJsonObject reply{{"ok", true}};
+    handler->second(request, reply);
+    return reply;
+}
+
+// ---- the socket ----
+
+void send(QLocalSocket& socket, const std::string& reply) {
+    socket.write(QByteArray::fromStdString(reply).append('\n'));
+    socket.flush();
+}
+
+// Requests are served one at a time: a callback that pumps events may let
+// the next line arrive, which waits until the current reply is sent.
+void serveClient() {
+    Channel& ch = channel();
+    if (ch.serving) {
+        return;
+    }
+    ch.serving = true;
+    while (ch.client && ch.client->canReadLine()) {
+        const QPointer<QLocalSocket> socket = ch.client;
+        const QByteArray line = socket->readLine();
+        const std::string reply = handle(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        if (socket) {
+            send(*socket, reply);
+        }
+    }
+    ch.serving = false;
+}
+
+// One client at a time: the others wait in the server's queue until the
+// current one leaves.
+void acceptClient() {
+    Channel& ch = channel();
+    if (ch.client || ch.server == nullptr) {
+        return;
+    }
+    QLocalSocket* socket = ch.server->nextPendingConnection();
+    if (socket == nullptr) {
+        return;
+    }
+    ch.client = socket;
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, serveClient);
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket] {
+        if (channel().client == socket) {
+            channel().client = nullptr;
+        }
+        socket->deleteLater();
+        QTimer::singleShot(0, channel().server, acceptClient);
+    });
+    serveClient();
+}
+
+// A reply sent by the request that ends the program must leave before the
+// process does.
+void finishClient() {
+    QLocalSocket* socket = channel().client;
+    if (socket == nullptr) {
+        return;
+    }
+    constexpr int kFlushMs = 2000;
+    while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(kFlushMs)) {
+    }
+    socket->disconnectFromServer();
+    channel().client = nullptr;
+}
+
+std::string removeStaleSocket(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        return "";
+    }
+    if (!std::filesystem::is_socket(status)) {
+        return path.string() + " exists and is not a socket";
+    }
+    if (!std::filesystem::remove(path, ec)) {
+        return "cannot remove the old socket " + path.string() + ": " + ec.message();
+    }
+    return "";
+}
+
+void hookQuit() {
+    if (!channel().quitHooked && QCoreApplication::instance() != nullptr) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { stop(); });
+        channel().quitHooked = true;
+    }
+}
+
+}  // namespace
+
+void setStateProvider(std::function<ProgramState()> provider) { stateProvider() = std::move(provider); }
+
+void start() {
+    const char* path = std::getenv("MORVETIN_AUTOMATION");
+    if (path == nullptr || *path == '\0') {
+        return;
+    }
+    QTimer::singleShot(0, [where = std::string(path)] {
+        const std::string error = listen(where);
+        if (!error.empty()) {
+            std::fprintf(stderr, "morvetin: automation channel: %s\n", error.c_str());
+            events::quit(1);
+        }
+    });
+}
+
+std::string listen(const std::string& path) {
+    stop();
+    if (const std::string error = removeStaleSocket(path); !error.empty()) {
+        return error;
+    }
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(QString::fromStdString(path))) {
+        return "cannot listen at " + path + ": " + server->errorString().toStdString();
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Channel& ch = channel();
+    ch.server = server.release();
+    QObject::connect(ch.server, &QLocalServer::newConnection, ch.server, acceptClient);
+    ch.answers = std::make_shared<popups::QueueAnswerer>();
+    popups::setAnswerer(ch.answers);
+    popups::takeShown();
+    print::takePrinted();
+    hookQuit();
+    return "";
+}
+
+void stop() {
+    Channel& ch = channel();
+    if (ch.server == nullptr) {
+        return;
+    }
+    finishClient();
+    ch.server->close();
+    delete ch.server;
+    ch.server = nullptr;
+    if (ch.answers) {
+        popups::setAnswerer(nullptr);
+        ch.answers.reset();
+    }
+}
+
+bool listening() { return channel().server != nullptr; }
+
+std::string handle(std::string_view line) {
+    QJsonObject reply;
+    try {
+        reply = carryOut(line);
+    } catch (const Refusal& refusal) {
+        reply = QJsonObject{{"ok", false}, {"error", text(refusal.message)}};
+    }
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
+}
+
+}  // namespace automation
