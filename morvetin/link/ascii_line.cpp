@@ -1,0 +1,274 @@
+#include "morvetin/link/ascii_line.h"
+
+#include <cctype>
+#include <cstring>
+#include <optional>
+
+#include "morvetin/link/helpers.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/link/port.h"
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/shell/shell_state.h"
+#include "platform/clock.h"
+#include "platform/format.h"
+
+namespace {
+
+constexpr int kLineBufferSize = 100;
+constexpr int kPreparedBytes = 100;
+constexpr int kKrt581Family = 9;
+constexpr int kPcAddress = 22;
+constexpr double kAlmoAnswerWait = 0.2;
+// The shortest answer line: start, two letters, two checksum digits, CR LF.
+constexpr int kShortestAnswer = 7;
+// A line that keeps talking is drained of at most this many bytes.
+constexpr int kDrainLimit = kRxBufferSize;
+
+// A command line being built in a transmit buffer.
+class Line {
+public:
+    explicit Line(char* buffer) : bytes_(buffer) { clearBuf(bytes_, kLineBufferSize, 0xFF); }
+
+    void add(char c)
+    {
+        if (length_ < kLineBufferSize) {
+            bytes_[length_] = c;
+        }
+        ++length_;
+    }
+    void add(const char* text, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            add(text[i]);
+        }
+    }
+    void addNumber(int value) { add(textfmt::zeroPadded(value, 2).c_str(), 2); }
+
+    // The operation part: "?:" query, '=' data ':' set, ':' alone.
+    void addOperation(char operation, const char* data, int dataLength)
+    {
+        if (operation == '?') {
+            add("?:", 2);
+        } else if (operation == '=') {
+            add('=');
+            add(data, dataLength);
+            add(':');
+        } else if (operation == 'N') {
+            add(':');
+        }
+    }
+
+    // Appends the checksum digits and CR LF; false when the line does not
+    // fit its buffer (nothing may be sent then).
+    bool finish()
+    {
+        if (length_ + 4 > kLineBufferSize) {
+            return false;
+        }
+        addNumber(asciiChecksum(bytes_, length_));
+        add("\r\n", 2);
+        return true;
+    }
+
+    void send() const { port::writeBytes(bytes_, length_); }
+
+private:
+    char* bytes_;
+    int length_ = 0;
+};
+
+void readTwoBytes()
+{
+    port::readByte();
+    port::readByte();
+}
+
+bool sameCommand(const char* command, const char* letters)
+{
+    return letters[0] == command[0] && letters[1] == command[1];
+}
+
+bool isKrt581Answer()
+{
+    return trykrt581 == 1 || g_morvefor == kKrt581Family;
+}
+
+// Reads single bytes until the line is quiet (each quiet read waits for the
+// port time-out), or until a line that keeps talking has given its limit.
+void drainInput()
+{
+    for (int drained = 0; drained < kDrainLimit; ++drained) {
+        if (port::readByte() < 0) {
+            return;
+        }
+    }
+}
+
+enum class Reception { waitingForStart, inLine, lineEnded, inHeader };
+
+// Receives one answer line (or header) into the receive buffer; returns the
+// number of bytes stored, or nothing when the reception failed.
+std::optional<int> receiveAnswer()
+{
+    Reception state = Reception::waitingForStart;
+    int pos = 0;
+    // Bytes before the start count too, so that a line that never sends
+    // one is given up at the buffer's size.
+    for (int received = 0;; ++received) {
+        const int byte = port::readByte();
+        if (byte < 0 || received >= kRxBufferSize) {
+            return std::nullopt;
+        }
+        const char c = static_cast<char>(byte);
+        rxBuffer[pos] = c;
+        switch (state) {
+        case Reception::waitingForStart:
+            if (c == '*' || c == '!') {
+                pos = 1;
+                state = Reception::inLine;
+            }
+            continue;
+        case Reception::inLine:
+            ++pos;
+            if (c == '\r') {
+                state = Reception::lineEnded;
+            }
+            continue;
+        case Reception::lineEnded:
+            ++pos;
+            if (c != '\n') {
+                continue;
+            }
+            if (pos < kShortestAnswer) {
+                return std::nullopt;
+            }
+            if (textfmt::zeroPadded(asciiChecksum(rxBuffer, pos - 4), 2) != reply::rawText(pos - 4, 2)) {
+                return std::nullopt;
+            }
+            if (rxBuffer[1] != 'm' || rxBuffer[2] != 'u') {
+                return pos;
+            }
+            state = Reception::inHeader;
+            continue;
+        case Reception::inHeader:
+            ++pos;
+            if (c == '}') {
+                return pos;
+            }
+            continue;
+        }
+    }
+}
+
+// The decoding every ALMO answer gets: the calibration type of "RF" and the
+// error word of "RE".
+void noteAlmoAnswer(int nulPos)
+{
+    if (sameCommand("RF", rxBuffer + 1)) {
+        const char mark = nulPos - 2 >= 3 ? rxBuffer[nulPos - 2] : 0;
+        g_calType = (mark == 'a' || mark == 'b') ? 0 : 1;
+    } else if (sameCommand("RE", rxBuffer + 1)) {
+        reply::keep(g_ALMO_error_code, textfmt::scanHex(reply::from(4)));
+    }
+}
+
+}  // namespace
+
+int asciiChecksum(const char* bytes, int count)
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += static_cast<unsigned char>(bytes[i]);
+        if (sum >= 200) {
+            sum -= 200;
+        } else if (sum >= 100) {
+            sum -= 100;
+        }
+    }
+    return sum;
+}
+
+int formatTx_Almo(const char* command, char operation, const char* data, int dataLength, char extra)
+{
+    char transmit[kLineBufferSize];
+    Line line(transmit);
+    clearBuf(rxBuffer, kPreparedBytes, 0xFF);
+    line.add('*');
+    line.add(command, 2);
+    if (extra != 0) {
+        line.add(extra);
+    }
+    line.addOperation(operation, data, dataLength);
+    if (!line.finish()) {
+        return 1;
+    }
+    line.send();
+    clk::sleep(kAlmoAnswerWait);
+    if (operation == 'N') {
+        readTwoBytes();
+        return 0;
+    }
+    return rx_Almo(command, 20);
+}
+
+int formatTx_krt581(const char* command, char operation, const char* data, int dataLength, const char* text,
+                    int textLength)
+{
+    Line line(krttxBuffer);
+    clearBuf(rxBuffer, kPreparedBytes, 0xFF);
+    drainInput();
+    g_krt581daisyAdd = kPcAddress;
+    const bool addressed = g_doingDaisy != 0 && !sameCommand("SA", command) && !sameCommand("AA", command);
+    if (isKrt581Answer()) {
+        line.add(addressed ? '*' : '#');
+        if (addressed) {
+            line.addNumber(g_krt581daisyDestAdd);
+            line.addNumber(g_krt581daisyAdd);
+        }
+    }
+    line.add(command, 2);
+    if (text != nullptr) {
+        line.add(text, textLength);
+    }
+    line.addOperation(operation, data, dataLength);
+    if (!line.finish()) {
+        return 1;
+    }
+    line.send();
+    if (operation == 'N' || operation == '=') {
+        readTwoBytes();
+        return 0;
+    }
+    const int result = rx_Almo(command, 20);
+    if (result == 0 && g_doingDaisy == 1 && !sameCommand("SA", command)) {
+        return rx_Almo(command, 20);
+    }
+    return result;
+}
+
+int rx_Almo(const char* command, int mode)
+{
+    if (mode == 0) {
+        return 0;
+    }
+    if (mode == 2) {
+        readTwoBytes();
+        return 0;
+    }
+    const std::optional<int> stored = receiveAnswer();
+    if (!stored) {
+        return 1;
+    }
+    rxBuffer[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(rxBuffer[1])));
+    rxBuffer[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(rxBuffer[2])));
+    const int nulPos = *stored - 4;
+    rxBuffer[nulPos] = '\0';
+    if (isKrt581Answer()) {
+        return 0;
+    }
+    if (!sameCommand(command, rxBuffer + 1)) {
+        return 1;
+    }
+    noteAlmoAnswer(nulPos);
+    return 0;
+}

@@ -1,0 +1,37 @@
+// The reply decoders of the command set, one per family and letter, and the
+// exchanges that are more than one line or frame. The dispatcher calls
+// them after a good exchange; each returns the dispatcher's result.
+#pragma once
+
+// RX3PRO (family 1) and RX3 IS (family 8).
+// The instrument type digit at `typePos`: type 6 is an RX3PRO in its
+// altitude and velocity mode.
+void noteRx3Type(int typePos);
+int decodeRx3proConfiguration();  // 'A'
+int decodeRx3isConfiguration();   // 'A'
+int decodeRx3proIdentity();       // 'B'
+int decodeRx3isIdentity();        // 'B'
+int decodeRx3proMaxMin();         // 'N'
+int decodeRx3proDisplay();        // 'O'
+int decodeRx3isDisplay();         // 'O'
+
+// VLM (family 2).
+int decodeVlmConfiguration();  // 'A'
+int decodeVlmIdentity();       // 'B'
+int decodeVlmMaxMin();         // 'N'
+int decodeVlmTemperature();    // 'W'
+int decodeVlmReading();        // 'R'
+
+// ALMO (family 7).
+int decodeAlmoHeader();       // 'A'
+int decodeAlmoTemperature();  // 'W'
+int decodeAlmoReading();      // 'R'
+// 'B': the span date ("CD") and the calibration type ("RF"); never fails.
+int almoSpanDateAndCalType();
+
+// KRT581 (family 9): one attempt of a letter's line, and its decoding.
+int krt581Exchange(char letter);
+int decodeKrt581(char letter);
+
+// For letters whose good reply carries nothing to keep.
+int nothingToDecode();

@@ -1,0 +1,324 @@
+#include "morvetin/link/dispatcher.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "morvetin/link/ascii_line.h"
+#include "morvetin/link/decoders.h"
+#include "morvetin/link/framed.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/link/modem.h"
+#include "morvetin/link/port.h"
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/shell_state.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+
+namespace {
+
+constexpr std::uint8_t kRx3pro = 1;
+constexpr std::uint8_t kVlm = 2;
+constexpr std::uint8_t kAlmo = 7;
+constexpr std::uint8_t kRx3is = 8;
+constexpr std::uint8_t kKrt581 = 9;
+
+constexpr std::int8_t kAttempts = 6;
+constexpr int kIdentifyReplyLength = 12;
+constexpr int kRawIdentifyLength = 55;
+constexpr int kTemperatureReplyLength = 17;
+constexpr double kLineIdentifyWait = 1.0;
+
+EventPump pumpEvents = events::processEvents;
+
+// One attempt of a letter's exchange; 0 when it succeeded. Identification
+// spends attempts of the counter itself.
+using Exchange = int (*)(char letter, std::int8_t& counter);
+
+// ---- framed and ALMO exchanges ----
+
+int framedExchange(char letter, std::int8_t&)
+{
+    return txCommand(letter, replyLength(g_morvefor, letter));
+}
+
+struct AlmoLine {
+    char letter;
+    const char* command;
+    char operation;
+    const char* data;
+    int dataLength;
+    bool lettersChecked;  // the answer must repeat the command's letters
+};
+
+constexpr AlmoLine kAlmoLines[] = {
+    {'A', "MU", '=', "HEADER", 6, false},
+    {'N', "RS", '?', nullptr, 0, false},
+    {'R', "RP", '?', nullptr, 0, true},
+    {'W', "RC", '?', nullptr, 0, true},
+};
+
+int almoLine(const AlmoLine& line)
+{
+    if (formatTx_Almo(line.command, line.operation, line.data, line.dataLength, 0) != 0) {
+        return 1;
+    }
+    const bool sameLetters = rxBuffer[1] == line.command[0] && rxBuffer[2] == line.command[1];
+    return line.lettersChecked && !sameLetters ? 1 : 0;
+}
+
+int almoOrFramedExchange(char letter, std::int8_t& counter)
+{
+    if (g_morvefor == kAlmo) {
+        if (letter == 'B') {
+            return almoSpanDateAndCalType();
+        }
+        for (const AlmoLine& line : kAlmoLines) {
+            if (line.letter == letter) {
+                return almoLine(line);
+            }
+        }
+    }
+    if (letter == 'W') {
+        return txCommand('W', kTemperatureReplyLength);
+    }
+    return framedExchange(letter, counter);
+}
+
+int krt581LineExchange(char letter, std::int8_t&) { return krt581Exchange(letter); }
+
+// ---- identification ----
+
+bool textIs(int pos, std::string_view text) { return reply::from(pos).substr(0, text.size()) == text; }
+
+bool recogniseAlmo()
+{
+    struct Model {
+        std::string_view text;
+        int versionAt;
+    };
+    for (const Model model : {Model{"ALMO", 9}, Model{"TB736", 10}}) {
+        if (textIs(4, model.text)) {
+            g_talkingto = kAlmo;
+            g_i_type = kAlmo;
+            reply::copyText(g_softwareversion, reply::rawText(model.versionAt, 8));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The serial text of a KRT581 starts with its model text and a '-' (the
+// range query completes it); the IS variant keeps its whole model text
+// "KRT581IS" before the '-', and its version text is two characters longer.
+void noteKrt581(int modelAt)
+{
+    g_talkingto = kKrt581;
+    g_i_type = kKrt581;
+    const bool isVariant = textIs(modelAt, "KRT581IS");
+    krt581isa_is = isVariant ? 1 : 0;
+    const int modelLength = isVariant ? 8 : 6;
+    reply::copyText(g_instrumentserialno, reply::rawText(modelAt, modelLength) + '-');
+    reply::copyText(g_softwareversion, reply::rawText(modelAt + modelLength + 2, isVariant ? 10 : 8));
+}
+
+bool recogniseKrt581()
+{
+    for (const int modelAt : {4, 8}) {
+        if (textIs(modelAt, "KRT581")) {
+            noteKrt581(modelAt);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Asks for an ALMO, or a KRT581 once an ALMO was not found, with an ASCII
+// "RI" line; true when the answer names one of them.
+bool identifyLineInstrument(std::int8_t& counter)
+{
+    --counter;
+    port::writeByte('\r');
+    port::writeByte('\n');
+    clk::sleep(kLineIdentifyWait);
+    if (trykrt581 == 0) {
+        return formatTx_Almo("RI", '?', nullptr, 0, 0) == 0 && (recogniseAlmo() || recogniseKrt581());
+    }
+    clk::sleep(kLineIdentifyWait);
+    return formatTx_krt581("RI", '?', nullptr, 0, nullptr, 0) == 0 && (recogniseAlmo() || recogniseKrt581());
+}
+
+int identify(char, std::int8_t& counter)
+{
+    port::writeByte('O');
+    if (rx3isReply(kRawIdentifyLength) == 0) {
+        g_talkingto = kRx3is;
+        g_i_type = kRx3is;
+        return 0;
+    }
+    if (txRX3PROCommand('0', kIdentifyReplyLength) == 0 || txCommand('0', kIdentifyReplyLength) == 0) {
+        noteRx3Type(8);
+        return 0;
+    }
+    if (identifyLineInstrument(counter)) {
+        return 0;
+    }
+    trykrt581 = 1;
+    return 1;
+}
+
+// ---- the letters ----
+
+enum class Retry {
+    pumped,  // events served between attempts, modem hung up when all failed
+    quiet,   // one attempt more, nothing between them, no hang-up
+};
+
+struct LetterRule {
+    char letter;
+    Exchange exchange;
+    Retry retry;
+    bool goodWithoutDecoder;  // a good reply gives 0 also with no decoder
+};
+
+constexpr LetterRule kLetters[] = {
+    {'0', identify, Retry::pumped, true},
+    {'2', framedExchange, Retry::pumped, true},
+    {'3', framedExchange, Retry::pumped, true},
+    {'4', framedExchange, Retry::pumped, true},
+    {'A', almoOrFramedExchange, Retry::pumped, true},
+    {'B', almoOrFramedExchange, Retry::pumped, false},
+    {'F', framedExchange, Retry::pumped, true},
+    {'G', framedExchange, Retry::pumped, false},
+    {'N', almoOrFramedExchange, Retry::pumped, false},
+    {'O', framedExchange, Retry::pumped, false},
+    {'R', almoOrFramedExchange, Retry::pumped, false},
+    {'W', almoOrFramedExchange, Retry::pumped, false},
+    {'m', krt581LineExchange, Retry::pumped, false},
+    {'n', krt581LineExchange, Retry::pumped, true},
+    {'o', krt581LineExchange, Retry::pumped, true},
+    {'s', krt581LineExchange, Retry::quiet, true},
+    {'t', krt581LineExchange, Retry::quiet, true},
+    {'x', krt581LineExchange, Retry::quiet, true},
+    {'y', krt581LineExchange, Retry::pumped, true},
+    {'z', krt581LineExchange, Retry::quiet, true},
+};
+
+const LetterRule* ruleFor(char letter)
+{
+    for (const LetterRule& rule : kLetters) {
+        if (rule.letter == letter) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+// ---- the decoders, by family and letter ----
+
+using Decoder = int (*)(char letter);
+
+template <int (*decode)()>
+int plain(char)
+{
+    return decode();
+}
+
+struct DecoderRule {
+    std::uint8_t family;
+    char letter;
+    Decoder decode;
+};
+
+constexpr DecoderRule kDecoders[] = {
+    {kRx3pro, 'A', plain<decodeRx3proConfiguration>},
+    {kRx3pro, 'B', plain<decodeRx3proIdentity>},
+    {kRx3pro, 'G', plain<nothingToDecode>},
+    {kRx3pro, 'N', plain<decodeRx3proMaxMin>},
+    {kRx3pro, 'O', plain<decodeRx3proDisplay>},
+    {kRx3is, 'A', plain<decodeRx3isConfiguration>},
+    {kRx3is, 'B', plain<decodeRx3isIdentity>},
+    {kRx3is, 'O', plain<decodeRx3isDisplay>},
+    {kVlm, 'A', plain<decodeVlmConfiguration>},
+    {kVlm, 'B', plain<decodeVlmIdentity>},
+    {kVlm, 'N', plain<decodeVlmMaxMin>},
+    {kVlm, 'R', plain<decodeVlmReading>},
+    {kVlm, 'W', plain<decodeVlmTemperature>},
+    {kAlmo, 'A', plain<decodeAlmoHeader>},
+    {kAlmo, 'B', plain<nothingToDecode>},
+    {kAlmo, 'N', plain<nothingToDecode>},
+    {kAlmo, 'R', plain<decodeAlmoReading>},
+    {kAlmo, 'W', plain<decodeAlmoTemperature>},
+    {kKrt581, 'n', decodeKrt581},
+    {kKrt581, 'o', decodeKrt581},
+    {kKrt581, 's', decodeKrt581},
+    {kKrt581, 't', decodeKrt581},
+    {kKrt581, 'x', decodeKrt581},
+    {kKrt581, 'y', decodeKrt581},
+    {kKrt581, 'z', decodeKrt581},
+};
+
+int decodeGoodReply(const LetterRule& rule)
+{
+    for (const DecoderRule& decoder : kDecoders) {
+        if (decoder.family == g_morvefor && decoder.letter == rule.letter) {
+            const int result = decoder.decode(rule.letter);
+            if (rule.letter == 'O') {
+                pumpEvents();
+            }
+            return result;
+        }
+    }
+    return rule.goodWithoutDecoder ? 0 : 1;
+}
+
+// Every attempt of a command failed.
+void giveUp(char letter)
+{
+    if (modem_status == 1) {
+        hangup_Modem();
+    }
+    if (letter == 'R') {
+        clearDisplayBox();
+    }
+}
+
+}  // namespace
+
+int sendAndGet(char letter)
+{
+    const LetterRule* rule = ruleFor(letter);
+    if (rule == nullptr) {
+        return 1;
+    }
+    trykrt581 = 0;
+    port::flushInput();
+    std::int8_t counter = kAttempts;
+    for (;;) {
+        if (rule->exchange(letter, counter) == 0) {
+            return decodeGoodReply(*rule);
+        }
+        --counter;
+        if (rule->retry == Retry::pumped) {
+            pumpEvents();
+            if (counter <= 0) {
+                giveUp(letter);
+                return 1;
+            }
+        }
+        if (counter < 0 || retry_comms == 0) {
+            return 1;
+        }
+    }
+}
+
+void checkmodemstatus()
+{
+    if (modem_status == 1) {
+        hangup_Modem();
+    }
+}
+
+int nothingToDecode() { return 0; }
+
+void setEventPump(EventPump pump) { pumpEvents = pump != nullptr ? pump : events::processEvents; }

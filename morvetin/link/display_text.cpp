@@ -1,0 +1,62 @@
+#include "morvetin/link/display_text.h"
+
+#include "morvetin/link/link_state.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/shell/shell_state.h"
+
+namespace {
+
+constexpr int kRx3IsFamily = 8;
+
+// The V/I symbol of a display code; 0 for codes 8 and 9, which mark an
+// electrical reading without changing the symbol.
+char symbolFor(char code)
+{
+    switch (code) {
+    case 6: return '6';
+    case 7: return '7';
+    case 10: return 'a';
+    case 11: return 'b';
+    case 12: return 'c';
+    case 13: return 'd';
+    default: return 0;
+    }
+}
+
+bool isRx3IsText()
+{
+    return g_morvefor == kRx3IsFamily || f_instrumentID == kRx3IsFamily;
+}
+
+}  // namespace
+
+void striptopUnit(char* text)
+{
+    for (; *text != '\0'; ++text) {
+        if (*text >= 2 && *text <= 4) {
+            *text = '2';
+        }
+    }
+}
+
+void extractSDis(int from, int to, char* text)
+{
+    const bool noteSymbols = !isRx3IsText();
+    if (noteSymbols) {
+        g_displayingMvVMa = 0;
+    }
+    for (int i = from; i < to; ++i) {
+        const char code = text[i];
+        if (code == 3 || code == 4) {
+            text[i] = '2';
+        } else if (code >= 5 && code <= 13) {
+            text[i] = ' ';
+            if (noteSymbols && code >= 6) {
+                g_displayingMvVMa = 1;
+                if (const char symbol = symbolFor(code)) {
+                    displayVoltSymbol = symbol;
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+#include "morvetin/link/port.h"
+
+#include <algorithm>
+
+#include "morvetin/link/link_state.h"
+#include "platform/serial.h"
+
+namespace port {
+
+void writeByte(std::uint8_t byte) { serial::writeByte(comsport, byte); }
+
+void writeBytes(const char* bytes, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        writeByte(static_cast<std::uint8_t>(bytes[i]));
+    }
+}
+
+bool readReply(int count)
+{
+    count = std::clamp(count, 0, kRxBufferSize);
+    auto* buffer = reinterpret_cast<std::uint8_t*>(rxBuffer);
+    bytesRead = serial::readTerminated(comsport, buffer, count, 0);
+    comsStatus = serial::lastError();
+    return comsStatus == 0 && bytesRead > 0;
+}
+
+int readByte() { return serial::readByte(comsport); }
+
+void flushInput() { serial::flushInput(comsport); }
+
+}  // namespace port

@@ -1,0 +1,23 @@
+// The link's use of the serial port `comsport`: byte writes, the terminated
+// read into the receive buffer with its status, single-byte reads and the
+// input-queue flush.
+#pragma once
+
+#include <cstdint>
+
+namespace port {
+
+void writeByte(std::uint8_t byte);
+void writeBytes(const char* bytes, int count);
+
+// Terminated read (terminator 0, not stored) of up to `count` bytes into the
+// receive buffer; stores the count in `bytesRead` and the status in
+// `comsStatus`. True for a good reply: at least one byte and no error.
+bool readReply(int count);
+
+// The next byte 0..255, or a negative status (-99 the time-out passed).
+int readByte();
+
+void flushInput();
+
+}  // namespace port

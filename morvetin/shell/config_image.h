@@ -1,0 +1,102 @@
+// The configuration image (`ConfigImage`): the 2000-byte settings file of
+// each instrument family, held in memory as `cfg_buffer` and always read
+// and written whole. The file of the loaded family is named by `CFG_PATH`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr int kCfgPathSize = 26;
+inline constexpr int kCfgPathText = 24;  // the path, blank-padded; 2 NULs follow
+
+// The configuration file of each family, blank-padded to 24 characters.
+using ConfigPaths = std::array<std::array<char, kCfgPathSize>, 10>;
+extern const ConfigPaths CFG_PATHS;
+
+// Offsets of the image's fields.
+namespace cfg {
+inline constexpr int kComPort = 0;
+inline constexpr int kComName = 1;
+inline constexpr int kStopBits = 5;
+inline constexpr int kCts = 6;
+inline constexpr int kXon = 7;
+inline constexpr int kBaudIndex = 8;
+inline constexpr int kUserNames = 9;  // ten names of 31 bytes
+inline constexpr int kUserNameSize = 31;
+inline constexpr int kUserNameCount = 10;
+inline constexpr int kSelectedUser = 319;
+inline constexpr int kExcelPath = 360;
+inline constexpr int kWordPath = 460;
+inline constexpr int kPathSize = 100;
+inline constexpr int kPassword = 560;
+inline constexpr int kPageOffset = 570;
+inline constexpr int kLanguage = 571;
+inline constexpr int kInsertHeader = 592;
+inline constexpr int kHeaderText = 593;
+inline constexpr int kInsertFooter = 693;
+inline constexpr int kFooterText = 694;
+inline constexpr int kUserUnitText = 900;  // units 12 and 13, 6 bytes each
+inline constexpr int kUserUnitFactor = 912;  // units 12 and 13, 8 hex characters each
+inline constexpr int kPressureUnit = 928;
+inline constexpr int kTelephoneNumber = 929;
+inline constexpr int kTelephoneNumberSize = 40;
+inline constexpr int kModemInUse = 969;
+inline constexpr int kDialLetter = 970;
+inline constexpr int kModemResultMode = 971;
+inline constexpr int kInstrumentDefaultsMark = 972;
+inline constexpr int kBottomSelection = 973;
+inline constexpr int kLowAlarm = 974;
+inline constexpr int kHighAlarm = 978;
+inline constexpr int kResolution = 982;
+inline constexpr int kAutoLog = 983;
+inline constexpr int kLogInterval = 984;
+inline constexpr int kLogIntervalUnit = 988;
+inline constexpr int kLeakDuration = 989;
+inline constexpr int kLeakDurationUnit = 993;
+inline constexpr int kOverloadSlotAssigned = 994;
+inline constexpr int kOverloadSerials = 995;  // + 8 i
+inline constexpr int kOverloadCounts = 999;   // + 8 i
+inline constexpr int kOverloadSlotStride = 8;
+inline constexpr int kWebOn = 1095;
+inline constexpr int kWebAddress = 1096;
+inline constexpr int kWebPassword = 1397;
+inline constexpr int kUploadInterval = 1408;
+inline constexpr int kRefreshHours = 1416;
+inline constexpr int kRefreshMinutes = 1424;
+inline constexpr int kRefreshSeconds = 1432;
+inline constexpr int kWebRecords = 1440;
+inline constexpr int kNumberTextWidth = 6;
+inline constexpr int kDaisyOn = 1449;
+inline constexpr int kDaisyAddress = 1450;
+inline constexpr int kWritten = 1451;  // set to 0 by most writers
+}  // namespace cfg
+
+// The file name of `CFG_PATH`: the path without its padding.
+std::string configFileName();
+
+// Reads the file into `cfg_buffer` (as far as it goes); false when the file
+// cannot be read.
+bool readConfigImage();
+// Writes all 2000 bytes of `cfg_buffer` over the file.
+void writeConfigImage();
+
+// Field encodings: int32 and float32 least significant byte first; a digit
+// is '0' + value; a hex float32 is its four bytes as 8 hexadecimal
+// characters.
+std::int32_t cfgInt32(int offset);
+void setCfgInt32(int offset, std::int32_t value);
+float cfgFloat32(int offset);
+void setCfgFloat32(int offset, float value);
+void setCfgHexFloat32(int offset, float value);
+int cfgDigit(int offset);
+void setCfgDigit(int offset, int value);
+
+// Builds a new image of the loaded family in `cfg_buffer` from the settings
+// in use, with the defaults of a new file. `firstStart` gives the modem
+// defaults; otherwise the modem settings in use are stored.
+void fillNewConfigImage(bool firstStart);
+
+// The ALMO and KRT581 defaults: written into the image and set in memory.
+void loadalmodefaultsintocfg();
+void loadkrt581defaultsintocfg();

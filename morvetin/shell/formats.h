@@ -1,0 +1,12 @@
+// Display formats of the readings the program converts itself: the number
+// of decimals follows the full scale in the current unit so that the
+// largest value fits an 8-character field.
+#pragma once
+
+// The VLM in a user unit: writes "%s<%f[w8pP]" into `format` (char[12]).
+void set_format(float value, char* format);
+
+// The ALMO: writes "%s<%f[w8pP]" into `format` (char[12]), the decimals
+// depending on the resolution `g_resolution` too, and sets
+// `topLineDecPlaces` to them.
+void set_Almoformat(float value, char* format);

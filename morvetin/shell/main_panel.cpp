@@ -1,0 +1,38 @@
+#include "morvetin/shell/main_panel.h"
+
+#include "morvetin/shell/shell_state.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Rows 3, 4 and 5 (KORBE, FENDAL, TORVIK) hold 2 in every column; columns
+// 3, 6, 7, 8, 9, 11 and 22 are not used.
+constexpr std::array<std::int32_t, kMainPanelRoles> kRx3Panel = {
+    5, 11, 12, 0, 9, 10, 0, 0, 0, 0, 26, 0, 2, 3, 4, 6, 7, 8, 16, 17, 19, 13, 0, 18, 27, 15};
+constexpr std::array<std::int32_t, kMainPanelRoles> kUnitPanel = {
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+constexpr std::array<std::int32_t, kMainPanelRoles> kVlmPanel = {
+    2, 5, 6, 0, 3, 4, 0, 0, 0, 0, 12, 0, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 0, 8, 18, 11};
+constexpr std::array<std::int32_t, kMainPanelRoles> kRx3avPanel = {
+    2, 5, 6, 0, 3, 4, 0, 0, 0, 0, 12, 0, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 0, 13, 20, 11};
+constexpr std::array<std::int32_t, kMainPanelRoles> kAlmoPanel = {
+    2, 5, 6, 0, 3, 4, 0, 0, 0, 0, 12, 0, 13, 13, 13, 13, 13, 18, 13, 13, 13, 13, 0, 8, 20, 11};
+constexpr std::array<std::int32_t, kMainPanelRoles> kRx3isPanel = {
+    5, 11, 12, 0, 9, 10, 0, 0, 0, 0, 24, 0, 2, 3, 4, 6, 7, 8, 16, 17, 19, 13, 0, 18, 25, 15};
+constexpr std::array<std::int32_t, kMainPanelRoles> kKrt581Panel = {
+    9, 4, 5, 0, 2, 3, 0, 0, 0, 0, 12, 0, 9, 9, 9, 9, 9, 34, 9, 9, 9, 8, 0, 9, 13, 15};
+
+}  // namespace
+
+const MainPanelIds mainPBoxID = {
+    kRx3Panel, kRx3Panel, kVlmPanel, kUnitPanel, kUnitPanel,
+    kUnitPanel, kRx3avPanel, kAlmoPanel, kRx3isPanel, kKrt581Panel,
+};
+
+void clearDisplayBox()
+{
+    if (g_morvefor >= mainPBoxID.size()) {
+        return;
+    }
+    ui::setText(mainPanel, mainPBoxID[g_morvefor][kDisplayBoxRole], "\n\n");
+}
