@@ -14,6 +14,9 @@ struct Family {
     std::string_view name;
     std::string_view description;
     std::shared_ptr<SimInstrument> (*make)();
+    // A daisy chain of that many units on one line; null for a family
+    // without one.
+    std::shared_ptr<SimInstrument> (*makeChain)(int units);
 };
 
 std::span<const Family> families();

@@ -26,10 +26,14 @@ std::string fitNumber(double value, int width, int maxDecimals) {
     return formatted("%.*f", 0, value).substr(0, width);
 }
 
-ReplyFields::ReplyFields(int replyLength) : data_(replyLength - kFramedReplyOverhead, ' ') {}
+ReplyFields::ReplyFields(int replyLength) : ReplyFields(replyLength - kFramedReplyOverhead, kReplyDataStart) {}
+
+ReplyFields::ReplyFields(int size, int firstPosition) : firstPosition_(firstPosition), data_(size, ' ') {}
+
+ReplyFields ReplyFields::rawBlock(int length) { return ReplyFields(length, 0); }
 
 std::uint8_t& ReplyFields::at(int position) {
-    const int index = position - kReplyDataStart;
+    const int index = position - firstPosition_;
     if (index < 0 || index >= static_cast<int>(data_.size()))
         throw std::out_of_range("reply field outside the reply's data");
     return data_[index];
@@ -42,6 +46,11 @@ void ReplyFields::text(int position, std::string_view text) {
 void ReplyFields::text(int position, int width, std::string_view value) {
     for (int i = 0; i < width; ++i)
         at(position + i) = static_cast<std::uint8_t>(i < static_cast<int>(value.size()) ? value[i] : ' ');
+}
+
+void ReplyFields::textToSemicolon(int position, int width, std::string_view value) {
+    const bool fills = static_cast<int>(value.size()) >= width;
+    text(position, width, fills ? std::string(value) : std::string(value) + ";");
 }
 
 void ReplyFields::byte(int position, std::uint8_t value) { at(position) = value; }

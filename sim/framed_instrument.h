@@ -24,15 +24,21 @@ inline constexpr int kReplyDataStart = 8;
 inline constexpr int kFramedReplyOverhead = 10;
 
 // The data bytes of one framed reply, written field by field at the
-// positions the reply tables give (counted from the ACK). Bytes no field
-// covers are blanks.
+// positions the reply tables give (counted from the ACK), or the bytes of a
+// raw block (counted from its first byte). Bytes no field covers are blanks.
 class ReplyFields {
 public:
     explicit ReplyFields(int replyLength);
+    // A raw block of `length` bytes (no framing), positions counted from its
+    // first byte.
+    static ReplyFields rawBlock(int length);
 
     void text(int position, std::string_view text);
     // The text in exactly `width` characters: cut, or padded with blanks.
     void text(int position, int width, std::string_view text);
+    // The text ended by ';' unless it fills its whole field, padded with
+    // blanks.
+    void textToSemicolon(int position, int width, std::string_view text);
     void byte(int position, std::uint8_t value);
     void digit(int position, int value);
     // A decimal number left-aligned in `width` characters, with as many
@@ -44,7 +50,9 @@ public:
     const Bytes& data() const { return data_; }
 
 private:
+    ReplyFields(int size, int firstPosition);
     std::uint8_t& at(int position);
+    int firstPosition_;
     Bytes data_;
 };
 

@@ -21,6 +21,19 @@ Bytes noise(int count) {
 
 }  // namespace
 
+void changeDisplayUnit(InstrumentState& state, std::string_view unitText, double conversionFactor) {
+    const double scale = state.conversionFactor == 0.0 ? 1.0 : conversionFactor / state.conversionFactor;
+    for (double* value : {&state.reading, &state.maxReading, &state.minReading, &state.tare}) *value *= scale;
+    state.unitText = unitText;
+    state.conversionFactor = conversionFactor;
+}
+
+double percentOfRange(const InstrumentState& state) {
+    const double span = state.upperRange - state.lowerRange;
+    if (span == 0.0 || state.conversionFactor == 0.0) return 0.0;
+    return 100.0 * (state.reading / state.conversionFactor - state.lowerRange) / span;
+}
+
 void SimInstrument::setFaults(const Faults& faults, int transmissions) {
     faults_ = faults;
     faultTransmissionsLeft_ = transmissions;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/serial.h"
@@ -35,6 +36,7 @@ struct InstrumentState {
     double reading = 0.0;
     double maxReading = 0.0;
     double minReading = 0.0;
+    double tare = 0.0;
     int decimals = 3;
     double temperature = 21.5;
     // ' ' in limits, 'N' not calibrated, '*' overload, '<' and '>' alarms.
@@ -60,6 +62,14 @@ struct InstrumentState {
     // Key letters received, oldest first.
     std::string keysPressed;
 };
+
+// Shows the values in another display unit: the reading, maximum, minimum
+// and tare are converted from the old conversion factor to the new one.
+void changeDisplayUnit(InstrumentState& state, std::string_view unitText, double conversionFactor);
+
+// The reading as a percentage of the range, for instruments that keep their
+// range in bar; 0 when the range is empty.
+double percentOfRange(const InstrumentState& state);
 
 // Fault switches; they apply to every transmission of the instrument
 // (replies and pushed frames) until cleared.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "sim/letter_table.h"
+
 namespace sim {
 
 namespace {
@@ -111,12 +113,6 @@ constexpr BottomLayout kBottomLayouts[] = {
     {"", 27, kUnitWidth, 33, 8},
 };
 
-const BottomLayout& bottomLayout(char code) {
-    for (const BottomLayout& layout : kBottomLayouts)
-        if (layout.codes.empty() || layout.codes.find(code) != std::string_view::npos) return layout;
-    return kBottomLayouts[std::size(kBottomLayouts) - 1];
-}
-
 bool showsKnots(const Rx3Pro& unit) { return unit.avMode && unit.state.unitText.starts_with("knots"); }
 
 void fillIdentity(const Rx3Pro& unit, ReplyFields& reply) { reply.digit(kIdTypePos, unit.familyDigit()); }
@@ -138,9 +134,7 @@ void fillSettings(const Rx3Pro& unit, ReplyFields& reply) {
 
 void fillIdentityAndSettings(const Rx3Pro& unit, ReplyFields& reply) {
     const InstrumentState& s = unit.state;
-    // The serial ends at ';' unless it fills its whole field.
-    const std::string serial = s.serialNumber.size() < kSerialWidth ? s.serialNumber + ";" : s.serialNumber;
-    reply.text(kSerialPos, kSerialWidth, serial);
+    reply.textToSemicolon(kSerialPos, kSerialWidth, s.serialNumber);
     reply.text(kModuleSerialPos, kModuleSerialWidth, s.moduleSerial);
     reply.text(kAccuracyPos, kAccuracyWidth, s.accuracyCode);
     reply.digit(kResolutionPos, s.resolution);
@@ -188,7 +182,7 @@ void fillTopLine(const Rx3Pro& unit, ReplyFields& reply) {
 
 void fillBottomLine(const Rx3Pro& unit, ReplyFields& reply) {
     const Rx3ProDisplay& d = unit.display;
-    const BottomLayout& layout = bottomLayout(d.bottomCode);
+    const BottomLayout& layout = rowForCode(kBottomLayouts, d.bottomCode);
     if (layout.unitWidth == 0) return;
     reply.text(layout.unitPos, layout.unitWidth, d.bottomUnit);
     reply.number(layout.valuePos, layout.valueWidth, d.bottomValue, std::max(unit.state.decimals, 0));
@@ -210,13 +204,7 @@ void fillDisplay(const Rx3Pro& unit, ReplyFields& reply) {
     reply.byte(kLogModePos, d.logMode);
 }
 
-struct LetterReply {
-    char letter;
-    int length;
-    void (*fill)(const Rx3Pro&, ReplyFields&);
-};
-
-constexpr LetterReply kReplies[] = {
+constexpr LetterReply<Rx3Pro> kReplies[] = {
     {'0', kIdentityLength, fillIdentity},
     {'A', kSettingsLength, fillSettings},
     {'B', kIdentityAndSettingsLength, fillIdentityAndSettings},
@@ -225,19 +213,13 @@ constexpr LetterReply kReplies[] = {
     {'O', kDisplayLength, fillDisplay},
 };
 
-const LetterReply* findReply(char letter) {
-    for (const LetterReply& reply : kReplies)
-        if (reply.letter == letter) return &reply;
-    return nullptr;
-}
-
-bool isKey(char letter) { return letter != 0 && kKeyLetters.find(letter) != std::string_view::npos; }
+bool isKey(char letter) { return isOneOf(kKeyLetters, letter); }
 
 }  // namespace
 
 int Rx3Pro::replyLength(char letter) {
     if (isKey(letter)) return kKeyAnswerLength;
-    const LetterReply* reply = findReply(letter);
+    const LetterReply<Rx3Pro>* reply = findLetter(kReplies, letter);
     return reply ? reply->length : 0;
 }
 
@@ -246,7 +228,7 @@ FramedInstrument::Reply Rx3Pro::answer(const Request& request) {
         state.keysPressed.push_back(request.letter);
         return Reply::statusDigit(state.statusDigit);
     }
-    const LetterReply* letterReply = findReply(request.letter);
+    const LetterReply<Rx3Pro>* letterReply = findLetter(kReplies, request.letter);
     if (!letterReply) return Reply::none();
     ReplyFields fields(letterReply->length);
     letterReply->fill(*this, fields);

@@ -53,7 +53,8 @@ public:
     Rx3ProDisplay display;
     Rx3ProScaling scaling;
 
-    int familyDigit() const { return avMode ? kRx3AvFamily : kRx3ProFamily; }
+    // The digit the instrument reports itself with ('0' and 'B' replies).
+    virtual int familyDigit() const { return avMode ? kRx3AvFamily : kRx3ProFamily; }
     // Bytes of the answer to `letter`, ACK and checksum included: 2 for a
     // key, 0 for a letter the instrument does not answer.
     static int replyLength(char letter);

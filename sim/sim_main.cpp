@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "sim/families.h"
+#include "sim/krt581.h"
 #include "sim/pty_server.h"
 
 namespace {
@@ -34,13 +35,18 @@ void printUsage(std::FILE* to) {
                      static_cast<int>(family.description.size()), family.description.data());
     std::fprintf(to,
                  "\noptions:\n"
+                 "  --chain UNITS      a daisy chain of UNITS units (1 to %d) at addresses 00, 01, ...\n"
+                 "                     on the one line, for the families that have one; every line\n"
+                 "                     comes back round the chain ahead of the addressed unit's answer\n"
                  "  --latency SECONDS  delay before each reply (default 0.05)\n"
                  "  --silent           never answer\n"
                  "  --short-reply      leave out the last byte of every reply\n"
-                 "  --bad-checksum     send every checksum one off\n"
-                 "  --missing-ack      leave out the ACK in front of replies\n"
+                 "  --bad-checksum     send every checksum one off (framed packets and ASCII lines)\n"
+                 "  --missing-ack      leave out the ACK in front of replies (framed packets)\n"
                  "  --noise COUNT      send COUNT garbage bytes before every reply\n"
-                 "  --help             show this text\n");
+                 "  --help             show this text\n"
+                 "\nexample: morvetin-sim krt581 --chain 3\n",
+                 sim::kMaxChainUnits);
 }
 
 int usageError(const std::string& message) {
@@ -56,23 +62,43 @@ std::optional<double> parseNumber(const char* text) {
     return value;
 }
 
+struct Options {
+    std::optional<double> latency;
+    sim::Faults faults;
+    int chainUnits = 0;  // 0: the family's single instrument
+};
+
+// Takes the value of an option that has one; returns an error text, empty
+// when it was good.
+std::string applyValue(Options& options, std::string_view option, const char* text) {
+    const std::optional<double> value = parseNumber(text);
+    if (!value) return std::string(option) + ": not a number of 0 or more: " + text;
+    if (option == "--latency") {
+        options.latency = *value;
+        return {};
+    }
+    if (*value != std::floor(*value)) return std::string(option) + ": not a whole number: " + text;
+    if (option == "--noise") {
+        options.faults.noiseBytes = static_cast<int>(*value);
+    } else {
+        if (*value < 1 || *value > sim::kMaxChainUnits)
+            return "--chain: not 1 to " + std::to_string(sim::kMaxChainUnits) + ": " + text;
+        options.chainUnits = static_cast<int>(*value);
+    }
+    return {};
+}
+
 // Applies one option; returns an error text, empty when it was good.
-std::string applyOption(sim::SimInstrument& instrument, sim::Faults& faults, int argc, char** argv, int& i) {
+std::string applyOption(Options& options, int argc, char** argv, int& i) {
     const std::string_view option = argv[i];
+    sim::Faults& faults = options.faults;
     if (option == "--silent") faults.silent = true;
     else if (option == "--short-reply") faults.shortReply = true;
     else if (option == "--bad-checksum") faults.badChecksum = true;
     else if (option == "--missing-ack") faults.missingAck = true;
-    else if (option == "--latency" || option == "--noise") {
+    else if (option == "--latency" || option == "--noise" || option == "--chain") {
         if (i + 1 >= argc) return std::string(option) + " needs a value";
-        const std::optional<double> value = parseNumber(argv[++i]);
-        if (!value) return std::string(option) + ": not a number of 0 or more: " + argv[i];
-        if (option == "--latency") {
-            instrument.latency = *value;
-        } else {
-            if (*value != std::floor(*value)) return "--noise: not a whole number: " + std::string(argv[i]);
-            faults.noiseBytes = static_cast<int>(*value);
-        }
+        return applyValue(options, option, argv[++i]);
     } else {
         return "unknown option " + std::string(option);
     }
@@ -98,13 +124,17 @@ int main(int argc, char** argv) {
     const sim::Family* family = sim::findFamily(argv[1]);
     if (!family) return usageError("unknown family '" + std::string(argv[1]) + "'");
 
-    std::shared_ptr<sim::SimInstrument> instrument = family->make();
-    sim::Faults faults;
+    Options options;
     for (int i = 2; i < argc; ++i) {
-        const std::string error = applyOption(*instrument, faults, argc, argv, i);
+        const std::string error = applyOption(options, argc, argv, i);
         if (!error.empty()) return usageError(error);
     }
-    instrument->setFaults(faults);
+    if (options.chainUnits > 0 && !family->makeChain)
+        return usageError("--chain: " + std::string(argv[1]) + " has no daisy chain");
+    std::shared_ptr<sim::SimInstrument> instrument =
+        options.chainUnits > 0 ? family->makeChain(options.chainUnits) : family->make();
+    if (options.latency) instrument->latency = *options.latency;
+    instrument->setFaults(options.faults);
 
     installStopHandlers();
     try {

@@ -51,16 +51,20 @@ int openRaw(const std::string& path) {
     return fd;
 }
 
-// Sends the identification command over the device and returns the reply
-// of (at most) `length` bytes.
-Bytes identifyOver(const std::string& path, std::size_t length = 12) {
+// Sends the request over the device and returns the reply of (at most)
+// `length` bytes.
+Bytes exchangeOver(const std::string& path, const Bytes& request, std::size_t length) {
     const int fd = openRaw(path);
     if (fd < 0) return {};
-    const Bytes frame = simtest::commandFrame('0');
-    const bool written = ::write(fd, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+    const bool written = ::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
     Bytes reply = written ? readFor(fd, length, 3.0) : Bytes{};
     ::close(fd);
     return reply;
+}
+
+// Sends the identification command and returns the reply.
+Bytes identifyOver(const std::string& path, std::size_t length = 12) {
+    return exchangeOver(path, simtest::commandFrame('0'), length);
 }
 
 TEST(PtyServer, AnswersIdentificationOverARealPty) {
@@ -148,9 +152,49 @@ TEST(SimProgram, FaultSwitchesReachTheInstrument) {
     EXPECT_EQ(reply[7], '6');
 }
 
+// Starts the program with `args`, sends the request to the device it
+// prints, and returns the reply of (at most) `length` bytes.
+Bytes exchangeWithProgram(const std::vector<std::string>& args, const Bytes& request, std::size_t length) {
+    Child sim = startSim(args);
+    if (sim.pid <= 0) return {};
+    const Bytes reply = exchangeOver(firstLine(sim.out), request, length);
+    ::kill(sim.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(sim.pid), 0);
+    ::close(sim.out);
+    return reply;
+}
+
+TEST(SimProgram, ServesADaisyChainOfAsciiUnits) {
+    const Bytes request = simtest::commandLine("*0122SN?:");
+    const std::size_t answerLength = std::string("!2201SN=5814701:nn\r\n").size();
+    const Bytes reply =
+        exchangeWithProgram({"krt581", "--chain", "2", "--latency", "0.01"}, request, request.size() + answerLength);
+
+    // The line comes back round the chain, then unit 01 answers.
+    const std::vector<Bytes> lines = simtest::splitLines(reply);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], request);
+    EXPECT_EQ(simtest::textAt(lines[1], 0, 16), "!2201SN=5814701:");
+    EXPECT_TRUE(simtest::lineChecksumMatches(lines[1]));
+}
+
+TEST(SimProgram, ServesRawBlocks) {
+    const Bytes reply = exchangeWithProgram({"rx3is", "--latency", "0.01"}, Bytes{'0'}, 15);
+    ASSERT_EQ(reply.size(), 15u);
+    EXPECT_EQ(reply[8], '8');
+}
+
 TEST(SimProgram, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> badLines = {
-        {}, {"nosuchfamily"}, {"rx3pro", "--noise"}, {"rx3pro", "--latency", "soon"}, {"rx3pro", "--bogus"}};
+        {},
+        {"nosuchfamily"},
+        {"rx3pro", "--noise"},
+        {"rx3pro", "--latency", "soon"},
+        {"rx3pro", "--bogus"},
+        {"almo", "--chain", "2"},
+        {"krt581", "--chain", "0"},
+        {"krt581", "--chain", "99"},
+        {"krt581", "--chain", "1.5"}};
     for (const std::vector<std::string>& line : badLines) {
         Child sim = startSim(line);
         ASSERT_GT(sim.pid, 0);

@@ -1,0 +1,207 @@
+#include "sim/rx3is.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "sim/framed_instrument.h"
+#include "sim/letter_table.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::string_view kKeyLetters = "MeUDPQ";
+
+// '0': the family digit.
+constexpr int kIdentityLength = 15;
+constexpr int kIdTypePos = 8;
+
+// 'A': leak test and logging interval.
+constexpr int kSettingsLength = 15;
+constexpr int kLeakFlagPos = 0;
+constexpr int kLeakUnitPos = 2;
+constexpr int kLeakDurationPos = 4;
+constexpr int kEventUnitPos = 8;
+constexpr int kEventTimePos = 10;
+
+// 'B': serials, accuracy, setting digits and the range, each range value
+// behind a ':'.
+constexpr int kIdentityAndSettingsLength = 58;
+constexpr int kSerialPos = 0;
+constexpr int kSerialWidth = 13;
+constexpr int kModuleSerialPos = 13;
+constexpr int kModuleSerialWidth = 13;
+constexpr int kAccuracyPos = 26;
+constexpr int kAccuracyWidth = 3;
+constexpr int kResolutionPos = 29;
+constexpr int kRs232StatusPos = 30;
+constexpr int kLogStatusPos = 31;
+constexpr int kAutoLogStatusPos = 32;
+constexpr int kTempCompPos = 33;
+constexpr int kSelectedPortPos = 34;
+constexpr int kUpperRangeColonPos = 35;
+constexpr int kUpperRangePos = 36;
+constexpr int kUpperRangeWidth = 5;
+constexpr int kLowerRangeColonPos = 41;
+constexpr int kLowerRangePos = 42;
+constexpr int kLowerRangeWidth = 5;
+constexpr int kOverloadColonPos = 47;
+constexpr int kOverloadPos = 48;
+// Bytes 55 and 56 stay blank, so the number ends before the digit at 57.
+constexpr int kOverloadWidth = 7;
+constexpr int kCalUnitTypePos = 57;
+
+// 'F': the temperature.
+constexpr int kTemperatureLength = 10;
+constexpr int kTemperaturePos = 2;
+constexpr int kTemperatureWidth = 7;
+
+// 'O': the top line (0..15), the bottom line (17..33) and the status bytes.
+constexpr int kDisplayLength = 55;
+constexpr int kPressureMarkerPos = 1;
+constexpr std::uint8_t kPressureMarker = 0xA0;
+// The value ends at byte 7, so the unit is the word after the blank at 8.
+constexpr int kTopValuePos = 2;
+constexpr int kTopValueWidth = 6;
+constexpr int kTopUnitPos = 9;
+constexpr int kUnitWidth = 6;
+constexpr int kTopLineTextPos = 2;
+constexpr int kTopLineTextWidth = 14;
+constexpr int kBottomLinePos = 17;
+constexpr int kBottomLineWidth = 17;
+constexpr int kCursorCodePos = 35;
+constexpr int kLimitFlagPos = 38;
+constexpr int kSymbols1Pos = 39;
+constexpr int kSymbols2Pos = 40;
+constexpr int kPortDigitPos = 42;
+constexpr int kConversionColonPos = 43;
+constexpr int kConversionPos = 44;
+constexpr int kConversionWidth = 6;
+constexpr int kBottomCodePos = 53;
+constexpr int kBottomValueWidth = 8;
+
+// Where the bottom line puts its unit and value, by bottom-line code. A
+// blank follows every unit, so a unit text ends before the value.
+struct BottomLayout {
+    std::string_view codes;  // empty: every code not listed before
+    int unitPos;
+    int unitWidth;
+    int valuePos;
+};
+
+constexpr BottomLayout kBottomLayouts[] = {
+    {"9c", 0, 0, 0},  // no value
+    {"4", 28, kUnitWidth, 19},
+    {"b", 19, 4, 24},
+    {"678", 19, 3, 23},
+    {"", 19, kUnitWidth, 26},
+};
+
+std::string rightAligned(const std::string& text, int width) {
+    return std::string(std::max(0, width - static_cast<int>(text.size())), ' ') + text;
+}
+
+void fillIdentity(const Rx3Is&, ReplyFields& reply) { reply.digit(kIdTypePos, kRx3IsFamily); }
+
+void fillSettings(const Rx3Is& unit, ReplyFields& reply) {
+    const InstrumentState& s = unit.state;
+    reply.digit(kLeakFlagPos, s.leakTestFlag);
+    reply.digit(kLeakUnitPos, s.leakUnit);
+    reply.hex3(kLeakDurationPos, s.leakDuration);
+    reply.digit(kEventUnitPos, s.eventUnit);
+    reply.hex3(kEventTimePos, s.eventTime);
+}
+
+void fillIdentityAndSettings(const Rx3Is& unit, ReplyFields& reply) {
+    const InstrumentState& s = unit.state;
+    reply.textToSemicolon(kSerialPos, kSerialWidth, s.serialNumber);
+    reply.text(kModuleSerialPos, kModuleSerialWidth, s.moduleSerial);
+    reply.text(kAccuracyPos, kAccuracyWidth, s.accuracyCode);
+    reply.digit(kResolutionPos, s.resolution);
+    reply.digit(kRs232StatusPos, s.rs232Status);
+    reply.digit(kLogStatusPos, s.logStatus);
+    reply.digit(kAutoLogStatusPos, s.autoLogStatus);
+    reply.digit(kTempCompPos, s.tempComp);
+    reply.digit(kSelectedPortPos, s.port);
+    reply.byte(kUpperRangeColonPos, ':');
+    reply.number(kUpperRangePos, kUpperRangeWidth, s.upperRange);
+    reply.byte(kLowerRangeColonPos, ':');
+    reply.number(kLowerRangePos, kLowerRangeWidth, s.lowerRange);
+    reply.byte(kOverloadColonPos, ':');
+    reply.number(kOverloadPos, kOverloadWidth, s.overload);
+    reply.digit(kCalUnitTypePos, s.calUnitType);
+}
+
+void fillTemperature(const Rx3Is& unit, ReplyFields& reply) {
+    reply.number(kTemperaturePos, kTemperatureWidth, unit.state.temperature, 1);
+}
+
+void fillTopLine(const Rx3Is& unit, ReplyFields& reply) {
+    const InstrumentState& s = unit.state;
+    if (!unit.display.topLineText.empty()) {
+        reply.text(kTopLineTextPos, kTopLineTextWidth, unit.display.topLineText);
+        return;
+    }
+    reply.byte(kPressureMarkerPos, kPressureMarker);
+    const std::string value = fitNumber(s.reading, kTopValueWidth, std::max(s.decimals, 0));
+    reply.text(kTopValuePos, kTopValueWidth, rightAligned(value, kTopValueWidth));
+    reply.text(kTopUnitPos, kUnitWidth, s.unitText);
+}
+
+void fillBottomLine(const Rx3Is& unit, ReplyFields& reply) {
+    const Rx3IsDisplay& d = unit.display;
+    if (!d.bottomLineText.empty()) {
+        reply.text(kBottomLinePos, kBottomLineWidth, d.bottomLineText);
+        return;
+    }
+    const BottomLayout& layout = rowForCode(kBottomLayouts, d.bottomCode);
+    if (layout.unitWidth == 0) return;
+    reply.text(layout.unitPos, layout.unitWidth, d.bottomUnit);
+    reply.number(layout.valuePos, kBottomValueWidth, d.bottomValue, std::max(unit.state.decimals, 0));
+}
+
+void fillDisplay(const Rx3Is& unit, ReplyFields& reply) {
+    const Rx3IsDisplay& d = unit.display;
+    fillTopLine(unit, reply);
+    fillBottomLine(unit, reply);
+    reply.byte(kCursorCodePos, d.cursorCode);
+    reply.byte(kLimitFlagPos, unit.state.limitFlag);
+    reply.byte(kSymbols1Pos, d.symbols1);
+    reply.byte(kSymbols2Pos, d.symbols2);
+    reply.digit(kPortDigitPos, unit.state.port);
+    reply.byte(kConversionColonPos, ':');
+    reply.number(kConversionPos, kConversionWidth, unit.state.conversionFactor);
+    reply.byte(kBottomCodePos, d.bottomCode);
+}
+
+constexpr LetterReply<Rx3Is> kReplies[] = {
+    {'0', kIdentityLength, fillIdentity},
+    {'A', kSettingsLength, fillSettings},
+    {'B', kIdentityAndSettingsLength, fillIdentityAndSettings},
+    {'F', kTemperatureLength, fillTemperature},
+    {'O', kDisplayLength, fillDisplay},
+};
+
+bool isKey(char letter) { return isOneOf(kKeyLetters, letter); }
+
+}  // namespace
+
+int Rx3Is::replyLength(char letter) {
+    const LetterReply<Rx3Is>* reply = isKey(letter) ? nullptr : findLetter(kReplies, letter);
+    return reply ? reply->length : 0;
+}
+
+void Rx3Is::onByte(std::uint8_t byte) {
+    const char letter = static_cast<char>(byte);
+    if (isKey(letter)) {
+        state.keysPressed.push_back(letter);
+        return;
+    }
+    const LetterReply<Rx3Is>* letterReply = findLetter(kReplies, letter);
+    if (!letterReply) return;
+    ReplyFields fields = ReplyFields::rawBlock(letterReply->length);
+    letterReply->fill(*this, fields);
+    transmit(fields.data());
+}
+
+}  // namespace sim
