@@ -1,9 +1,20 @@
-// The program: loads the user-interface resource that lies beside it, shows
-// the main panel and serves the event loop until the user quits.
+// The program: binds the callbacks the user-interface resource names, loads
+// that resource from beside the program, starts up in the family used last
+// and serves the event loop until a quit command ends it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "morvetin/link/going_online.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/shell/language.h"
+#include "morvetin/shell/live_callbacks.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/scan.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/shutdown.h"
+#include "morvetin/shell/startup.h"
+#include "morvetin/shell/texts.h"
 #include "platform/automation.h"
 #include "platform/events.h"
 #include "platform/ui.h"
@@ -11,52 +22,47 @@
 
 namespace {
 
-constexpr int kMainPanel = 37;
-constexpr int kMainMenuBar = 7;
-
-std::filesystem::path resourcePath() {
+std::filesystem::path resourcePath()
+{
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "morvetin.uir";
 }
 
-void registerCallbacks() {
-    ui::registerPanelCallback("mainPanelCallback", [](int, int event, int, int) {
-        if (event == ui::kEventClose) {
-            events::quit(0);
-        }
-        return 0;
-    });
-    ui::registerControlCallback("quitCallback", [](int, int, int event, int, int) {
-        if (event == ui::kEventCommit) {
-            events::quit(0);
-        }
-        return 0;
-    });
+void registerCallbacks()
+{
+    registerGoingOnlineCallbacks();
+    registerShutdownCallbacks();
+    registerLanguageCallbacks();
+    registerLiveCallbacks();
+    setBeepHook(events::beep);
 }
 
-// Returns an empty string or what went wrong.
-std::string showMainPanel() {
-    if (const std::string error = ui::loadResource(resourcePath().string()); !error.empty()) {
-        return error;
-    }
-    const int panel = ui::loadPanel(0, kMainPanel);
-    if (panel <= 0 || ui::loadMenuBar(panel, kMainMenuBar) <= 0) {
-        return "the resource has no main panel " + std::to_string(kMainPanel) + " with menu bar " +
-               std::to_string(kMainMenuBar);
-    }
-    ui::displayPanel(panel);
-    return "";
+automation::ProgramState programState()
+{
+    return {unitOnline, g_morvefor, whichLanguage, unitMode, displayMode, comsport};
+}
+
+int fail(const std::string& error)
+{
+    std::fprintf(stderr, "morvetin: %s\n", error.c_str());
+    return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     events::setViewFactory(view::start);
     events::init(argc, argv, false);
     registerCallbacks();
-    if (const std::string error = showMainPanel(); !error.empty()) {
-        std::fprintf(stderr, "morvetin: %s\n", error.c_str());
-        return 1;
+    if (const std::string error = ui::loadResource(resourcePath().string()); !error.empty()) {
+        return fail(error);
     }
+    startProgram();
+    if (!ui::panelExists(mainPanel)) {
+        return fail("the resource has no main panel " + std::to_string(mainpanelfor[g_morvefor]) + " for family " +
+                    std::to_string(g_morvefor));
+    }
+    automation::setStateProvider(programState);
     automation::start();
     return events::run();
 }

@@ -183,6 +183,12 @@ void delayServing(double seconds) {
     }
 }
 
+void beep() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::beep();
+    }
+}
+
 void setBusy(bool busy) {
     loop().busy = busy;
     if (loop().busyHook) {

@@ -25,6 +25,9 @@ void processEvents();
 // Waits `seconds` through the clock while serving events.
 void delayServing(double seconds);
 
+// Sounds the system bell; silent without a display.
+void beep();
+
 // The busy cursor over the whole program.
 void setBusy(bool busy);
 bool busy();

@@ -102,12 +102,17 @@ int decodeInstantReading()
         return 0;
     }
     case 3:
-    case 4:
-    case 5:
     case 6:
+        return 0;
+    case 4:
+        reply::keep(g_krtmaximum, reply::numberIn(at(5), 8));
+        return 0;
+    case 5:
+        reply::keep(g_krtminimum, reply::numberIn(at(5), 8));
         return 0;
     case 7:
         reply::keep(g_pect, reply::numberIn(at(5), 8));
+        g_krt581Pect = g_pect;
         return 0;
     case 8:
         reply::keep(g_tare, reply::numberIn(at(5), 8));
@@ -129,8 +134,22 @@ const OptionFlag kOptionFlags[] = {
     {4, &g_krt581SymautoshutdownStatus}, {5, &g_krtSymkeyloackStatus}, {6, &g_krt581SymswitchStatus},
 };
 
+// The alarm thresholds, in percent, by option number.
+struct AlarmThreshold {
+    std::int32_t option;
+    double* threshold;
+};
+
+const AlarmThreshold kAlarmThresholds[] = {{15, &g_krt581lowAlarm}, {16, &g_krt581highAlarm}};
+
 void decodeOption()
 {
+    for (const AlarmThreshold& entry : kAlarmThresholds) {
+        if (entry.option == subSFCmd) {
+            reply::keep(*entry.threshold, reply::numberAt(at(6)));
+            return;
+        }
+    }
     const char digit = rxBuffer[at(6)];
     if (subSFCmd == 0) {
         g_krt581SymvoutStatus = (digit == '1' || digit == '2') ? digit - '0' : 0;
@@ -144,7 +163,8 @@ void decodeOption()
 }
 
 // 'z': range and type. The unit text "bar" is looked for anywhere in the
-// answer; an absolute unit is marked by an 'a' right after it ("bara").
+// answer; an absolute unit is marked by an 'a' that ends the five-character
+// unit text ("bar a").
 void decodeRange()
 {
     const std::string_view answer = reply::from(3).substr(0, reply::from(3).find('\0'));
@@ -158,7 +178,7 @@ void decodeRange()
         g_higherPrRange = kRangeWithoutUnit;
     } else {
         reply::keep(g_higherPrRange, reply::numberIn(at(4), 8));
-        g_calType = (bar + 3 < lower.size() && lower[bar + 3] == 'a') ? 0 : 1;
+        g_calType = (bar + 4 < lower.size() && lower[bar + 4] == 'a') ? 0 : 1;
         unitText = textfmt::field(answer.substr(bar, 5), 5);
     }
     g_overLoadPr = g_higherPrRange * kKrtOverloadRatio;
@@ -184,6 +204,9 @@ int decodeKrt581(char letter)
         if (readKRT581Units == 1) {
             reply::keep(g_uomSelected, reply::integerIn(at(5), 8));
         }
+        return 0;
+    case 's':
+        reply::keep(g_krt581batteryVoltage, reply::numberAt(at(4)));
         return 0;
     case 't':
         reply::copyText(g_krt581error, reply::rawText(at(4), 4));

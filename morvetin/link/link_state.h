@@ -142,6 +142,12 @@ struct LinkState {
     std::int32_t g_krt581SymautoshutdownStatus = 0;
     std::int32_t g_krtSymkeyloackStatus = 0;
     std::int32_t g_krt581SymswitchStatus = 0;
+    double g_krt581batteryVoltage = 0.0;  // volts
+    double g_krtmaximum = 0.0;            // the indicator's own maximum and minimum
+    double g_krtminimum = 0.0;
+    double g_krt581Pect = 0.0;             // the reading in percent of the range
+    double g_krt581lowAlarm = 0.0;         // alarm thresholds, percent
+    double g_krt581highAlarm = 0.0;
 };
 
 inline LinkState linkState;
@@ -272,3 +278,9 @@ inline auto& g_krt581SymalarmStatus = linkState.g_krt581SymalarmStatus;
 inline auto& g_krt581SymautoshutdownStatus = linkState.g_krt581SymautoshutdownStatus;
 inline auto& g_krtSymkeyloackStatus = linkState.g_krtSymkeyloackStatus;
 inline auto& g_krt581SymswitchStatus = linkState.g_krt581SymswitchStatus;
+inline auto& g_krt581batteryVoltage = linkState.g_krt581batteryVoltage;
+inline auto& g_krtmaximum = linkState.g_krtmaximum;
+inline auto& g_krtminimum = linkState.g_krtminimum;
+inline auto& g_krt581Pect = linkState.g_krt581Pect;
+inline auto& g_krt581lowAlarm = linkState.g_krt581lowAlarm;
+inline auto& g_krt581highAlarm = linkState.g_krt581highAlarm;

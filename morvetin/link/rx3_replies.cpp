@@ -31,7 +31,8 @@ constexpr char Ptotext[] = "P->";
 const Field kRx3proConfiguration[] = {
     {Rule::Integer, 9, 0, &g_leak_unit, isTimeUnit},
     {Rule::Hex3, 11, 0, &g_leak_duration},
-    {Rule::Integer, 15, 0, &g_event_unit, isTimeUnit},
+    // One digit: the interval's hexadecimal digits follow it directly.
+    {Rule::Digit, 15, 0, &g_event_unit, isTimeUnit},
     {Rule::Hex3, 16, 0, &g_event_time},
     {Rule::NumberIn, 22, 5, &g_temperature},
     {Rule::Number, 29, 0, &g_higherPrRange},
@@ -219,7 +220,10 @@ void rx3proBottomValue(char code)
     }
     if (code == '4') {
         g_altitude = 0;
-        readBottom(39, 33);
+        // The unit ends the second display line (39..41); the cursor code
+        // follows it directly.
+        reply::keep(g_bottomUnitText, reply::textAt(39, 3));
+        reply::keep(g_bottomReading, reply::numberAt(33));
         setBottomDecimals(decimalsAsWritten(33, 7));
     } else if (isElectrical(code)) {
         g_altitude = 0;

@@ -19,6 +19,9 @@ constexpr int kKrt581Family = 9;
 constexpr int kNewImageBaudIndex = 3;
 constexpr std::int8_t kNewPageOffset = 4;
 constexpr char kDefaultUserName[] = "A.N Other";
+constexpr double kNewUploadInterval = 15.0;
+constexpr std::int32_t kNewRefreshSeconds = 15;
+constexpr std::int32_t kNewWebRecords = 10;
 
 constexpr std::string_view kConfigFiles[10] = {
     "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\vlm.cfg",
@@ -26,6 +29,43 @@ constexpr std::string_view kConfigFiles[10] = {
     "c:\\morvetin\\rx3proav.cfg", "c:\\morvetin\\almo.cfg",     "c:\\morvetin\\rx3is.cfg",
     "c:\\morvetin\\krt581.cfg",
 };
+
+// The four bytes of an int32 or float32 field, least significant first.
+using Word = std::array<std::uint8_t, 4>;
+
+Word wordAt(int offset)
+{
+    Word word;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        word[i] = static_cast<std::uint8_t>(cfg_buffer[offset + static_cast<int>(i)]);
+    }
+    return word;
+}
+
+void putWord(int offset, const Word& word)
+{
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        cfg_buffer[offset + static_cast<int>(i)] = static_cast<char>(word[i]);
+    }
+}
+
+std::uint32_t fromLittleEndian(const Word& word)
+{
+    std::uint32_t value = 0;
+    for (auto byte = word.rbegin(); byte != word.rend(); ++byte) {
+        value = (value << 8) | *byte;
+    }
+    return value;
+}
+
+Word toLittleEndian(std::uint32_t value)
+{
+    Word word;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        word[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    return word;
+}
 
 void putBytes(int offset, const void* bytes, int count)
 {
@@ -39,25 +79,25 @@ void putText(int offset, std::string_view text)
 
 void putByte(int offset, int value) { cfg_buffer[offset] = static_cast<char>(value); }
 
-std::uint32_t littleEndian(int offset)
+std::string_view numberField(int offset) { return {cfg_buffer + offset, cfg::kNumberTextWidth}; }
+
+// The real in the 6 characters of a number text, with the most decimals
+// that fit. A value too large for the field even without decimals is cut.
+std::string realNumberText(double value)
 {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(cfg_buffer[offset + i]);
+    constexpr std::size_t width = cfg::kNumberTextWidth;
+    for (int decimals = textfmt::kDefaultDecimals; decimals > 0; --decimals) {
+        std::string text = textfmt::real(value, decimals, width);
+        if (text.size() == width) {
+            return text;
+        }
     }
-    return value;
+    return textfmt::field(textfmt::real(value, 0, width), width);
 }
 
-void putLittleEndian(int offset, std::uint32_t value)
+bool writeImageFile()
 {
-    for (int i = 0; i < 4; ++i) {
-        putByte(offset + i, static_cast<int>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-void putNumberText(int offset, const std::string& text)
-{
-    putText(offset, textfmt::field(text, cfg::kNumberTextWidth));
+    return files::writeWhole(configFileName(), files::Bytes(cfg_buffer, cfg_buffer + kConfigImageSize));
 }
 
 void putSerialSettings()
@@ -72,11 +112,9 @@ void putSerialSettings()
 
 void putUserNames()
 {
-    const std::string name = textfmt::field(kDefaultUserName, cfg::kUserNameSize - 1);
+    const std::string name = textfmt::field(kDefaultUserName, cfg::kUserNameLength);
     for (int i = 0; i < cfg::kUserNameCount; ++i) {
-        const int offset = cfg::kUserNames + i * cfg::kUserNameSize;
-        putText(offset, name);
-        putByte(offset + cfg::kUserNameSize - 1, 0);
+        setCfgText(cfg::kUserNames + i * cfg::kUserNameSize, cfg::kUserNameSize, name);
     }
     putByte(cfg::kSelectedUser, 1);
 }
@@ -87,18 +125,19 @@ void putCertificateDefaults()
     putBytes(cfg::kWordPath, msWordPath, cfg::kPathSize);
     putByte(cfg::kPassword, 0);
     putByte(cfg::kPageOffset, kNewPageOffset);
-    putByte(cfg::kLanguage, '0');
+    setCfgDigit(cfg::kLanguage, 0);
     putByte(cfg::kInsertHeader, 0);
-    putByte(cfg::kHeaderText, 0);
+    setCfgText(cfg::kHeaderText, cfg::kHeaderTextSize, "");
     putByte(cfg::kInsertFooter, 0);
-    putByte(cfg::kFooterText, 0);
+    setCfgText(cfg::kFooterText, cfg::kFooterTextSize, "");
 }
 
 void putUserUnits()
 {
     for (int i = 0; i < 2; ++i) {
-        putBytes(cfg::kUserUnitText + 6 * i, unittext[kFirstUserUnit + i], 6);
-        setCfgHexFloat32(cfg::kUserUnitFactor + 8 * i, static_cast<float>(unittextConv[kFirstUserUnit + i]));
+        putBytes(cfg::kUserUnitText + cfg::kUserUnitTextSize * i, unittext[kFirstUserUnit + i], cfg::kUserUnitTextSize);
+        setCfgHexFloat32(cfg::kUserUnitFactor + cfg::kHexFloatSize * i,
+                         static_cast<float>(unittextConv[kFirstUserUnit + i]));
     }
     setCfgDigit(cfg::kPressureUnit, 0);
 }
@@ -106,6 +145,7 @@ void putUserUnits()
 void putModemSettings(bool firstStart)
 {
     if (firstStart) {
+        // The number's field and the modem byte after it: 41 NULs.
         std::memset(cfg_buffer + cfg::kTelephoneNumber, 0, cfg::kTelephoneNumberSize + 1);
         putByte(cfg::kDialLetter, 'T');
         putByte(cfg::kModemResultMode, 1);
@@ -120,13 +160,13 @@ void putModemSettings(bool firstStart)
 void putWebDefaults()
 {
     putByte(cfg::kWebOn, 0);
-    putByte(cfg::kWebAddress, 0);
-    putByte(cfg::kWebPassword, 0);
-    putNumberText(cfg::kUploadInterval, textfmt::real(15.0));
-    putNumberText(cfg::kRefreshHours, textfmt::integer(0, cfg::kNumberTextWidth));
-    putNumberText(cfg::kRefreshMinutes, textfmt::integer(0, cfg::kNumberTextWidth));
-    putNumberText(cfg::kRefreshSeconds, textfmt::integer(15, cfg::kNumberTextWidth));
-    putNumberText(cfg::kWebRecords, textfmt::integer(10, cfg::kNumberTextWidth));
+    setCfgText(cfg::kWebAddress, cfg::kWebAddressSize, "");
+    setCfgText(cfg::kWebPassword, cfg::kWebPasswordSize, "");
+    setCfgRealText(cfg::kUploadInterval, kNewUploadInterval);
+    setCfgIntegerText(cfg::kRefreshHours, 0);
+    setCfgIntegerText(cfg::kRefreshMinutes, 0);
+    setCfgIntegerText(cfg::kRefreshSeconds, kNewRefreshSeconds);
+    setCfgIntegerText(cfg::kWebRecords, kNewWebRecords);
 }
 
 // What the ALMO and the KRT581 defaults differ in.
@@ -155,6 +195,7 @@ void loadInstrumentDefaults(const InstrumentDefaults& defaults)
     setCfgDigit(cfg::kLogIntervalUnit, 0);
     setCfgInt32(cfg::kLeakDuration, defaults.leakDuration);
     setCfgDigit(cfg::kLeakDurationUnit, 0);
+    // The binary 10, not a digit: read as one it is no slot at all.
     putByte(cfg::kOverloadSlotAssigned, kAlmoOverloadSlots);
     for (int i = 0; i < kAlmoOverloadSlots; ++i) {
         setCfgInt32(cfg::kOverloadSerials + cfg::kOverloadSlotStride * i, kFirstSerial + i);
@@ -207,31 +248,65 @@ bool readConfigImage()
     return true;
 }
 
-void writeConfigImage()
+void writeConfigImage() { writeImageFile(); }
+
+bool patchConfigImage(const std::function<void()>& change)
 {
-    files::writeWhole(configFileName(), files::Bytes(cfg_buffer, cfg_buffer + kConfigImageSize));
+    std::array<char, kConfigImageSize> held;
+    std::memcpy(held.data(), cfg_buffer, held.size());
+    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    if (!readConfigImage()) {
+        std::memcpy(cfg_buffer, held.data(), held.size());
+        return false;
+    }
+    change();
+    return writeImageFile();
 }
 
-std::int32_t cfgInt32(int offset) { return static_cast<std::int32_t>(littleEndian(offset)); }
+std::int32_t cfgInt32(int offset) { return static_cast<std::int32_t>(fromLittleEndian(wordAt(offset))); }
 
-void setCfgInt32(int offset, std::int32_t value) { putLittleEndian(offset, static_cast<std::uint32_t>(value)); }
+void setCfgInt32(int offset, std::int32_t value) { putWord(offset, toLittleEndian(static_cast<std::uint32_t>(value))); }
 
-float cfgFloat32(int offset) { return std::bit_cast<float>(littleEndian(offset)); }
+float cfgFloat32(int offset) { return std::bit_cast<float>(fromLittleEndian(wordAt(offset))); }
 
-void setCfgFloat32(int offset, float value) { putLittleEndian(offset, std::bit_cast<std::uint32_t>(value)); }
+void setCfgFloat32(int offset, float value) { putWord(offset, toLittleEndian(std::bit_cast<std::uint32_t>(value))); }
+
+float cfgHexFloat32(int offset)
+{
+    Word word{};
+    hex_to_byte(static_cast<std::uint8_t>(word.size()), cfg_buffer + offset, word.data());
+    return std::bit_cast<float>(fromLittleEndian(word));
+}
 
 void setCfgHexFloat32(int offset, float value)
 {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint8_t bytes[4] = {
-        static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-    byte_to_hex(4, bytes, cfg_buffer + offset);
+    const Word word = toLittleEndian(std::bit_cast<std::uint32_t>(value));
+    byte_to_hex(static_cast<int>(word.size()), word.data(), cfg_buffer + offset);
 }
 
 int cfgDigit(int offset) { return cfg_buffer[offset] - '0'; }
 
 void setCfgDigit(int offset, int value) { putByte(offset, '0' + value); }
+
+void setCfgText(int offset, int size, std::string_view text)
+{
+    const std::string_view stored = text.substr(0, static_cast<std::size_t>(size));
+    putText(offset, stored);
+    if (static_cast<int>(stored.size()) < size) {
+        putByte(offset + static_cast<int>(stored.size()), 0);
+    }
+}
+
+void setCfgRealText(int offset, double value) { putText(offset, realNumberText(value)); }
+
+void setCfgIntegerText(int offset, std::int32_t value)
+{
+    putText(offset, textfmt::field(textfmt::integer(value, cfg::kNumberTextWidth), cfg::kNumberTextWidth));
+}
+
+std::optional<double> cfgRealText(int offset) { return textfmt::scanReal(numberField(offset)); }
+
+std::optional<std::int32_t> cfgIntegerText(int offset) { return textfmt::scanInteger(numberField(offset)); }
 
 void fillNewConfigImage(bool firstStart)
 {

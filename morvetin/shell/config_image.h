@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 inline constexpr int kCfgPathSize = 26;
 inline constexpr int kCfgPathText = 24;  // the path, blank-padded; 2 NULs follow
@@ -25,19 +28,27 @@ inline constexpr int kBaudIndex = 8;
 inline constexpr int kUserNames = 9;  // ten names of 31 bytes
 inline constexpr int kUserNameSize = 31;
 inline constexpr int kUserNameCount = 10;
+inline constexpr int kUserNameLength = 30;  // blank-padded, then a NUL
 inline constexpr int kSelectedUser = 319;
+inline constexpr int kCertificateNumber = 321;
+inline constexpr int kCertificateNumberSize = 20;
 inline constexpr int kExcelPath = 360;
 inline constexpr int kWordPath = 460;
 inline constexpr int kPathSize = 100;
 inline constexpr int kPassword = 560;
+inline constexpr int kPasswordSize = 10;
 inline constexpr int kPageOffset = 570;
 inline constexpr int kLanguage = 571;
 inline constexpr int kInsertHeader = 592;
 inline constexpr int kHeaderText = 593;
+inline constexpr int kHeaderTextSize = 100;
 inline constexpr int kInsertFooter = 693;
 inline constexpr int kFooterText = 694;
+inline constexpr int kFooterTextSize = 200;
 inline constexpr int kUserUnitText = 900;  // units 12 and 13, 6 bytes each
 inline constexpr int kUserUnitFactor = 912;  // units 12 and 13, 8 hex characters each
+inline constexpr int kUserUnitTextSize = 6;
+inline constexpr int kHexFloatSize = 8;
 inline constexpr int kPressureUnit = 928;
 inline constexpr int kTelephoneNumber = 929;
 inline constexpr int kTelephoneNumberSize = 40;
@@ -60,7 +71,9 @@ inline constexpr int kOverloadCounts = 999;   // + 8 i
 inline constexpr int kOverloadSlotStride = 8;
 inline constexpr int kWebOn = 1095;
 inline constexpr int kWebAddress = 1096;
+inline constexpr int kWebAddressSize = 301;
 inline constexpr int kWebPassword = 1397;
+inline constexpr int kWebPasswordSize = 11;
 inline constexpr int kUploadInterval = 1408;
 inline constexpr int kRefreshHours = 1416;
 inline constexpr int kRefreshMinutes = 1424;
@@ -81,16 +94,37 @@ bool readConfigImage();
 // Writes all 2000 bytes of `cfg_buffer` over the file.
 void writeConfigImage();
 
+// The way every setting writer changes the file: reads it into
+// `cfg_buffer` (blank where a short file ends), lets `change` set the
+// writer's own bytes and writes the whole image back, so every other byte
+// keeps what the file held. An image that could not be read is never
+// written, as it would lack the family's stored settings: then the file is
+// left alone, `change` is not called, `cfg_buffer` keeps what it held and
+// the result is false. True when the image was read and written.
+bool patchConfigImage(const std::function<void()>& change);
+
 // Field encodings: int32 and float32 least significant byte first; a digit
 // is '0' + value; a hex float32 is its four bytes as 8 hexadecimal
-// characters.
+// characters (read back also in the '(' to '/' form that earlier runs
+// wrote for bytes 0x80..0xFF).
 std::int32_t cfgInt32(int offset);
 void setCfgInt32(int offset, std::int32_t value);
 float cfgFloat32(int offset);
 void setCfgFloat32(int offset, float value);
+float cfgHexFloat32(int offset);
 void setCfgHexFloat32(int offset, float value);
 int cfgDigit(int offset);
 void setCfgDigit(int offset, int value);
+// A text field of `size` bytes: the text, cut to the field, and a NUL
+// after it when it is shorter. The rest of the field keeps its bytes.
+void setCfgText(int offset, int size, std::string_view text);
+// Number texts: 6 characters, right-aligned; a real keeps as many
+// decimals as fit. Read back as the first number in the field; nothing
+// when it holds none.
+void setCfgRealText(int offset, double value);
+void setCfgIntegerText(int offset, std::int32_t value);
+std::optional<double> cfgRealText(int offset);
+std::optional<std::int32_t> cfgIntegerText(int offset);
 
 // Builds a new image of the loaded family in `cfg_buffer` from the settings
 // in use, with the defaults of a new file. `firstStart` gives the modem

@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "morvetin/link/link_state.h"
+#include "morvetin/shell/live_state.h"
+#include "morvetin/shell/shell_state.h"
+#include "platform/format.h"
 
 namespace {
 
-// The digits in front of the point plus one, at least 2: trunc(log10|v| + 2).
+// The digits in front of the point plus one, at least 2: trunc(log10|v| + 2),
+// the logarithm taken in double precision of the single-precision value.
 int magnitudeDigits(float value)
 {
-    const float magnitude = std::fabs(value);
-    if (!(magnitude > 0.0f) || !std::isfinite(magnitude)) {
-        return magnitude > 0.0f ? 99 : 2;
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (!(magnitude > 0.0) || !std::isfinite(magnitude)) {
+        return magnitude > 0.0 ? 99 : 2;
     }
-    const int digits = static_cast<int>(std::trunc(std::log10(magnitude) + 2.0f));
+    const int digits = static_cast<int>(std::trunc(std::log10(magnitude) + 2.0));
     return digits < 2 ? 2 : digits;
 }
 
@@ -23,6 +28,24 @@ int decimalsFor(float value, int resolution)
 {
     const int digits = magnitudeDigits(value);
     return digits <= resolution ? resolution - digits : 0;
+}
+
+constexpr int kKrtWidth = 6;
+constexpr int kKrtMostDecimals = 4;
+
+// Decimals of the KRT581 for a full scale: 4 less the digits in front of
+// the point beyond the first. The logarithm is taken in single precision,
+// so 9,999.999 counts as 10,000.
+int krtDecimalsFor(double fullScale)
+{
+    const float logarithm = static_cast<float>(std::log10(fullScale));
+    if (logarithm >= static_cast<float>(kKrtMostDecimals + 1)) {
+        return 0;
+    }
+    if (!(logarithm > 0.0f)) {
+        return kKrtMostDecimals;
+    }
+    return kKrtMostDecimals - static_cast<int>(std::trunc(logarithm));
 }
 
 void writeFormat(char* format, int decimals)
@@ -42,5 +65,13 @@ void set_Almoformat(float value, char* format)
 {
     const int decimals = decimalsFor(value, g_resolution);
     writeFormat(format, decimals);
+    topLineDecPlaces = static_cast<std::int8_t>(decimals);
+}
+
+void formatkrtdis()
+{
+    const int decimals = krtDecimalsFor(g_conversionFactor * g_higherPrRange);
+    const std::string format = textfmt::join("%", textfmt::integer(kKrtWidth), ".", textfmt::integer(decimals), "f");
+    std::memcpy(g_krtformat, format.c_str(), format.size() + 1);
     topLineDecPlaces = static_cast<std::int8_t>(decimals);
 }

@@ -24,15 +24,30 @@ constexpr std::array<std::int32_t, kMainPanelRoles> kKrt581Panel = {
 
 }  // namespace
 
+const char instrumentText[10][7] = {"PC    ", "RX3PRO", "VLM   ", "KORBE ", "FENDAL",
+                                    "TORVIK", "RX3AV ", "ALMO  ", "RX3 IS", "KRT581"};
+
+const char morveversion[10][5] = {"2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03"};
+
 const MainPanelIds mainPBoxID = {
     kRx3Panel, kRx3Panel, kVlmPanel, kUnitPanel, kUnitPanel,
     kUnitPanel, kRx3avPanel, kAlmoPanel, kRx3isPanel, kKrt581Panel,
 };
+
+std::int32_t roleControl(int role)
+{
+    if (g_morvefor >= mainPBoxID.size() || role < 0 || role >= kMainPanelRoles) {
+        return 0;
+    }
+    return mainPBoxID[g_morvefor][static_cast<std::size_t>(role)];
+}
+
+bool rx3FamilyLoaded() { return g_morvefor == families::rx3pro || g_morvefor == families::rx3is; }
 
 void clearDisplayBox()
 {
     if (g_morvefor >= mainPBoxID.size()) {
         return;
     }
-    ui::setText(mainPanel, mainPBoxID[g_morvefor][kDisplayBoxRole], "\n\n");
+    ui::setText(mainPanel, roleControl(mainrole::display), "\n\n");
 }

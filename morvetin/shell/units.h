@@ -32,3 +32,37 @@ inline bool isUserUnit(std::int32_t unit) { return unit == kFirstUserUnit || uni
 inline bool isPressureUnit(std::int32_t unit) { return unit >= 0 && unit < kUnitCount; }
 inline bool isBottomSelection(std::int32_t selection) { return selection >= 0 && selection < kBottomSelectionCount; }
 inline bool isTimeUnit(std::int32_t unit) { return unit >= 0 && unit < kTimeUnitCount; }
+
+// ---- the unit change and the bottom line (menu commands) ----
+
+// Changes the pressure unit to `unit` (0..13) and stores it in the loaded
+// family's configuration file. The ALMO converts in the program, the VLM
+// on the instrument (user units excepted); the KRT581 only stores it.
+void setnewunits(char unit);
+
+// The 14 unit commands of the main menu bar (menu callbacks).
+void settobar(int menuBar, int item, int panel);
+void settombar(int menuBar, int item, int panel);
+void settompa(int menuBar, int item, int panel);
+void settokpa(int menuBar, int item, int panel);
+void settoibin2(int menuBar, int item, int panel);
+void settokgcm2(int menuBar, int item, int panel);
+void settoatm(int menuBar, int item, int panel);
+void settoinh2o(int menuBar, int item, int panel);
+void settomh2o(int menuBar, int item, int panel);
+void settommh20(int menuBar, int item, int panel);
+void settoinhg(int menuBar, int item, int panel);
+void settmmhg(int menuBar, int item, int panel);
+void settounit1(int menuBar, int item, int panel);
+void settounit2(int menuBar, int item, int panel);
+
+// Stores the bottom-line selection (0..5) in the configuration file and
+// makes it the one in use; a file that cannot be opened changes nothing.
+void storebottomunit(char selection);
+
+// The bottom-line commands of the VLM and ALMO menu bars.
+void setBottomToMax(int menuBar, int item, int panel);
+void setBottomToMin(int menuBar, int item, int panel);
+void setBottomToTare(int menuBar, int item, int panel);
+void setBottomToPect(int menuBar, int item, int panel);
+void setBottomTemp(int menuBar, int item, int panel);

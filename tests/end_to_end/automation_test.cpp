@@ -97,7 +97,7 @@ TEST_F(Automation, ControlsGiveEveryControlWithItsBasics) {
     EXPECT_TRUE(quit["value"].isNull());
     EXPECT_FALSE(quit["dimmed"].toBool());
     EXPECT_TRUE(quit["visible"].toBool());
-    EXPECT_EQ(quit["callback"].toString(), "quitCallback");
+    EXPECT_EQ(quit["callback"].toString(), "Quit_Pressed");
 }
 
 // What `get` adds for each kind; every other of these fields stays away.
@@ -214,7 +214,7 @@ TEST_F(Automation, MenusAreListedAndChosen) {
     }
     EXPECT_EQ(numbers.front(), 2);
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 40), numbers.end());
-    EXPECT_TRUE(internet["dimmed"].toBool()) << "web publishing waits for its set-up";
+    EXPECT_FALSE(internet["dimmed"].toBool()) << "start-up makes web publishing available";
 
     const QJsonObject mode = ok({{"op", "menuitem"}, {"menubar", bar}, {"item", 2}});
     EXPECT_EQ(mode["name"].toString(), "Mode");
@@ -246,7 +246,7 @@ TEST_F(Automation, StateGivesTheProgramAndThePort) {
     for (const char* field : {"online", "family", "language", "unitMode", "displayMode"}) {
         EXPECT_TRUE(state[field].isDouble()) << field;
     }
-    EXPECT_FALSE(state["timersSuspended"].toBool());
+    EXPECT_TRUE(state["timersSuspended"].toBool()) << "until an instrument is online";
     const QJsonObject port = state["port"].toObject();
     for (const char* field : {"com", "baud", "timeout"}) {
         EXPECT_TRUE(port[field].isDouble()) << field;
@@ -274,9 +274,6 @@ TEST_F(Automation, ServesOneClientAtATime) {
 }
 
 TEST_F(Automation, CommitFiresTheCallbackAndQuitIsAnsweredBeforeTheProgramEnds) {
-    ok({{"op", "commit"}, {"panel", panel}, {"control", 60}});  // no callback yet: nothing happens
-    EXPECT_EQ(driver.panelFromResource(kMainPanelResource), panel);
-
     ok({{"op", "commit"}, {"panel", panel}, {"control", kQuitButton}});
     EXPECT_EQ(driver.waitForExit(), 0);
     EXPECT_FALSE(std::filesystem::exists(driver.socketPath()));

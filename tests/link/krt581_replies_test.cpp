@@ -123,7 +123,7 @@ TEST_F(Krt581Replies, RangeFromTheUnitText)
         const char* serial;
     };
     const Case cases[] = {
-        {"*RF 10.000bara", 10.0, 0, "KRT581-10  bara "},
+        {"*RF 10.000bar a:", 10.0, 0, "KRT581-10  bar a"},
         {"*RF 250.00BARG", 250.0, 1, "KRT581-250 BARG "},
         {"*RF 100.0psi", 10.0, 5, "KRT581-10       "},
     };

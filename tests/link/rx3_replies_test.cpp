@@ -25,7 +25,7 @@ TEST_F(Rx3Replies, Rx3proConfiguration)
     EXPECT_DOUBLE_EQ(g_higherPrRange, 20.0);
     EXPECT_DOUBLE_EQ(g_lowerPrRange, -1.0);
     EXPECT_DOUBLE_EQ(g_overLoadPr, 30.0);
-    EXPECT_EQ(g_event_unit, 3) << "'1' runs into the interval's digits \"100\": not a time unit, kept";
+    EXPECT_EQ(g_event_unit, 1) << "one digit, though the interval's digits follow it";
 }
 
 TEST_F(Rx3Replies, Rx3isConfiguration)

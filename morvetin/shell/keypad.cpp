@@ -1,0 +1,80 @@
+#include "morvetin/shell/keypad.h"
+
+#include "morvetin/link/framed.h"
+#include "morvetin/link/helpers.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/ui.h"
+
+namespace {
+
+// A key press is answered by a short acknowledgement (nothing on the RX3 IS).
+constexpr int kKeyReplyLength = 2;
+
+constexpr int kMonitorModeTitle = 4;
+constexpr int kControlModeTitle = 5;
+constexpr int kMonitorText = 248;
+constexpr int kControlText = 249;
+
+// Main menu bar entries the modes change.
+constexpr int kImportItem = 14;
+constexpr int kLogMenu = 17;
+
+// The order in which the keypad roles are set.
+constexpr int kKeypadRoles[] = {12, 13, 16, 17, 14, 15};
+
+// Presses the instrument's key `letter`; a refused key is not reported,
+// the next scan shows the display as it is.
+int pressKey(int event, char letter)
+{
+    if (event == ui::kEventCommit && unitOnline != 0) {
+        txCommand(letter, kKeyReplyLength);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Menu_Press(int, int, int event, int, int) { return pressKey(event, 'M'); }
+int Enter_Press(int, int, int event, int, int) { return pressKey(event, 'e'); }
+int UpLeft_Press(int, int, int event, int, int) { return pressKey(event, 'U'); }
+int DownRight_Press(int, int, int event, int, int) { return pressKey(event, 'D'); }
+int Print_Press(int, int, int event, int, int) { return pressKey(event, 'P'); }
+int On_Off_Pressed(int, int, int event, int, int) { return pressKey(event, 'Q'); }
+
+void setRX3buttons(std::int8_t dim)
+{
+    for (const int role : kKeypadRoles) {
+        ui::setDimmed(mainPanel, roleControl(role), dim != 0);
+    }
+}
+
+void MonitorMode(int, int, int)
+{
+    if (checkOnline(msgs[kMonitorModeTitle]) != 0) {
+        return;
+    }
+    unitMode = 0;
+    if (rx3FamilyLoaded()) {
+        setRX3buttons(1);
+        ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
+        ui::setMenuDimmed(mainMenuBar, kImportItem, false);
+    }
+}
+
+void ControlMode(int, int, int)
+{
+    if (checkOnline(msgs[kControlModeTitle]) != 0) {
+        return;
+    }
+    if (rx3FamilyLoaded()) {
+        setRX3buttons(0);
+        unitMode = 1;
+        ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kControlText]);
+    }
+    ui::setMenuDimmed(mainMenuBar, kLogMenu, true);
+}

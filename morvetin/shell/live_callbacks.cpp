@@ -1,0 +1,48 @@
+#include "morvetin/shell/live_callbacks.h"
+
+#include "morvetin/shell/keypad.h"
+#include "morvetin/shell/readers.h"
+#include "morvetin/shell/scan.h"
+#include "morvetin/shell/units.h"
+#include "platform/ui.h"
+
+namespace {
+
+struct NamedControl {
+    const char* name;
+    int (*callback)(int, int, int, int, int);
+};
+
+struct NamedMenuItem {
+    const char* name;
+    void (*callback)(int, int, int);
+};
+
+const NamedControl kControls[] = {
+    {"ScanRX3", ScanRX3},           {"ResetMaxMin", ResetMaxMin},         {"Menu_Press", Menu_Press},
+    {"Enter_Press", Enter_Press},   {"UpLeft_Press", UpLeft_Press},       {"DownRight_Press", DownRight_Press},
+    {"Print_Press", Print_Press},   {"On_Off_Pressed", On_Off_Pressed},   {"eventTimer", eventTimer},
+    {"krt581Event", krt581Event},
+};
+
+const NamedMenuItem kMenuItems[] = {
+    {"MonitorMode", MonitorMode},         {"ControlMode", ControlMode},       {"settobar", settobar},
+    {"settombar", settombar},             {"settompa", settompa},             {"settokpa", settokpa},
+    {"settoibin2", settoibin2},           {"settokgcm2", settokgcm2},         {"settoatm", settoatm},
+    {"settoinh2o", settoinh2o},           {"settomh2o", settomh2o},           {"settommh20", settommh20},
+    {"settoinhg", settoinhg},             {"settmmhg", settmmhg},             {"settounit1", settounit1},
+    {"settounit2", settounit2},           {"setBottomToMax", setBottomToMax}, {"setBottomToMin", setBottomToMin},
+    {"setBottomToTare", setBottomToTare}, {"setBottomToPect", setBottomToPect}, {"setBottomTemp", setBottomTemp},
+};
+
+}  // namespace
+
+void registerLiveCallbacks()
+{
+    for (const NamedControl& control : kControls) {
+        ui::registerControlCallback(control.name, control.callback);
+    }
+    for (const NamedMenuItem& item : kMenuItems) {
+        ui::registerMenuCallback(item.name, item.callback);
+    }
+}

@@ -1,0 +1,111 @@
+#include "morvetin/shell/shutdown.h"
+
+#include <cstdint>
+
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/records/web_bridge.h"
+#include "morvetin/shell/config_image.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/startup.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr std::uint8_t kAlmo = 7;
+
+// Stops the timers and closes the port when an instrument is online; the
+// orderly quit hangs up a modem line first.
+void closePortWhenOnline(bool hangUpModem)
+{
+    if (unitOnline == 0) {
+        return;
+    }
+    ui::suspendTimers();
+    if (hangUpModem) {
+        checkmodemstatus();
+    }
+    comsStatus = serial::close(comsport);
+}
+
+void writeOwnCfg() { files::writeWhole(kOwnCfgPath, files::Bytes{static_cast<std::uint8_t>('0' + g_morvefor), 0}); }
+
+// Counts are stored as whole numbers, cut toward zero. A missing file is
+// not created.
+void storeOverloadHistory()
+{
+    patchConfigImage([] {
+        for (int i = 0; i < kAlmoOverloadSlots; ++i) {
+            const int slot = cfg::kOverloadSlotStride * i;
+            setCfgInt32(cfg::kOverloadSerials + slot, g_almoOverLoads[i].serial);
+            setCfgInt32(cfg::kOverloadCounts + slot, static_cast<std::int32_t>(g_almoOverLoads[i].count));
+        }
+        setCfgDigit(cfg::kOverloadSlotAssigned, g_almocfgIndexAt);
+        cfg_buffer[cfg::kWritten] = 0;
+    });
+}
+
+void endWebBridge()
+{
+    if (g_ddeOn != 0) {
+        stopWebBridge();
+    }
+}
+
+}  // namespace
+
+int Quit_Pressed(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        closeshop();
+    }
+    return 0;
+}
+
+int closeall(int, int event, int, int)
+{
+    if (event == ui::kEventClose) {
+        closeshop();
+    }
+    return 0;
+}
+
+int exitall(int, int event, int, int)
+{
+    if (event == ui::kEventClose) {
+        quitall();
+    }
+    return 0;
+}
+
+void closeshop()
+{
+    closePortWhenOnline(true);
+    ui::discardPanel(mainPanel);
+    writeOwnCfg();
+    if (g_morvefor == kAlmo) {
+        storeOverloadHistory();
+    }
+    endWebBridge();
+    events::quit(0);
+}
+
+// The web bridge is ended here too: nothing else would end it once this
+// program is gone.
+void quitall()
+{
+    closePortWhenOnline(false);
+    ui::discardPanel(mainPanel);
+    endWebBridge();
+    events::quit(0);
+}
+
+void registerShutdownCallbacks()
+{
+    ui::registerControlCallback("Quit_Pressed", Quit_Pressed);
+    ui::registerPanelCallback("closeall", closeall);
+    ui::registerPanelCallback("exitall", exitall);
+}

@@ -1,0 +1,29 @@
+// Start-up: the program's entry chooses the instrument family loaded when
+// the program last ended (own.cfg), and `startitoff` builds the whole user
+// interface for a family from its configuration file. Going online runs
+// `startitoff` again when it finds an instrument of another family.
+#pragma once
+
+#include <array>
+
+inline constexpr int kFamilies = 10;  // instrument families 0..9
+inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
+
+// Resource numbers of each family's main panel and menu bar.
+extern const std::array<int, kFamilies> mainpanelfor;
+extern const std::array<int, kFamilies> menubarfor;
+
+// The entry's steps before the event loop: printing, the logging time
+// text, the family choice and `startitoff(1)`.
+void startProgram();
+
+// Sets `g_morvefor` from own.cfg. A missing file gives family 1 and is
+// created holding it; a first byte that is not a family digit gives
+// family 1 too.
+void loadRememberedFamily();
+
+// Builds the user interface of the family `g_morvefor` holds. `first` is 1
+// at program start (serial settings from the file, port opened) and 0 on a
+// family change (the serial and modem settings in use are written into the
+// new family's file, the port stays as it is).
+void startitoff(int first);

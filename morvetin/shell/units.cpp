@@ -1,0 +1,192 @@
+// The unit change, the bottom-line selection and their menu commands.
+#include <array>
+#include <cstring>
+
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/framed.h"
+#include "morvetin/link/going_online.h"
+#include "morvetin/link/helpers.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/records/web_bridge.h"
+#include "morvetin/shell/config_image.h"
+#include "morvetin/shell/formats.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/resolution.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "morvetin/shell/units.h"
+#include "platform/events.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kCommsTitle = 8;
+constexpr int kUnitConfigTitle = 11;
+constexpr int kFailed = 157;
+
+// The VLM's unit and bottom-line packet: two digits, acknowledged within a
+// 12-byte reply.
+constexpr int kUnitPacketNumber = 1;
+constexpr int kUnitReplyLength = 12;
+constexpr char kHighResolution = 2;
+
+// The VLM stays in bar for a user unit; the program converts.
+char vlmUnitDigit(std::int32_t unit) { return static_cast<char>('0' + (isUserUnit(unit) ? 0 : unit)); }
+
+bool sendVlmUnitPacket(std::int32_t unit, std::int32_t bottomSelection)
+{
+    const char data[2] = {vlmUnitDigit(unit), static_cast<char>('0' + bottomSelection)};
+    if (formatPacketrx(data, 'G', 2, kUnitPacketNumber, kUnitReplyLength) == 0) {
+        return true;
+    }
+    popups::message(msgs[kCommsTitle], msgs[kFailed]);
+    return false;
+}
+
+void setTopUnitText(std::int32_t unit)
+{
+    std::memcpy(g_topUnitText, unittext[unit], 6);
+    g_topUnitText[6] = '\0';
+}
+
+void showAlmoMeters()
+{
+    const int meters[] = {mainrole::tare, mainrole::maxMeter, mainrole::minMeter};
+    const double values[] = {g_tare, g_topMax, g_topMin};
+    for (std::size_t i = 0; i < std::size(meters); ++i) {
+        ui::setPrecision(mainPanel, roleControl(meters[i]), topLineDecPlaces);
+        ui::setValue(mainPanel, roleControl(meters[i]), values[i]);
+    }
+}
+
+// The ALMO converts in the program: the values kept in bar are shown in
+// the new unit, with a format for its full scale.
+void changeAlmoUnit(std::int32_t unit)
+{
+    g_uomSelected = unit;
+    setTopUnitText(unit);
+    g_conversionFactor = unittextConv[unit];
+    set_Almoformat(static_cast<float>(g_conversionFactor * g_overLoadPr), g_almoformat);
+    g_topMax = g_conversionFactor * g_pr_max_in_bars;
+    g_topMin = g_conversionFactor * g_pr_min_in_bars;
+    g_tare = g_conversionFactor * g_almoTareBar;
+    upDateGauge();
+    showAlmoMeters();
+    std::strcpy(g_resetinternet, "RESETNO");
+}
+
+// The VLM converts on the instrument; false when it did not take the unit.
+bool changeVlmUnit(std::int32_t unit)
+{
+    events::setBusy(true);
+    if (!sendVlmUnitPacket(unit, g_bottomUnit)) {
+        events::setBusy(false);
+        return false;
+    }
+    g_uomSelected = unit;
+    sendAndGet('A');
+    upDateGauge();
+    sendAndGet('N');
+    return true;
+}
+
+void storeUnitDigit(std::int32_t unit)
+{
+    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    readConfigImage();
+    setCfgDigit(cfg::kPressureUnit, unit);
+    cfg_buffer[cfg::kWritten] = 0;
+    writeConfigImage();
+}
+
+void selectUserUnit(std::int32_t unit)
+{
+    setnewunits(static_cast<char>(unit));
+    if (isPressureUnit(g_uomSelected)) {
+        setTopUnitText(g_uomSelected);
+        g_conversionFactor = unittextConv[g_uomSelected];
+    }
+}
+
+void selectBottomLine(std::int32_t selection)
+{
+    if (g_morvefor == families::almo) {
+        g_bottomUnit = selection;
+        storebottomunit(static_cast<char>(selection));
+        std::strcpy(g_resetinternet, "RESETNO");
+        return;
+    }
+    const std::int32_t unit = g_uomSelected;
+    if (!sendVlmUnitPacket(unit, selection)) {
+        return;
+    }
+    sendAndGet('A');
+    if (isUserUnit(unit)) {
+        g_uomSelected = unit;
+    }
+}
+
+}  // namespace
+
+void setnewunits(char unit)
+{
+    if (!isPressureUnit(unit)) {
+        return;
+    }
+    ui::setActivePanel(mainPanel);
+    if (g_morvefor == families::almo) {
+        if (checkOnline(msgs[kUnitConfigTitle]) != 0) {
+            return;
+        }
+        changeAlmoUnit(unit);
+    } else if (g_morvefor != families::krt581 && !changeVlmUnit(unit)) {
+        return;
+    }
+    if (isUserUnit(unit)) {
+        setNewRes(0, kHighResolution);
+        g_uomSelected = unit;
+    }
+    storeUnitDigit(unit);
+    events::setBusy(false);
+}
+
+void settobar(int, int, int) { setnewunits(0); }
+void settombar(int, int, int) { setnewunits(1); }
+void settompa(int, int, int) { setnewunits(2); }
+void settokpa(int, int, int) { setnewunits(3); }
+void settoibin2(int, int, int) { setnewunits(4); }
+void settokgcm2(int, int, int) { setnewunits(5); }
+void settoatm(int, int, int) { setnewunits(6); }
+void settoinh2o(int, int, int) { setnewunits(7); }
+void settomh2o(int, int, int) { setnewunits(8); }
+void settommh20(int, int, int) { setnewunits(9); }
+void settoinhg(int, int, int) { setnewunits(10); }
+void settmmhg(int, int, int) { setnewunits(11); }
+void settounit1(int, int, int) { selectUserUnit(kFirstUserUnit); }
+void settounit2(int, int, int) { selectUserUnit(kFirstUserUnit + 1); }
+
+void storebottomunit(char selection)
+{
+    if (!isBottomSelection(selection)) {
+        return;
+    }
+    std::array<char, kConfigImageSize> held;
+    std::memcpy(held.data(), cfg_buffer, held.size());
+    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    if (!readConfigImage()) {
+        std::memcpy(cfg_buffer, held.data(), held.size());
+        return;
+    }
+    setCfgDigit(cfg::kBottomSelection, selection);
+    cfg_buffer[cfg::kWritten] = 0;
+    writeConfigImage();
+    std::memcpy(g_bottomUnitText, bottomUnitText[static_cast<int>(selection)], sizeof bottomUnitText[0]);
+    g_bottomUnit = selection;
+}
+
+void setBottomToMax(int, int, int) { selectBottomLine(0); }
+void setBottomToMin(int, int, int) { selectBottomLine(1); }
+void setBottomToTare(int, int, int) { selectBottomLine(2); }
+void setBottomToPect(int, int, int) { selectBottomLine(3); }
+void setBottomTemp(int, int, int) { selectBottomLine(4); }
