@@ -7,6 +7,12 @@
 
 #include "morvetin/link/going_online.h"
 #include "morvetin/link/link_state.h"
+#include "morvetin/link/modem_panel.h"
+#include "morvetin/link/rs232_panel.h"
+#include "morvetin/records/records_callbacks.h"
+#include "morvetin/records/web_settings.h"
+#include "morvetin/shell/krt581_panel.h"
+#include "morvetin/shell/config_callbacks.h"
 #include "morvetin/shell/language.h"
 #include "morvetin/shell/live_callbacks.h"
 #include "morvetin/shell/run_flags.h"
@@ -30,9 +36,15 @@ std::filesystem::path resourcePath()
 void registerCallbacks()
 {
     registerGoingOnlineCallbacks();
+    registerRs232Callbacks();
+    registerModemCallbacks();
     registerShutdownCallbacks();
     registerLanguageCallbacks();
     registerLiveCallbacks();
+    registerConfigCallbacks();
+    registerKrt581Callbacks();
+    registerWebCallbacks();
+    registerRecordsCallbacks();
     setBeepHook(events::beep);
 }
 

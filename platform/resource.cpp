@@ -25,7 +25,21 @@
 // where the kind has that attribute:
 //   callback NAME, value NUMBER|"text", min X, max X, precision N,
 //   interval S, enabled 0|1, image NAME, rows N, columns N, maxlength N,
-//   dimmed 0|1, visible 0|1, background #rrggbb, textcolor #rrggbb.
+//   dimmed 0|1, visible 0|1, background #rrggbb, textcolor #rrggbb,
+//   indicator 0|1.
+// Which kinds have which keys:
+//   value                 numeric string textmsg textbox ring checkbox led
+//                         gauge meter timer password, picture (its image)
+//   min max precision     numeric gauge meter
+//   interval enabled      timer
+//   image                 picture
+//   rows columns          table
+//   maxlength             string password
+//   background textcolor  every kind but picture and timer
+//   indicator             numeric string textbox ring checkbox: 1 shows the
+//                         value without letting a person change it (the
+//                         program still sets it)
+//   callback dimmed visible  every kind
 // A ring's value selects its item with that value; without one the first
 // item is selected.
 //
@@ -314,6 +328,9 @@ void controlKey(Line& line, ControlState& c, std::optional<double>& ringValue) {
     } else if (key == "maxlength") {
         requireAttr(c, Attr::MaxLength, key);
         c.maxLength = numberIn(line, "maxlength", 0, 100000);
+    } else if (key == "indicator") {
+        requireAttr(c, Attr::Mode, key);
+        c.indicator = line.flag("indicator");
     } else if (key == "dimmed") {
         c.dimmed = line.flag("dimmed");
     } else if (key == "visible") {

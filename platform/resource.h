@@ -25,6 +25,7 @@ enum class Attr {
     Image,
     Timing,  // interval and enabled
     MaxLength,
+    Mode,  // indicator or operable
 };
 
 bool kindHas(Kind kind, Attr attr);
@@ -60,6 +61,7 @@ struct ControlState {
     int columns = 0;
     std::vector<std::vector<std::string>> cells;
     std::vector<std::vector<Colour>> cellColours;
+    TableCell activeCell;
 
     GraphState graph;
 
@@ -67,6 +69,8 @@ struct ControlState {
     bool enabled = true;
 
     int maxLength = 0;
+
+    bool indicator = false;
 };
 
 // A control as a fresh definition of `kind` has it before the resource sets

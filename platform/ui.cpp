@@ -27,6 +27,7 @@ constexpr unsigned kNumber = bit(Attr::NumberValue);
 constexpr unsigned kText = bit(Attr::TextValue);
 constexpr unsigned kRange = bit(Attr::Range);
 constexpr unsigned kColours = bit(Attr::Colours);
+constexpr unsigned kMode = bit(Attr::Mode);
 
 struct KindInfo {
     Kind kind;
@@ -36,12 +37,12 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[] = {
-    {Kind::Numeric, "numeric", kNumber | kRange | kColours, true},
-    {Kind::String, "string", kText | kColours | bit(Attr::Selection) | bit(Attr::MaxLength), true},
+    {Kind::Numeric, "numeric", kNumber | kRange | kColours | kMode, true},
+    {Kind::String, "string", kText | kColours | bit(Attr::Selection) | bit(Attr::MaxLength) | kMode, true},
     {Kind::TextMsg, "textmsg", kText | kColours, false},
-    {Kind::TextBox, "textbox", kText | kColours | bit(Attr::Selection), true},
-    {Kind::Ring, "ring", kNumber | kColours | bit(Attr::RingItems), true},
-    {Kind::CheckBox, "checkbox", kNumber | kColours, false},
+    {Kind::TextBox, "textbox", kText | kColours | bit(Attr::Selection) | kMode, true},
+    {Kind::Ring, "ring", kNumber | kColours | bit(Attr::RingItems) | kMode, true},
+    {Kind::CheckBox, "checkbox", kNumber | kColours | kMode, false},
     {Kind::Led, "led", kNumber | kColours, false},
     {Kind::Button, "button", kColours, false},
     {Kind::Gauge, "gauge", kNumber | kRange | kColours, false},
@@ -56,6 +57,7 @@ constexpr KindInfo kKinds[] = {
 constexpr std::string_view kAttrNames[] = {
     "basic attributes", "numeric value", "text value", "range", "colours", "selection",
     "ring items",       "table cells",   "graph",      "image", "timing",  "maximum length",
+    "control mode",
 };
 
 const KindInfo& info(Kind kind) {
@@ -676,6 +678,14 @@ std::string callbackName(int panel, int control) {
     return read(__func__, panel, control, Attr::Basic, std::string(), [](const ControlState& c) { return c.callback; });
 }
 
+void setIndicator(int panel, int control, bool indicator) {
+    change(__func__, panel, control, Attr::Mode, [&](ControlState& c) { c.indicator = indicator; });
+}
+
+bool indicator(int panel, int control) {
+    return read(__func__, panel, control, Attr::Mode, false, [](const ControlState& c) { return c.indicator; });
+}
+
 // ---- rings ----
 
 void clearRing(int panel, int control) {
@@ -761,6 +771,7 @@ void deleteTableRows(int panel, int control) {
     change(__func__, panel, control, Attr::Table, [](ControlState& c) {
         c.cells.clear();
         c.cellColours.clear();
+        c.activeCell = TableCell{};
     });
 }
 
@@ -815,6 +826,17 @@ Colour cellBackground(int panel, int control, int row, int column) {
 std::vector<std::vector<std::string>> cells(int panel, int control) {
     return read(__func__, panel, control, Attr::Table, std::vector<std::vector<std::string>>{},
                 [](const ControlState& c) { return c.cells; });
+}
+
+void setActiveCell(int panel, int control, TableCell cell) {
+    if (ControlState* c = findCell(__func__, panel, control, cell.row, cell.column)) {
+        c->activeCell = cell;
+        controlChanged(panel, control);
+    }
+}
+
+TableCell activeCell(int panel, int control) {
+    return read(__func__, panel, control, Attr::Table, TableCell{}, [](const ControlState& c) { return c.activeCell; });
 }
 
 // ---- graphs ----

@@ -146,6 +146,12 @@ struct Selection {
 };
 Selection selection(int panel, int control);
 std::string callbackName(int panel, int control);
+// Control mode of numerics, strings, text boxes, rings and check boxes: an
+// indicator shows its value but a person cannot change it; the program
+// sets it as any other control. Every other kind is one or the other by
+// nature.
+void setIndicator(int panel, int control, bool indicator);
+bool indicator(int panel, int control);
 
 // ---- rings ----
 struct RingItem {
@@ -175,6 +181,14 @@ std::string cell(int panel, int control, int row, int column);
 void setCellBackground(int panel, int control, int row, int column, Colour colour);
 Colour cellBackground(int panel, int control, int row, int column);
 std::vector<std::vector<std::string>> cells(int panel, int control);
+// The active cell: the one a person last chose, row 1 column 1 until then
+// and again once the rows are deleted.
+struct TableCell {
+    int row = 1;
+    int column = 1;
+};
+void setActiveCell(int panel, int control, TableCell cell);
+TableCell activeCell(int panel, int control);
 
 // ---- graphs ----
 struct Point {

@@ -208,6 +208,9 @@ protected:
         // The model may hold a value outside the range; show it as it is.
         w_->setRange(std::min(low, value), std::max(high, value));
         w_->setValue(value);
+        const bool locked = ui::indicator(panel_, control_);
+        w_->setReadOnly(locked);
+        w_->setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
         applyColours();
     }
 };
@@ -222,7 +225,7 @@ public:
             }
         });
         connect(w_, &QLineEdit::returnPressed, this, [this] {
-            if (live()) {
+            if (live() && !w_->isReadOnly()) {
                 ui::commit(panel_, control_);
             }
         });
@@ -232,6 +235,7 @@ protected:
     void mirror() override {
         const bool masked = ui::controlKind(panel_, control_) == ui::Kind::Password;
         w_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+        w_->setReadOnly(!masked && ui::indicator(panel_, control_));
         const int length = ui::maxLength(panel_, control_);
         w_->setMaxLength(length > 0 ? length : 32767);
         const QString text = unicode(ui::textValue(panel_, control_));
@@ -296,6 +300,7 @@ protected:
             }
         }
         showSelection(ui::selection(panel_, control_));
+        w_->setReadOnly(ui::indicator(panel_, control_));
         applyColours();
     }
 
@@ -319,9 +324,49 @@ private:
 
 };
 
-class RingView : public KindView<QComboBox> {
+// A control the toolkit cannot make read-only: as an indicator it ignores
+// the mouse and keys and takes no focus, yet keeps its colours (a dimmed
+// control greys out).
+template <typename Widget>
+class LockableView : public KindView<Widget> {
+protected:
+    LockableView(int panel, int control, QWidget* content)
+        : KindView<Widget>(panel, control, content), focusPolicy_(this->w_->focusPolicy()) {
+        this->w_->installEventFilter(this);
+    }
+
+    void lock() {
+        locked_ = ui::indicator(this->panel_, this->control_);
+        this->w_->setFocusPolicy(locked_ ? Qt::NoFocus : focusPolicy_);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return locked_ && watched == this->w_ && isPersonInput(event->type());
+    }
+
+private:
+    static bool isPersonInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    const Qt::FocusPolicy focusPolicy_;
+    bool locked_ = false;
+};
+
+class RingView : public LockableView<QComboBox> {
 public:
-    RingView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+    RingView(int panel, int control, QWidget* content) : LockableView(panel, control, content) {
         connect(w_, &QComboBox::activated, this, [this](int index) {
             if (live()) {
                 ui::setRingIndex(panel_, control_, index);
@@ -345,13 +390,14 @@ protected:
             w_->addItems(labels);
         }
         w_->setCurrentIndex(ui::ringIndex(panel_, control_));
+        lock();
         applyColours();
     }
 };
 
-class CheckBoxView : public KindView<QCheckBox> {
+class CheckBoxView : public LockableView<QCheckBox> {
 public:
-    CheckBoxView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+    CheckBoxView(int panel, int control, QWidget* content) : LockableView(panel, control, content) {
         connect(w_, &QCheckBox::clicked, this, [this](bool checked) {
             if (live()) {
                 ui::setValue(panel_, control_, checked ? 1 : 0);
@@ -366,6 +412,7 @@ protected:
     void mirror() override {
         w_->setText(caption(ui::label(panel_, control_)));
         w_->setChecked(ui::numericValue(panel_, control_) != 0);
+        lock();
         applyColours();
     }
 };
@@ -420,6 +467,11 @@ public:
         w_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         w_->setSelectionBehavior(QAbstractItemView::SelectRows);
         w_->verticalHeader()->setVisible(false);
+        connect(w_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+            if (live() && row >= 0 && column >= 0) {
+                ui::setActiveCell(panel_, control_, ui::TableCell{row + 1, column + 1});
+            }
+        });
     }
 
 protected:
@@ -439,6 +491,10 @@ protected:
                 item->setText(unicode(texts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
                 item->setBackground(colour(ui::cellBackground(panel_, control_, row + 1, column + 1)));
             }
+        }
+        const ui::TableCell active = ui::activeCell(panel_, control_);
+        if (active.row <= rows && active.column <= columns) {
+            w_->setCurrentCell(active.row - 1, active.column - 1);
         }
         applyColours();
     }

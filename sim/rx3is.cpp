@@ -70,6 +70,7 @@ constexpr int kTopLineTextWidth = 14;
 constexpr int kBottomLinePos = 17;
 constexpr int kBottomLineWidth = 17;
 constexpr int kCursorCodePos = 35;
+constexpr int kCursorDigitPos = 36;
 constexpr int kLimitFlagPos = 38;
 constexpr int kSymbols1Pos = 39;
 constexpr int kSymbols2Pos = 40;
@@ -165,6 +166,7 @@ void fillDisplay(const Rx3Is& unit, ReplyFields& reply) {
     fillTopLine(unit, reply);
     fillBottomLine(unit, reply);
     reply.byte(kCursorCodePos, d.cursorCode);
+    reply.byte(kCursorDigitPos, d.cursorDigit);
     reply.byte(kLimitFlagPos, unit.state.limitFlag);
     reply.byte(kSymbols1Pos, d.symbols1);
     reply.byte(kSymbols2Pos, d.symbols2);

@@ -30,6 +30,7 @@ struct Rx3IsDisplay {
     // "Hr " or "Day" at byte 31.
     std::string bottomLineText;
     char cursorCode = '9';  // '9' no cursor
+    char cursorDigit = '0';  // the cursor's place on its line
     char symbols1 = 0x01;
     char symbols2 = 0x01;
 };

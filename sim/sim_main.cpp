@@ -14,6 +14,7 @@
 
 #include "sim/families.h"
 #include "sim/krt581.h"
+#include "sim/modem.h"
 #include "sim/pty_server.h"
 
 namespace {
@@ -38,6 +39,8 @@ void printUsage(std::FILE* to) {
                  "  --chain UNITS      a daisy chain of UNITS units (1 to %d) at addresses 00, 01, ...\n"
                  "                     on the one line, for the families that have one; every line\n"
                  "                     comes back round the chain ahead of the addressed unit's answer\n"
+                 "  --modem            put a Hayes modem in front: the line answers AT commands and,\n"
+                 "                     once a dial command has connected, reaches the instrument\n"
                  "  --latency SECONDS  delay before each reply (default 0.05)\n"
                  "  --silent           never answer\n"
                  "  --short-reply      leave out the last byte of every reply\n"
@@ -66,6 +69,7 @@ struct Options {
     std::optional<double> latency;
     sim::Faults faults;
     int chainUnits = 0;  // 0: the family's single instrument
+    bool modem = false;   // reached through a dial-up modem
 };
 
 // Takes the value of an option that has one; returns an error text, empty
@@ -92,7 +96,8 @@ std::string applyValue(Options& options, std::string_view option, const char* te
 std::string applyOption(Options& options, int argc, char** argv, int& i) {
     const std::string_view option = argv[i];
     sim::Faults& faults = options.faults;
-    if (option == "--silent") faults.silent = true;
+    if (option == "--modem") options.modem = true;
+    else if (option == "--silent") faults.silent = true;
     else if (option == "--short-reply") faults.shortReply = true;
     else if (option == "--bad-checksum") faults.badChecksum = true;
     else if (option == "--missing-ack") faults.missingAck = true;
@@ -141,7 +146,12 @@ int main(int argc, char** argv) {
         sim::PtyServer server;
         std::printf("%s\n", server.devicePath().c_str());
         std::fflush(stdout);
-        server.serve(*instrument, stopRequested);
+        if (options.modem) {
+            sim::HayesModem modem(instrument);
+            server.serve(modem, stopRequested);
+        } else {
+            server.serve(*instrument, stopRequested);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "morvetin-sim: %s\n", error.what());
         return kExitFailure;

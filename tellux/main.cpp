@@ -1,8 +1,33 @@
-#include "platform/events.h"
+// tellux, the web bridge helper: links to the main program's published
+// record and forwards every new record to the web address it carries. It
+// runs hidden; "--console" keeps its window, a small DDE console, in view.
+// It can be driven over the automation channel at the path in
+// TELLUX_AUTOMATION; the main program's own channel variable reaches it too,
+// as the main program launches it, and is left alone.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
-// The web bridge helper runs hidden until the main program ends it.
+#include "platform/automation.h"
+#include "platform/events.h"
+#include "platform/view.h"
+#include "tellux/form.h"
+
 int main(int argc, char** argv)
 {
-    events::init(argc, argv, true);
+    const bool console = argc > 1 && std::string_view(argv[1]) == "--console";
+    events::setViewFactory(view::start);
+    events::init(argc, argv, !console);
+    if (const std::string error = startForm(console); !error.empty()) {
+        std::fprintf(stderr, "tellux: %s\n", error.c_str());
+        return 1;
+    }
+    if (const char* channel = std::getenv("TELLUX_AUTOMATION"); channel != nullptr && *channel != '\0') {
+        if (const std::string error = automation::listen(channel); !error.empty()) {
+            std::fprintf(stderr, "tellux: %s\n", error.c_str());
+            return 1;
+        }
+    }
     return events::run();
 }

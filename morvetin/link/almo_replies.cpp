@@ -20,6 +20,7 @@
 #include "morvetin/shell/formats.h"
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
+#include "morvetin/shell/units.h"
 #include "platform/format.h"
 
 namespace {
@@ -154,15 +155,6 @@ void loadAlmoConfiguration()
         cfg_buffer[cfg::kWritten] = 0;
         writeConfigImage();
     }
-}
-
-void applySelectedUnit()
-{
-    if (!isPressureUnit(g_uomSelected)) {
-        return;
-    }
-    g_conversionFactor = unittextConv[g_uomSelected];
-    reply::copyText(g_topUnitText, std::string(unittext[g_uomSelected], 6));
 }
 
 // The overload history slot of the module: its own, or the next one.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kLineBufferSize = 100;
 constexpr int kPreparedBytes = 100;
-constexpr int kKrt581Family = 9;
 constexpr int kPcAddress = 22;
 constexpr double kAlmoAnswerWait = 0.2;
 // The shortest answer line: start, two letters, two checksum digits, CR LF.
@@ -90,7 +89,7 @@ bool sameCommand(const char* command, const char* letters)
 
 bool isKrt581Answer()
 {
-    return trykrt581 == 1 || g_morvefor == kKrt581Family;
+    return trykrt581 == 1 || g_morvefor == families::krt581;
 }
 
 // Reads single bytes until the line is quiet (each quiet read waits for the

@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr std::uint8_t kRx3pro = 1;
-constexpr std::uint8_t kVlm = 2;
-constexpr std::uint8_t kAlmo = 7;
-constexpr std::uint8_t kRx3is = 8;
-constexpr std::uint8_t kKrt581 = 9;
-
 constexpr std::int8_t kAttempts = 6;
 constexpr int kIdentifyReplyLength = 12;
 constexpr int kRawIdentifyLength = 55;
@@ -69,7 +63,7 @@ int almoLine(const AlmoLine& line)
 
 int almoOrFramedExchange(char letter, std::int8_t& counter)
 {
-    if (g_morvefor == kAlmo) {
+    if (g_morvefor == families::almo) {
         if (letter == 'B') {
             return almoSpanDateAndCalType();
         }
@@ -99,8 +93,8 @@ bool recogniseAlmo()
     };
     for (const Model model : {Model{"ALMO", 9}, Model{"TB736", 10}}) {
         if (textIs(4, model.text)) {
-            g_talkingto = kAlmo;
-            g_i_type = kAlmo;
+            g_talkingto = families::almo;
+            g_i_type = families::almo;
             reply::copyText(g_softwareversion, reply::rawText(model.versionAt, 8));
             return true;
         }
@@ -113,8 +107,8 @@ bool recogniseAlmo()
 // "KRT581IS" before the '-', and its version text is two characters longer.
 void noteKrt581(int modelAt)
 {
-    g_talkingto = kKrt581;
-    g_i_type = kKrt581;
+    g_talkingto = families::krt581;
+    g_i_type = families::krt581;
     const bool isVariant = textIs(modelAt, "KRT581IS");
     krt581isa_is = isVariant ? 1 : 0;
     const int modelLength = isVariant ? 8 : 6;
@@ -152,8 +146,8 @@ int identify(char, std::int8_t& counter)
 {
     port::writeByte('O');
     if (rx3isReply(kRawIdentifyLength) == 0) {
-        g_talkingto = kRx3is;
-        g_i_type = kRx3is;
+        g_talkingto = families::rx3is;
+        g_i_type = families::rx3is;
         return 0;
     }
     if (txRX3PROCommand('0', kIdentifyReplyLength) == 0 || txCommand('0', kIdentifyReplyLength) == 0) {
@@ -231,31 +225,31 @@ struct DecoderRule {
 };
 
 constexpr DecoderRule kDecoders[] = {
-    {kRx3pro, 'A', plain<decodeRx3proConfiguration>},
-    {kRx3pro, 'B', plain<decodeRx3proIdentity>},
-    {kRx3pro, 'G', plain<nothingToDecode>},
-    {kRx3pro, 'N', plain<decodeRx3proMaxMin>},
-    {kRx3pro, 'O', plain<decodeRx3proDisplay>},
-    {kRx3is, 'A', plain<decodeRx3isConfiguration>},
-    {kRx3is, 'B', plain<decodeRx3isIdentity>},
-    {kRx3is, 'O', plain<decodeRx3isDisplay>},
-    {kVlm, 'A', plain<decodeVlmConfiguration>},
-    {kVlm, 'B', plain<decodeVlmIdentity>},
-    {kVlm, 'N', plain<decodeVlmMaxMin>},
-    {kVlm, 'R', plain<decodeVlmReading>},
-    {kVlm, 'W', plain<decodeVlmTemperature>},
-    {kAlmo, 'A', plain<decodeAlmoHeader>},
-    {kAlmo, 'B', plain<nothingToDecode>},
-    {kAlmo, 'N', plain<nothingToDecode>},
-    {kAlmo, 'R', plain<decodeAlmoReading>},
-    {kAlmo, 'W', plain<decodeAlmoTemperature>},
-    {kKrt581, 'n', decodeKrt581},
-    {kKrt581, 'o', decodeKrt581},
-    {kKrt581, 's', decodeKrt581},
-    {kKrt581, 't', decodeKrt581},
-    {kKrt581, 'x', decodeKrt581},
-    {kKrt581, 'y', decodeKrt581},
-    {kKrt581, 'z', decodeKrt581},
+    {families::rx3pro, 'A', plain<decodeRx3proConfiguration>},
+    {families::rx3pro, 'B', plain<decodeRx3proIdentity>},
+    {families::rx3pro, 'G', plain<nothingToDecode>},
+    {families::rx3pro, 'N', plain<decodeRx3proMaxMin>},
+    {families::rx3pro, 'O', plain<decodeRx3proDisplay>},
+    {families::rx3is, 'A', plain<decodeRx3isConfiguration>},
+    {families::rx3is, 'B', plain<decodeRx3isIdentity>},
+    {families::rx3is, 'O', plain<decodeRx3isDisplay>},
+    {families::vlm, 'A', plain<decodeVlmConfiguration>},
+    {families::vlm, 'B', plain<decodeVlmIdentity>},
+    {families::vlm, 'N', plain<decodeVlmMaxMin>},
+    {families::vlm, 'R', plain<decodeVlmReading>},
+    {families::vlm, 'W', plain<decodeVlmTemperature>},
+    {families::almo, 'A', plain<decodeAlmoHeader>},
+    {families::almo, 'B', plain<nothingToDecode>},
+    {families::almo, 'N', plain<nothingToDecode>},
+    {families::almo, 'R', plain<decodeAlmoReading>},
+    {families::almo, 'W', plain<decodeAlmoTemperature>},
+    {families::krt581, 'n', decodeKrt581},
+    {families::krt581, 'o', decodeKrt581},
+    {families::krt581, 's', decodeKrt581},
+    {families::krt581, 't', decodeKrt581},
+    {families::krt581, 'x', decodeKrt581},
+    {families::krt581, 'y', decodeKrt581},
+    {families::krt581, 'z', decodeKrt581},
 };
 
 int decodeGoodReply(const LetterRule& rule)

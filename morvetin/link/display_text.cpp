@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kRx3IsFamily = 8;
-
 // The V/I symbol of a display code; 0 for codes 8 and 9, which mark an
 // electrical reading without changing the symbol.
 char symbolFor(char code)
@@ -25,7 +23,7 @@ char symbolFor(char code)
 
 bool isRx3IsText()
 {
-    return g_morvefor == kRx3IsFamily || f_instrumentID == kRx3IsFamily;
+    return g_morvefor == families::rx3is || f_instrumentID == families::rx3is;
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kRx3IsFamily = 8;
 constexpr int kDefaultReplyLength = 12;
 constexpr int kPreparedBytes = 100;  // bytes a command marks before its read
 constexpr int kAckPreparedBytes = 60;
@@ -138,7 +137,7 @@ void txPacket(const char* payload, int length)
 
 int txCommand(char letter, int replyLength)
 {
-    if (g_morvefor != kRx3IsFamily) {
+    if (g_morvefor != families::rx3is) {
         return txRX3PROCommand(letter, replyLength);
     }
     prepareCommand();

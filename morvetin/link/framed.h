@@ -9,11 +9,12 @@
 #include <array>
 #include <cstdint>
 
+#include "morvetin/link/link_state.h"
+
 inline constexpr std::uint8_t STX = 0x02;
 inline constexpr std::uint8_t ACK = 0x06;
 inline constexpr std::uint8_t kFrameEnd = 0x19;
 inline constexpr int kMaxPayload = 127;
-inline constexpr int kFamilyCount = 10;
 
 // Reply lengths by family and command letter '0'..'Z' (`instrument`): the
 // bytes the dispatcher asks for when it sends a letter to the loaded family.

@@ -13,6 +13,7 @@
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/formats.h"
 #include "morvetin/shell/keypad.h"
+#include "morvetin/shell/krt581_panel.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/resolution.h"
@@ -85,8 +86,7 @@ int useUserUnit()
     if (setNewRes(0, kHighResolution) != 0) {
         return 1;
     }
-    g_conversionFactor = unittextConv[unit];
-    std::memcpy(g_topUnitText, unittext[unit], sizeof unittext[unit]);
+    applySelectedUnit();
     return 0;
 }
 
@@ -159,7 +159,7 @@ constexpr SettingsStep kKrt581Steps[] = {
 
 // By identified family: PC, RX3PRO, VLM, KORBE, FENDAL, TORVIK, RX3AV,
 // ALMO, RX3 IS, KRT581.
-const std::array<std::span<const SettingsStep>, kFamilies> kSettingsSteps = {
+const std::array<std::span<const SettingsStep>, kFamilyCount> kSettingsSteps = {
     kPlainSteps, kRx3proSteps, kVlmSteps, kPlainSteps, kPlainSteps,
     kPlainSteps, kRx3proSteps, kAlmoSteps, kRx3isSteps, kKrt581Steps,
 };
@@ -183,11 +183,12 @@ struct ReportedState {
     std::int32_t autoLogStatus;
     std::int32_t logStatus;
     std::int32_t rs232Status;
+    std::int32_t unit;
 };
 
 ReportedState keepReportedState()
 {
-    return {g_higherPrRange, g_lowerPrRange, g_autoLogStatus, g_logStatus, g_rs232Status};
+    return {g_higherPrRange, g_lowerPrRange, g_autoLogStatus, g_logStatus, g_rs232Status, g_uomSelected};
 }
 
 void restoreReportedState(const ReportedState& reported)
@@ -197,6 +198,11 @@ void restoreReportedState(const ReportedState& reported)
     g_autoLogStatus = reported.autoLogStatus;
     g_logStatus = reported.logStatus;
     g_rs232Status = reported.rs232Status;
+    // The KRT581 reports its own unit code, which the defaults of a new
+    // configuration file would otherwise replace with mbar.
+    if (g_morvefor == families::krt581) {
+        g_uomSelected = reported.unit;
+    }
 }
 
 void changeFamily()
@@ -255,6 +261,7 @@ void setMeters(double minimum, double maximum, int precision)
 
 void showKrt581()
 {
+    redrawKrt581Panel();
     formatkrtdis();
     setMeters(g_conversionFactor * g_lowerPrRange, g_conversionFactor * g_higherPrRange, topLineDecPlaces);
     useBottomUnitText();
@@ -371,7 +378,7 @@ int RX3_Connection(int, int, int event, int, int)
     return 0;
 }
 
-void checkUnitState([[maybe_unused]] int modemStart)
+void checkUnitState(int modemStart)
 {
     g_Symbols1 = ' ';
     g_Symbols2 = ' ';
@@ -386,6 +393,13 @@ void checkUnitState([[maybe_unused]] int modemStart)
     const std::uint8_t entryFamily = g_morvefor;
     ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
     events::setBusy(true);
+    // A modem that does not connect has shown its own message.
+    if (modem_status == 1 && modemStart != 0) {
+        if (startup_Modem1() == 0) {
+            return;
+        }
+        discardModemStatusPanel();
+    }
 
     // Stopping leaves the program offline with the interface it shows.
     const auto stop = [entryFamily] {
@@ -393,7 +407,7 @@ void checkUnitState([[maybe_unused]] int modemStart)
         ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
         events::setBusy(false);
     };
-    if (sendAndGet('0') != 0 || g_talkingto >= kFamilies) {
+    if (sendAndGet('0') != 0 || g_talkingto >= kFamilyCount) {
         popups::message(msgs[kCommsTitle], msgs[kFailedText]);
         stop();
         return;

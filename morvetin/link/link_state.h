@@ -7,6 +7,16 @@
 
 #include <cstdint>
 
+inline constexpr int kFamilyCount = 10;  // instrument families 0..9
+// The families the program tells apart by number.
+namespace families {
+inline constexpr std::uint8_t rx3pro = 1;
+inline constexpr std::uint8_t vlm = 2;
+inline constexpr std::uint8_t almo = 7;
+inline constexpr std::uint8_t rx3is = 8;
+inline constexpr std::uint8_t krt581 = 9;
+}  // namespace families
+
 inline constexpr int kRxBufferSize = 600;
 inline constexpr int kPacketBufferSize = 100;
 
@@ -40,6 +50,15 @@ struct LinkState {
     char telephone_number[41] = {};
     std::int32_t modemStatusPanel = 0;
     std::int32_t modem_status_panel_open = 0;
+
+    // ---- the RS-232 and modem settings panels ----
+    char rs232panelopen = 0;
+    std::int32_t oldbaudrate = 9600;  // the settings when the RS-232 panel opened
+    std::int32_t oldstopbits = 1;
+    std::int32_t oldcts = 1;
+    std::int32_t oldxon = 0;
+    std::int32_t modemPanel_Open = 0;
+    char modem_name_list[8][20] = {};  // what the modem search found on COM1..COM8
 
     // ---- identification ----
     std::uint8_t g_talkingto = 0;
@@ -182,6 +201,14 @@ inline auto& modem_result_mode = linkState.modem_result_mode;
 inline auto& telephone_number = linkState.telephone_number;
 inline auto& modemStatusPanel = linkState.modemStatusPanel;
 inline auto& modem_status_panel_open = linkState.modem_status_panel_open;
+
+inline auto& rs232panelopen = linkState.rs232panelopen;
+inline auto& oldbaudrate = linkState.oldbaudrate;
+inline auto& oldstopbits = linkState.oldstopbits;
+inline auto& oldcts = linkState.oldcts;
+inline auto& oldxon = linkState.oldxon;
+inline auto& modemPanel_Open = linkState.modemPanel_Open;
+inline auto& modem_name_list = linkState.modem_name_list;
 
 inline auto& g_talkingto = linkState.g_talkingto;
 inline auto& g_i_type = linkState.g_i_type;

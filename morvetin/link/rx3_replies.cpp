@@ -18,7 +18,6 @@ using reply::Field;
 using reply::Rule;
 using reply::textSlot;
 
-constexpr int kRx3proFamily = 1;
 constexpr int kAvType = 6;
 constexpr int kKnots = 14;
 constexpr unsigned char kPressureMarker = 0xA0;
@@ -326,7 +325,7 @@ void noteRx3Type(int typePos)
     int type = rxBuffer[typePos] - '0';
     g_av_mode = type == kAvType ? 1 : 0;
     if (type == kAvType) {
-        type = kRx3proFamily;
+        type = families::rx3pro;
     }
     g_i_type = type;
     g_talkingto = static_cast<std::uint8_t>(type);

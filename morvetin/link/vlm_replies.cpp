@@ -12,6 +12,7 @@
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/shell/formats.h"
 #include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/units.h"
 #include "platform/format.h"
 
 namespace {
@@ -66,15 +67,6 @@ void readUnit(int pos)
             g_uomSelected = *unit;
         }
     }
-}
-
-void applySelectedUnit()
-{
-    if (!isPressureUnit(g_uomSelected)) {
-        return;
-    }
-    g_conversionFactor = unittextConv[g_uomSelected];
-    reply::copyText(g_topUnitText, std::string(unittext[g_uomSelected], 6));
 }
 
 // The factor of a user unit, 1.0 for the units the instrument converts.

@@ -7,6 +7,7 @@
 
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/record_layout.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/run_flags.h"
@@ -38,20 +39,7 @@ constexpr int kFileSaveTitle = 49;
 constexpr int kFileSaved = 50;
 
 // Offsets of the .mon header behind the common part.
-namespace header {
-constexpr int startDate = 57;
-constexpr int startTime = 67;
-constexpr int endDate = 77;
-constexpr int endTime = 87;
-constexpr int dateTimeLength = 10;
-constexpr int accuracy = 97;
-constexpr int family = 100;
-constexpr int model = 101;
-constexpr int unit = 108;
-constexpr int bottomLine = 109;
-constexpr int moduleSerial = 110;
-constexpr int moduleSerialLength = 13;
-}  // namespace header
+namespace header = monlayout;
 
 void putText(int at, const std::string& text, int length)
 {
@@ -141,11 +129,13 @@ void saveHeaderDetails()
     std::string endTime = clock.time;
     endTime.push_back('\0');
     putText(header::endTime, endTime, header::dateTimeLength);
-    std::memcpy(monitor_buff + header::accuracy, g_unitAccuracy, 3);
+    std::memcpy(monitor_buff + header::accuracy, g_unitAccuracy, header::accuracyLength);
     monitor_buff[header::family] = static_cast<char>(g_morvefor);
-    std::memcpy(monitor_buff + header::model, instrumentText[g_morvefor < 10 ? g_morvefor : 0], 7);
+    std::memcpy(monitor_buff + header::model, instrumentText[g_morvefor < 10 ? g_morvefor : 0], header::modelLength);
     monitor_buff[header::unit] = static_cast<char>('0' + g_uomSelected);
-    monitor_buff[header::bottomLine] = static_cast<char>('0' + g_bottomUnit);
+    // The RX3 families keep the display's bottom-line code character here.
+    const int bottomLine = rx3FamilyLoaded() ? g_BottomLineDisplay : g_bottomUnit;
+    monitor_buff[header::bottomLine] = static_cast<char>('0' + bottomLine);
     if (g_morvefor == families::rx3pro || g_morvefor == families::krt581) {
         std::memcpy(monitor_buff + header::moduleSerial, g_pmUnitNumber, header::moduleSerialLength);
     }

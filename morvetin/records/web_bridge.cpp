@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/events.h"
 #include "platform/popups.h"
 #include "platform/process.h"
 
@@ -24,7 +25,7 @@ int requestReply(const dde::Transaction& transaction, std::string& reply)
     if (transaction.item != kItem || transaction.format != dde::kTextFormat) {
         return kRefuse;
     }
-    reply.assign(morvedata, strnlen(morvedata, sizeof morvedata));
+    reply = knobData();
     return kAccept;
 }
 
@@ -64,6 +65,20 @@ int SrvCallback(const dde::Transaction& transaction, std::string& reply)
         return kAccept;
     }
     return kRefuse;
+}
+
+std::string knobData()
+{
+    return std::string(morvedata, strnlen(morvedata, sizeof morvedata - 1) + 1);
+}
+
+void adviseKnob()
+{
+    if (g_Client_Connected != 1) {
+        return;
+    }
+    dde::adviseDataReady(clientID, kItem, knobData());
+    events::processEvents();
 }
 
 void startWebBridge()

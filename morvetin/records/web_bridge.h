@@ -30,7 +30,10 @@ struct WebState {
     std::int32_t g_Client_Connected = 0;  // tellux holds its advise link
     std::int32_t clientID = -1;           // the conversation of the client
     char g_resetinternet[8] = "RESETNO";
-    char morvedata[kPublishRecordSize] = {};  // the published record
+    char morvedata[kPublishRecordSize] = {};  // the last complete published record
+
+    // ---- settings panel ----
+    std::int32_t webPOpen = 0;
 };
 
 inline WebState webState;
@@ -52,6 +55,7 @@ inline auto& g_Client_Connected = webState.g_Client_Connected;
 inline auto& clientID = webState.clientID;
 inline auto& g_resetinternet = webState.g_resetinternet;
 inline auto& morvedata = webState.morvedata;
+inline auto& webPOpen = webState.webPOpen;
 
 // Registers / unregisters the DDE server; failures are not reported.
 void ActivateServer();
@@ -59,6 +63,14 @@ void DeactivateServer();
 
 // The server callback: 1 accepts the transaction, 0 refuses it.
 int SrvCallback(const dde::Transaction& transaction, std::string& reply);
+
+// The data of the item "Knob": the record text in `morvedata` and its NUL,
+// the same bytes in an advice and in the reply to a request.
+std::string knobData();
+// When tellux holds its advise link: tells it that a new record is ready,
+// then serves pending events once so that its request that follows is
+// answered from this record.
+void adviseKnob();
 
 // Starts the server and launches tellux. When the launch fails the server
 // is unregistered again and "Internet" / "Please contact supplier" shown,

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kVlmFamily = 2;
-constexpr int kAlmoFamily = 7;
-constexpr int kKrt581Family = 9;
 constexpr int kNewImageBaudIndex = 3;
 constexpr std::int8_t kNewPageOffset = 4;
 constexpr char kDefaultUserName[] = "A.N Other";
@@ -263,6 +260,14 @@ bool patchConfigImage(const std::function<void()>& change)
     return writeImageFile();
 }
 
+bool patchConfigDigit(int offset, int value)
+{
+    return patchConfigImage([offset, value] {
+        setCfgDigit(offset, value);
+        cfg_buffer[cfg::kWritten] = 0;
+    });
+}
+
 std::int32_t cfgInt32(int offset) { return static_cast<std::int32_t>(fromLittleEndian(wordAt(offset))); }
 
 void setCfgInt32(int offset, std::int32_t value) { putWord(offset, toLittleEndian(static_cast<std::uint32_t>(value))); }
@@ -314,12 +319,12 @@ void fillNewConfigImage(bool firstStart)
     putSerialSettings();
     putUserNames();
     putCertificateDefaults();
-    if (g_morvefor == kVlmFamily || g_morvefor == kAlmoFamily) {
+    if (g_morvefor == families::vlm || g_morvefor == families::almo) {
         putUserUnits();
     }
-    if (g_morvefor == kAlmoFamily) {
+    if (g_morvefor == families::almo) {
         loadalmodefaultsintocfg();
-    } else if (g_morvefor == kKrt581Family) {
+    } else if (g_morvefor == families::krt581) {
         loadkrt581defaultsintocfg();
     }
     putModemSettings(firstStart);

@@ -102,6 +102,8 @@ void writeConfigImage();
 // left alone, `change` is not called, `cfg_buffer` keeps what it held and
 // the result is false. True when the image was read and written.
 bool patchConfigImage(const std::function<void()>& change);
+// A patch of one digit setting (with `kWritten` set to 0).
+bool patchConfigDigit(int offset, int value);
 
 // Field encodings: int32 and float32 least significant byte first; a digit
 // is '0' + value; a hex float32 is its four bytes as 8 hexadecimal

@@ -1,9 +1,5 @@
 #include "morvetin/shell/language.h"
 
-#include <array>
-#include <cstring>
-
-#include "morvetin/link/helpers.h"
 #include "morvetin/shell/config_image.h"
 #include "morvetin/shell/localisation.h"
 #include "morvetin/shell/main_panel.h"
@@ -14,8 +10,6 @@
 
 namespace {
 
-constexpr int kVlmFamily = 2;
-constexpr int kModeTextRole = 21;
 constexpr int kMonitorText = 248;
 constexpr int kControlText = 249;
 
@@ -25,30 +19,13 @@ void selectLanguage(std::uint8_t language)
     writetocfg(static_cast<std::int8_t>(language));
 }
 
-// Patches the language byte into the stored image. When the file cannot be
-// read, nothing is written and the image in memory stays as it was, so that
-// no later writer takes a blank image for the family's settings.
-void storeLanguage(std::int8_t language)
-{
-    std::array<char, kConfigImageSize> held;
-    std::memcpy(held.data(), cfg_buffer, held.size());
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
-    if (!readConfigImage()) {
-        std::memcpy(cfg_buffer, held.data(), held.size());
-        return;
-    }
-    setCfgDigit(cfg::kLanguage, language);
-    cfg_buffer[cfg::kWritten] = 0;
-    writeConfigImage();
-}
-
 void showModeText(std::int8_t language)
 {
-    if (g_morvefor == kVlmFamily || g_morvefor >= mainPBoxID.size()) {
+    if (g_morvefor == families::vlm || g_morvefor >= mainPBoxID.size()) {
         return;
     }
     const int text = unitMode == 1 ? kControlText : kMonitorText;
-    ui::setText(mainPanel, mainPBoxID[g_morvefor][kModeTextRole], messageText(language, text));
+    ui::setText(mainPanel, roleControl(mainrole::modeText), messageText(language, text));
 }
 
 }  // namespace
@@ -63,7 +40,7 @@ void setLanguage(int, int, int) {}
 
 void writetocfg(std::int8_t language)
 {
-    storeLanguage(language);
+    patchConfigDigit(cfg::kLanguage, language);
     loadPan(kMainPanelSelector);
     loadPan(kMenuBarSelector);
     showModeText(language);

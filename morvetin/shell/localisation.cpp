@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kFamilies = 10;
-
 constexpr PanelText menu(int id, int caption) { return {TextTarget::MenuName, id, TextSource::Caption, caption, nullptr, 0, 0}; }
 constexpr PanelText fixedMenu(int id, const char* text) { return {TextTarget::MenuName, id, TextSource::Fixed, 0, text, 0, 0}; }
 constexpr PanelText item(int id, int caption) { return {TextTarget::ItemName, id, TextSource::Caption, caption, nullptr, 0, 0}; }
@@ -259,7 +257,7 @@ constexpr PanelText kWebPublishing[] = {
 
 constexpr Localisation kNothing{nullptr, {}};
 
-using PerFamily = std::array<Localisation, kFamilies>;
+using PerFamily = std::array<Localisation, kFamilyCount>;
 
 // Families 0 PC, 4 FENDAL, 5 TORVIK and 6 RX3 AV keep the resource's texts.
 constexpr PerFamily kMenuBars = {
@@ -320,7 +318,7 @@ constexpr std::array<Localisation, kSelectorCount> kPanels = {
 
 Localisation ofFamily(const PerFamily& table, int family)
 {
-    return family >= 0 && family < kFamilies ? table[family] : kNothing;
+    return family >= 0 && family < kFamilyCount ? table[family] : kNothing;
 }
 
 std::string_view textOf(const PanelText& text)

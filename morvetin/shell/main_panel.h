@@ -5,17 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "morvetin/link/link_state.h"
+
 inline constexpr int kMainPanelRoles = 26;
 inline constexpr int kDisplayBoxRole = 0;
-
-// The families whose main panel the live operation drives.
-namespace families {
-inline constexpr std::uint8_t rx3pro = 1;
-inline constexpr std::uint8_t vlm = 2;
-inline constexpr std::uint8_t almo = 7;
-inline constexpr std::uint8_t rx3is = 8;
-inline constexpr std::uint8_t krt581 = 9;
-}  // namespace families
 
 // The roles (columns of `mainPBoxID`).
 namespace mainrole {

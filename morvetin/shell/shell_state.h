@@ -44,6 +44,20 @@ struct ShellState {
     std::uint8_t g_doingDaisy = 0;
     std::int32_t g_krtReadOffset = 0;
     std::int32_t g_krt581daisyDestAdd = 0;
+    std::int32_t presentkrtadd = 0;        // the destination in force when the chain scan started
+    std::int32_t krt581daisyaddfound = 0;  // the last chain scan found a unit
+    std::int32_t krtselDaisyNoPanel = 0;   // the unit selection panel
+    std::int32_t krtselDaisyNoPanelOpen = 0;
+
+    // ---- KRT581 settings as last shown on, or sent from, its configuration panel ----
+    std::uint8_t krt581SymautoshutdownStatusC = 0;
+    std::uint8_t krt581voutstatusC = 0;
+    std::uint8_t krt581tarestatusC = 0;
+    std::uint8_t krt581peakstatusC = 0;
+    std::uint8_t krt581alarmstatusC = 0;
+    std::uint8_t krt581switchstatusC = 0;
+    std::int32_t krtloweralarm = 0;  // alarm limits as shown, truncated to whole percent
+    std::int32_t krthighalarm = 0;
 
     // ---- display line of the ALMO and KRT581 readings ----
     char displayBuffer[52] = {};
@@ -82,6 +96,18 @@ inline auto& g_almocfgIndexAt = shellState.g_almocfgIndexAt;
 inline auto& g_doingDaisy = shellState.g_doingDaisy;
 inline auto& g_krtReadOffset = shellState.g_krtReadOffset;
 inline auto& g_krt581daisyDestAdd = shellState.g_krt581daisyDestAdd;
+inline auto& presentkrtadd = shellState.presentkrtadd;
+inline auto& krt581daisyaddfound = shellState.krt581daisyaddfound;
+inline auto& krtselDaisyNoPanel = shellState.krtselDaisyNoPanel;
+inline auto& krtselDaisyNoPanelOpen = shellState.krtselDaisyNoPanelOpen;
+inline auto& krt581SymautoshutdownStatusC = shellState.krt581SymautoshutdownStatusC;
+inline auto& krt581voutstatusC = shellState.krt581voutstatusC;
+inline auto& krt581tarestatusC = shellState.krt581tarestatusC;
+inline auto& krt581peakstatusC = shellState.krt581peakstatusC;
+inline auto& krt581alarmstatusC = shellState.krt581alarmstatusC;
+inline auto& krt581switchstatusC = shellState.krt581switchstatusC;
+inline auto& krtloweralarm = shellState.krtloweralarm;
+inline auto& krthighalarm = shellState.krthighalarm;
 inline auto& displayBuffer = shellState.displayBuffer;
 inline auto& cfg_buffer = shellState.cfg_buffer;
 inline auto& CFG_PATH = shellState.CFG_PATH;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t kAlmo = 7;
-
 // Stops the timers and closes the port when an instrument is online; the
 // orderly quit hangs up a modem line first.
 void closePortWhenOnline(bool hangUpModem)
@@ -86,7 +84,7 @@ void closeshop()
     closePortWhenOnline(true);
     ui::discardPanel(mainPanel);
     writeOwnCfg();
-    if (g_morvefor == kAlmo) {
+    if (g_morvefor == families::almo) {
         storeOverloadHistory();
     }
     endWebBridge();

@@ -115,8 +115,8 @@ void applyUserUnits()
 {
     for (int i = 0; i < 2; ++i) {
         const int unit = kFirstUserUnit + i;
-        copyText(unittext[unit], cfg::kUserUnitText + 6 * i, 6);
-        const float factor = cfgHexFloat32(cfg::kUserUnitFactor + 8 * i);
+        copyText(unittext[unit], cfg::kUserUnitText + cfg::kUserUnitTextSize * i, cfg::kUserUnitTextSize);
+        const float factor = cfgHexFloat32(cfg::kUserUnitFactor + cfg::kHexFloatSize * i);
         const bool usable = !std::isnan(factor) && factor >= 0.0f && factor <= kMaxUserFactor;
         unittextConv[unit] = usable ? factor : 1.0;
     }
@@ -344,7 +344,7 @@ void setStartRanges()
 }
 
 // The web-publishing menu item of each family's menu bar (0: none).
-constexpr std::array<int, kFamilies> kWebMenuItem = {0, 45, 49, 0, 0, 0, 0, 49, 45, 48};
+constexpr std::array<int, kFamilyCount> kWebMenuItem = {0, 45, 49, 0, 0, 0, 0, 49, 45, 48};
 
 void showKrt581Mode()
 {
@@ -367,8 +367,8 @@ void resetForNewInterface()
 
 }  // namespace
 
-const std::array<int, kFamilies> mainpanelfor = {37, 37, 20, 3, 22, 24, 2, 27, 45, 14};
-const std::array<int, kFamilies> menubarfor = {7, 7, 3, 1, 4, 5, 5, 6, 9, 2};
+const std::array<int, kFamilyCount> mainpanelfor = {37, 37, 20, 3, 22, 24, 2, 27, 45, 14};
+const std::array<int, kFamilyCount> menubarfor = {7, 7, 3, 1, 4, 5, 5, 6, 9, 2};
 
 void startProgram()
 {
@@ -387,7 +387,7 @@ void loadRememberedFamily()
         return;
     }
     const int family = own->empty() ? -1 : own->front() - '0';
-    g_morvefor = family >= 0 && family < kFamilies ? static_cast<std::uint8_t>(family) : kDefaultFamily;
+    g_morvefor = family >= 0 && family < kFamilyCount ? static_cast<std::uint8_t>(family) : kDefaultFamily;
 }
 
 void startitoff(int first)

@@ -6,12 +6,13 @@
 
 #include <array>
 
-inline constexpr int kFamilies = 10;  // instrument families 0..9
+#include "morvetin/link/link_state.h"
+
 inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 
 // Resource numbers of each family's main panel and menu bar.
-extern const std::array<int, kFamilies> mainpanelfor;
-extern const std::array<int, kFamilies> menubarfor;
+extern const std::array<int, kFamilyCount> mainpanelfor;
+extern const std::array<int, kFamilyCount> menubarfor;
 
 // The entry's steps before the event loop: printing, the logging time
 // text, the family choice and `startitoff(1)`.

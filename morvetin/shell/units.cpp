@@ -1,5 +1,4 @@
 // The unit change, the bottom-line selection and their menu commands.
-#include <array>
 #include <cstring>
 
 #include "morvetin/link/dispatcher.h"
@@ -44,12 +43,6 @@ bool sendVlmUnitPacket(std::int32_t unit, std::int32_t bottomSelection)
     return false;
 }
 
-void setTopUnitText(std::int32_t unit)
-{
-    std::memcpy(g_topUnitText, unittext[unit], 6);
-    g_topUnitText[6] = '\0';
-}
-
 void showAlmoMeters()
 {
     const int meters[] = {mainrole::tare, mainrole::maxMeter, mainrole::minMeter};
@@ -65,8 +58,7 @@ void showAlmoMeters()
 void changeAlmoUnit(std::int32_t unit)
 {
     g_uomSelected = unit;
-    setTopUnitText(unit);
-    g_conversionFactor = unittextConv[unit];
+    applySelectedUnit();
     set_Almoformat(static_cast<float>(g_conversionFactor * g_overLoadPr), g_almoformat);
     g_topMax = g_conversionFactor * g_pr_max_in_bars;
     g_topMin = g_conversionFactor * g_pr_min_in_bars;
@@ -91,22 +83,10 @@ bool changeVlmUnit(std::int32_t unit)
     return true;
 }
 
-void storeUnitDigit(std::int32_t unit)
-{
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
-    readConfigImage();
-    setCfgDigit(cfg::kPressureUnit, unit);
-    cfg_buffer[cfg::kWritten] = 0;
-    writeConfigImage();
-}
-
 void selectUserUnit(std::int32_t unit)
 {
     setnewunits(static_cast<char>(unit));
-    if (isPressureUnit(g_uomSelected)) {
-        setTopUnitText(g_uomSelected);
-        g_conversionFactor = unittextConv[g_uomSelected];
-    }
+    applySelectedUnit();
 }
 
 void selectBottomLine(std::int32_t selection)
@@ -129,6 +109,16 @@ void selectBottomLine(std::int32_t selection)
 
 }  // namespace
 
+void applySelectedUnit()
+{
+    if (!isPressureUnit(g_uomSelected)) {
+        return;
+    }
+    g_conversionFactor = unittextConv[g_uomSelected];
+    std::memcpy(g_topUnitText, unittext[g_uomSelected], kUnitTextLength);
+    g_topUnitText[kUnitTextLength] = '\0';
+}
+
 void setnewunits(char unit)
 {
     if (!isPressureUnit(unit)) {
@@ -147,7 +137,7 @@ void setnewunits(char unit)
         setNewRes(0, kHighResolution);
         g_uomSelected = unit;
     }
-    storeUnitDigit(unit);
+    patchConfigDigit(cfg::kPressureUnit, unit);
     events::setBusy(false);
 }
 
@@ -171,16 +161,9 @@ void storebottomunit(char selection)
     if (!isBottomSelection(selection)) {
         return;
     }
-    std::array<char, kConfigImageSize> held;
-    std::memcpy(held.data(), cfg_buffer, held.size());
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
-    if (!readConfigImage()) {
-        std::memcpy(cfg_buffer, held.data(), held.size());
+    if (!patchConfigDigit(cfg::kBottomSelection, selection)) {
         return;
     }
-    setCfgDigit(cfg::kBottomSelection, selection);
-    cfg_buffer[cfg::kWritten] = 0;
-    writeConfigImage();
     std::memcpy(g_bottomUnitText, bottomUnitText[static_cast<int>(selection)], sizeof bottomUnitText[0]);
     g_bottomUnit = selection;
 }

@@ -7,6 +7,7 @@
 
 inline constexpr int kUnitCount = 14;          // 0..11 built in, 12 and 13 user-defined
 inline constexpr int kFirstUserUnit = 12;
+inline constexpr int kUnitTextLength = 6;  // blank-padded, then a NUL
 inline constexpr int kBottomSelectionCount = 6;
 inline constexpr int kTimeUnitCount = 4;
 
@@ -32,6 +33,11 @@ inline bool isUserUnit(std::int32_t unit) { return unit == kFirstUserUnit || uni
 inline bool isPressureUnit(std::int32_t unit) { return unit >= 0 && unit < kUnitCount; }
 inline bool isBottomSelection(std::int32_t selection) { return selection >= 0 && selection < kBottomSelectionCount; }
 inline bool isTimeUnit(std::int32_t unit) { return unit >= 0 && unit < kTimeUnitCount; }
+
+// Takes the text and factor of the selected unit (`g_uomSelected`) into
+// `g_topUnitText` and `g_conversionFactor`; a selection outside the unit
+// table changes nothing.
+void applySelectedUnit();
 
 // ---- the unit change and the bottom line (menu commands) ----
 

@@ -150,6 +150,8 @@ std::string Driver::start(const std::map<std::string, std::string>& environment)
         {"MORVETIN_HEADLESS", "1"},
         {"MORVETIN_AUTOMATION", socket_.string()},
         {"QT_QPA_PLATFORM", "offscreen"},
+        // DDE services live in a folder of this run, so programs started side by side keep apart.
+        {"XDG_RUNTIME_DIR", folder_.string()},
     };
     for (const auto& [name, value] : environment) {
         changes[name] = value;

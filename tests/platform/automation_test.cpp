@@ -37,10 +37,10 @@ panel 1 "Caf\xe9 \x80" size 300 200 callback automationTestClose
   control 4 graph "Trend" at 0 40 size 10 10
   control 5 string "Name" at 0 60 size 10 10 maxlength 8
   control 6 timer "" at 0 80 size 10 10 callback automationTestTick interval 0.5 enabled 1
-  control 7 checkbox "Log" at 0 100 size 10 10 callback automationTestCommit
+  control 7 checkbox "Log" at 0 100 size 10 10 callback automationTestCommit indicator 1
   control 8 numeric "Tare" at 0 120 size 10 10 min 0 max 10 precision 3 background #102030 textcolor #a0b0c0
   control 9 password "Password" at 0 140 size 10 10
-  control 10 textbox "Notes" at 0 160 size 10 10
+  control 10 textbox "Notes" at 0 160 size 10 10 indicator 1
   control 11 button "Go" at 0 180 size 10 10 callback automationTestCommit
   control 12 picture "" at 20 0 size 10 10 image blank.bmp
 end
@@ -206,8 +206,11 @@ TEST_F(Automation, SetTakesRingItemValuesAndFiresNothing) {
     EXPECT_TRUE(refused["error"].toString().contains("bad value"));
     EXPECT_EQ(ui::ringIndex(panel, 2), 2);
 
+    // Indicators (7, 10) take values like any other control.
     ok({{"op", "set"}, {"panel", panel}, {"control", 7}, {"value", true}});
     EXPECT_EQ(ui::numericValue(panel, 7), 1);
+    ok({{"op", "set"}, {"panel", panel}, {"control", 10}, {"value", "line 1\nline 2"}});
+    EXPECT_EQ(ui::textValue(panel, 10), "line 1\nline 2");
     ok({{"op", "set"}, {"panel", panel}, {"control", 9}, {"value", QString::fromUtf8("sécret")}});
     EXPECT_EQ(ui::textValue(panel, 9), "s\xe9""cret");
     EXPECT_TRUE(commits.empty());

@@ -16,7 +16,7 @@ void registerResourceCallbacks() {
 const char* const kGood = R"(# a comment, then a blank line
 
 panel 3 "Settings \"A\"" size 300 200 callback resTestPanel
-  control 2 numeric "Span" at 10 20 size 80 24 callback resTestControl min 0.95 max 1.05 precision 3 value 1
+  control 2 numeric "Span" at 10 20 size 80 24 callback resTestControl min 0.95 max 1.05 precision 3 value 1 indicator 1
   control 4 ring "Dialling" at 10 50 size 80 24 value 1
   item "Pulse" 0
   item "Tone" 1
@@ -70,6 +70,8 @@ TEST_F(UiResource, GoodFileLoadsPanelsControlsRingsAndMenus) {
     EXPECT_DOUBLE_EQ(ui::maximum(p, 2), 1.05);
     EXPECT_EQ(ui::precision(p, 2), 3);
     EXPECT_DOUBLE_EQ(ui::numericValue(p, 2), 1);
+    EXPECT_TRUE(ui::indicator(p, 2));
+    EXPECT_FALSE(ui::indicator(p, 5));
     const ui::Geometry g = ui::controlGeometry(p, 2);
     EXPECT_EQ((std::vector<int>{g.left, g.top, g.width, g.height}), (std::vector<int>{10, 20, 80, 24}));
 
@@ -163,6 +165,12 @@ TEST_F(UiResource, ErrorsNameTheFileAndLine) {
         {"panel 1 \"x\" size 1 1\ncontrol 2 led \"\" at 0 0 size 1 1 background #12345\nend\n",
          "bad.uir:2: malformed colour '#12345'"},
         {"panel 1 \"x\" size 1 1\ncontrol 2 led \"\" at 0 0 size 1 1 dimmed 2\nend\n", "bad.uir:2: dimmed must be 0 or 1"},
+        {"panel 1 \"x\" size 1 1\ncontrol 2 string \"\" at 0 0 size 1 1 indicator 2\nend\n",
+         "bad.uir:2: indicator must be 0 or 1"},
+        {"panel 1 \"x\" size 1 1\n\ncontrol 2 button \"\" at 0 0 size 1 1 indicator 1\nend\n",
+         "bad.uir:3: 'indicator' does not apply to a button control"},
+        {"panel 1 \"x\" size 1 1\ncontrol 2 password \"\" at 0 0 size 1 1 indicator 1\nend\n",
+         "bad.uir:2: 'indicator' does not apply to a password control"},
         {"panel 1 \"x\" size 1 1\ncontrol 2 led \"\" at 0 0 size 1 1 colour 2\nend\n", "bad.uir:2: unknown keyword 'colour'"},
         {"panel 1 \"x\" size 1 1\ncontrol 2 timer \"\" at 0 0 size 1 1 interval 0\nend\n",
          "bad.uir:2: interval must be positive"},
@@ -175,6 +183,18 @@ TEST_F(UiResource, ErrorsNameTheFileAndLine) {
     for (const BadCase& c : cases) {
         EXPECT_EQ(ui::loadResourceText(c.text, "bad.uir").rfind(c.error, 0), 0u)
             << "text:\n" << c.text << "got: " << ui::loadResourceText(c.text, "bad.uir");
+    }
+}
+
+TEST_F(UiResource, IndicatorKeyMarksEveryKindThatHasAControlMode) {
+    for (const char* kind : {"numeric", "string", "textbox", "ring", "checkbox"}) {
+        const std::string text = std::string("panel 1 \"x\" size 1 1\ncontrol 2 ") + kind +
+                                 " \"\" at 0 0 size 1 1 indicator 1\ncontrol 3 " + kind +
+                                 " \"\" at 0 0 size 1 1 indicator 0\nend\n";
+        ASSERT_EQ(ui::loadResourceText(text, "modes.uir"), "") << kind;
+        const int p = ui::loadPanel(0, 1);
+        EXPECT_TRUE(ui::indicator(p, 2)) << kind;
+        EXPECT_FALSE(ui::indicator(p, 3)) << kind;
     }
 }
 

@@ -104,6 +104,7 @@ TEST_F(UiModel, StrictModeRecordsWrongNumbersAndKindsAndNonStrictIgnoresThem) {
         {[](int p) { ui::setRingIndex(p, 3, 3); }, "setRingIndex: panel P control 3: no ring item at index 3"},
         {[](int p) { ui::setCell(p, 8, 1, 1, "x"); }, "setCell: panel P control 8: no cell at row 1 column 1"},
         {[](int p) { ui::tick(p, 6); }, "tick: panel P control 6: not a timer control"},
+        {[](int p) { ui::setIndicator(p, 6, true); }, "setIndicator: panel P control 6: a button control has no control mode"},
         {[](int) { ui::setMenuDimmed(1, 3, true); }, "setMenuDimmed: menu bar 1: no such menu bar"},
         {[](int) { ui::loadPanel(0, 40); }, "loadPanel: no panel 40 in the resource"},
     };
@@ -184,6 +185,26 @@ TEST_F(UiModel, ValuesOfTheOtherKinds) {
     ui::setAxisScaling(panel, 9, ui::Axis::X, false, 0, 20);
     EXPECT_FALSE(ui::axes(panel, 9).xAuto);
     EXPECT_TRUE(ui::axes(panel, 9).yAuto);
+    EXPECT_TRUE(ui::violations().empty());
+}
+
+TEST_F(UiModel, IndicatorsStillTakeEveryValueTheProgramSets) {
+    for (int control : {2, 3, 5, 7}) {
+        EXPECT_FALSE(ui::indicator(panel, control)) << control;
+        ui::setIndicator(panel, control, true);
+        EXPECT_TRUE(ui::indicator(panel, control)) << control;
+    }
+    ui::setValue(panel, 2, 7);
+    ui::setValue(panel, 3, 10);
+    ui::appendLine(panel, 5, "reading");
+    ui::setText(panel, 7, "A123");
+    EXPECT_DOUBLE_EQ(ui::numericValue(panel, 2), 7);
+    EXPECT_EQ(ui::ringIndex(panel, 3), 0);
+    EXPECT_EQ(ui::textValue(panel, 5), "reading\n");
+    EXPECT_EQ(ui::textValue(panel, 7), "A123");
+
+    ui::setIndicator(panel, 2, false);
+    EXPECT_FALSE(ui::indicator(panel, 2));
     EXPECT_TRUE(ui::violations().empty());
 }
 

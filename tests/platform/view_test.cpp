@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
@@ -66,6 +67,13 @@ panel 1 "Reading \x80" size 320 300 callback viewTestClose
   control 12 timer "" at 0 0 size 0 0 callback viewTestCommit
   control 13 graph "Trend" at 10 250 size 300 45
   control 14 picture "" at 280 110 size 30 30
+  control 15 numeric "Maximum" at 200 100 size 80 24 callback viewTestCommit indicator 1
+  control 16 string "Serial" at 200 130 size 80 24 callback viewTestCommit indicator 1
+  control 17 textbox "Status" at 200 160 size 80 40 callback viewTestCommit indicator 1
+  control 18 ring "Alarm" at 200 210 size 80 24 callback viewTestCommit indicator 1
+    item "Off" 0
+    item "On" 1
+  control 19 checkbox "Peak" at 200 240 size 80 20 callback viewTestCommit indicator 1
 end
 menubar 1
   menu 1 "File"
@@ -119,6 +127,14 @@ protected:
     static void type(QWidget* target, const QString& text, int key = Qt::Key_unknown) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(target, &press);
+    }
+
+    // A person pressing and letting go of `key`.
+    static void press(QWidget* target, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
     }
 
     int panel = 0;
@@ -272,6 +288,55 @@ TEST_F(ViewTest, IndicatorsPaint) {
     ui::setValue(panel, 7, 1);
     const QColor on = centre();
     EXPECT_GT(on.green(), off.green() + 50);
+}
+
+TEST_F(ViewTest, IndicatorsShowWhatTheProgramSetsAndTakeNothingFromAPerson) {
+    ui::setValue(panel, 15, 3.5);
+    ui::setText(panel, 16, "A123");
+    ui::setText(panel, 17, "Logging");
+    ui::setValue(panel, 19, 1);
+
+    auto* number = widget<QDoubleSpinBox>(15);
+    EXPECT_DOUBLE_EQ(number->value(), 3.5);
+    EXPECT_TRUE(number->isReadOnly());
+    EXPECT_EQ(number->buttonSymbols(), QAbstractSpinBox::NoButtons);
+    auto* entry = widget<QLineEdit>(16);
+    EXPECT_TRUE(entry->isReadOnly());
+    auto* box = widget<QPlainTextEdit>(17);
+    EXPECT_TRUE(box->isReadOnly());
+    auto* ring = widget<QComboBox>(18);
+    auto* check = widget<QCheckBox>(19);
+    EXPECT_EQ(ring->focusPolicy(), Qt::NoFocus);
+    for (QWidget* shown : std::vector<QWidget*>{number, entry, box, ring, check}) {
+        EXPECT_TRUE(shown->isEnabled()) << "an indicator is not dimmed";
+    }
+
+    for (QWidget* target : std::vector<QWidget*>{number, entry, box}) {
+        type(target, QStringLiteral("7"));
+        type(target, QString(), Qt::Key_Up);
+        type(target, QStringLiteral("\r"), Qt::Key_Return);
+    }
+    type(ring, QString(), Qt::Key_Down);
+    press(check, Qt::Key_Space);
+    EXPECT_DOUBLE_EQ(ui::numericValue(panel, 15), 3.5);
+    EXPECT_EQ(ui::textValue(panel, 16), "A123");
+    EXPECT_EQ(ui::textValue(panel, 17), "Logging");
+    EXPECT_EQ(ui::ringIndex(panel, 18), 0);
+    EXPECT_EQ(ui::numericValue(panel, 19), 1);
+    EXPECT_EQ(fired, std::vector<Fired>{});
+
+    // The program may make them operable again.
+    for (int control : {16, 18, 19}) {
+        ui::setIndicator(panel, control, false);
+    }
+    EXPECT_FALSE(entry->isReadOnly());
+    type(entry, QStringLiteral("4"));
+    type(ring, QString(), Qt::Key_Down);
+    press(check, Qt::Key_Space);
+    EXPECT_EQ(ui::textValue(panel, 16), "A1234");
+    EXPECT_EQ(ui::ringIndex(panel, 18), 1);
+    EXPECT_EQ(ui::numericValue(panel, 19), 0);
+    EXPECT_EQ(fired, (std::vector<Fired>{{panel, 18, ui::kEventCommit}, {panel, 19, ui::kEventCommit}}));
 }
 
 TEST_F(ViewTest, GraphFollowsPlotsAxesAndCursors) {

@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "tests/shell/program_state.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
@@ -465,14 +466,7 @@ protected:
     static void resetProgram()
     {
         ui::reset();
-        resetLinkState();
-        resetShellState();
-        resetRecordsState();
-        resetRunFlags();
-        resetPanelHandles();
-        resetStartupState();
-        resetWebState();
-        whichLanguage = 0;
+        shelltest::resetProgramState();
     }
 };
 

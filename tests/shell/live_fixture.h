@@ -33,6 +33,7 @@
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "tests/shell/program_state.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace livetest {
@@ -46,21 +47,7 @@ inline int& beeps()
 }
 inline void countBeep() { ++beeps(); }
 
-inline void resetLiveOperation()
-{
-    resetLinkState();
-    resetShellState();
-    resetLiveState();
-    resetRunFlags();
-    resetAcquisitionState();
-    resetMonitorState();
-    resetAdjustmentState();
-    resetCertDataState();
-    resetPanelHandles();
-    resetRecordsState();
-    resetWebState();
-    whichLanguage = 0;
-}
+inline void resetLiveOperation() { shelltest::resetProgramState(); }
 
 class LiveTest : public ::testing::Test {
 protected:

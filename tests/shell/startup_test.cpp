@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +37,8 @@
 #include "platform/ui.h"
 #include "sim/families.h"
 #include "sim/rx3pro.h"
+#include "tests/shell/program_state.h"
+#include "tests/shell/ui_fixture.h"
 
 namespace {
 
@@ -49,44 +50,14 @@ constexpr int kRx3proPanel = 37;
 constexpr int kVlmPanel = 20;
 constexpr int kAlmoPanel = 27;
 
-// Binds the program's callbacks, and a callback that does nothing to every
-// other name the resource binds, so that the resource loads as it grows.
+// Binds the program's callbacks; the resource gives every other name it
+// binds a callback that does nothing.
 void loadProgramResource()
 {
-    static bool loaded = false;
-    if (loaded) {
-        return;
-    }
     registerGoingOnlineCallbacks();
     registerShutdownCallbacks();
-    registerLanguageCallbacks();
     registerLiveCallbacks();
-    const std::string path = std::string(MORVETIN_RESOURCE_DIR) + "/morvetin.uir";
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        const auto at = line.find(" callback ");
-        if (at == std::string::npos) {
-            continue;
-        }
-        std::istringstream rest(line.substr(at + 10));
-        std::string name;
-        rest >> name;
-        if (ui::hasCallback(name)) {
-            continue;
-        }
-        if (kind == "panel") {
-            ui::registerPanelCallback(name, [](int, int, int, int) { return 0; });
-        } else if (kind == "item") {
-            ui::registerMenuCallback(name, [](int, int, int) {});
-        } else {
-            ui::registerControlCallback(name, [](int, int, int, int, int) { return 0; });
-        }
-    }
-    ASSERT_EQ(ui::loadResource(path), "");
-    loaded = true;
+    shelltest::ensureProgramResource();
 }
 
 // Identifies itself but does not answer the settings request 'A'.
@@ -141,14 +112,7 @@ protected:
     {
         serial::close(1);
         ui::reset();
-        resetLinkState();
-        resetShellState();
-        resetRecordsState();
-        resetRunFlags();
-        resetPanelHandles();
-        resetStartupState();
-        resetWebState();
-        whichLanguage = 0;
+        shelltest::resetProgramState();
     }
 
     // A new run of the program with `family` remembered in own.cfg.
@@ -343,6 +307,8 @@ protected:
     void SetUp() override
     {
         Startup::SetUp();
+        // The DDE service of this test lies in its own folder, apart from tests running beside it.
+        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
         const fs::path tellux = root / "tellux";
         std::ofstream(tellux) << "#!/bin/sh\nexec sleep 60\n";
         fs::permissions(tellux, fs::perms::owner_all);
@@ -350,6 +316,12 @@ protected:
         startFamily(1);
         patchFile("morvetin.cfg", 1095, "\x01");
         fs::copy_file(root / "morvetin.cfg", root / "vlm.cfg");
+    }
+
+    void TearDown() override
+    {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        Startup::TearDown();
     }
 };
 

@@ -95,6 +95,17 @@ TEST_F(Units, AlmoShowsTheValuesKeptInBarInTheChosenUnit)
     EXPECT_STREQ(g_almoformat, "%s<%f[w8p3]");
 }
 
+// A file that cannot be read is not replaced by an image holding only the
+// unit: the family's other settings would be lost. The unit is still used.
+TEST_F(Units, UnitIsNotStoredOverAFileThatCannotBeRead)
+{
+    connectAlmo();
+    files::remove(configFileName());
+    setnewunits(4);
+    EXPECT_EQ(g_uomSelected, 4);
+    EXPECT_FALSE(files::exists(configFileName()));
+}
+
 TEST_F(Units, AlmoOfflineOnlySaysSo)
 {
     connectAlmo();

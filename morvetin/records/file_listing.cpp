@@ -1,0 +1,280 @@
+#include "morvetin/records/file_listing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "morvetin/link/display_text.h"
+#include "morvetin/records/monitor.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_file.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/records/record_layout.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/print.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr const char* kRecordFilePattern = "*.log;*.imp;*.mon";
+constexpr std::size_t kProcedureFileSize = 20000;
+// The listing fits the buffer it is printed from, NUL included.
+constexpr std::size_t kListingLimit = kMonitorBufferSize - 1;
+
+// Messages.
+constexpr int kExtensionTitle = 27;
+constexpr int kCannotGetSize = 29;
+constexpr int kFileErrorTitle = 32;
+constexpr int kInvalidExtension = 33;
+constexpr int kDeleteTitle = 100;
+constexpr int kDeleteFileTitle = 101;
+constexpr int kNotDeleted = 103;
+constexpr int kTimeStarted = 105;
+constexpr int kTimeFinished = 106;
+constexpr int kPrintTitle = 107;
+constexpr int kPrintFileTitle = 108;
+constexpr int kNotPrinted = 109;
+constexpr int kFileEmpty = 209;
+constexpr std::size_t kCaptionWidth = 15;
+
+ProcedureListing& procedureListing()
+{
+    static ProcedureListing listing;
+    return listing;
+}
+
+// Bytes a..b of a header or record as they stand; a NUL would end the
+// printed text early, so it prints as a blank.
+class ListedBytes {
+public:
+    explicit ListedBytes(const char* bytes) : bytes_(bytes) {}
+    std::string range(int a, int b) const
+    {
+        std::string text(bytes_ + a, bytes_ + b + 1);
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        return text;
+    }
+    // The range with byte `k` replaced by a line feed.
+    std::string range(int a, int b, int k) const
+    {
+        std::string text = range(a, b);
+        text[static_cast<std::size_t>(k - a)] = '\n';
+        return text;
+    }
+
+private:
+    const char* bytes_;
+};
+
+// ---- header lines ----
+
+std::string startedAndFinished(const ListedBytes& h)
+{
+    using monlayout::dateTimeLength;
+    using monlayout::timeLength;
+    return textfmt::join(textfmt::field(msgs[kTimeStarted], kCaptionWidth),
+                         h.range(monlayout::startTime, monlayout::startTime + timeLength - 1), " ",
+                         h.range(monlayout::startDate, monlayout::startDate + dateTimeLength - 1), "\n",
+                         textfmt::field(msgs[kTimeFinished], kCaptionWidth),
+                         h.range(monlayout::endTime, monlayout::endTime + timeLength - 1), " ",
+                         h.range(monlayout::endDate, monlayout::endDate + dateTimeLength - 1), "\n");
+}
+
+std::string serialLines(const ListedBytes& h, int first, int second, int length)
+{
+    return textfmt::join(h.range(first, first + length - 1), "\n", h.range(second, second + length - 1), "\n");
+}
+
+std::string headerLines(const ListedBytes& h, int kind)
+{
+    constexpr int kSerialLength = 13;
+    const int family = f_instrumentID;
+    if (kind == kLogFile) {
+        return family == families::rx3pro || family == families::rx3is
+                   ? serialLines(h, loglayout::instrumentSerial, loglayout::moduleSerial, kSerialLength)
+                   : serialLines(h, commonheader::serial, loglayout::unitSerial, kSerialLength);
+    }
+    if (kind == kImpFile) {
+        return serialLines(h, commonheader::serial, implayout::moduleSerial, kSerialLength);
+    }
+    if (family == families::rx3pro || family == families::vlm) {
+        return serialLines(h, commonheader::serial, monlayout::moduleSerial, kSerialLength) + startedAndFinished(h);
+    }
+    if (family == families::krt581) {
+        const std::string unitSerial(f_pmserialno);
+        return textfmt::join(h.range(commonheader::serial, commonheader::serial + commonheader::serialLength), "   \n",
+                             unitSerial.substr(0, unitSerial.empty() ? 0 : unitSerial.size() - 1), "\n",
+                             startedAndFinished(h));
+    }
+    return "";
+}
+
+// ---- record blocks ----
+
+std::string datePairs(const ListedBytes& r, int day, int month, int year)
+{
+    return textfmt::join(r.range(day, day + 1), "/", r.range(month, month + 1), "/", r.range(year, year + 1));
+}
+
+std::string logRecordBlock(const ListedBytes& r)
+{
+    const int family = f_instrumentID;
+    if (family == families::rx3is) {
+        return textfmt::join("\n", r.range(1, 9), datePairs(r, 10, 12, 14), "\n", r.range(16, 47, 33));
+    }
+    if (family == families::vlm || family == families::almo || family == families::krt581) {
+        return textfmt::join("\n", r.range(39, 40), ":", r.range(42, 43), ":", r.range(45, 46), " ",
+                             datePairs(r, 48, 51, 56), "\n", r.range(0, family == families::vlm ? 32 : 35));
+    }
+    return textfmt::join("\n", r.range(0, 1), ":", r.range(2, 3), ":", r.range(4, 5), " ", datePairs(r, 6, 8, 10), "\n",
+                         r.range(12, 43));
+}
+
+std::string importRecordBlock(const ListedBytes& r, int index)
+{
+    const bool fullTime = g_importFileType == implayout::wholeImport ||
+                          (g_importFileType == implayout::secondHalfImport && index >= numberOfRecords / 2);
+    if (f_instrumentID == families::rx3is) {
+        const std::string time = fullTime ? r.range(0, 8) + datePairs(r, 9, 11, 13) : r.range(6, 18);
+        return textfmt::join(time, "\n", r.range(15, 45, 32), "\n");
+    }
+    const std::string time =
+        fullTime ? textfmt::join(r.range(6, 7), ":", r.range(8, 9), ":", r.range(10, 11), " ", datePairs(r, 12, 14, 16))
+                 : r.range(6, 18);
+    return textfmt::join(time, "\n", r.range(20, 50), "\n");
+}
+
+std::string monRecordBlock(const ListedBytes& r)
+{
+    switch (f_instrumentID) {
+        case families::rx3is:
+            return "\n" + r.range(1, 32, 16);
+        case families::vlm:
+            return "\n" + r.range(0, 33);
+        case families::almo:
+        case families::krt581:
+            return "\n" + r.range(0, 36);
+        default:
+            return "\n" + r.range(2, 33);
+    }
+}
+
+// The display codes of RX3-family records become printable; an import's
+// control bytes become blanks.
+void cleanRecord(char* record, int kind)
+{
+    constexpr int kCleanedBytes = 60;
+    constexpr int kImportBytes = 52;
+    if (f_instrumentID == families::rx3pro || f_instrumentID == families::rx3is) {
+        extractSDis(0, kCleanedBytes, record);
+    }
+    if (kind == kImpFile) {
+        std::replace_if(
+            record, record + kImportBytes, [](char c) { return c >= 5 && c <= 17; }, ' ');
+    }
+}
+
+std::string recordBlock(const std::string& path, int kind, int index)
+{
+    readRecord(path, index);
+    char record[kReadBufferSize];
+    std::memcpy(record, readBuffer, sizeof record);
+    cleanRecord(record, kind);
+    const ListedBytes r(record);
+    if (kind == kLogFile) {
+        return logRecordBlock(r);
+    }
+    return kind == kImpFile ? importRecordBlock(r, index) : monRecordBlock(r);
+}
+
+void printListing(const std::string& text)
+{
+    if (!print::printText(text)) {
+        popups::message(msgs[kPrintTitle], msgs[kNotPrinted]);
+    }
+}
+
+void printProcedure(const std::string& path)
+{
+    std::string procedure(kProcedureFileSize, '\0');
+    procedure.resize(static_cast<std::size_t>(readInto(path, 0, procedure.data(), kProcedureFileSize)));
+    const ProcedureListing& listing = procedureListing();
+    const std::optional<std::string> text = listing ? listing(procedure) : std::nullopt;
+    if (!text) {
+        popups::message(msgs[kPrintTitle], msgs[kNotPrinted]);
+        return;
+    }
+    printListing(*text);
+}
+
+}  // namespace
+
+std::string recordFileListing(const std::string& path, int kind)
+{
+    char header[kRecordFileHeaderSize];
+    std::memset(header, ' ', sizeof header);
+    readInto(path, 0, header, kRecordFileHeaderSize);
+    f_instrumentID = familyOfDigit(header[commonheader::familyDigit]);
+    f_av_mode = header[commonheader::familyDigit] == commonheader::avFamilyDigit ? 1 : 0;
+    std::string listing = textfmt::join(path, "\n", headerLines(ListedBytes(header), kind));
+    for (int i = 0; i < numberOfRecords && listing.size() < kListingLimit; ++i) {
+        listing += recordBlock(path, kind, i);
+    }
+    listing.resize(std::min(listing.size(), kListingLimit));
+    return listing;
+}
+
+void setProcedureListing(ProcedureListing listing) { procedureListing() = std::move(listing); }
+
+void File_Print(int, int, int)
+{
+    const std::optional<std::string> path =
+        popups::selectFile(defaultPath, kRecordFilePattern, msgs[kPrintFileTitle], false);
+    if (!path) {
+        return;
+    }
+    f_fileName = *path;
+    const long long size = files::size(*path);
+    if (size < 0) {
+        popups::message(msgs[kFileErrorTitle], msgs[kCannotGetSize]);
+        return;
+    }
+    const int kind = fileKindByName(*path, true);
+    if (kind == 0) {
+        popups::message(msgs[kExtensionTitle], msgs[kInvalidExtension]);
+        return;
+    }
+    if (kind == kCalFile) {
+        printProcedure(*path);
+        return;
+    }
+    openByKind(kind, *path, size);
+    if (numberOfRecords <= 0) {
+        popups::message(msgs[kFileErrorTitle], msgs[kFileEmpty]);
+        return;
+    }
+    printListing(recordFileListing(*path, kind));
+}
+
+void File_Delete(int, int, int)
+{
+    const std::optional<std::string> path =
+        popups::selectFile(defaultPath, kRecordFilePattern, msgs[kDeleteFileTitle], false);
+    if (!path || popups::confirm(msgs[kDeleteTitle], textfmt::join(" ", *path, " ")) != 1) {
+        return;
+    }
+    if (!files::remove(*path)) {
+        popups::message(msgs[kDeleteTitle], msgs[kNotDeleted]);
+    }
+}
+
+void registerListingCallbacks()
+{
+    ui::registerMenuCallback("File_Print", File_Print);
+    ui::registerMenuCallback("File_Delete", File_Delete);
+}

@@ -1,0 +1,26 @@
+// Stored record files in the data folder as the File menu handles them:
+// printed as a text listing (the path, the header lines and one block of
+// text per record, laid out per file type and family) or deleted.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The listing of the record file at `path` of `kind` (.log, .imp or .mon)
+// whose opener has just run; at most as long as the monitor buffer holds.
+std::string recordFileListing(const std::string& path, int kind);
+
+// The printable text of a calibration procedure file (.cal) from its
+// bytes, given by the procedure printer; none when it cannot be made.
+using ProcedureListing = std::function<std::optional<std::string>(std::string_view procedureFile)>;
+// Installed by the calibration procedures; without one a .cal file is
+// reported as not printed.
+void setProcedureListing(ProcedureListing listing);
+
+// The File menu's print and delete commands (menu callbacks).
+void File_Print(int menuBar, int item, int panel);
+void File_Delete(int menuBar, int item, int panel);
+
+void registerListingCallbacks();

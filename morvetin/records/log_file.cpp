@@ -1,0 +1,134 @@
+#include "morvetin/records/log_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "morvetin/link/link_state.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/records/record_layout.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+#include "platform/format.h"
+
+namespace {
+
+constexpr int kEventWord = 262;  // messages
+
+struct LogRecordLayout {
+    int family;
+    int recordLength;
+};
+
+// Record lengths by family; any family not named has 57-byte records.
+constexpr LogRecordLayout kLogRecordLayouts[] = {
+    {families::vlm, kReadingLogRecordLength},
+    {families::almo, kReadingLogRecordLength},
+    {families::krt581, kReadingLogRecordLength},
+    {families::rx3is, kRx3isLogRecordLength},
+};
+
+void put(char* image, int at, std::string_view text, int width)
+{
+    const std::string field = textfmt::field(text, static_cast<std::size_t>(width));
+    std::memcpy(image + at, field.data(), field.size());
+}
+
+char digitChar(int value) { return static_cast<char>('0' + value); }
+
+void putViFlags(char* image, bool leakTest)
+{
+    const std::int8_t flags[loglayout::viFlagCount] = {g_VIActualorConverted, g_VIMeasureorSource, g_VIRootStatus,
+                                                       g_VIPtoV};
+    for (int i = 0; i < loglayout::viFlagCount; ++i) {
+        image[loglayout::viFlags + i] = leakTest ? ' ' : static_cast<char>(flags[i]);
+    }
+}
+
+}  // namespace
+
+bool isReadingFamily(int family)
+{
+    return family == families::vlm || family == families::almo || family == families::krt581;
+}
+
+int logRecordLength(int family)
+{
+    for (const LogRecordLayout& layout : kLogRecordLayouts) {
+        if (layout.family == family) {
+            return layout.recordLength;
+        }
+    }
+    return kRx3proLogRecordLength;
+}
+
+long long logFileLength(int records, int recordLength)
+{
+    return kRecordFileHeaderSize + static_cast<long long>(records) * recordLength + loglayout::closingBytes;
+}
+
+std::string timedAxisText(int intervalCount, std::string_view unitWord)
+{
+    return textfmt::join(" time  ( x ", textfmt::integer(intervalCount), ") ", unitWord);
+}
+
+void writeTimedAxis(char* image, int intervalCount, std::string_view unitWord)
+{
+    const std::string text = timedAxisText(intervalCount, unitWord).substr(0, loglayout::axisTextLength);
+    put(image, loglayout::axisText, text, loglayout::axisFieldEnd - loglayout::axisText + 1);
+}
+
+void writeKeyedAxis(char* image)
+{
+    const std::string_view word = msgs[kEventWord];
+    const std::size_t length = std::min<std::size_t>(word.size(), loglayout::keyedWordLength);
+    std::memcpy(image + loglayout::axisText, word.data(), length);
+    if (length < loglayout::keyedWordLength) {
+        image[loglayout::axisText + static_cast<int>(length)] = '\0';
+    }
+}
+
+void writeRx3LogHeader(char* image, bool leakTest)
+{
+    std::memcpy(image + loglayout::instrumentSerial, g_instrumentserialno, loglayout::serialLength);
+    std::memcpy(image + loglayout::moduleSerial, g_pmUnitNumber, loglayout::serialLength);
+    std::memcpy(image + loglayout::accuracy, g_unitAccuracy, loglayout::accuracyLength);
+    image[loglayout::bottomCode] = leakTest ? loglayout::leakBottomCode : static_cast<char>(g_BottomLineDisplay);
+    putViFlags(image, leakTest);
+}
+
+void writeReadingLogHeader(char* image, bool leakTest)
+{
+    image[loglayout::leakFlag] = leakTest ? '1' : '0';
+    image[loglayout::timedFlag] = loggingMode != 0 ? '1' : '0';
+    image[loglayout::intervalUnit] = digitChar(g_event_unit);
+    put(image, loglayout::leakDuration, textfmt::integer(g_leak_duration, loglayout::numberWidth),
+        loglayout::numberWidth);
+    put(image, loglayout::interval, textfmt::integer(g_event_time, loglayout::numberWidth), loglayout::numberWidth);
+    const PcClock clock = pcClock();
+    const std::string date =
+        textfmt::join(clock.date.substr(3, 2), "/", clock.date.substr(0, 2), "/", clock.date.substr(6, 4));
+    const std::string started = textfmt::join(clock.time, " ", date);
+    std::memcpy(image + loglayout::started, started.data(), started.size());
+    std::memcpy(image + loglayout::unitSerial, g_pmUnitNumber, loglayout::serialLength);
+    std::memcpy(image + loglayout::unitAccuracy, g_unitAccuracy, loglayout::accuracyLength);
+    const int family = g_morvefor < 10 ? g_morvefor : 0;
+    image[loglayout::family] = static_cast<char>(family);
+    std::memcpy(image + loglayout::model, instrumentText[family], loglayout::modelLength);
+    image[loglayout::pressureUnit] = digitChar(g_uomSelected);
+    image[loglayout::bottomSelection] = digitChar(g_bottomUnit);
+}
+
+int writeLogFile(const std::string& path, char* image, int records, int recordLength)
+{
+    const long long length = logFileLength(records, recordLength);
+    if (records < 0 || length > kTargetBufferSize) {
+        return -1;
+    }
+    image[length - 1] = '\0';
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
+    return files::writeWhole(path, files::Bytes(bytes, bytes + length)) ? 0 : -1;
+}

@@ -1,0 +1,290 @@
+#include "morvetin/records/record_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/records/decoding_steps.h"
+#include "morvetin/records/log_file.h"
+#include "morvetin/records/monitor.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_layout.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr float kDefaultAccuracy = 0.05f;
+constexpr float kLowestAccuracy = 0.001f;
+constexpr float kHighestAccuracy = 10.0f;
+constexpr float kRangesInWideFields = 2.01f;  // file version from which ranges have 8 characters
+constexpr int kDegreesText = 253;             // messages
+constexpr int kPercentText = 255;
+constexpr int kBottomTextWidth = 6;
+
+constexpr std::int8_t kKorbe = 3;
+
+// (size - header) / record length, truncated toward zero: negative for a
+// file shorter than its header.
+void setLayout(int kind, int headerLength, int recordLength, long long size)
+{
+    g_fileType = kind;
+    g_recStart = headerLength;
+    g_recLen = recordLength;
+    const long long count = (size - headerLength) / recordLength;
+    numberOfRecords = static_cast<std::int32_t>(std::clamp<long long>(count, std::numeric_limits<std::int32_t>::min(),
+                                                                      std::numeric_limits<std::int32_t>::max()));
+    std::memset(vsymbol, ' ', static_cast<std::size_t>(std::clamp(numberOfRecords, 0, kRecordTableSize)));
+}
+
+// A short file leaves blanks, not the previous file's header, behind its end.
+void readHeader(std::string_view file)
+{
+    std::memset(readBuffer, ' ', kReadBufferSize);
+    readInto(file, 0, readBuffer, kRecordFileHeaderSize);
+}
+
+RecordBytes header() { return RecordBytes(std::string_view(readBuffer, kRecordFileHeaderSize)); }
+
+template <typename Target>
+void keep(Target& target, const std::optional<double>& value)
+{
+    if (value) {
+        target = static_cast<Target>(*value);
+    }
+}
+
+// ---- .log ----
+
+void readReadingLogHeader(const RecordBytes& h)
+{
+    reply::copyText(f_pmserialno, h.wordIn(loglayout::unitSerial, loglayout::serialLength));
+    if (f_instrumentID == families::krt581) {
+        reply::copyText(f_instrumentserialno, h.raw(commonheader::serial, commonheader::serialLength));
+    } else {
+        reply::copyText(f_instrumentserialno, f_pmserialno);
+    }
+    keep(f_stdaccuracy, h.accuracyCode(loglayout::unitAccuracy));
+    f_topUnit = static_cast<std::int8_t>(h.at(loglayout::pressureUnit) - '0');
+    f_bottomUnit = static_cast<std::int8_t>(h.at(loglayout::bottomSelection) - '0');
+}
+
+void readRx3LogHeader(const RecordBytes& h)
+{
+    reply::copyText(timedLoggingFormat, h.raw(loglayout::axisText, loglayout::axisTextLength));
+    reply::copyText(f_instrumentserialno, h.wordIn(loglayout::instrumentSerial, loglayout::serialLength));
+    reply::copyText(f_pmserialno, h.wordIn(loglayout::moduleSerial, loglayout::serialLength));
+    if (h.at(loglayout::accuracy) != ' ') {
+        keep(f_stdaccuracy, h.accuracyCode(loglayout::accuracy));
+    }
+    if (f_stdaccuracy < kLowestAccuracy || f_stdaccuracy > kHighestAccuracy) {
+        f_stdaccuracy = kDefaultAccuracy;
+    }
+    f_bottomUnit = static_cast<std::int8_t>(h.at(loglayout::bottomCode));
+    f_displayingMvVMa = isElectricalCode(h.at(loglayout::bottomCode)) ? 1 : 0;
+    if (f_displayingMvVMa != 0) {
+        std::int8_t* flags[loglayout::viFlagCount] = {&f_VIActualorConverted, &f_VIMeasureorSource, &f_VIRootStatus,
+                                                      &f_VIPtoV};
+        for (int i = 0; i < loglayout::viFlagCount; ++i) {
+            *flags[i] = static_cast<std::int8_t>(h.at(loglayout::viFlags + i));
+        }
+    }
+}
+
+// ---- .imp ----
+
+void readImportRanges(const RecordBytes& h)
+{
+    const bool wide =
+        h.holds(implayout::versionMark, "Ver") &&
+        static_cast<float>(h.numberIn(implayout::versionNumber, implayout::versionNumberWidth).value_or(0.0)) >=
+            kRangesInWideFields;
+    if (wide) {
+        keep(g_pressureRangeZero, h.numberIn(implayout::pressureZero, implayout::rangeWidth));
+        keep(g_pressureRangeFull, h.numberIn(implayout::pressureFull, implayout::rangeWidth));
+        keep(g_bottomRangeZero, h.numberIn(implayout::bottomZero, implayout::rangeWidth));
+        keep(g_bottomRangeFull, h.numberIn(implayout::bottomFull, implayout::rangeWidth));
+    } else {
+        keep(g_pressureRangeZero, h.numberIn(implayout::oldPressureZero, implayout::oldRangeWidth));
+        keep(g_pressureRangeFull, h.numberIn(implayout::oldPressureFull, implayout::oldRangeWidth));
+        keep(g_bottomRangeZero, h.numberIn(implayout::oldBottomZero, implayout::oldRangeWidth));
+        keep(g_bottomRangeFull, h.numberIn(implayout::oldBottomFull, implayout::oldRangeWidth));
+    }
+}
+
+void readImportBottomLine(const RecordBytes& h)
+{
+    const char code = h.at(implayout::bottomCode);
+    f_bottomUnit = static_cast<std::int8_t>(code);
+    f_display2ndGraph = code == '9' || code == ':' || code == '<' ? 0 : 1;
+    f_displayingMvVMa = isElectricalCode(code) ? 1 : 0;
+    if (f_displayingMvVMa != 0) {
+        const int d = h.at(implayout::viDigit) - '0';
+        f_VIActualorConverted = static_cast<std::int8_t>(d & 1);
+        f_VIMeasureorSource = static_cast<std::int8_t>(d & 2);
+        f_VIRootStatus = static_cast<std::int8_t>(d & 4);
+        f_VIPtoV = static_cast<std::int8_t>(d & 8);
+    }
+    if (code == ';') {
+        reply::copyText(f_bottomUnitText, std::string_view(msgs[kDegreesText]).substr(0, kBottomTextWidth));
+    } else if (code == '4') {
+        reply::copyText(f_bottomUnitText, std::string_view(msgs[kPercentText]).substr(0, kBottomTextWidth));
+    }
+}
+
+// ---- .mon ----
+
+bool monCarriesTimes(int family)
+{
+    return family == families::rx3pro || family == families::vlm || family == kKorbe || family == families::almo ||
+           family == families::rx3is || family == families::krt581;
+}
+
+void readMonUnitFields(const RecordBytes& h)
+{
+    if (f_instrumentID == families::krt581) {
+        reply::copyText(f_pmserialno, h.wordIn(monlayout::moduleSerial, monlayout::moduleSerialLength));
+    } else {
+        reply::copyText(f_pmserialno, std::string_view(f_instrumentserialno).substr(0, monlayout::moduleSerialLength));
+    }
+    f_topUnit = static_cast<std::int8_t>(h.at(monlayout::unit) - '0');
+    f_bottomUnit = static_cast<std::int8_t>(h.at(monlayout::bottomLine) - '0');
+}
+
+}  // namespace
+
+std::int8_t familyOfDigit(char digit)
+{
+    return digit == commonheader::avFamilyDigit ? static_cast<std::int8_t>(families::rx3pro)
+                                                : static_cast<std::int8_t>(digit - '0');
+}
+
+void setLOG(std::string_view file, long long size)
+{
+    g_importFileType = 0;
+    readHeader(file);
+    const RecordBytes h = header();
+    f_instrumentID = familyOfDigit(h.at(commonheader::familyDigit));
+    setLayout(kLogFile, kRecordFileHeaderSize, logRecordLength(f_instrumentID), size);
+    if (isReadingFamily(f_instrumentID)) {
+        f_display2ndGraph = 1;
+        readReadingLogHeader(h);
+    } else if (f_instrumentID == families::rx3pro || f_instrumentID == families::rx3is) {
+        readRx3LogHeader(h);
+    }
+}
+
+void setIMP(std::string_view file, long long size)
+{
+    readHeader(file);
+    const RecordBytes h = header();
+    reply::copyText(f_instrumentserialno, h.wordIn(implayout::instrumentSerial, implayout::instrumentSerialLength));
+    reply::copyText(f_pmserialno, h.wordIn(implayout::moduleSerial, implayout::moduleSerialLength));
+    g_importFileType = static_cast<std::uint8_t>(h.at(implayout::importKind));
+    f_instrumentID = familyOfDigit(h.at(commonheader::familyDigit));
+    if (f_instrumentID == families::rx3is) {
+        reply::copyText(f_instrumentserialno, h.wordIn(implayout::rx3isSerial, implayout::rx3isSerialLength));
+        setLayout(kImpFile, implayout::rx3isRecordStart, kRx3isImportRecordLength, size);
+        f_pmserialno[0] = '\0';
+        f_stdaccuracy = kDefaultAccuracy;
+        // The first record tells the bottom line; no code of an earlier file
+        // may stand in for it.
+        f_bottomUnit = 0;
+        return;
+    }
+    setLayout(kImpFile, kRecordFileHeaderSize, kImportRecordLength, size);
+    readImportBottomLine(h);
+    readImportRanges(h);
+    keep(testInstrumentAccuracy, h.numberIn(implayout::accuracyPercent, implayout::accuracyPercentWidth));
+    keep(f_stdaccuracy, h.accuracyCode(implayout::accuracyCode));
+}
+
+void setMON(std::string_view file, long long size)
+{
+    g_importFileType = 0;
+    readHeader(file);
+    const RecordBytes h = header();
+    setLayout(kMonFile, kRecordFileHeaderSize, kMonitorRecordLength, size);
+    f_instrumentID = familyOfDigit(h.at(commonheader::familyDigit));
+    if (isReadingFamily(f_instrumentID)) {
+        f_display2ndGraph = 1;
+    }
+    reply::copyText(f_instrumentserialno, h.wordIn(commonheader::serial, monlayout::moduleSerialLength));
+    if (monCarriesTimes(f_instrumentID)) {
+        reply::copyText(f_datestarted, h.wordIn(monlayout::startDate, monlayout::dateTimeLength));
+        reply::copyText(f_timestarted, h.wordIn(monlayout::startTime, monlayout::timeLength));
+        reply::copyText(f_datefinished, h.wordIn(monlayout::endDate, monlayout::dateTimeLength));
+        reply::copyText(f_timefinished, h.wordIn(monlayout::endTime, monlayout::timeLength));
+    }
+    if (f_instrumentID == families::rx3pro) {
+        reply::copyText(f_pmserialno, h.wordIn(monlayout::moduleSerial, monlayout::moduleSerialLength));
+    } else if (isReadingFamily(f_instrumentID) || f_instrumentID == families::rx3is) {
+        readMonUnitFields(h);
+    }
+}
+
+int fileKindByName(std::string_view path, bool withProcedures)
+{
+    std::string lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    struct Extension {
+        const char* text;
+        int kind;
+    };
+    constexpr Extension kExtensions[] = {
+        {".imp", kImpFile}, {".log", kLogFile}, {".mon", kMonFile}, {".cal", kCalFile}};
+    for (const Extension& extension : kExtensions) {
+        if ((withProcedures || extension.kind != kCalFile) && lower.find(extension.text) != std::string::npos) {
+            return extension.kind;
+        }
+    }
+    return 0;
+}
+
+void openByKind(int kind, std::string_view file, long long size)
+{
+    if (kind == kImpFile) {
+        setIMP(file, size);
+    } else if (kind == kLogFile) {
+        setLOG(file, size);
+    } else if (kind == kMonFile) {
+        setMON(file, size);
+    }
+}
+
+int readInto(std::string_view file, long long offset, char* target, std::size_t count)
+{
+    const auto bytes = files::readAt(file, offset, count);
+    if (!bytes) {
+        return 0;
+    }
+    std::copy(bytes->begin(), bytes->end(), target);
+    return static_cast<int>(bytes->size());
+}
+
+int readRecord(std::string_view file, int index)
+{
+    const long long offset = g_recStart + static_cast<long long>(index) * g_recLen;
+    return readInto(file, offset, readBuffer, static_cast<std::size_t>(std::clamp(g_recLen, 0, kReadBufferSize)));
+}
+
+RecordBytes currentRecord()
+{
+    return RecordBytes(
+        std::string_view(readBuffer, static_cast<std::size_t>(std::clamp(g_recLen, 0, kReadBufferSize))));
+}
+
+char symbolOf(int index) { return index >= 0 && index < kRecordTableSize ? vsymbol[index] : '\0'; }
+
+void storeSymbol(int index, char code)
+{
+    if (index >= 0 && index < kRecordTableSize) {
+        vsymbol[index] = code;
+    }
+}

@@ -1,0 +1,44 @@
+// Opening a stored record file: the opener of each file type reads the
+// 513-byte header into `readBuffer`, fixes the record layout (kind of file,
+// record length, header length, number of records) and takes the header's
+// fields into the opened-file state (opened_file.h). The records are then
+// read one at a time with `readRecord` and decoded by `extractFileDetails`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "morvetin/records/record_fields.h"
+
+// `file` is the path of a record file, `size` its length in bytes.
+void setLOG(std::string_view file, long long size);
+void setIMP(std::string_view file, long long size);
+void setMON(std::string_view file, long long size);
+
+// The kind of a record file by its name: the first of ".imp", ".log",
+// ".mon" (and, with `withProcedures`, ".cal") that stands anywhere in the
+// path, letter case ignored; 0 for none.
+inline constexpr int kCalFile = 5;
+int fileKindByName(std::string_view path, bool withProcedures);
+// Runs the opener of `kind` (.imp, .log or .mon) on the file.
+void openByKind(int kind, std::string_view file, long long size);
+
+// Reads up to `count` bytes of the file at `offset` into `target`; bytes
+// the file does not have are left as they were. Returns the number read.
+int readInto(std::string_view file, long long offset, char* target, std::size_t count);
+
+// Reads record `index` (from 0) of the opened file into `readBuffer`;
+// bytes the file does not have are left as they were. Returns the number
+// of bytes read.
+int readRecord(std::string_view file, int index);
+// The record in `readBuffer`, `g_recLen` bytes of it.
+RecordBytes currentRecord();
+
+// The family of a header's family digit ('6', an RX3PRO in AV mode, is 1).
+std::int8_t familyOfDigit(char digit);
+
+// The V/I symbol code of record `index`; records beyond the table have
+// none (0), and storing one there does nothing.
+char symbolOf(int index);
+void storeSymbol(int index, char code);

@@ -1,0 +1,724 @@
+#include "morvetin/records/viewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "morvetin/link/display_text.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_decoding.h"
+#include "morvetin/records/record_file.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/records/record_layout.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/records/vsymbols.h"
+#include "morvetin/shell/localisation.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/print.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr const char* kRecordFilePattern = "*.log;*.imp;*.mon";
+constexpr int kGraphPanel = 21;
+constexpr int kTablePanel = 46;
+constexpr int kGraphSelector = 24;
+constexpr int kTableSelector = 11;
+
+// Messages and captions.
+constexpr int kExtensionTitle = 27;
+constexpr int kExtensionText = 28;
+constexpr int kCannotGetSize = 29;
+constexpr int kAbortingOperation = 31;
+constexpr int kFileErrorTitle = 32;
+constexpr int kViewFileTitle = 159;
+constexpr int kEventWord = 262;
+constexpr int kNotCreatedHere = 308;
+constexpr int kRx3SerialGraphLabel = 271;  // captions
+constexpr int kRx3SerialTableLabel = 139;
+constexpr int kAlmoSerialLabel = 346;
+constexpr int kKrt581SerialLabel = 359;
+constexpr int kVlmSerialLabel = 328;
+
+constexpr const char* kNoRecordsTitle = "File Error";
+constexpr const char* kNoRecordsText = "     No records found \n     Aborting operation ";
+
+// Controls of the graph view (panel 21).
+namespace graphview {
+constexpr int lowerGraph = 2;
+constexpr int started = 3;
+constexpr int finished = 4;
+constexpr int count = 5;
+constexpr int topMaximum = 6;
+constexpr int topMinimum = 7;
+constexpr int topValue = 8;
+constexpr int bottomMaximum = 9;
+constexpr int bottomMinimum = 10;
+constexpr int fileName = 12;
+constexpr int bottomValue = 13;
+constexpr int recordTime = 14;
+constexpr int topUnits[] = {15, 16, 19};
+constexpr int bottomUnits[] = {17, 18, 20};
+constexpr int dateStarted = 21;
+constexpr int goTo = 23;
+constexpr int rangeFlag = 24;
+constexpr int instrumentSerial = 25;
+constexpr int moduleSerial = 26;
+constexpr int dateFinished = 27;
+constexpr int upperGraph = 28;
+}  // namespace graphview
+
+// Controls of the table view (panel 46).
+namespace tableview {
+constexpr int fileName = 3;
+constexpr int recordText = 4;
+constexpr int count = 7;
+constexpr int started = 8;
+constexpr int finished = 9;
+constexpr int topMaximum = 10;
+constexpr int topMinimum = 11;
+constexpr int bottomMaximum = 12;
+constexpr int bottomMinimum = 13;
+constexpr int topUnit = 14;
+constexpr int bottomUnit = 15;
+constexpr int dateStarted = 16;
+constexpr int recordNumber = 17;
+constexpr int rangeFlag = 18;
+constexpr int instrumentSerial = 19;
+constexpr int moduleSerial = 20;
+constexpr int dateFinished = 21;
+}  // namespace tableview
+
+constexpr int kCursor = 1;
+constexpr double kNoMaximum = -99999.99;
+constexpr double kNoMinimum = 9999.9;
+constexpr ui::Colour kPlotColour = 3;  // near black
+// The graph arrays hold this many records, one place being kept for the
+// leading point of event numbering.
+constexpr int kViewerCapacity = kRecordTableSize - 1;
+constexpr double kHalfStepGain = 0.5;  // VLM monitor files: two readings a second
+
+constexpr char kSwitchFamily = families::krt581;
+constexpr std::int8_t kSwitchBottomLine = 5;
+constexpr const char* kSwitchAxisName = "Off  Switch  On";
+
+bool graphView() { return ui::panelResource(viewFileHandle) == kGraphPanel; }
+bool isSecondHalfImport() { return g_fileType == kImpFile && g_importFileType == implayout::secondHalfImport; }
+// Records of a 'C' import before this one are not counted or plotted.
+int firstCountedRecord() { return isSecondHalfImport() ? numberOfRecords / 2 : 0; }
+int plottedCount() { return isSecondHalfImport() ? numberOfRecords / 2 : numberOfRecords; }
+bool isKrt581Switch() { return f_instrumentID == kSwitchFamily && f_bottomUnit == kSwitchBottomLine; }
+
+std::string valueText(double value) { return textfmt::real(value); }
+std::string bottomValueText(double value)
+{
+    if (isKrt581Switch()) {
+        return value == 0.0 ? "Off" : "On";
+    }
+    return valueText(value);
+}
+
+void setYName(int graph, std::string_view name)
+{
+    const ui::Axes axes = ui::axes(viewFileHandle, graph);
+    ui::setAxisLabels(viewFileHandle, graph, axes.xLabel, name);
+}
+
+// ---- opening and closing ----
+
+void closeRecordFile()
+{
+    f_fileOpen.clear();
+    displayLogFile = 0;
+}
+
+void closeViewer()
+{
+    ui::discardPanel(viewFileHandle);
+    viewFileHandle = 0;
+    closeRecordFile();
+}
+
+void refuse(const std::string& title, const std::string& text)
+{
+    popups::message(title, text);
+    closeViewer();
+}
+
+// Texts that not every file sets start empty rather than keep those of
+// the file shown before.
+void clearFileTexts()
+{
+    for (char* text : {f_timestarted, f_datestarted, f_timefinished, f_topUnitText, f_bottomUnitText}) {
+        text[0] = '\0';
+    }
+    f_datefinished[0] = '\0';
+    timedLoggingFormat[0] = '\0';
+}
+
+std::string serialLabel(bool graph)
+{
+    switch (f_instrumentID) {
+        case families::rx3pro:
+        case families::rx3is:
+            return pMsg[graph ? kRx3SerialGraphLabel : kRx3SerialTableLabel];
+        case families::almo:
+            return pMsg[kAlmoSerialLabel];
+        case families::krt581:
+            return pMsg[kKrt581SerialLabel];
+        default:
+            return pMsg[kVlmSerialLabel];
+    }
+}
+
+void showSerials(bool graph)
+{
+    const int instrument = graph ? graphview::instrumentSerial : tableview::instrumentSerial;
+    ui::setText(viewFileHandle, instrument, f_instrumentserialno);
+    ui::setLabel(viewFileHandle, instrument, serialLabel(graph));
+    ui::setText(viewFileHandle, graph ? graphview::moduleSerial : tableview::moduleSerial, f_pmserialno);
+}
+
+// The file's record count as the viewer can take it; false (with the
+// reason shown) when there is nothing to show in the view.
+bool acceptRecordCount(bool graph)
+{
+    if (numberOfRecords < 0) {
+        refuse(msgs[kFileErrorTitle], textfmt::join(msgs[kNotCreatedHere], "\n ", msgs[kAbortingOperation]));
+        return false;
+    }
+    // A 'C' import of one record has nothing to plot.
+    if (numberOfRecords == 0 || (graph && plottedCount() == 0)) {
+        refuse(kNoRecordsTitle, kNoRecordsText);
+        return false;
+    }
+    numberOfRecords = std::min(numberOfRecords, kViewerCapacity);
+    return true;
+}
+
+void fold(double value, double& minimum, double& maximum)
+{
+    minimum = std::min(minimum, value);
+    maximum = std::max(maximum, value);
+}
+
+void loadRecords(int mode)
+{
+    f_pr1max = kNoMaximum;
+    f_pr2max = kNoMaximum;
+    f_pr1min = kNoMinimum;
+    f_pr2min = kNoMinimum;
+    const int first = firstCountedRecord();
+    for (int i = 0; i < numberOfRecords; ++i) {
+        readRecord(f_fileOpen, i);
+        extractFileDetails(g_fileType, i, mode);
+        if (g_fileType == kLogFile && i == 0 && mode == kViewerGraphMode) {
+            setViewerTimeAxis(timedLoggingFormat);
+        }
+        fold(f_x, f_pr1min, f_pr1max);
+        if (f_display2ndGraph == 0) {
+            f_pr2min = f_pr1min;
+            f_pr2max = f_pr1max;
+        } else {
+            fold(f_y, f_pr2min, f_pr2max);
+        }
+        if (i >= first) {
+            datapoints[i - first] = f_x;
+            datapoints_2nd_Dis[i - first] = f_y;
+        }
+    }
+}
+
+// ---- graph view ----
+
+std::vector<ui::Point> plotPoints(const double* values, int count, bool events)
+{
+    std::vector<ui::Point> points;
+    if (events) {
+        plottedPoints[0] = 0.0;
+        std::copy(values, values + count, plottedPoints + 1);
+        for (int k = 0; k <= count; ++k) {
+            points.push_back({static_cast<double>(k), plottedPoints[k]});
+        }
+        return points;
+    }
+    for (int k = 0; k < count; ++k) {
+        points.push_back({static_cast<double>(k), values[k]});
+    }
+    return points;
+}
+
+void showGraphSummary()
+{
+    const int panel = viewFileHandle;
+    const bool monitorFile = g_fileType == kMonFile;
+    ui::setText(panel, graphview::count, textfmt::integer(plottedCount()));
+    ui::setText(panel, graphview::topMinimum, valueText(f_pr1min));
+    ui::setText(panel, graphview::rangeFlag, f_rangeFlag);
+    ui::setText(panel, graphview::fileName, f_fileName);
+    ui::setText(panel, graphview::started, f_timestarted);
+    ui::setText(panel, graphview::dateStarted, f_datestarted);
+    ui::setText(panel, graphview::finished, f_timefinished);
+    ui::setText(panel, graphview::dateFinished, f_datefinished);
+    ui::setText(panel, graphview::recordTime, monitorFile ? "  " : f_timestarted);
+    displayVSymbols(symbolOf(firstCountedRecord()), kViewerGraphSymbol);
+    ui::setText(panel, graphview::topMaximum, valueText(f_pr1max));
+}
+
+bool usesEventNumbering()
+{
+    const std::string event = std::string(msgs[kEventWord]).substr(0, 3);
+    return ui::axes(viewFileHandle, graphview::lowerGraph).xLabel.substr(0, 3) == event;
+}
+
+void plotGraphs(bool events)
+{
+    const int panel = viewFileHandle;
+    const int count = plottedCount();
+    const double firstX = events ? 1.0 : 0.0;
+    const double lastX = events ? count : count - 1;
+    if (f_display2ndGraph != 0) {
+        ui::setText(panel, graphview::bottomMaximum, valueText(f_pr2max));
+        ui::setText(panel, graphview::bottomMinimum, valueText(f_pr2min));
+        setYName(graphview::lowerGraph, isKrt581Switch() ? kSwitchAxisName : f_bottomUnitText);
+        ui::addPlot(panel, graphview::lowerGraph, plotPoints(datapoints_2nd_Dis, count, events), kPlotColour);
+    }
+    setYName(graphview::upperGraph, f_topUnitText);
+    ui::setAxisRange(panel, graphview::upperGraph, firstX, lastX, f_pr1min, f_pr1max);
+    ui::setAxisRange(panel, graphview::lowerGraph, firstX, lastX, f_pr2min, f_pr2max);
+    if (!events && g_fileType == kMonFile && f_instrumentID == families::vlm) {
+        ui::setXAxisGain(panel, graphview::upperGraph, kHalfStepGain, 1);
+        ui::setXAxisGain(panel, graphview::lowerGraph, kHalfStepGain, 1);
+    }
+    f_record_offset = events ? 1 : 0;
+    ui::addPlot(panel, graphview::upperGraph, plotPoints(datapoints, count, events), kPlotColour);
+    ui::setRange(panel, graphview::goTo, f_record_offset, ui::maximum(panel, graphview::goTo));
+    if (f_display2ndGraph == 0) {
+        setYName(graphview::lowerGraph, f_topUnitText);
+        ui::addPlot(panel, graphview::lowerGraph, plotPoints(datapoints, count, events), ui::kTransparent);
+    }
+}
+
+// A record number of the graph view kept within the plotted records.
+int plottedRecordNumber(double x)
+{
+    const int lowest = f_record_offset;
+    const int highest = f_record_offset + plottedCount() - 1;
+    return std::clamp(static_cast<int>(std::trunc(x)), lowest, highest);
+}
+
+int fileRecordOf(int number) { return number - f_record_offset + firstCountedRecord(); }
+
+// The values the graphs plot for record number `number`.
+double topValueAt(int number) { return datapoints[number - f_record_offset]; }
+double lowerValueAt(int number)
+{
+    return f_display2ndGraph != 0 ? datapoints_2nd_Dis[number - f_record_offset] : topValueAt(number);
+}
+
+// Reads record `number` and shows its range flag, time and values.
+void showRecordDetails(int number)
+{
+    const int panel = viewFileHandle;
+    const int record = fileRecordOf(number);
+    readRecord(f_fileOpen, record);
+    recdetails();
+    ui::setText(panel, graphview::rangeFlag, f_rangeFlag);
+    ui::setText(panel, graphview::recordTime, g_fileType == kMonFile ? "  " : f_recordtime);
+    ui::setText(panel, graphview::topValue, valueText(topValueAt(number)));
+    if (f_display2ndGraph != 0) {
+        ui::setText(panel, graphview::bottomValue, bottomValueText(datapoints_2nd_Dis[number - f_record_offset]));
+    }
+}
+
+void placeCursors(int number)
+{
+    ui::setCursor(viewFileHandle, graphview::upperGraph, kCursor, number, topValueAt(number));
+    ui::setCursor(viewFileHandle, graphview::lowerGraph, kCursor, number, lowerValueAt(number));
+}
+
+void showGraphView()
+{
+    showGraphSummary();
+    const bool events = usesEventNumbering();
+    plotGraphs(events);
+    const ui::Point cursor = ui::cursor(viewFileHandle, graphview::upperGraph, kCursor);
+    ui::setValue(viewFileHandle, graphview::goTo, plottedRecordNumber(cursor.x));
+    ui::setActiveControl(viewFileHandle, graphview::upperGraph);
+    gotoRecord1();
+}
+
+// The record under a moved cursor of `graph`.
+void followCursor(int graph)
+{
+    const int number = plottedRecordNumber(ui::cursor(viewFileHandle, graph, kCursor).x);
+    ui::setValue(viewFileHandle, graphview::goTo, number);
+    showRecordDetails(number);
+    placeCursors(number);
+    if (graph == graphview::lowerGraph || f_display2ndGraph != 0) {
+        displayVSymbols(symbolOf(fileRecordOf(number)), kViewerGraphSymbol);
+    }
+    ui::setActiveControl(viewFileHandle, graph);
+}
+
+// ---- table view ----
+
+constexpr int kAnyFamily = -1;
+constexpr int kNoByte = -1;
+
+// Which records a row of the cut table is for: any, or the first or second
+// half of a 'C' import.
+enum class ImportHalf { Any, First, Second };
+
+struct TableCut {
+    int fileType;
+    int family;
+    ImportHalf half;
+    int from;          // first byte of the text
+    int lineBreak;     // byte replaced by a line break (kNoByte: none)
+    bool insertBreak;  // the break goes in before `lineBreak` instead
+    int end;           // the text ends before this byte
+    int rangeFlag;     // kNoByte: the flag shown stays as it was
+    bool symbol;
+    int cleanFrom;  // bytes cleaned of display codes (kNoByte: none)
+    int cleanTo;
+};
+
+// The first row that matches applies.
+constexpr TableCut kTableCuts[] = {
+    {kLogFile, families::rx3is, ImportHalf::Any, 17, 32, false, 48, logrx3is::rangeFlag, false, 17, 47},
+    {kLogFile, families::rx3pro, ImportHalf::Any, 13, 29, false, 46, 47, false, 41, 45},
+    {kLogFile, kAnyFamily, ImportHalf::Any, 0, 16, false, 33, 35, false, kNoByte, kNoByte},
+    {kImpFile, kAnyFamily, ImportHalf::First, 20, 36, true, 52, kNoByte, false, kNoByte, kNoByte},
+    {kImpFile, kAnyFamily, ImportHalf::Second, 20, 35, false, 51, kNoByte, false, kNoByte, kNoByte},
+    {kImpFile, families::rx3is, ImportHalf::Any, 16, 32, false, 48, kNoByte, false, kNoByte, kNoByte},
+    {kImpFile, kAnyFamily, ImportHalf::Any, 20, 35, false, 51, 18, false, kNoByte, kNoByte},
+    {kMonFile, families::krt581, ImportHalf::Any, 0, kNoByte, false, 44, 35, false, kNoByte, kNoByte},
+    {kMonFile, families::rx3is, ImportHalf::Any, 0, 17, false, 34, 38, true, 0, 40},
+    {kMonFile, families::rx3pro, ImportHalf::Any, 1, 17, false, 34, 36, true, 1, 40},
+    {kMonFile, families::vlm, ImportHalf::Any, 0, 15, false, 34, 35, true, 1, 40},
+    {kMonFile, families::almo, ImportHalf::Any, 0, 17, false, 34, 35, true, 1, 40},
+    {kMonFile, kAnyFamily, ImportHalf::Any, 0, 17, false, 34, kNoByte, true, 1, 40},
+};
+
+ImportHalf halfOf(int recordNumber)
+{
+    if (!isSecondHalfImport()) {
+        return ImportHalf::Any;
+    }
+    return recordNumber <= numberOfRecords / 2 ? ImportHalf::First : ImportHalf::Second;
+}
+
+const TableCut& tableCut(int recordNumber)
+{
+    const ImportHalf half = halfOf(recordNumber);
+    for (const TableCut& cut : kTableCuts) {
+        if (cut.fileType == g_fileType && cut.half == half &&
+            (cut.family == kAnyFamily || cut.family == f_instrumentID)) {
+            return cut;
+        }
+    }
+    return kTableCuts[std::size(kTableCuts) - 1];
+}
+
+std::string recordText(char* record, const TableCut& cut)
+{
+    if (cut.cleanFrom != kNoByte) {
+        extractSDis(cut.cleanFrom, cut.cleanTo + 1, record);
+    }
+    constexpr int kMarkedBytes = 32;
+    if (isSecondHalfImport()) {
+        std::replace(record + cut.from, record + cut.from + kMarkedBytes, '\x11', ' ');
+    }
+    std::string text;
+    for (int at = cut.from; at < cut.end; ++at) {
+        if (at == cut.lineBreak && cut.insertBreak) {
+            text += '\n';
+        }
+        const char byte = record[at] == '\0' ? ' ' : record[at];
+        text += at == cut.lineBreak && !cut.insertBreak ? '\n' : byte;
+    }
+    return text;
+}
+
+void showTableView()
+{
+    const int panel = viewFileHandle;
+    ui::setText(panel, tableview::count, textfmt::integer(plottedCount()));
+    ui::setText(panel, tableview::topMinimum, valueText(f_pr1min));
+    ui::setText(panel, tableview::rangeFlag, f_rangeFlag);
+    ui::setText(panel, tableview::fileName, f_fileName);
+    ui::setText(panel, tableview::started, f_timestarted);
+    ui::setText(panel, tableview::dateStarted, f_datestarted);
+    ui::setText(panel, tableview::finished, f_timefinished);
+    ui::setText(panel, tableview::dateFinished, f_datefinished);
+    currentRecNo = 1;
+    DisplayRec(1);
+    ui::setText(panel, tableview::fileName, f_fileName);
+    ui::setText(panel, tableview::topMaximum, valueText(f_pr1max));
+    if (f_display2ndGraph != 0) {
+        ui::setText(panel, tableview::bottomMaximum, valueText(f_pr2max));
+        ui::setText(panel, tableview::bottomMinimum, valueText(f_pr2min));
+    }
+}
+
+void showRecordNumber()
+{
+    ui::setValue(viewFileHandle, tableview::recordNumber, currentRecNo);
+    DisplayRec(currentRecNo);
+}
+
+// ---- callbacks ----
+
+void ViewGraphical(int, int, int) { getAndDisplay(kViewerGraphMode); }
+void ViewTabler(int, int, int) { getAndDisplay(kViewerTableMode); }
+
+int ViewGraph1C(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        followCursor(graphview::upperGraph);
+    }
+    return 0;
+}
+
+int viewGraph2C(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit && f_display2ndGraph != 0) {
+        followCursor(graphview::lowerGraph);
+    }
+    return 0;
+}
+
+int gotoRecord(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        gotoRecord1();
+    }
+    return 0;
+}
+
+int FileGraphPrint(int panel, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        print::printPanel(panel);
+    }
+    return 0;
+}
+
+void leaveGraphView()
+{
+    ui::discardPanel(viewFileHandle);
+    viewFileHandle = 0;
+    if (displayLogFile != 0) {
+        closeRecordFile();
+    }
+}
+
+int FileGraphExit(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        leaveGraphView();
+    }
+    return 0;
+}
+
+int exitfilegraph(int, int event, int, int)
+{
+    if (event == ui::kEventClose) {
+        leaveGraphView();
+    }
+    return 0;
+}
+
+int NextRec(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        currentRecNo = currentRecNo + 1 > numberOfRecords ? 1 : currentRecNo + 1;
+        showRecordNumber();
+    }
+    return 0;
+}
+
+int prevRec(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        currentRecNo = currentRecNo - 1 < 1 ? numberOfRecords : currentRecNo - 1;
+        showRecordNumber();
+    }
+    return 0;
+}
+
+int Endviewrecord(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        closeViewer();
+    }
+    return 0;
+}
+
+int endviewrecord(int, int event, int, int)
+{
+    if (event == ui::kEventClose) {
+        closeViewer();
+    }
+    return 0;
+}
+
+int viewRecordNum(int panel, int control, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    currentRecNo = static_cast<std::int32_t>(ui::numericValue(panel, control));
+    if (currentRecNo > numberOfRecords) {
+        currentRecNo = 1;
+        ui::setValue(panel, control, currentRecNo);
+    }
+    DisplayRec(currentRecNo);
+    return 0;
+}
+
+}  // namespace
+
+void getAndDisplay(int mode)
+{
+    const bool graph = mode == kViewerGraphMode;
+    displayLogFile = 0;
+    f_alt_leak_test = 0;
+    clearFileTexts();
+    const std::optional<std::string> path =
+        popups::selectFile(defaultPath, kRecordFilePattern, msgs[kViewFileTitle], false);
+    if (!path) {
+        viewFileHandle = 0;
+        return;
+    }
+    f_fileName = *path;
+    f_fileOpen = *path;
+    viewFileHandle = ui::loadPanel(mainPanel, graph ? kGraphPanel : kTablePanel);
+    loadPan(graph ? kGraphSelector : kTableSelector);
+    ui::installPopup(viewFileHandle);
+    const long long size = files::size(*path);
+    if (size < 0) {
+        refuse(msgs[kFileErrorTitle], msgs[kCannotGetSize]);
+        return;
+    }
+    f_fileSize = static_cast<std::int32_t>(std::min<long long>(size, std::numeric_limits<std::int32_t>::max()));
+    const int kind = fileKindByName(*path, false);
+    if (kind == 0) {
+        refuse(msgs[kExtensionTitle], msgs[kExtensionText]);
+        return;
+    }
+    openByKind(kind, *path, size);
+    showSerials(graph);
+    displayLogFile = 1;
+    if (!acceptRecordCount(graph)) {
+        return;
+    }
+    loadRecords(mode);
+    if (graph) {
+        showGraphView();
+    } else {
+        showTableView();
+    }
+}
+
+void DisplayRec(int)
+{
+    if (numberOfRecords <= 0) {
+        return;
+    }
+    currentRecNo = std::clamp(currentRecNo, 1, numberOfRecords);
+    const int index = currentRecNo - 1;
+    readRecord(f_fileOpen, index);
+    char record[kReadBufferSize];
+    std::memcpy(record, readBuffer, sizeof record);
+    const TableCut& cut = tableCut(currentRecNo);
+    ui::setText(viewFileHandle, tableview::recordText, recordText(record, cut));
+    if (cut.rangeFlag != kNoByte) {
+        f_rangeFlag[0] = record[cut.rangeFlag];
+        f_rangeFlag[1] = '\0';
+        ui::setText(viewFileHandle, tableview::rangeFlag, f_rangeFlag);
+    }
+    if (cut.symbol) {
+        displayVSymbols(symbolOf(index), kViewerTableSymbol);
+    }
+}
+
+void gotoRecord1()
+{
+    const int panel = viewFileHandle;
+    const int typed = static_cast<int>(ui::numericValue(panel, graphview::goTo));
+    int number = typed;
+    if (typed < f_record_offset || typed > f_record_offset + plottedCount() - 1) {
+        number = f_record_offset;
+        ui::setValue(panel, graphview::goTo, number);
+    }
+    showRecordDetails(number);
+    displayVSymbols(symbolOf(fileRecordOf(number)), kViewerGraphSymbol);
+    placeCursors(number);
+    if (f_display2ndGraph != 0) {
+        ui::setActiveControl(panel, graphview::lowerGraph);
+    }
+    ui::setActiveControl(panel, graphview::upperGraph);
+}
+
+void setUnitTypeFile(int mode)
+{
+    if (viewFileHandle <= 0 || !ui::panelExists(viewFileHandle)) {
+        return;
+    }
+    std::string top = f_topUnitText;
+    std::string bottom = f_bottomUnitText;
+    striptopUnit(top.data());
+    striptopUnit(bottom.data());
+    if (mode == kViewerGraphMode) {
+        for (const int control : graphview::topUnits) {
+            ui::setText(viewFileHandle, control, top);
+        }
+        for (const int control : graphview::bottomUnits) {
+            ui::setText(viewFileHandle, control, bottom);
+        }
+        return;
+    }
+    ui::setText(viewFileHandle, tableview::topUnit, top);
+    if (f_display2ndGraph != 0) {
+        ui::setText(viewFileHandle, tableview::bottomUnit, bottom);
+    }
+}
+
+void setViewerTimeAxis(std::string_view name)
+{
+    if (viewFileHandle <= 0 || !ui::panelExists(viewFileHandle) || !graphView()) {
+        return;
+    }
+    const ui::Axes axes = ui::axes(viewFileHandle, graphview::lowerGraph);
+    ui::setAxisLabels(viewFileHandle, graphview::lowerGraph, name, axes.yLabel);
+}
+
+void registerViewerCallbacks()
+{
+    ui::registerMenuCallback("ViewGraphical", ViewGraphical);
+    ui::registerMenuCallback("ViewTabler", ViewTabler);
+    ui::registerControlCallback("ViewGraph1C", ViewGraph1C);
+    ui::registerControlCallback("viewGraph2C", viewGraph2C);
+    ui::registerControlCallback("gotoRecord", gotoRecord);
+    ui::registerControlCallback("FileGraphPrint", FileGraphPrint);
+    ui::registerControlCallback("FileGraphExit", FileGraphExit);
+    ui::registerPanelCallback("exitfilegraph", exitfilegraph);
+    ui::registerControlCallback("NextRec", NextRec);
+    ui::registerControlCallback("prevRec", prevRec);
+    ui::registerControlCallback("Endviewrecord", Endviewrecord);
+    ui::registerPanelCallback("endviewrecord", endviewrecord);
+    ui::registerControlCallback("viewRecordNum", viewRecordNum);
+}

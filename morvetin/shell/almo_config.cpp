@@ -1,0 +1,143 @@
+#include "morvetin/shell/almo_config.h"
+
+#include "morvetin/link/link_state.h"
+#include "morvetin/shell/config_image.h"
+#include "morvetin/shell/formats.h"
+#include "morvetin/shell/instrument_config.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "morvetin/shell/units.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kHistoryPanel = 25;
+
+// Controls of the configuration panel read here.
+namespace almo {
+constexpr int lowAlarm = 10, highAlarm = 11, resolution = 12, intervalUnit = 16, leakDuration = 17, autoLog = 18,
+              leakUnit = 19, interval = 20;
+}
+
+// Controls of the history panel.
+namespace history {
+constexpr int overloads = 5, serial = 6;
+}
+
+// Messages and captions.
+constexpr int kDone = 67;
+constexpr int kIntervalTooLong = 58;
+constexpr int kLowAlarmTitle = 317;
+constexpr int kAlarmsCrossed = 332;
+constexpr int kNewConfigurationTitle = 321;
+constexpr int kOpenFileTitle = 170;
+constexpr int kOpenFileError = 48;
+
+constexpr int kResolutionBase = 5;
+// Each overload is counted twice.
+constexpr double kCountsPerOverload = 2.0;
+
+// The settings of the panel, in bar and counts of time units.
+struct AlmoSettings {
+    double lowAlarm = 0.0;
+    double highAlarm = 0.0;
+    std::int32_t autoLog = 0;
+    std::int32_t interval = 0;
+    std::int32_t intervalUnit = 0;
+    std::int32_t leakDuration = 0;
+    std::int32_t leakUnit = 0;
+};
+
+std::int32_t count(int control) { return static_cast<std::int32_t>(ui::numericValue(unit_handle, control)); }
+std::int32_t ring(int control) { return ui::ringIndex(unit_handle, control); }
+
+// A limit typed in the display unit, in bar as single precision keeps it.
+double limitInBar(int control)
+{
+    return static_cast<float>(ui::numericValue(unit_handle, control) / g_conversionFactor);
+}
+
+AlmoSettings settingsOfPanel()
+{
+    return AlmoSettings{limitInBar(almo::lowAlarm), limitInBar(almo::highAlarm), ring(almo::autoLog),
+                        count(almo::interval),      ring(almo::intervalUnit),    count(almo::leakDuration),
+                        ring(almo::leakUnit)};
+}
+
+std::int64_t seconds(std::int32_t countOfUnits, std::int32_t unit)
+{
+    return isTimeUnit(unit) ? static_cast<std::int64_t>(countOfUnits) * timearray[unit] : 0;
+}
+
+// Takes the settings into use and into the image.
+void applySettings(const AlmoSettings& s)
+{
+    g_lowerAlarmLimit = s.lowAlarm;
+    g_highAlarmLimit = s.highAlarm;
+    g_autoLogStatus = s.autoLog;
+    g_event_time = s.interval;
+    g_event_unit = s.intervalUnit;
+    g_leak_duration = s.leakDuration;
+    g_leak_unit = s.leakUnit;
+    setCfgFloat32(cfg::kLowAlarm, static_cast<float>(g_lowerAlarmLimit));
+    setCfgFloat32(cfg::kHighAlarm, static_cast<float>(g_highAlarmLimit));
+    setCfgDigit(cfg::kResolution, g_resolution);
+    setCfgDigit(cfg::kAutoLog, g_autoLogStatus);
+    setCfgInt32(cfg::kLogInterval, g_event_time);
+    setCfgDigit(cfg::kLogIntervalUnit, g_event_unit);
+    setCfgDigit(cfg::kLeakDurationUnit, g_leak_unit);
+    setCfgInt32(cfg::kLeakDuration, g_leak_duration);
+    cfg_buffer[cfg::kWritten] = 0;
+}
+
+double overloadCount()
+{
+    return g_almoIndex >= 0 && g_almoIndex < kAlmoOverloadSlots ? g_almoOverLoads[g_almoIndex].count / kCountsPerOverload
+                                                                : 0.0;
+}
+
+}  // namespace
+
+int updateAlmoConfig(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    if (ui::numericValue(unit_handle, almo::lowAlarm) >= ui::numericValue(unit_handle, almo::highAlarm)) {
+        popups::message(msgs[kLowAlarmTitle], msgs[kAlarmsCrossed]);
+        ui::setValue(unit_handle, almo::lowAlarm, g_lowerAlarmLimit * g_conversionFactor);
+        return 1;
+    }
+    const AlmoSettings settings = settingsOfPanel();
+    if (seconds(settings.interval, settings.intervalUnit) > seconds(settings.leakDuration, settings.leakUnit)) {
+        popups::message(msgs[kNewConfigurationTitle], msgs[kIntervalTooLong]);
+        return 1;
+    }
+    g_resolution = ring(almo::resolution) + kResolutionBase;
+    set_Almoformat(static_cast<float>(g_overLoadPr * g_conversionFactor), g_almoformat);
+    if (!patchConfigImage([&settings] { applySettings(settings); })) {
+        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        return 1;
+    }
+    popups::message(msgs[kNewConfigurationTitle], msgs[kDone]);
+    return 0;
+}
+
+void almohistory(int, int, int)
+{
+    if (openHistoryPanel(ihistoryP, ihistoryPOpen, kHistoryPanel)) {
+        ui::setValue(ihistoryP, history::overloads, overloadCount());
+        ui::setValue(ihistoryP, history::serial, g_presentAlmoSerialNo);
+    }
+}
+
+int exitHistoryalmo(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        ui::discardPanel(ihistoryP);
+        ihistoryPOpen = 0;
+    }
+    return 0;
+}

@@ -1,0 +1,394 @@
+#include "morvetin/shell/instrument_config.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/helpers.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/shell/localisation.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "morvetin/shell/units.h"
+#include "morvetin/shell/vlm_config.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Messages.
+constexpr int kCommsTitle = 8;
+constexpr int kNoCommunication = 9;
+constexpr int kLow = 13;
+constexpr int kNormal = 14;
+constexpr int kHigh = 15;
+constexpr int kOn = 16;
+constexpr int kOff = 17;
+constexpr int kAbsolute = 18;
+constexpr int kEnglish = 19;
+constexpr int kInstrumentTitle = 135;
+constexpr int kRangeTitle = 131;
+constexpr int kInvalid = 335;
+constexpr int kInternalModule = 250;
+constexpr int kExternalModule = 251;
+constexpr int kHistoryTitle = 305;  // caption
+
+// The configuration panel of each family.
+constexpr std::array<int, 10> kConfigurationPanelFor = {50, 50, 19, 50, 50, 50, 50, 26, 30, 16};
+constexpr int kOtherFamilyPanel = 50;
+
+// Modules and ports by `g_selectedPM`, and the instrument's menu languages
+// by `g_language`.
+constexpr std::array<const char*, 7> displayport = {"P1 ", "P2 ", "P1 ", "P2 ", "DMP", "P1 ", "P2 "};
+constexpr std::array<const char*, 6> langT = {"English ", "English ", "German  ", "French  ", "Spanish ", "Italian "};
+
+constexpr int kModuleNumberWidth = 13;
+constexpr int kModuleNumberTail = 9;  // other families show the module number from its tenth character
+constexpr int kResolutionBase = 5;    // resolutions 5, 6, 7 are ring items 0, 1, 2
+constexpr double kAlarmMargin = 1.05;
+constexpr double kSmallestAccuracy = 0.001;
+constexpr double kLargestAccuracy = 10.0;
+constexpr double kDefaultAccuracy = 0.05;
+constexpr int kKrt581ExponentLimit = 5;
+
+// Controls of the RX3-family panels (50 and 30).
+namespace rx3 {
+constexpr int serial = 3, modulePort = 4, upperRange = 5, lowerRange = 6, resolution = 7, tempComp = 8, rs232 = 9,
+              logging = 10, moduleSerial = 11, overload = 12, accuracy = 13, unitType = 14, language = 16;
+}
+
+// Controls of the ALMO panel (26).
+namespace almo {
+constexpr int serial = 3, firmware = 4, model = 5, lowerRange = 6, upperRange = 7, overload = 8, calType = 9,
+              lowAlarm = 10, highAlarm = 11, resolution = 12, tare = 13, maximum = 14, minimum = 15,
+              intervalUnit = 16, leakDuration = 17, autoLog = 18, leakUnit = 19, interval = 20, unit = 23,
+              lowTemperature = 24, accuracy = 25, highTemperature = 26;
+}
+
+// Controls of the KRT581 panel (16).
+namespace krt {
+constexpr int serial = 3, firmware = 4, model = 5, lowerRange = 6, upperRange = 7, overload = 8, calType = 9,
+              lowAlarm = 10, highAlarm = 11, tare = 12, maximum = 13, minimum = 14, intervalUnit = 15,
+              leakDuration = 16, autoLog = 17, leakUnit = 18, interval = 19, unit = 21, accuracy = 22, alarm = 23,
+              tareOn = 24, peak = 25, pressureSwitch = 26, voltageOutput = 27, outputValue = 28, autoShutdown = 29;
+constexpr int kSetOutputValue = 2;
+}
+
+// ---- texts ----
+
+const char* modelText()
+{
+    return g_i_type >= 0 && g_i_type < static_cast<int>(std::size(instrumentText)) ? instrumentText[g_i_type] : "";
+}
+
+const char* onOff(bool on) { return on ? msgs[kOn] : msgs[kOff]; }
+
+const char* moduleOrPortText()
+{
+    if (g_morvefor == families::rx3is) {
+        return g_selectedPM == 0 ? msgs[kInternalModule] : msgs[kExternalModule];
+    }
+    return g_selectedPM >= 0 && g_selectedPM < static_cast<int>(displayport.size()) ? displayport[g_selectedPM] : "";
+}
+
+std::string moduleSerialText()
+{
+    const std::string number = heldText(g_pmUnitNumber);
+    if (g_morvefor == families::rx3pro) {
+        return number.substr(0, kModuleNumberWidth);
+    }
+    return number.size() > kModuleNumberTail ? number.substr(kModuleNumberTail) : std::string();
+}
+
+const char* resolutionText()
+{
+    switch (g_resolution) {
+    case kResolutionBase: return msgs[kLow];
+    case kResolutionBase + 1: return msgs[kNormal];
+    default: return msgs[kHigh];
+    }
+}
+
+const char* languageText()
+{
+    if (g_language == 1 || g_morvefor == families::rx3is) {
+        return msgs[kEnglish];
+    }
+    return g_language >= 0 && g_language < static_cast<int>(langT.size()) ? langT[g_language] : "";
+}
+
+// ---- the fills ----
+
+// The ALMO and KRT581 panels warn of a range that is empty or upside down
+// and show it all the same.
+void warnOfInvalidRange()
+{
+    if (g_higherPrRange <= g_lowerPrRange) {
+        reportInvalidRange();
+    }
+}
+
+void fillRx3Panel()
+{
+    const int p = unit_handle;
+    ui::setText(p, rx3::serial, heldText(g_instrumentserialno));
+    ui::setText(p, rx3::modulePort, moduleOrPortText());
+    ui::setText(p, rx3::moduleSerial, moduleSerialText());
+    ui::setText(p, rx3::lowerRange, textfmt::real(g_lowerPrRange));
+    ui::setText(p, rx3::upperRange, textfmt::real(g_higherPrRange));
+    ui::setText(p, rx3::overload, textfmt::real(g_overLoadPr, 2));
+    ui::setText(p, rx3::accuracy, accuracyText());
+    ui::setText(p, rx3::resolution, resolutionText());
+    ui::setText(p, rx3::rs232, onOff(g_rs232Status != 0));
+    ui::setText(p, rx3::logging, onOff(g_logStatus != 0));
+    ui::setText(p, rx3::tempComp, onOff(g_tempComp == 1));
+    ui::setText(p, rx3::unitType, g_unitTypeCal == 1 ? msgs[kNormal] : msgs[kAbsolute]);
+    ui::setText(p, rx3::language, languageText());
+}
+
+// The alarm limits in the display unit: up to 5 % over the upper range,
+// and as far below zero for a gauge instrument.
+void setAlarmControl(int control, double limitBar)
+{
+    const double bound = g_conversionFactor * g_higherPrRange * kAlarmMargin;
+    ui::setRange(unit_handle, control, g_calType == 0 ? 0.0 : -bound, bound);
+    ui::setValue(unit_handle, control, limitBar * g_conversionFactor);
+}
+
+void fillAlmoPanel()
+{
+    const int p = unit_handle;
+    ui::setValue(p, almo::lowTemperature, g_lowTemperatureLimit);
+    ui::setValue(p, almo::highTemperature, g_highTemperatureLimit);
+    ui::setText(p, almo::serial, heldText(g_pmUnitNumber).substr(0, kModuleNumberWidth));
+    ui::setText(p, almo::firmware, heldText(g_softwareversion));
+    ui::setText(p, almo::model, modelText());
+    ui::setValue(p, almo::accuracy, boundedAccuracy(accuracyValue()));
+    ui::setText(p, almo::unit, heldText(g_topUnitText));
+    ui::setPrecision(p, almo::tare, topLineDecPlaces);
+    ui::setValue(p, almo::tare, g_tare);
+    ui::setValue(p, almo::maximum, g_topMax);
+    ui::setValue(p, almo::minimum, g_topMin);
+    ui::setRingIndex(p, almo::autoLog, g_autoLogStatus);
+    ui::setValue(p, almo::interval, g_event_time);
+    ui::setRingIndex(p, almo::intervalUnit, g_event_unit);
+    ui::setRingIndex(p, almo::leakUnit, g_leak_unit);
+    ui::setValue(p, almo::leakDuration, g_leak_duration);
+    warnOfInvalidRange();
+    ui::setText(p, almo::lowerRange, displayRangeText(g_lowerPrRange));
+    ui::setText(p, almo::upperRange, displayRangeText(g_higherPrRange));
+    ui::setText(p, almo::overload, displayOverloadText());
+    setAlarmControl(almo::lowAlarm, g_lowerAlarmLimit);
+    setAlarmControl(almo::highAlarm, g_highAlarmLimit);
+    ui::setRingIndex(p, almo::resolution, g_resolution - kResolutionBase);
+    ui::setDimmed(p, almo::resolution, isUserUnit(g_uomSelected));
+    ui::setText(p, almo::calType, calibrationTypeText());
+}
+
+// A ring of the KRT581 panel set from a setting, whose shown value is
+// remembered for the comparison when the panel's settings are sent.
+void showKrt581Setting(int control, std::int32_t setting, std::uint8_t& shown)
+{
+    ui::setRingIndex(unit_handle, control, setting);
+    shown = static_cast<std::uint8_t>(setting);
+}
+
+void fillKrt581VoltageOutput()
+{
+    const int p = unit_handle;
+    if (krt581isa_is == 1) {
+        ui::setDimmed(p, krt::voltageOutput, true);
+        ui::setDimmed(p, krt::outputValue, true);
+        return;
+    }
+    showKrt581Setting(krt::voltageOutput, g_krt581SymvoutStatus, krt581voutstatusC);
+    ui::setDimmed(p, krt::outputValue, g_krt581SymvoutStatus != krt::kSetOutputValue);
+}
+
+void fillKrt581Panel()
+{
+    const int p = unit_handle;
+    ui::setText(p, krt::serial, heldText(g_pmUnitNumber).substr(0, kModuleNumberWidth));
+    ui::setText(p, krt::firmware, heldText(g_softwareversion));
+    ui::setText(p, krt::model, krt581isa_is == 1 ? krt581_is : modelText());
+    ui::setText(p, krt::calType, calibrationTypeText());
+    ui::setValue(p, krt::accuracy, boundedAccuracy(accuracyValue(kKrt581ExponentLimit)));
+    ui::setText(p, krt::unit, heldText(g_topUnitText));
+    ui::setValue(p, krt::maximum, g_krtmaximum);
+    ui::setValue(p, krt::minimum, g_krtminimum);
+    showKrt581Setting(krt::autoShutdown, g_krt581SymautoshutdownStatus, krt581SymautoshutdownStatusC);
+    fillKrt581VoltageOutput();
+    showKrt581Setting(krt::tareOn, g_krt581SymtareStatus, krt581tarestatusC);
+    ui::setValue(p, krt::tare, g_tare);
+    showKrt581Setting(krt::peak, g_krt581SympeakStatus, krt581peakstatusC);
+    showKrt581Setting(krt::alarm, g_krt581SymalarmStatus, krt581alarmstatusC);
+    ui::setValue(p, krt::lowAlarm, g_krt581lowAlarm);
+    krtloweralarm = static_cast<std::int32_t>(std::trunc(g_krt581lowAlarm));
+    ui::setValue(p, krt::highAlarm, g_krt581highAlarm);
+    krthighalarm = static_cast<std::int32_t>(std::trunc(g_krt581highAlarm));
+    showKrt581Setting(krt::pressureSwitch, g_krt581SymswitchStatus, krt581switchstatusC);
+    ui::setRingIndex(p, krt::autoLog, g_autoLogStatus);
+    ui::setValue(p, krt::interval, g_event_time);
+    ui::setRingIndex(p, krt::intervalUnit, g_event_unit);
+    ui::setRingIndex(p, krt::leakUnit, g_leak_unit);
+    ui::setValue(p, krt::leakDuration, g_leak_duration);
+    warnOfInvalidRange();
+    ui::setText(p, krt::lowerRange, displayRangeText(g_lowerPrRange));
+    ui::setText(p, krt::upperRange, displayRangeText(g_higherPrRange));
+    ui::setText(p, krt::overload, displayOverloadText());
+}
+
+int configurationPanelOf(int family)
+{
+    return family >= 0 && family < static_cast<int>(kConfigurationPanelFor.size()) ? kConfigurationPanelFor[family]
+                                                                                   : kOtherFamilyPanel;
+}
+
+bool readsInstrumentFirst(int family)
+{
+    return family == families::rx3pro || family == families::rx3is || family == families::almo;
+}
+
+void loadConfigurationPanel()
+{
+    unit_handle = ui::loadPanel(mainPanel, configurationPanelOf(g_morvefor));
+    if (g_morvefor == families::rx3is) {
+        ui::setLabel(unit_handle, rx3::serial, "RX3/IS S/No:");
+        ui::setPanelTitle(unit_handle, "RX3/IS Configuration");
+    }
+    loadPan(kConfigurationSelector);
+    ui::installPopup(unit_handle);
+}
+
+void closeConfigurationPanel() { ui::discardPanel(unit_handle); }
+
+}  // namespace
+
+// ---- shared ----
+
+bool readInstrumentState(std::string_view letters)
+{
+    for (const char letter : letters) {
+        if (sendAndGet(letter) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void reportNoCommunication() { popups::message(msgs[kCommsTitle], msgs[kNoCommunication]); }
+
+double accuracyValue(int exponentLimit)
+{
+    const double mantissa = textfmt::scanInteger(std::string_view(g_unitAccuracy, 2), 2).value_or(0);
+    const unsigned char exponentDigit = static_cast<unsigned char>(g_unitAccuracy[2]);
+    const int exponent = std::isdigit(exponentDigit) ? std::min(exponentDigit - '0', exponentLimit) : 0;
+    return mantissa / std::pow(10.0, exponent);
+}
+
+double boundedAccuracy(double value)
+{
+    return value < kSmallestAccuracy || value > kLargestAccuracy ? kDefaultAccuracy : value;
+}
+
+std::string accuracyText() { return textfmt::join(textfmt::real(accuracyValue(), 3), " % FS"); }
+
+const char* calibrationTypeText() { return g_calType == 1 ? msgs[kNormal] : msgs[kAbsolute]; }
+
+void reportInvalidRange() { popups::message(msgs[kRangeTitle], msgs[kInvalid]); }
+
+std::string displayRangeText(double bar) { return textfmt::real(bar * g_conversionFactor); }
+
+std::string displayOverloadText() { return textfmt::real(g_overLoadPr * g_conversionFactor, 2); }
+
+void resumeTimersWhenOnline()
+{
+    if (unitOnline == 1) {
+        ui::resumeTimers();
+    }
+}
+
+std::string calibrationDateText(const char* date)
+{
+    const std::string_view fields(date, strnlen(date, 6));
+    const auto part = [&](std::size_t at) { return textfmt::field(at < fields.size() ? fields.substr(at, 2) : "", 2); };
+    return textfmt::join(part(0), ":", part(2), ":20", part(4));
+}
+
+bool openHistoryPanel(std::int32_t& panel, std::int32_t& open, int resource)
+{
+    constexpr int kCalibrationDate = 2;
+    constexpr int kSpanDate = 3;
+    if (checkOnline(pMsg[kHistoryTitle]) != 0) {
+        return false;
+    }
+    if (open == 1) {
+        ui::displayPanel(panel);
+        return false;
+    }
+    panel = ui::loadPanel(0, resource);
+    ui::displayPanel(panel);
+    open = 1;
+    ui::setText(panel, kCalibrationDate, calibrationDateText(g_dateCaled));
+    ui::setText(panel, kSpanDate, calibrationDateText(g_dateLastSpaned));
+    return true;
+}
+
+// ---- the command and the closers ----
+
+void Show_RX3_Configuration(int, int, int)
+{
+    if (checkOnline(msgs[kInstrumentTitle]) != 0) {
+        return;
+    }
+    if (g_morvefor == families::vlm) {
+        Show_VLM_Configuration(0, 0, 0);
+        return;
+    }
+    ui::suspendTimers();
+    if (readsInstrumentFirst(g_morvefor) && !readInstrumentState("BA")) {
+        reportNoCommunication();
+        return;
+    }
+    loadConfigurationPanel();
+    if (g_morvefor == families::krt581) {
+        fillKrt581Panel();
+    } else if (g_morvefor == families::almo) {
+        fillAlmoPanel();
+    } else {
+        fillRx3Panel();
+        resumeTimersWhenOnline();
+    }
+}
+
+int UnitExit(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        closeConfigurationPanel();
+    }
+    return 0;
+}
+
+int UnitExitAlmo(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        closeConfigurationPanel();
+        ui::resumeTimers();
+    }
+    return 0;
+}
+
+int exitconfig(int, int event, int, int)
+{
+    if (event == ui::kEventClose) {
+        closeConfigurationPanel();
+        ui::resumeTimers();
+    }
+    return 0;
+}

@@ -1,0 +1,258 @@
+#include "morvetin/shell/krt581_config.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "morvetin/link/ascii_line.h"
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/going_online.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/shell/config_image.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "morvetin/shell/units.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Controls of the configuration panel.
+constexpr int kLowAlarm = 10;
+constexpr int kHighAlarm = 11;
+constexpr int kIntervalUnit = 15;
+constexpr int kLeakDuration = 16;
+constexpr int kAutoLog = 17;
+constexpr int kLeakUnit = 18;
+constexpr int kInterval = 19;
+constexpr int kAlarmRing = 23;
+constexpr int kVoltageOutputRing = 27;
+constexpr int kOutputValue = 28;
+
+// The indicator's "SF" items.
+constexpr int kVoltageOutputItem = 0;
+constexpr int kAlarmItem = 3;
+constexpr int kOutputValueItem = 13;
+constexpr int kLowAlarmItem = 15;
+constexpr int kHighAlarmItem = 16;
+
+constexpr int kSetValueOutput = 2;  // voltage output at the value of item 13
+
+// ---- messages ----
+constexpr char kUpdateTitle[] = "Update Configuration";
+constexpr int kNewConfigurationTitle = 321;
+constexpr int kIntervalTooLong = 58;
+constexpr int kOpenFileTitle = 170;
+constexpr int kOpenFileError = 48;
+constexpr int kDone = 67;
+
+// A function switched by a ring, with its value as last shown or sent.
+struct RingFunction {
+    int item;
+    int ring;
+    std::uint8_t* shown;
+};
+
+const RingFunction kAutoShutdown = {4, 29, &krt581SymautoshutdownStatusC};
+// Sent after the voltage output, in this order.
+const RingFunction kLaterFunctions[] = {
+    {1, 24, &krt581tarestatusC},
+    {2, 25, &krt581peakstatusC},
+    {6, 26, &krt581switchstatusC},
+};
+
+int wholeValue(int panel, int control) { return static_cast<int>(ui::numericValue(panel, control)); }
+
+std::string digit(int value) { return std::string(1, static_cast<char>('0' + value)); }
+
+// The output value in 2 digits below 100, else in 3.
+std::string outputValueText(int value) { return textfmt::zeroPadded(value, value < 100 ? 2 : 3); }
+
+std::string alarmText(float limit) { return textfmt::real(limit, 1, 4); }
+
+void failed() { popups::message(kUpdateTitle, "Failed "); }
+
+// One "SF" set line, then the error read that tells whether it was taken.
+bool sendSetting(int item, const std::string& data)
+{
+    constexpr int kItemDigits = 2;
+    subSFCmd = item;
+    const std::string itemText = textfmt::zeroPadded(item, kItemDigits);
+    std::memcpy(txAlmoCmdStr, itemText.c_str(), itemText.size() + 1);
+    txAlmoCmdStrLen = kItemDigits;
+    subSFCmdReadSet = 1;
+    if (formatTx_krt581("SF", '=', data.data(), static_cast<int>(data.size()), txAlmoCmdStr, txAlmoCmdStrLen) != 0) {
+        failed();
+        return false;
+    }
+    return checkforconferror() == 0;
+}
+
+bool sendRingFunction(int panel, const RingFunction& function, bool& changed)
+{
+    const int value = wholeValue(panel, function.ring);
+    if (value == *function.shown) {
+        return true;
+    }
+    if (!sendSetting(function.item, digit(value))) {
+        return false;
+    }
+    changed = true;
+    *function.shown = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+// The IS variant has no voltage output.
+bool sendVoltageOutput(int panel, bool& changed)
+{
+    const int value = wholeValue(panel, kVoltageOutputRing);
+    if (krt581isa_is == 1 || value == krt581voutstatusC) {
+        return true;
+    }
+    if (!sendSetting(kVoltageOutputItem, digit(value))) {
+        return false;
+    }
+    if (value == kSetValueOutput &&
+        !sendSetting(kOutputValueItem, outputValueText(static_cast<int>(ui::numericValue(panel, kOutputValue))))) {
+        return false;
+    }
+    changed = true;
+    krt581voutstatusC = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+bool sendFunctions(int panel, bool& changed)
+{
+    if (!sendRingFunction(panel, kAutoShutdown, changed) || !sendVoltageOutput(panel, changed)) {
+        return false;
+    }
+    return std::all_of(std::begin(kLaterFunctions), std::end(kLaterFunctions),
+                       [&](const RingFunction& function) { return sendRingFunction(panel, function, changed); });
+}
+
+// The alarm function and, while it is on, its limits (percent of range).
+bool sendAlarm(int panel, bool& changed)
+{
+    const int value = wholeValue(panel, kAlarmRing);
+    const auto low = static_cast<float>(ui::numericValue(panel, kLowAlarm));
+    const auto high = static_cast<float>(ui::numericValue(panel, kHighAlarm));
+    if (low < 0.0f || high < 0.0f || high < low) {
+        popups::message(kUpdateTitle, "Invalid alarm limits  ");
+        return false;
+    }
+    if (value == krt581alarmstatusC && low == static_cast<float>(krtloweralarm) &&
+        high == static_cast<float>(krthighalarm)) {
+        return true;
+    }
+    if (!sendSetting(kAlarmItem, digit(value))) {
+        return false;
+    }
+    changed = true;
+    krt581alarmstatusC = static_cast<std::uint8_t>(value);
+    return value == 0 || (sendSetting(kHighAlarmItem, alarmText(high)) && sendSetting(kLowAlarmItem, alarmText(low)));
+}
+
+// ---- logging settings ----
+
+struct LoggingSettings {
+    std::int32_t autoLog;
+    std::int32_t interval;
+    std::int32_t intervalUnit;
+    std::int32_t leakUnit;
+    std::int32_t leakDuration;
+};
+
+LoggingSettings loggingOnPanel(int panel)
+{
+    return {wholeValue(panel, kAutoLog), wholeValue(panel, kInterval), wholeValue(panel, kIntervalUnit),
+            wholeValue(panel, kLeakUnit), wholeValue(panel, kLeakDuration)};
+}
+
+long long seconds(std::int32_t count, std::int32_t unit)
+{
+    return static_cast<long long>(count) * timearray[std::clamp(unit, 0, kTimeUnitCount - 1)];
+}
+
+bool loggingInUse(const LoggingSettings& s)
+{
+    return s.autoLog == g_autoLogStatus && s.interval == g_event_time && s.intervalUnit == g_event_unit &&
+           s.leakUnit == g_leak_unit && s.leakDuration == g_leak_duration;
+}
+
+void useLogging(const LoggingSettings& s)
+{
+    g_autoLogStatus = s.autoLog;
+    g_event_time = s.interval;
+    g_event_unit = s.intervalUnit;
+    g_leak_unit = s.leakUnit;
+    g_leak_duration = s.leakDuration;
+    setCfgDigit(cfg::kAutoLog, s.autoLog);
+    setCfgInt32(cfg::kLogInterval, s.interval);
+    setCfgDigit(cfg::kLogIntervalUnit, s.intervalUnit);
+    setCfgInt32(cfg::kLeakDuration, s.leakDuration);
+    setCfgDigit(cfg::kLeakDurationUnit, s.leakUnit);
+    cfg_buffer[cfg::kWritten] = 0;
+}
+
+// Checks and stores the logging settings when they changed.
+bool storeLogging(int panel, bool& changed)
+{
+    const LoggingSettings s = loggingOnPanel(panel);
+    if (seconds(s.interval, s.intervalUnit) > seconds(s.leakDuration, s.leakUnit)) {
+        popups::message(msgs[kNewConfigurationTitle], msgs[kIntervalTooLong]);
+        return false;
+    }
+    if (loggingInUse(s)) {
+        return true;
+    }
+    changed = true;
+    if (!patchConfigImage([&s] { useLogging(s); })) {
+        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int updatekrtConfig(int panel, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    bool changed = false;
+    if (!sendFunctions(panel, changed) || !sendAlarm(panel, changed) || !storeLogging(panel, changed)) {
+        return 1;
+    }
+    if (changed) {
+        checkUnitState(0);
+        popups::message(msgs[kNewConfigurationTitle], msgs[kDone]);
+    }
+    return 0;
+}
+
+int checkforconferror()
+{
+    constexpr std::size_t kCodeLength = 4;
+    if (sendAndGet('t') == 0) {
+        const auto code = textfmt::scanInteger(std::string_view(g_krt581error), kCodeLength);
+        if (code && *code == 0) {
+            return 0;
+        }
+    }
+    failed();
+    return 1;
+}
+
+int krt581voltageonoff(int panel, int control, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        ui::setDimmed(panel, kOutputValue, wholeValue(panel, control) != kSetValueOutput);
+    }
+    return 0;
+}
+
+int krt581alarmonoff(int, int, int, int, int) { return 0; }

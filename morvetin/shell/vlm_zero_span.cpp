@@ -1,0 +1,275 @@
+#include "morvetin/shell/vlm_zero_span.h"
+
+#include <string_view>
+
+#include "morvetin/link/framed.h"
+#include "morvetin/link/helpers.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/link/port.h"
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/shell/adjustment_state.h"
+#include "morvetin/shell/almo_zero_span.h"
+#include "morvetin/shell/instrument_config.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "morvetin/shell/zero_span.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kSpanPanel = 49;
+constexpr int kSpanValue = 2;
+constexpr int kSpanUnit = 4;
+constexpr double kSpanMargin = 0.05;  // the span may lie 5 % either side of full scale
+
+// Messages and captions.
+constexpr int kCommsTitle = 8;
+constexpr int kAborted = 43;
+constexpr int kDone = 67;
+constexpr int kFailed = 157;
+constexpr int kTooLarge = 310;
+constexpr int kFullLoad = 311;
+constexpr int kResetZeroTitle = 313;
+constexpr int kResetZeroWarning = 314;
+constexpr int kCannotDo = 315;
+constexpr int kAbsoluteSpanTitle = 323;
+constexpr int kUnknownResponse = 235;
+constexpr int kZeroCaption = 125;
+constexpr int kZeroSpanCaption = 303;
+constexpr int kSpanCaption = 304;
+constexpr int kReleasePressure = 309;
+
+// Packets: number field 1.
+constexpr int kPacketNumber = 1;
+constexpr int kShortReply = 11;
+constexpr int kMemoryWriteReply = 8;
+constexpr int kResultAt = 8;
+constexpr int kSpanDecimals = 5;
+constexpr int kSpanWidth = 10;
+
+// The memory write of the adjustment date: 6 bytes at address 253.
+constexpr int kDateAddress = 253;
+constexpr int kDateLength = 6;
+constexpr int kMemoryFieldWidth = 4;
+
+// The calibration status: "done" and its status character, or a progress
+// text.
+constexpr int kStatusReply = 29;
+constexpr int kStatusDataAt = 8;
+constexpr int kStatusCharAt = 12;
+constexpr int kProgressLength = 17;
+constexpr char kLinkFailed = '3';
+constexpr char kAbortedStatus = '1';
+constexpr char kTooLargeStatus = '2';
+constexpr char kSuccess = ' ';
+
+constexpr double kZeroSettle = 2.0;  // seconds before the status is polled
+
+// The refusals of the span packet, by its result digit.
+constexpr char kSpanTooLarge = '2';
+constexpr char kOutsideTemperature = '3';
+
+bool almoLoaded() { return g_morvefor == families::almo; }
+
+// Puts the data of the next packet into `packetBuffer`.
+void preparePacket(std::string_view data) { reply::copyText(packetBuffer, data); }
+
+int sendPreparedPacket(char letter, int replyLength)
+{
+    return formatPacketrx(packetBuffer, letter, static_cast<int>(strnlen(packetBuffer, sizeof packetBuffer)),
+                          kPacketNumber, replyLength);
+}
+
+void showOnDisplay(std::string_view text) { ui::setText(mainPanel, roleControl(mainrole::display), text); }
+
+int vlmZeroStep()
+{
+    g_abortzerospan = 0;
+    doingzerospan = 1;
+    events::setBusy(false);
+    popups::message(pMsg[kZeroCaption], msgs[kReleasePressure]);
+    events::setBusy(true);
+    g_setAbsoluteZero = 0.0;
+    ui::suspendTimers();
+    showOnDisplay("reg_val:  0000abc\nPlease wait ");
+    pumpAdjustmentEvents();
+    const int result = dozero();
+    ui::resumeTimers();
+    doingzerospan = 0;
+    events::setBusy(false);
+    return result;
+}
+
+int vlmSendZero()
+{
+    preparePacket(textfmt::real(g_setAbsoluteZero));
+    if (sendPreparedPacket('2', kShortReply) != 0) {
+        popups::message(msgs[kCommsTitle], msgs[kFailed]);
+        return 1;
+    }
+    clk::sleep(kZeroSettle);
+    switch (getcalregs()) {
+    case kSuccess: popups::message(pMsg[kZeroCaption], msgs[kDone]); return 0;
+    case kAbortedStatus: popups::message(pMsg[kZeroCaption], msgs[kAborted]); return 1;
+    case kTooLargeStatus: popups::message(pMsg[kZeroCaption], msgs[kTooLarge]); return 1;
+    default: popups::message(msgs[kCommsTitle], msgs[kFailed]); return 1;
+    }
+}
+
+void closeSpanPanel()
+{
+    if (normspanPOpen == 1) {
+        ui::discardPanel(normspanP);
+        normspanPOpen = 0;
+    }
+}
+
+void abandonSpan()
+{
+    closeSpanPanel();
+    g_almoaddpoint = 0;
+    if (almoLoaded()) {
+        events::setBusy(false);
+        sendAlmoPlain("CX");
+        g_almoCalMode = 0;
+    }
+}
+
+int refuseSpan(const char* text)
+{
+    popups::message("Span", text);
+    doingzerospan = 0;
+    return 1;
+}
+
+void writeAdjustmentDate()
+{
+    preparePacket(textfmt::join("1", textfmt::zeroPadded(kDateAddress, kMemoryFieldWidth),
+                                textfmt::zeroPadded(kDateLength, kMemoryFieldWidth), vlmAdjustmentDate(today())));
+    sendPreparedPacket('5', kMemoryWriteReply);
+}
+
+int vlmSendSpan()
+{
+    if (sendPreparedPacket('3', kShortReply) != 0) {
+        return refuseSpan(msgs[kFailed]);
+    }
+    if (rxBuffer[kResultAt] == kSpanTooLarge) {
+        return refuseSpan(msgs[kTooLarge]);
+    }
+    if (rxBuffer[kResultAt] == kOutsideTemperature) {
+        return refuseSpan("OUTSIDE TEMPERATURE");
+    }
+    ui::suspendTimers();
+    showOnDisplay("reg_val:  0047abc\nPlease wait");
+    pumpAdjustmentEvents();
+    if (getcalregs() == kSuccess) {
+        popups::message(pMsg[kZeroSpanCaption], msgs[kDone]);
+        writeAdjustmentDate();
+    } else {
+        popups::message("Span", msgs[kFailed]);
+    }
+    doingzerospan = 0;
+    ui::resumeTimers();
+    return 0;
+}
+
+const char* zeroResetAnswer(char result)
+{
+    switch (result) {
+    case '0': return msgs[kDone];
+    case '1': return msgs[kTooLarge];
+    case '2': return msgs[kCannotDo];
+    default: return msgs[kUnknownResponse];
+    }
+}
+
+}  // namespace
+
+int zerofunction() { return almoLoaded() ? almoAbsoluteZeroStep() : vlmZeroStep(); }
+
+int dozero() { return almoLoaded() ? almoSendAbsoluteZero() : vlmSendZero(); }
+
+char getcalregs()
+{
+    for (;;) {
+        if (g_abortzerospan == 1) {
+            return kAbortedStatus;
+        }
+        ui::suspendTimers();
+        port::flushInput();
+        if (txCommand('1', kStatusReply) != 0) {
+            resumeTimersWhenOnline();
+            return kLinkFailed;
+        }
+        if (reply::rawText(kStatusDataAt, 4) == "done") {
+            resumeTimersWhenOnline();
+            return rxBuffer[kStatusCharAt];
+        }
+        showOnDisplay(textfmt::join(reply::rawText(kStatusDataAt, kProgressLength), "\nPlease wait"));
+        pumpAdjustmentEvents();
+    }
+}
+
+void spanfunction()
+{
+    if (checkOnline(msgs[kAbsoluteSpanTitle]) != 0) {
+        return;
+    }
+    g_abortzerospan = 0;
+    doingzerospan = 1;
+    if (normspanPOpen == 1) {
+        ui::displayPanel(normspanP);
+        return;
+    }
+    events::setBusy(false);
+    normspanP = ui::loadPanel(mainPanel, kSpanPanel);
+    ui::displayPanel(normspanP);
+    normspanPOpen = 1;
+    ui::setText(normspanP, kSpanUnit, heldText(g_topUnitText));
+    const double fullScale = g_higherPrRange * g_conversionFactor;
+    ui::setRange(normspanP, kSpanValue, (1.0 - kSpanMargin) * fullScale, (1.0 + kSpanMargin) * fullScale);
+    ui::setValue(normspanP, kSpanValue, fullScale);
+}
+
+int setspan(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    if (g_abortzerospan == 1) {
+        abandonSpan();
+        return 0;
+    }
+    g_normspanValue = ui::numericValue(normspanP, kSpanValue);
+    const std::string instruction =
+        textfmt::join(msgs[kFullLoad], "  \n", textfmt::real(g_normspanValue, kSpanDecimals), " ", heldText(g_topUnitText));
+    closeSpanPanel();
+    popups::message(pMsg[kSpanCaption], instruction);
+    preparePacket(textfmt::real(g_normspanValue / g_conversionFactor, kSpanDecimals, kSpanWidth));
+    return almoLoaded() ? almoSpan() : vlmSendSpan();
+}
+
+void resetZero(int, int, int)
+{
+    if (popups::confirm(msgs[kResetZeroTitle], msgs[kResetZeroWarning]) == 0) {
+        popups::message(msgs[kResetZeroTitle], msgs[kAborted]);
+        return;
+    }
+    if (formatPacketrx("1", 'D', 1, kPacketNumber, kShortReply) != 0) {
+        popups::message(msgs[kResetZeroTitle], msgs[kFailed]);
+        return;
+    }
+    popups::message(msgs[kResetZeroTitle], zeroResetAnswer(rxBuffer[kResultAt]));
+}
+
+std::string vlmAdjustmentDate(const std::tm& date)
+{
+    return textfmt::join(textfmt::zeroPadded(date.tm_mon + 1, 2), textfmt::zeroPadded(date.tm_mday, 2),
+                         textfmt::zeroPadded(date.tm_year % 100, 2));
+}

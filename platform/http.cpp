@@ -1,0 +1,82 @@
+#include "platform/http.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace http {
+
+namespace {
+
+QNetworkAccessManager& manager()
+{
+    // Lives as long as the application object it belongs to.
+    static QNetworkAccessManager* shared = new QNetworkAccessManager(QCoreApplication::instance());
+    return *shared;
+}
+
+// Our own words for what went wrong: the toolkit's texts name the URL.
+std::string describe(QNetworkReply::NetworkError error, bool timedOut)
+{
+    if (timedOut) {
+        return "the web server did not answer in time";
+    }
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return "the web server refused the connection";
+    case QNetworkReply::RemoteHostClosedError: return "the web server closed the connection";
+    case QNetworkReply::HostNotFoundError: return "the web server's host was not found";
+    case QNetworkReply::TimeoutError: return "the web server did not answer in time";
+    case QNetworkReply::SslHandshakeFailedError: return "the secure connection to the web server failed";
+    case QNetworkReply::ProtocolUnknownError: return "the web address is not an http or https address";
+    default: return "the web request failed (network error " + std::to_string(static_cast<int>(error)) + ")";
+    }
+}
+
+bool webAddress(const QUrl& url)
+{
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
+}
+
+}  // namespace
+
+Result get(const std::string& url, std::chrono::milliseconds timeout)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        return {0, "the event loop has not been set up"};
+    }
+    const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
+    if (!webAddress(target)) {
+        return {0, "the web address is not a valid http or https address"};
+    }
+    QNetworkRequest request(target);
+    QNetworkReply* reply = manager().get(request);
+    QEventLoop wait;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, &wait, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(timeout);
+    if (!reply->isFinished()) {
+        wait.exec();
+    }
+    deadline.stop();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    Result result;
+    if (!timedOut && status.isValid()) {
+        result.status = status.toInt();
+    } else {
+        result.error = describe(reply->error(), timedOut);
+    }
+    reply->deleteLater();
+    return result;
+}
+
+}  // namespace http

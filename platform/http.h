@@ -1,0 +1,22 @@
+// Web requests: one HTTP GET of a URL, waited for while the event loop
+// serves other events, and given up after a time-out. The reply's body is
+// not kept; only whether a reply came and its status.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace http {
+
+struct Result {
+    int status = 0;     // the HTTP status of the reply; 0 when none came
+    std::string error;  // why no reply came, empty when one did
+    bool replied() const { return error.empty(); }
+};
+
+// `url` is an encoded URL (characters outside the URL syntax already
+// percent-encoded), http or https. Error texts never repeat the URL, which
+// may carry a password in its query.
+Result get(const std::string& url, std::chrono::milliseconds timeout);
+
+}  // namespace http

@@ -1,0 +1,13 @@
+// The web request tellux makes of one published record: the record's own
+// web address with the query keys "mydate" (the reset flag), "Myserialno"
+// (the serial) and "mydata" (the record after its address, '*' ended).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// For a record "P;Q;R;S;...": P?mydate=Q&Myserialno=S&mydata=Q;R;S;...*,
+// each query value percent-encoded. Nothing when the record has fewer
+// than four ';'.
+std::optional<std::string> webRequestUrl(std::string_view record);

@@ -1,0 +1,352 @@
+#include "morvetin/shell/zero_span.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "morvetin/shell/adjustment_state.h"
+#include "morvetin/shell/almo_zero_span.h"
+#include "morvetin/shell/vlm_zero_span.h"
+#include "sim/almo.h"
+#include "sim/vlm.h"
+#include "tests/shell/config_fixture.h"
+
+namespace {
+
+using configtest::ShownPopup;
+
+// Menu items of the VLM and ALMO bars.
+constexpr int kZeroSpanItem = 32;
+constexpr int kResetZeroItem = 85;
+
+// Password panel 52, span panel 49, point panel 28, absolute-zero panel 1.
+constexpr int kPasswordEntry = 2;
+constexpr int kPasswordOk = 3;
+constexpr int kValue = 2;
+constexpr int kOk = 3;
+constexpr int kAbort = 5;
+constexpr int kAbsoluteZeroValue = 3;
+constexpr int kAbsoluteZeroOk = 4;
+
+constexpr double kPsi = 14.50377;
+
+class ZeroSpan : public configtest::ConfigTest {
+protected:
+    static void typePassword(const char* text)
+    {
+        ui::setText(zerospanpP, kPasswordEntry, text);
+        ui::commit(zerospanpP, kPasswordOk);
+    }
+
+    static std::string today8() { return almoCalibrationDate(today()); }
+
+    std::shared_ptr<sim::Vlm> attachVlm()
+    {
+        auto vlm = std::make_shared<sim::Vlm>();
+        attach(2, vlm);
+        std::memcpy(g_pmUnitNumber, "VLM2-00004711", 14);
+        g_higherPrRange = 20.0;
+        std::memcpy(g_topUnitText, "bar   ", 7);
+        return vlm;
+    }
+
+    std::shared_ptr<sim::Almo> attachAlmo()
+    {
+        auto almo = std::make_shared<sim::Almo>();
+        attach(7, almo);
+        g_presentAlmoSerialNo = static_cast<std::int32_t>(almo->module.serial);
+        g_higherPrRange = 2.0;
+        g_lowerPrRange = -1.0;
+        return almo;
+    }
+};
+
+// ---- the password panel ----
+
+TEST_F(ZeroSpan, PasswordComesFromTheInstrumentAndAWrongOneKeepsThePanelOpen)
+{
+    struct Case {
+        const char* name;
+        int family;
+        const char* typed;
+        bool right;
+    };
+    const Case cases[] = {
+        {"VLM: the four characters", 2, "4711", true},
+        {"VLM: more after the four", 2, "4711xyz", true},
+        {"VLM: other characters", 2, "4712", false},
+        {"ALMO: more after the serial", 7, "47119", false},
+        {"ALMO: the eleventh character is not looked at", 7, "1234567890X", true},
+        {"ALMO: the serial cut short", 7, "123456789", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::reset();
+        livetest::resetLiveOperation();
+        resetZeroSpanState();
+        std::shared_ptr<sim::SimInstrument> instrument;
+        if (c.family == 2) {
+            instrument = attachVlm();
+            static_cast<sim::Vlm&>(*instrument).state.temperature = 35.0;  // the adjustment stops at once
+        } else {
+            const auto almo = attachAlmo();
+            g_presentAlmoSerialNo = std::string(c.typed).size() > 5 ? 1234567890 : 4711;
+            almo->setFaults(sim::Faults{.silent = true});  // the calibration mode is not reached
+            instrument = almo;
+        }
+        ui::selectMenu(mainMenuBar, kZeroSpanItem);
+        ASSERT_EQ(zerospanpPOpen, 1);
+        EXPECT_EQ(ui::controlKind(zerospanpP, kPasswordEntry), ui::Kind::Password);
+        EXPECT_EQ(ui::maxLength(zerospanpP, kPasswordEntry), 11);
+
+        typePassword(c.typed);
+
+        const auto shown = popupsShown();
+        ASSERT_EQ(shown.size(), 1u);
+        if (!c.right) {
+            EXPECT_EQ(shown[0], (ShownPopup{"Zero/Span", "Incorrect Password entered"}));
+        } else {
+            EXPECT_NE(shown[0].text, "Incorrect Password entered");
+        }
+        EXPECT_EQ(zerospanpPOpen, c.right && c.family == 2 ? 0 : 1);
+        EXPECT_STREQ(p_passwordValueS, "");
+        EXPECT_STREQ(p_enteredPasswordS, "");
+        ui::resumeTimers();
+    }
+}
+
+// ---- the VLM ----
+
+TEST_F(ZeroSpan, VlmZeroAndSpanRunAgainstTheInstrument)
+{
+    const auto vlm = attachVlm();
+    ui::selectMenu(mainMenuBar, kZeroSpanItem);
+    typePassword("4711");
+
+    EXPECT_EQ(popupsShown(), (std::vector<ShownPopup>{{"Zero:", "Release Pressure "}, {"Zero:", "Done"}}));
+    EXPECT_EQ(vlm->settings.lastZero, "0.000000");
+    ASSERT_EQ(normspanPOpen, 1);
+    EXPECT_DOUBLE_EQ(ui::numericValue(normspanP, kValue), 20.0);
+    EXPECT_DOUBLE_EQ(ui::minimum(normspanP, kValue), 19.0);
+    EXPECT_DOUBLE_EQ(ui::maximum(normspanP, kValue), 21.0);
+    EXPECT_EQ(doingzerospan, 1);
+
+    ui::setValue(normspanP, kValue, 20.5);
+    ui::commit(normspanP, kOk);
+
+    EXPECT_EQ(popupsShown(), (std::vector<ShownPopup>{{"Span", "Put full Load On  \n20.50000 bar   "},
+                                                      {"Zero/Span", "Done"}}));
+    EXPECT_EQ(vlm->settings.lastSpan, "  20.50000");
+    EXPECT_EQ(vlm->settings.lastMemoryWrite, "1" "0253" "0006" + vlmAdjustmentDate(today()));
+    EXPECT_EQ(normspanPOpen, 0);
+    EXPECT_EQ(doingzerospan, 0);
+    EXPECT_FALSE(ui::timersSuspended());
+}
+
+TEST_F(ZeroSpan, VlmAdjustmentStopsWhereTheInstrumentRefuses)
+{
+    struct Case {
+        const char* name;
+        double temperature;
+        char status;
+        char spanAnswer;
+        std::vector<ShownPopup> popups;
+        bool spanPanel;
+    };
+    const ShownPopup release{"Zero:", "Release Pressure "};
+    const Case cases[] = {
+        {"too cold", 9.9, ' ', '0', {{"Zero/Span", "OUTSIDE TEMPERATURE"}}, false},
+        {"10 degrees pass", 10.0, ' ', '0', {release, {"Zero:", "Done"}}, true},
+        {"30 degrees pass", 30.0, ' ', '0', {release, {"Zero:", "Done"}}, true},
+        {"zero aborted", 20.0, '1', '0', {release, {"Zero:", "Operation Aborted"}}, false},
+        {"zero too large", 20.0, '2', '0', {release, {"Zero:", "Too Large "}}, false},
+        {"span outside temperature", 20.0, ' ', '3', {release, {"Zero:", "Done"}}, true},
+    };
+    const auto vlm = attachVlm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vlm->state.temperature = c.temperature;
+        vlm->settings.calibrationStatus = c.status;
+        vlm->settings.spanAnswer = c.spanAnswer;
+        vlm->settings.lastZero.clear();
+        ui::selectMenu(mainMenuBar, kZeroSpanItem);
+        typePassword("4711");
+        EXPECT_EQ(popupsShown(), c.popups);
+        EXPECT_EQ(normspanPOpen, c.spanPanel ? 1 : 0);
+        EXPECT_EQ(vlm->settings.lastZero.empty(), c.temperature < 10.0);
+        if (c.spanPanel) {
+            ui::commit(normspanP, kOk);
+            const auto shown = popupsShown();
+            ASSERT_EQ(shown.size(), 2u);
+            const ShownPopup outcome =
+                c.spanAnswer == '3' ? ShownPopup{"Span", "OUTSIDE TEMPERATURE"} : ShownPopup{"Zero/Span", "Done"};
+            EXPECT_EQ(shown[1], outcome);
+        }
+        EXPECT_EQ(doingzerospan, 0);
+    }
+}
+
+TEST_F(ZeroSpan, VlmZeroResetReportsTheInstrumentsAnswer)
+{
+    struct Case {
+        int confirm;
+        char answer;
+        const char* text;
+        bool sent;
+    };
+    const Case cases[] = {
+        {0, '0', "Operation Aborted", false},
+        {1, '0', "Done", true},
+        {1, '1', "Too Large ", true},
+        {1, '2', "Cannot do", true},
+        {1, '7', "Unknown response", true},
+    };
+    const auto vlm = attachVlm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        newRequests(*vlm);
+        vlm->settings.zeroResetAnswer = c.answer;
+        answers->push(popups::Answer{c.confirm, {}});
+        ui::selectMenu(mainMenuBar, kResetZeroItem);
+        const auto shown = popupsShown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1], (ShownPopup{"Reset Zero\t", c.text}));
+        EXPECT_EQ(letters(newRequests(*vlm)), c.sent ? "D" : "");
+    }
+}
+
+TEST_F(ZeroSpan, AdjustmentDatesAreWrittenAsEachInstrumentTakesThem)
+{
+    std::tm date{};
+    date.tm_year = 109;  // 2009
+    date.tm_mon = 2;     // March
+    date.tm_mday = 7;
+    EXPECT_EQ(vlmAdjustmentDate(date), "030709");
+    EXPECT_EQ(almoCalibrationDate(date), "07/03/09");
+}
+
+// ---- the ALMO ----
+
+TEST_F(ZeroSpan, AlmoTwoPointAdjustmentSendsThePointsInMbarAndDatesTheSpan)
+{
+    const auto almo = attachAlmo();
+    g_conversionFactor = kPsi;
+    std::memcpy(g_topUnitText, "psi   ", 7);
+    ui::selectMenu(mainMenuBar, kZeroSpanItem);
+    script({typeAndPress(almoPointPO, almoPointP, kValue, 0.0, kOk),
+            typeAndPress(almoPointPO, almoPointP, kValue, 2.0 * kPsi, kOk)});
+
+    typePassword("4711");
+
+    EXPECT_EQ(almo->module.points, (std::vector<std::string>{"1       0", "2    2000"}));
+    EXPECT_EQ(almo->module.spanDate, today8());
+    const auto shown = popupsShown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].title, "Almo Zero & Span");
+    EXPECT_EQ(shown[1], (ShownPopup{"Zero And Span", "\nSet to  0.0000 psi   "}));
+    EXPECT_EQ(shown[3], (ShownPopup{"Calibration Mode Set Span", "Done"}));
+    EXPECT_EQ(zerospanpPOpen, 0);
+    EXPECT_EQ(g_almoCalMode, 0);
+    EXPECT_EQ(doingzerospan, 0);
+    EXPECT_DOUBLE_EQ(lastAlmoValueSet, 2.0 * kPsi);
+    EXPECT_FALSE(ui::timersSuspended());
+}
+
+TEST_F(ZeroSpan, AlmoAbortOrAbsoluteZeroCancelEndsTheSequenceWithCx)
+{
+    struct Case {
+        const char* name;
+        std::int32_t calType;
+        Action abort;
+    };
+    const Case cases[] = {
+        {"abort on the point panel", 1, typeAndPress(almoPointPO, almoPointP, kValue, 0.0, kAbort)},
+        {"cancel on the absolute-zero panel", 0, typeAndPress(absZeroPOpen, absZeroP, kValue, 0.0, 5)},
+    };
+    const auto almo = attachAlmo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_calType = c.calType;
+        almo->module.calibrationMode = true;  // no access code needed
+        newLines(*almo);
+        answers->push(popups::Answer{2, {}});  // three points
+        ui::selectMenu(mainMenuBar, kZeroSpanItem);
+        script({c.abort});
+
+        typePassword("4711");
+
+        const auto lines = newLines(*almo);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("*PP="); }), 0);
+        EXPECT_EQ(lines.back(), "*CX:");
+        EXPECT_FALSE(almo->module.calibrationMode);
+        EXPECT_TRUE(almo->module.points.empty());
+        EXPECT_EQ(almoPointPO, 0);
+        EXPECT_EQ(absZeroPOpen, 0);
+        EXPECT_EQ(g_almoCalMode, 0);
+        EXPECT_EQ(doingzerospan, 0);
+        EXPECT_FALSE(ui::timersSuspended());
+        popupsShown();
+    }
+}
+
+TEST_F(ZeroSpan, AlmoPointLimitsFollowTheRangeAndThePointBefore)
+{
+    attachAlmo();
+    g_conversionFactor = 1.0;
+    struct Case {
+        const char* name;
+        char point;
+        double preset;
+        double lastValue;
+        double minimum, maximum, shown;
+    };
+    const Case cases[] = {
+        {"first point", '1', -1.0, 0.0, -1.05, 1.9, -1.0},
+        {"preset below the point before", '2', 0.0, 0.5, 0.5, 2.1, 0.5},
+        {"preset above 1.05 full scale", '3', 2.5, 0.0, 0.0, 2.1, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lastAlmoValueSet = c.lastValue;
+        displayAlmoPanel("Set Span", "Span", c.point, c.preset);
+        EXPECT_DOUBLE_EQ(ui::minimum(almoPointP, kValue), c.minimum);
+        EXPECT_DOUBLE_EQ(ui::maximum(almoPointP, kValue), c.maximum);
+        EXPECT_DOUBLE_EQ(ui::numericValue(almoPointP, kValue), c.shown);
+        EXPECT_EQ(ui::label(almoPointP, kValue), "Span");
+        closeAlmoPointPanel();
+    }
+}
+
+TEST_F(ZeroSpan, AlmoAbsoluteZeroIsSentAsTypedAndZeroResetReportsTheRequest)
+{
+    const auto almo = attachAlmo();
+    g_calType = 0;
+    almo->module.calibrationMode = true;
+    ui::selectMenu(mainMenuBar, kZeroSpanItem);
+    script({typeAndPress(absZeroPOpen, absZeroP, kAbsoluteZeroValue, 1013.25, kAbsoluteZeroOk),
+            typeAndPress(almoPointPO, almoPointP, kValue, 2.0, kOk)});
+    typePassword("4711");
+    ASSERT_EQ(almo->module.points.size(), 2u);
+    EXPECT_EQ(almo->module.points[0], "11013.250000");
+    popupsShown();
+
+    ui::selectMenu(mainMenuBar, kResetZeroItem);
+    EXPECT_EQ(popupsShown(), (std::vector<ShownPopup>{{"Reset Zero\t", "Cannot do"}}));
+
+    g_calType = 1;
+    almo->module.errorWord = 0x20;
+    almo->module.zeroRequest = 150.0;
+    g_almoPressureBar = 0.25;
+    answers->push(popups::Answer{1, {}});
+    ui::selectMenu(mainMenuBar, kResetZeroItem);
+    const auto shown = popupsShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (ShownPopup{"Reset Zero\t", " Too Large \n Total Zero request at 150.000000 + 250.000000 mbars"}));
+    EXPECT_FALSE(ui::timersSuspended());
+}
+
+}  // namespace
