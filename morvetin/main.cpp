@@ -5,10 +5,18 @@
 #include <filesystem>
 #include <string>
 
+#include "morvetin/certificates/cert_callbacks.h"
+#include "morvetin/certificates/cert_document.h"
+#include "morvetin/certificates/export.h"
+#include "morvetin/certificates/procedure_editor.h"
 #include "morvetin/link/going_online.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/link/modem_panel.h"
 #include "morvetin/link/rs232_panel.h"
+#include "morvetin/records/import.h"
+#include "morvetin/records/leak_setup.h"
+#include "morvetin/records/logging.h"
+#include "morvetin/records/monitor.h"
 #include "morvetin/records/records_callbacks.h"
 #include "morvetin/records/web_settings.h"
 #include "morvetin/shell/krt581_panel.h"
@@ -36,6 +44,8 @@ std::filesystem::path resourcePath()
 void registerCallbacks()
 {
     registerGoingOnlineCallbacks();
+    registerCertificateDocumentCallbacks();
+    registerCertificateCallbacks();
     registerRs232Callbacks();
     registerModemCallbacks();
     registerShutdownCallbacks();
@@ -44,7 +54,13 @@ void registerCallbacks()
     registerConfigCallbacks();
     registerKrt581Callbacks();
     registerWebCallbacks();
+    registerProcedureCallbacks();
     registerRecordsCallbacks();
+    registerLoggingCallbacks();
+    registerImportCallbacks();
+    registerViewCallbacks();
+    registerMonitorCallbacks();
+    registerExportCallbacks();
     setBeepHook(events::beep);
 }
 

@@ -18,6 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::uint8_t kStx = 0x02;
 inline constexpr std::uint8_t kEnd = 0x19;
 inline constexpr std::uint8_t kAck = 0x06;
+inline constexpr std::uint8_t kNak = 0x15;
 inline constexpr std::size_t kMaxPayload = 127;
 
 // Sum of the payload bytes modulo 256; a sum of 0 goes on the wire as 1, so

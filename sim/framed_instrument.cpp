@@ -84,6 +84,10 @@ void FramedInstrument::onByte(std::uint8_t byte) {
 
 void FramedInstrument::send(const Reply& reply) {
     if (reply.kind == Reply::Kind::None) return;
+    if (reply.kind == Reply::Kind::Refusal) {
+        transmit({kNak, static_cast<std::uint8_t>(reply.status)});
+        return;
+    }
     Bytes wire;
     if (!faults().missingAck) wire.push_back(kAck);
     if (reply.kind == Reply::Kind::Status) {

@@ -70,7 +70,8 @@ public:
 
 protected:
     struct Reply {
-        enum class Kind { None, Frame, Status };
+        // Refusal: NAK and a reason byte in place of ACK and a status.
+        enum class Kind { None, Frame, Status, Refusal };
         Kind kind = Kind::None;
         char letter = 0;
         Bytes data;
@@ -79,6 +80,7 @@ protected:
         static Reply none() { return {}; }
         static Reply frame(char letter, Bytes data) { return {Kind::Frame, letter, std::move(data), '0'}; }
         static Reply statusDigit(char status) { return {Kind::Status, 0, {}, status}; }
+        static Reply refusal(char reason) { return {Kind::Refusal, 0, {}, reason}; }
     };
 
     virtual Reply answer(const Request& request) = 0;

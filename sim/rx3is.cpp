@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "sim/framed_instrument.h"
 #include "sim/letter_table.h"
@@ -11,6 +12,8 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kKeyLetters = "MeUDPQ";
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kEtx = 0x03;
 
 // '0': the family digit.
 constexpr int kIdentityLength = 15;
@@ -69,6 +72,8 @@ constexpr int kTopLineTextPos = 2;
 constexpr int kTopLineTextWidth = 14;
 constexpr int kBottomLinePos = 17;
 constexpr int kBottomLineWidth = 17;
+constexpr int kScreenPos = 1;
+constexpr int kScreenWidth = 33;  // both lines, 1..33
 constexpr int kCursorCodePos = 35;
 constexpr int kCursorDigitPos = 36;
 constexpr int kLimitFlagPos = 38;
@@ -163,8 +168,12 @@ void fillBottomLine(const Rx3Is& unit, ReplyFields& reply) {
 
 void fillDisplay(const Rx3Is& unit, ReplyFields& reply) {
     const Rx3IsDisplay& d = unit.display;
-    fillTopLine(unit, reply);
-    fillBottomLine(unit, reply);
+    if (d.screenText.empty()) {
+        fillTopLine(unit, reply);
+        fillBottomLine(unit, reply);
+    } else {
+        reply.text(kScreenPos, kScreenWidth, d.screenText);
+    }
     reply.byte(kCursorCodePos, d.cursorCode);
     reply.byte(kCursorDigitPos, d.cursorDigit);
     reply.byte(kLimitFlagPos, unit.state.limitFlag);
@@ -194,6 +203,12 @@ int Rx3Is::replyLength(char letter) {
 }
 
 void Rx3Is::onByte(std::uint8_t byte) {
+    if (byte == kCarriageReturn && !storedFile.empty()) {
+        Bytes block = storedFile;
+        block.push_back(kEtx);
+        transmit(std::move(block));
+        return;
+    }
     const char letter = static_cast<char>(byte);
     if (isKey(letter)) {
         state.keysPressed.push_back(letter);

@@ -33,6 +33,9 @@ struct Rx3IsDisplay {
     char cursorDigit = '0';  // the cursor's place on its line
     char symbols1 = 0x01;
     char symbols2 = 0x01;
+    // The whole display text from its first byte over both lines (the
+    // export screen), shown in place of the lines above when not empty.
+    std::string screenText;
 };
 
 class Rx3Is : public SimInstrument {
@@ -43,6 +46,9 @@ public:
     }
 
     Rx3IsDisplay display;
+    // The stored file the export screen offers: a carriage return sends it
+    // as one block ended by ETX. Empty: a carriage return is ignored.
+    Bytes storedFile;
 
     // Bytes of the answer to `letter`; 0 for a key or a letter the
     // instrument does not answer.

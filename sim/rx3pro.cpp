@@ -1,6 +1,8 @@
 #include "sim/rx3pro.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "sim/letter_table.h"
@@ -79,6 +81,7 @@ constexpr int kSwitchWidth = 8;
 // 'O': the two display lines (9..24 and 26..41) and the status bytes.
 constexpr int kTopLinePos = 9;
 constexpr int kTopLineWidth = 16;
+constexpr int kScreenWidth = 33;  // both lines, 9..41
 constexpr int kPressureMarkerPos = 9;
 constexpr std::uint8_t kPressureMarker = 0xA0;
 constexpr int kTopValuePos = 10;
@@ -190,8 +193,12 @@ void fillBottomLine(const Rx3Pro& unit, ReplyFields& reply) {
 
 void fillDisplay(const Rx3Pro& unit, ReplyFields& reply) {
     const Rx3ProDisplay& d = unit.display;
-    fillTopLine(unit, reply);
-    fillBottomLine(unit, reply);
+    if (d.screenText.empty()) {
+        fillTopLine(unit, reply);
+        fillBottomLine(unit, reply);
+    } else {
+        reply.text(kTopLinePos, kScreenWidth, d.screenText);
+    }
     reply.byte(kCursorCodePos, d.cursorCode);
     reply.byte(kCursorDigitPos, d.cursorDigit);
     reply.byte(kLimitFlagPos, unit.state.limitFlag);
@@ -215,6 +222,28 @@ constexpr LetterReply<Rx3Pro> kReplies[] = {
 
 bool isKey(char letter) { return isOneOf(kKeyLetters, letter); }
 
+// 'H': procedure records.
+constexpr char kProcedureLetter = 'H';
+constexpr std::size_t kProcedureHeaderSize = 47;
+constexpr std::size_t kProcedureNameWidth = 8;
+constexpr std::size_t kProcedureCountAt = 8;
+constexpr std::size_t kProcedureCountWidth = 2;
+constexpr char kDirectoryFull = '1';
+constexpr char kDuplicateName = '2';
+constexpr char kNoSpace = '3';
+
+// 'I': memory read of '0', a 5-digit address and a 5-digit length.
+constexpr char kMemoryLetter = 'I';
+constexpr int kMemoryReplyLength = 26;
+constexpr std::string_view kVersionRequest = "00084200008";
+constexpr std::size_t kMemoryBytes = 8;
+
+std::string textOf(const Bytes& data, std::size_t at, std::size_t width) {
+    if (at >= data.size()) return {};
+    return std::string(data.begin() + static_cast<long>(at),
+                       data.begin() + static_cast<long>(std::min(data.size(), at + width)));
+}
+
 }  // namespace
 
 int Rx3Pro::replyLength(char letter) {
@@ -228,11 +257,47 @@ FramedInstrument::Reply Rx3Pro::answer(const Request& request) {
         state.keysPressed.push_back(request.letter);
         return Reply::statusDigit(state.statusDigit);
     }
+    if (request.letter == kProcedureLetter) return procedureRecord(request);
+    if (request.letter == kMemoryLetter) return memoryRead(request);
     const LetterReply<Rx3Pro>* letterReply = findLetter(kReplies, request.letter);
     if (!letterReply) return Reply::none();
     ReplyFields fields(letterReply->length);
     letterReply->fill(*this, fields);
     return Reply::frame(request.letter, fields.data());
+}
+
+FramedInstrument::Reply Rx3Pro::procedureHeader(const Bytes& data) {
+    Rx3ProProcedures& p = procedures;
+    const std::string name = textOf(data, 0, kProcedureNameWidth);
+    if (p.stored.size() >= p.capacity) return Reply::refusal(kDirectoryFull);
+    for (const Rx3ProProcedure& stored : p.stored)
+        if (stored.name == name) return Reply::refusal(kDuplicateName);
+    if (p.noSpace) return Reply::refusal(kNoSpace);
+    p.receiving = {name, {}};
+    p.recordsAwaited = 1 + std::atoi(textOf(data, kProcedureCountAt, kProcedureCountWidth).c_str());
+    return Reply::statusDigit('0');
+}
+
+FramedInstrument::Reply Rx3Pro::procedureRecord(const Request& request) {
+    Rx3ProProcedures& p = procedures;
+    if (request.number == p.refusedRecord) return Reply::refusal(kNoSpace);
+    if (request.data.size() == kProcedureHeaderSize) return procedureHeader(request.data);
+    if (p.recordsAwaited <= 0) return Reply::refusal(kNoSpace);
+    p.receiving.records.push_back(request.data);
+    if (--p.recordsAwaited == 0) p.stored.push_back(p.receiving);
+    return Reply::statusDigit('0');
+}
+
+FramedInstrument::Reply Rx3Pro::memoryRead(const Request& request) const {
+    if (versionMemory.empty() || textOf(request.data, 0, kVersionRequest.size()) != kVersionRequest)
+        return Reply::none();
+    ReplyFields fields(kMemoryReplyLength);
+    char hex[3];
+    for (std::size_t i = 0; i < std::min(versionMemory.size(), kMemoryBytes); ++i) {
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(versionMemory[i]));
+        fields.text(kReplyDataStart + 2 * static_cast<int>(i), hex);
+    }
+    return Reply::frame(kMemoryLetter, fields.data());
 }
 
 }  // namespace sim

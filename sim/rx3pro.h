@@ -2,10 +2,13 @@
 // which reports itself as family 6. It answers the identification '0', the
 // settings 'A', the identity 'B', the V/I scaling 'G', the maximum and
 // minimum 'N', the display 'O', and the six key letters with a status digit.
+// It takes calibration procedures in 'H' records and answers the memory
+// read 'I' of its firmware version.
 // Any other letter gets no answer.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sim/framed_instrument.h"
 
@@ -31,6 +34,9 @@ struct Rx3ProDisplay {
     char viDigit = '0';        // '0' + 1 actual-or-converted, + 2 measure-or-source, + 4 root
     char logMode = '0';
     double switchPressure = 0.0;
+    // The whole display text from its first byte over both lines (the
+    // export screen), shown in place of the lines above when not empty.
+    std::string screenText;
 };
 
 // The V/I input's scaling, as the 'G' reply reports it.
@@ -44,6 +50,26 @@ struct Rx3ProScaling {
     double pressureFull = 20.0;
 };
 
+// A calibration procedure the PC downloaded: its name and every record
+// after the header (the range record, then the points) as it arrived.
+struct Rx3ProProcedure {
+    std::string name;
+    std::vector<Bytes> records;
+};
+
+// The procedure store. A header record ('H', 47 data bytes) opens a
+// procedure of 2N point records; it is stored once its range record and
+// points have arrived. Refusals: '1' directory full, '2' a procedure of
+// that name exists, '3' no space (and any record numbered `refusedRecord`).
+struct Rx3ProProcedures {
+    std::vector<Rx3ProProcedure> stored;
+    std::size_t capacity = 8;
+    bool noSpace = false;
+    int refusedRecord = -1;
+    Rx3ProProcedure receiving;
+    int recordsAwaited = 0;
+};
+
 class Rx3Pro : public FramedInstrument {
 public:
     explicit Rx3Pro(bool avMode = false) : avMode(avMode) {}
@@ -52,6 +78,10 @@ public:
     bool avMode;
     Rx3ProDisplay display;
     Rx3ProScaling scaling;
+    Rx3ProProcedures procedures;
+    // The 8 memory bytes at address 842 that the 'I' memory read returns:
+    // "Ver" and the firmware version. Empty: the read is not answered.
+    std::string versionMemory = "Ver2.01 ";
 
     // The digit the instrument reports itself with ('0' and 'B' replies).
     virtual int familyDigit() const { return avMode ? kRx3AvFamily : kRx3ProFamily; }
@@ -61,6 +91,11 @@ public:
 
 protected:
     Reply answer(const Request& request) override;
+
+private:
+    Reply procedureRecord(const Request& request);
+    Reply procedureHeader(const Bytes& data);
+    Reply memoryRead(const Request& request) const;
 };
 
 }  // namespace sim

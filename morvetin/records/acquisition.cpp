@@ -1,5 +1,7 @@
 #include "morvetin/records/acquisition.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,14 +12,25 @@
 #include "morvetin/link/link_state.h"
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/records/import.h"
+#include "morvetin/records/leak_state.h"
+#include "morvetin/records/leak_views.h"
+#include "morvetin/records/log_file.h"
+#include "morvetin/records/log_session.h"
+#include "morvetin/records/log_views.h"
+#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/records_state.h"
 #include "morvetin/shell/live_state.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/readers.h"
 #include "morvetin/shell/run_flags.h"
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
+#include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/popups.h"
 #include "platform/ui.h"
 
 namespace {
@@ -44,6 +57,7 @@ constexpr int kRx3isBlockLength = 55;
 // Record offsets of the time and date stamp.
 constexpr int kStampTime = 39;
 constexpr int kStampDate = 48;
+constexpr int kStampDateLength = 10;
 
 const RecordSource* recordSource()
 {
@@ -77,14 +91,218 @@ bool receiveRecord()
     }
 }
 
-void stampRecord(char* record)
+// The PC clock as the record carries it: hh:mm:ss and dd/mm/yyyy.
+struct RecordClock {
+    std::string time;
+    std::string date;
+};
+
+RecordClock recordClock()
 {
     const PcClock clock = pcClock();
-    const std::string date =
-        textfmt::join(clock.date.substr(3, 2), "/", clock.date.substr(0, 2), "/", clock.date.substr(6, 4));
+    return {clock.time,
+            textfmt::join(clock.date.substr(3, 2), "/", clock.date.substr(0, 2), "/", clock.date.substr(6, 4))};
+}
+
+void stampRecord(char* record, const RecordClock& clock)
+{
     std::memcpy(record + kStampTime, clock.time.data(), clock.time.size());
     record[kStampTime + clock.time.size()] = ' ';
-    std::memcpy(record + kStampDate, date.data(), date.size());
+    std::memcpy(record + kStampDate, clock.date.data(), clock.date.size());
+}
+
+// ---- a VLM in one of its two user-defined units ----
+
+constexpr int kUserUnitFirst = 12;
+constexpr int kUserUnitLast = 13;
+constexpr int kLastConvertedBottomLine = 2;  // Max, Min and Tare carry a pressure
+constexpr int kImageTopValue = 0;
+constexpr std::size_t kImageValueWidth = readingimage::valueWidth;
+constexpr int kImageUnit = 9;
+constexpr int kImageUnitWidth = 6;
+constexpr int kImageBottomValue = 23;
+constexpr int kImageLimitFlag = 35;
+
+// Rewrites the value text at `at` in the user unit, without its NUL. A
+// shorter text is right-aligned in the value field so that no digit of the
+// old value stays behind it.
+void convertValueText(char* image, int at)
+{
+    const double value = textfmt::scanReal(std::string_view(image + at, kImageValueWidth)).value_or(0.0);
+    std::string text = textfmt::applyRealFormat(g_vlm_format_string, value * g_conversionFactor).value_or("");
+    if (text.size() < kImageValueWidth) {
+        text.insert(0, kImageValueWidth - text.size(), ' ');
+    }
+    std::memcpy(image + at, text.data(), text.size());
+}
+
+void convertToUserUnit(char* image)
+{
+    if (g_morvefor != families::vlm || g_uomSelected < kUserUnitFirst || g_uomSelected > kUserUnitLast) {
+        return;
+    }
+    convertValueText(image, kImageTopValue);
+    std::memcpy(image + kImageUnit, unittext[g_uomSelected], kImageUnitWidth);
+    if (g_bottomUnit >= 0 && g_bottomUnit <= kLastConvertedBottomLine) {
+        convertValueText(image, kImageBottomValue);
+    }
+}
+
+// The VLM's values of the record, for its views.
+void takeVlmValues(const char* image)
+{
+    g_topReading = textfmt::scanReal(std::string_view(image + kImageTopValue, kImageUnit)).value_or(0.0);
+    limitFlag[0] = image[kImageLimitFlag];
+    limitFlag[1] = '\0';
+    g_bottomReading =
+        textfmt::scanReal(std::string_view(image + kImageBottomValue, kImageLimitFlag - kImageBottomValue))
+            .value_or(0.0);
+}
+
+// The 68-byte record: converted when the VLM shows a user unit, stamped
+// with the PC clock; the first one of the session writes the log header.
+void prepareReadingRecord(char* image)
+{
+    convertToUserUnit(image);
+    const RecordClock clock = recordClock();
+    if (logRecordsReceived == 1) {
+        insertfileheader(target_buff);
+        writeReadingLogHeader(target_buff, logLeakMode != 0);
+        reply::copyText(timestarted, clock.time);
+        reply::copyText(datestarted, clock.date);
+    }
+    reply::copyText(montimedate, textfmt::join(clock.time, " ", clock.date));
+    stampRecord(image, clock);
+    if (g_morvefor == families::vlm) {
+        takeVlmValues(image);
+    }
+}
+
+// ---- the session's views and its completion ----
+
+// Leak views: the START buttons a VLM leak test gets back at completion.
+constexpr int kLeakTextStart = 5;
+constexpr int kLeakGraphStart = 6;
+constexpr int kLeakGraphStatus = 23;
+// A completed leak test's view stays open for the next START.
+constexpr double kLeakCompletionWait = 2.0;
+
+constexpr int kCommsTitle = 8;  // messages
+constexpr int kLoggingTitle = 35;
+constexpr int kLoggingCompleted = 77;
+constexpr int kFailed = 157;
+
+bool leakTest() { return logLeakMode != 0; }
+
+void refreshView()
+{
+    if (leakTest()) {
+        displayMode == 0 ? displayLeakText() : displayLeakGraphical();
+    } else {
+        displayMode == 0 ? displayLogTextMode() : displayLogGraphical();
+    }
+}
+
+// Switches the timed logging off at completion; false when the VLM did
+// not take its logging packet. An RX3 ends its leak test by itself, and
+// the PC's timer is already off.
+bool endTimedLogging()
+{
+    if (loggingMode != 1) {
+        return true;
+    }
+    const bool vlm = g_morvefor == families::vlm;
+    if (leakTest() && vlm) {
+        if (displayMode == 0) {
+            ui::setDimmed(leakTextHandle, kLeakTextStart, false);
+        } else {
+            ui::setDimmed(leakGraphHandle, kLeakGraphStart, false);
+        }
+    }
+    if ((vlm || !leakTest()) && switchLoggingOff() != 0) {
+        popups::message(msgs[kCommsTitle], msgs[kFailed]);
+        return false;
+    }
+    if (leakTest()) {
+        clk::sleep(kLeakCompletionWait);
+        leakStarted = 0;
+        leakFileOpen = 0;
+    }
+    return true;
+}
+
+void closeLogView()
+{
+    const bool graph = displayMode != 0;
+    std::int32_t& handle = graph ? logGraphHandle : logViewHandle;
+    ui::discardPanel(handle);
+    handle = 0;
+}
+
+// The leak graph view waits for the next START.
+void readyLeakGraphForRestart()
+{
+    ui::setText(leakGraphHandle, kLeakGraphStatus, "Press START button to restart");
+    ui::setDimmed(leakGraphHandle, kLeakGraphStart, false);
+    numOfLogReadings = 0;
+    datacount = 0;
+}
+
+// The time and date of the session's last record.
+void noteFinish(const char* record)
+{
+    reply::copyText(timefinished, std::string(record + kStampTime, kStampDate - kStampTime - 1));
+    reply::copyText(datefinished, std::string(record + kStampDate, kStampDateLength));
+}
+
+// Writes the file, switches the logging off and ends a plain log; false
+// when the step ends here without resuming the timer callbacks.
+bool completeSession(const RecordSource& source)
+{
+    target_index = kRecordFileHeaderSize + logRecordsReceived * source.length;
+    fileStatus = writeLogFile(f_fileName, target_buff, logRecordsReceived, source.length);
+    if (source.stamped) {
+        noteFinish(target_buff + target_index - source.length);
+    }
+    if (g_morvefor == families::almo || g_morvefor == families::krt581) {
+        stopPcLoggingTimer();
+        almologdataready = 0;
+    }
+    if (!leakTest()) {
+        loggingOn = 0;
+    }
+    if (!endTimedLogging()) {
+        return true;
+    }
+    popups::message(msgs[kLoggingTitle], msgs[kLoggingCompleted]);
+    log_start_button_pressed = 0;
+    g_leak_units_updated = 0;
+    if (!leakTest()) {
+        closeLogView();
+    } else if (displayMode != 0) {
+        readyLeakGraphForRestart();
+        return false;
+    }
+    displayMode = 0;
+    return true;
+}
+
+// Stores the waiting record as record n; false when it does not fit.
+bool storeRecord(const RecordSource& source)
+{
+    const int offset = kRecordFileHeaderSize + logRecordsReceived * source.length;
+    if (offset + source.length > kTargetBufferSize) {
+        return false;
+    }
+    ++numOfLogReadings;
+    ++logRecordsReceived;
+    char* record = rxBuffer + source.from;
+    if (source.stamped) {
+        prepareReadingRecord(record);
+    }
+    std::memcpy(target_buff + offset, record, static_cast<std::size_t>(source.length));
+    target_index = offset;
+    return true;
 }
 
 // ---- the leak test's unit ----
@@ -178,25 +396,27 @@ void showLeakUnit(const LeakUnit& leak)
 
 int checkLogging()
 {
+    if (importFile != 0) {
+        getImportFile();
+        return 1;
+    }
     const RecordSource* source = recordSource();
-    if (source == nullptr || !receiveRecord()) {
+    if (source == nullptr || !receiveRecord() || !storeRecord(*source)) {
         port::flushInput();
         return 1;
     }
-    const int offset = kRecordFileHeaderSize + logRecordsReceived * source->length;
-    if (offset + source->length > kTargetBufferSize) {
-        port::flushInput();
-        return 1;
-    }
-    ++numOfLogReadings;
-    ++logRecordsReceived;
-    char* record = rxBuffer + source->from;
-    if (source->stamped) {
-        stampRecord(record);
-    }
-    std::memcpy(target_buff + offset, record, static_cast<std::size_t>(source->length));
-    target_index = offset;
     port::flushInput();
+    if (loggingMode == 0 && !leakTest()) {
+        if (logEventSet == 0) {
+            return 0;
+        }
+        logEventSet = 0;
+    }
+    refreshView();
+    if (getRecCount != 0 && logRecordsReceived == getRecCount && !completeSession(*source)) {
+        return 0;
+    }
+    ui::resumeTimers();
     return 0;
 }
 

@@ -20,6 +20,8 @@ struct AcquisitionState {
     std::int32_t logRecordsReceived = 0;
     std::int32_t numOfLogReadings = 0;
     std::int32_t target_index = 0;  // offset of the last stored record
+    std::int32_t loggingType = 0;   // the set-up panel's timed (1) or event (0) button
+    std::int32_t fileStatus = 0;    // status of the last .log write, negative on failure
 
     // ---- unit of the leak test (RX3 families) ----
     std::uint8_t g_leak_units_updated = 0;
@@ -45,6 +47,8 @@ inline auto& startNextPress = acquisitionState.startNextPress;
 inline auto& logRecordsReceived = acquisitionState.logRecordsReceived;
 inline auto& numOfLogReadings = acquisitionState.numOfLogReadings;
 inline auto& target_index = acquisitionState.target_index;
+inline auto& loggingType = acquisitionState.loggingType;
+inline auto& fileStatus = acquisitionState.fileStatus;
 inline auto& g_leak_units_updated = acquisitionState.g_leak_units_updated;
 inline auto& leakPressureUnit = acquisitionState.leakPressureUnit;
 inline auto& g_alt_leak_test = acquisitionState.g_alt_leak_test;
@@ -53,10 +57,13 @@ inline auto& g_feet_metres = acquisitionState.g_feet_metres;
 // Takes the record that waits for the running session: the record the
 // instrument pushed (acknowledged when framed) or the reading the PC's
 // logging timer prepared (ALMO, KRT581; its flag is cleared), stamps the
-// 68-byte records with the PC's time and date, stores it as the next
-// record of `target_buff` and empties the serial input queue. A pushed
-// record that fails its check is dropped. Returns 0 when a record was
-// stored, 1 otherwise.
+// 68-byte records with the PC's time and date (the first one also writes
+// their log header), stores it as the next record of `target_buff`,
+// refreshes the open log or leak view and, at the requested count, writes
+// the .log file, switches the logging off and ends the session. A keyed
+// log shows only the records an EVENT asked for. A pushed record that
+// fails its check is dropped. Every path empties the serial input queue.
+// Returns 0 when a record was stored, 1 otherwise.
 int checkLogging();
 
 // Reads the RX3 display once per leak test and notes the kind and unit of

@@ -4,14 +4,22 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/going_online.h"
+#include "morvetin/link/helpers.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/shell/keypad.h"
+#include "morvetin/shell/localisation.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/run_flags.h"
 #include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/startup_state.h"
 #include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -20,16 +28,9 @@
 
 namespace {
 
-// Controls of the monitor graph panel.
-constexpr int kReadingCount = 4;
-constexpr int kReading = 5;
-constexpr int kMaximum = 10;
-constexpr int kMinimum = 11;
-constexpr int kSaveButton = 14;
-constexpr int kStopButton = 15;
-constexpr int kStartButton = 16;
+namespace panel = monitorpanel;
+namespace header = monlayout;
 
-constexpr int kNotPressureTitle = 366;
 constexpr int kSaveRecords = 37;
 constexpr int kSaveFileTitle = 44;
 constexpr int kFileExists = 45;
@@ -37,32 +38,190 @@ constexpr int kOpenFileTitle = 47;
 constexpr int kOpenFileError = 48;
 constexpr int kFileSaveTitle = 49;
 constexpr int kFileSaved = 50;
+constexpr int kMonitorModeRequest = 51;
+constexpr int kMonitorGraphicalTitle = 52;
+constexpr int kMonitorTextTitle = 53;
+constexpr int kMonitorWord = 248;
 
-// Offsets of the .mon header behind the common part.
-namespace header = monlayout;
+// Main menu bar entries the monitor changes.
+constexpr int kImportOrConvertItem = 14;
+constexpr int kVlmLogMenu = 15;
+constexpr int kLogMenuOrNewItem = 17;
 
-void putText(int at, const std::string& text, int length)
+constexpr char kGraphModeText[] = " MONITOR ";
+constexpr char kSwitchAxisName[] = "Off     Switch       On";
+constexpr int kSwitchSelection = 5;
+constexpr double kVlmAxisGain = 0.5;  // the VLM reads twice a second
+constexpr int kVlmAxisDecimals = 1;
+constexpr int kAlmoModuleSerialLength = 10;
+constexpr std::int32_t kGraphPoints = 100000;
+
+int handle() { return monitorgraph_handle; }
+bool krt581() { return g_morvefor == families::krt581; }
+
+// ---- session texts ----
+
+// The date of the PC clock (MM-DD-YYYY), day first with `separator`.
+std::string dayFirst(const PcClock& clock, char separator)
+{
+    const std::string between(1, separator);
+    return textfmt::join(clock.date.substr(3, 2), between, clock.date.substr(0, 2), between,
+                         clock.date.substr(6, 4));
+}
+
+// A time or date text: `value` and its NUL over blanks.
+void putSessionText(char* text, std::string_view value)
+{
+    std::memset(text, ' ', kMonitorTextLength);
+    std::memcpy(text, value.data(), value.size());
+    text[value.size()] = '\0';
+}
+
+void blankSessionTexts()
+{
+    for (char* text : {monstarttime, monstartdate, monendtime, monenddate}) {
+        std::memset(text, ' ', kMonitorTextLength);
+    }
+}
+
+// Takes the start of a new series now, its date in the form `date` makes
+// of the PC clock, and shows it.
+void takeStart(std::string (*date)(const PcClock&))
+{
+    const PcClock clock = pcClock();
+    putSessionText(monstarttime, clock.time);
+    putSessionText(monstartdate, date(clock));
+    ui::setText(handle(), panel::startTime, monstarttime);
+    ui::setText(handle(), panel::startDate, monstartdate);
+}
+
+std::string dateWithColons(const PcClock& clock) { return dayFirst(clock, ':'); }
+std::string dateWithSlashes(const PcClock& clock) { return dayFirst(clock, '/'); }
+std::string runTimeDate(const PcClock& clock) { return clock.date; }
+
+// ---- the panel ----
+
+void setStartAxes()
+{
+    for (const int graph : {panel::topGraph, panel::bottomGraph}) {
+        ui::setAxisRange(handle(), graph, 0, xTimeScale, g_lowerPrRange, g_higherPrRange);
+    }
+}
+
+void setYName(int graph, std::string_view name)
+{
+    ui::setAxisLabels(handle(), graph, ui::axes(handle(), graph).xLabel, name);
+}
+
+void startNewSeries()
+{
+    numOfMonReadings = 0;
+    startMonitorSeries();
+    for (const int graph : {panel::topGraph, panel::bottomGraph}) {
+        ui::deletePlots(handle(), graph);
+    }
+    setStartAxes();
+    ui::setText(handle(), panel::readingCount, "0");
+    showMonitorCollecting(true);
+}
+
+void showBottomUnit(std::string_view text)
+{
+    setYName(panel::bottomGraph, text);
+    ui::setText(handle(), panel::bottomUnit, text);
+}
+
+void showStartUnits()
+{
+    if (g_displayingPressure != 0) {
+        ui::setText(handle(), panel::topUnit, g_topUnitText);
+        setYName(panel::topGraph, g_topUnitText);
+    }
+    if (g_display2ndGraph == 0) {
+        return;
+    }
+    if (krt581()) {
+        ui::setText(handle(), panel::bottomUnit, g_bottomUnitText);
+        setYName(panel::bottomGraph, g_bottomUnit == kSwitchSelection ? kSwitchAxisName : g_bottomUnitText);
+    }
+    // A temperature or percentage gets its own unit word; an electrical
+    // value shows its unit text.
+    const std::string unit = monitorBottomUnit();
+    if (unit != g_bottomUnitText || g_displayingMvVMa != 0) {
+        showBottomUnit(unit);
+    }
+}
+
+void openMonitorPanel()
+{
+    monitorgraph_handle = ui::loadPanel(mainPanel, panel::resourceId);
+    loadPan(panel::localisation);
+    ui::installPopup(handle());
+    setStartAxes();
+    if (g_morvefor == families::vlm) {
+        for (const int graph : {panel::topGraph, panel::bottomGraph}) {
+            ui::setXAxisGain(handle(), graph, kVlmAxisGain, kVlmAxisDecimals);
+        }
+    }
+    blankSessionTexts();
+    takeStart(dateWithColons);
+    ui::setText(handle(), panel::readingCount, "0");
+    showStartUnits();
+    displayVoltSymbol = 0;
+    ui::setDimmed(handle(), panel::startButton, true);
+    ui::setDimmed(handle(), panel::saveButton, true);
+    if (g_morvefor == families::almo) {
+        g_pmUnitNumber[kAlmoModuleSerialLength] = '\0';
+    }
+    ui::setText(handle(), panel::moduleSerial, g_pmUnitNumber);
+}
+
+// Monitor mode on the main window: the keypad does not drive the
+// instrument, and the import and log commands are available.
+void enterMonitorMode(std::string_view modeText)
+{
+    unitMode = 0;
+    if (rx3FamilyLoaded()) {
+        setRX3buttons(1);
+        ui::setText(mainPanel, roleControl(mainrole::modeText), modeText);
+        ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
+        ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
+    }
+}
+
+// ---- the .mon header ----
+
+void putText(int at, std::string_view text, int length)
 {
     const std::string field = textfmt::field(text, static_cast<std::size_t>(length));
     std::memcpy(monitor_buff + at, field.data(), field.size());
 }
 
-std::string shown(double value)
+void putSessionEnd()
 {
-    if (limitFlag[0] == '*') {
-        return "*****";
-    }
-    const bool ownFormat = g_morvefor == families::almo || g_morvefor == families::krt581;
-    return ownFormat ? textfmt::applyRealFormat(g_almoformat, value).value_or("")
-                     : textfmt::real(value, topLineDecPlaces);
+    const PcClock clock = pcClock();
+    putSessionText(monendtime, clock.time);
+    putSessionText(monenddate, dateWithColons(clock));
+    putText(header::endDate, dateWithColons(clock), header::dateTimeLength);
+    putText(header::endTime, std::string_view(monendtime, clock.time.size() + 1), header::dateTimeLength);
 }
 
-void endMonitor()
+void putInstrumentIdentity()
 {
-    closeMonitorGraph(msgs[kNotPressureTitle]);
-    displayMode = 0;
-    ui::resumeTimers();
+    std::memcpy(monitor_buff + header::accuracy, g_unitAccuracy, header::accuracyLength);
+    monitor_buff[header::family] = static_cast<char>(g_morvefor);
+    std::memcpy(monitor_buff + header::model, instrumentText[g_morvefor < kFamilyCount ? g_morvefor : 0],
+                header::modelLength);
+    monitor_buff[header::unit] = static_cast<char>('0' + g_uomSelected);
+    // The RX3 families keep the display's bottom-line code character here.
+    const int bottomLine = rx3FamilyLoaded() ? g_BottomLineDisplay : g_bottomUnit;
+    monitor_buff[header::bottomLine] = static_cast<char>('0' + bottomLine);
+    if (g_morvefor == families::rx3pro || krt581()) {
+        std::memcpy(monitor_buff + header::moduleSerial, g_pmUnitNumber, header::moduleSerialLength);
+    }
 }
+
+// ---- saving ----
 
 // The chosen file, or none when the choice was cancelled.
 std::optional<std::string> chooseMonitorFile()
@@ -78,14 +237,11 @@ std::optional<std::string> chooseMonitorFile()
 
 }  // namespace
 
-void closeMonitorGraph(const char* title)
+void showMonitorCollecting(bool collecting)
 {
-    if (numOfMonReadings != 0 && popups::confirm(title, msgs[kSaveRecords]) == 1) {
-        saveHeaderDetails();
-        saveMonitoredRecords();
-    }
-    ui::discardPanel(monitorgraph_handle);
-    monitorgraph_handle = 0;
+    ui::setDimmed(handle(), panel::startButton, collecting);
+    ui::setDimmed(handle(), panel::stopButton, !collecting);
+    ui::setDimmed(handle(), panel::saveButton, collecting);
 }
 
 char* storeMonitorReading(const char* reading)
@@ -100,45 +256,26 @@ char* storeMonitorReading(const char* reading)
     return record;
 }
 
-void display_graphical()
+void closeMonitorGraph(const char* title)
 {
-    if (g_displayingPressure == 0) {
-        endMonitor();
-        return;
+    if (numOfMonReadings != 0 && popups::confirm(title, msgs[kSaveRecords]) == 1) {
+        saveHeaderDetails();
+        saveMonitoredRecords();
     }
-    ui::setText(monitorgraph_handle, kReadingCount, textfmt::integer(numOfMonReadings));
-    ui::setText(monitorgraph_handle, kReading, shown(g_topReading));
-    ui::setText(monitorgraph_handle, kMaximum, shown(g_topMax));
-    ui::setText(monitorgraph_handle, kMinimum, shown(g_topMin));
+    ui::discardPanel(monitorgraph_handle);
+    monitorgraph_handle = 0;
 }
 
 void saveHeaderDetails()
 {
     std::memset(monitor_buff, ' ', kMonitorHeaderSize);
     g_display2ndGraph = 1;
-    ui::setDimmed(monitorgraph_handle, kStartButton, false);
-    ui::setDimmed(monitorgraph_handle, kSaveButton, false);
-    ui::setDimmed(monitorgraph_handle, kStopButton, true);
+    showMonitorCollecting(false);
     insertfileheader(monitor_buff);
     std::memcpy(monitor_buff + header::startDate, monstartdate, header::dateTimeLength);
     std::memcpy(monitor_buff + header::startTime, monstarttime, header::dateTimeLength);
-    const PcClock clock = pcClock();
-    const std::string endDate =
-        textfmt::join(clock.date.substr(3, 2), ":", clock.date.substr(0, 2), ":", clock.date.substr(6, 4));
-    putText(header::endDate, endDate, header::dateTimeLength);
-    std::string endTime = clock.time;
-    endTime.push_back('\0');
-    putText(header::endTime, endTime, header::dateTimeLength);
-    std::memcpy(monitor_buff + header::accuracy, g_unitAccuracy, header::accuracyLength);
-    monitor_buff[header::family] = static_cast<char>(g_morvefor);
-    std::memcpy(monitor_buff + header::model, instrumentText[g_morvefor < 10 ? g_morvefor : 0], header::modelLength);
-    monitor_buff[header::unit] = static_cast<char>('0' + g_uomSelected);
-    // The RX3 families keep the display's bottom-line code character here.
-    const int bottomLine = rx3FamilyLoaded() ? g_BottomLineDisplay : g_bottomUnit;
-    monitor_buff[header::bottomLine] = static_cast<char>('0' + bottomLine);
-    if (g_morvefor == families::rx3pro || g_morvefor == families::krt581) {
-        std::memcpy(monitor_buff + header::moduleSerial, g_pmUnitNumber, header::moduleSerialLength);
-    }
+    putSessionEnd();
+    putInstrumentIdentity();
 }
 
 void saveMonitoredRecords()
@@ -160,4 +297,121 @@ void saveMonitoredRecords()
         }
         popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
     }
+}
+
+void exitmongraph()
+{
+    ui::discardPanel(monitorgraph_handle);
+    monitorgraph_handle = 0;
+    displayMode = 0;
+    g_display2ndGraph = 1;
+    if (g_morvefor == families::rx3pro) {
+        sendAndGet('N');
+    }
+    if (!krt581()) {
+        upDateGauge();
+    }
+    ui::resumeTimers();
+    if (g_morvefor == families::vlm || krt581()) {
+        ui::setMenuDimmed(mainMenuBar, kVlmLogMenu, false);
+    }
+}
+
+void monitorText(int, int, int)
+{
+    if (checkOnline(msgs[kMonitorTextTitle]) != 0) {
+        return;
+    }
+    enterMonitorMode(msgs[kMonitorWord]);
+    if (!krt581()) {
+        ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
+    }
+    ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
+    displayMode = 0;
+}
+
+void monitorGraphical(int, int, int) { checkOnline(msgs[kMonitorModeRequest]); }
+
+void StartMonGraphical(int, int, int)
+{
+    if (checkOnline(msgs[kMonitorGraphicalTitle]) != 0) {
+        return;
+    }
+    enterMonitorMode(kGraphModeText);
+    if (g_morvefor == families::vlm) {
+        ui::setMenuDimmed(mainMenuBar, kVlmLogMenu, true);
+    }
+    startMonitorSeries();
+    if (!krt581()) {
+        ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
+        ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
+    }
+    numOfMonReadings = 0;
+    noOfDataPoints = kGraphPoints;
+    displayMode = 1;
+    openMonitorPanel();
+}
+
+int MonitorGraphStop(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        ui::suspendTimers();
+        saveHeaderDetails();
+    }
+    return 0;
+}
+
+int MonitorGraphSave(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    saveMonitoredRecords();
+    startNewSeries();
+    takeStart(runTimeDate);
+    ui::resumeTimers();
+    return 0;
+}
+
+int MonitorGraphRestart(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    g_display2ndGraph = 1;
+    startNewSeries();
+    blankSessionTexts();
+    takeStart(dateWithSlashes);
+    if (unitOnline != 0) {
+        ui::resumeTimers();
+    }
+    return 0;
+}
+
+int MonGraphExit(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        exitmongraph();
+    }
+    return 0;
+}
+
+int closemongraph(int, int event, int, int)
+{
+    if (event == ui::kEventClose) {
+        exitmongraph();
+    }
+    return 0;
+}
+
+void registerMonitorCallbacks()
+{
+    ui::registerMenuCallback("monitorText", monitorText);
+    ui::registerMenuCallback("monitorGraphical", monitorGraphical);
+    ui::registerMenuCallback("StartMonGraphical", StartMonGraphical);
+    ui::registerControlCallback("MonitorGraphStop", MonitorGraphStop);
+    ui::registerControlCallback("MonitorGraphSave", MonitorGraphSave);
+    ui::registerControlCallback("MonitorGraphRestart", MonitorGraphRestart);
+    ui::registerControlCallback("MonGraphExit", MonGraphExit);
+    ui::registerPanelCallback("closemongraph", closemongraph);
 }

@@ -1,9 +1,12 @@
-// The graph monitor's collection: the readings of a monitor session in the
-// image of its .mon file, and the plotting step the live scan calls after
-// each reading.
+// The monitor modes: the text monitor (the main panel's live display with
+// the keypad off) and the graph monitor, a modal panel that plots every
+// reading of the live scan and collects the readings in the image of a .mon
+// file, which it saves on request.
 #pragma once
 
 #include <cstdint>
+
+#include "morvetin/records/monitor_graph.h"
 
 inline constexpr int kMonitorBufferSize = 6000004;
 inline constexpr int kMonitorRecordLength = 50;
@@ -11,12 +14,43 @@ inline constexpr int kMonitorHeaderSize = 513;
 // Readings a monitor session holds at most.
 inline constexpr std::int32_t kMonitorRecordLimit = 107141;
 
+// Controls of the monitor graph panel.
+namespace monitorpanel {
+inline constexpr int resourceId = 39;
+inline constexpr int localisation = 16;  // the language texts' selector
+inline constexpr int bottomGraph = 2;
+inline constexpr int startTime = 3;
+inline constexpr int readingCount = 4;
+inline constexpr int topReading = 5;
+inline constexpr int cancel = 6;
+inline constexpr int bottomReading = 7;
+inline constexpr int topUnit = 8;
+inline constexpr int bottomUnit = 9;
+inline constexpr int topMaximum = 10;
+inline constexpr int topMinimum = 11;
+inline constexpr int bottomMaximum = 12;
+inline constexpr int bottomMinimum = 13;
+inline constexpr int saveButton = 14;
+inline constexpr int stopButton = 15;
+inline constexpr int startButton = 16;
+inline constexpr int startDate = 17;
+inline constexpr int topGraph = 18;
+inline constexpr int alarmFlag = 19;  // KRT581
+inline constexpr int moduleSerial = 20;
+inline constexpr int limitFlag = 21;  // RX3 families, ALMO
+inline constexpr int voltSymbol = 22;
+}  // namespace monitorpanel
+
+inline constexpr int kMonitorTextLength = 20;
+
 struct MonitorState {
     std::int32_t numOfMonReadings = 0;
     std::int32_t monitor_index = 0;  // offset of the last reading stored
-    // Start of the session, set when it starts: date and time texts.
-    char monstarttime[20] = {};
-    char monstartdate[20] = {};
+    // Start and end of the session: date and time texts.
+    char monstarttime[kMonitorTextLength] = {};
+    char monstartdate[kMonitorTextLength] = {};
+    char monendtime[kMonitorTextLength] = {};
+    char monenddate[kMonitorTextLength] = {};
 };
 
 inline MonitorState monitorState;
@@ -30,16 +64,16 @@ inline auto& numOfMonReadings = monitorState.numOfMonReadings;
 inline auto& monitor_index = monitorState.monitor_index;
 inline auto& monstarttime = monitorState.monstarttime;
 inline auto& monstartdate = monitorState.monstartdate;
+inline auto& monendtime = monitorState.monendtime;
+inline auto& monenddate = monitorState.monenddate;
 
 // Stores the 50 bytes at `reading` as the next reading, unless the session
 // holds its most already; returns a pointer to the stored record, or null.
 char* storeMonitorReading(const char* reading);
 
-// The plotting step, after each reading of the graph monitor: when the
-// reading is no longer a pressure the monitor ends (with an offer to save
-// the readings); otherwise the reading, its maximum and minimum and the
-// count are shown on the monitor graph panel.
-void display_graphical();
+// The monitor graph panel's buttons: while collecting only STOP works,
+// once stopped (or full) only SAVE and START do.
+void showMonitorCollecting(bool collecting);
 
 // Closes the monitor graph panel; readings not saved are lost, so when
 // there are any the user is asked under `title` whether to save them.
@@ -50,3 +84,19 @@ void closeMonitorGraph(const char* title);
 void saveHeaderDetails();
 // Asks for a file name and writes the header and the readings.
 void saveMonitoredRecords();
+// Ends the graph monitor; readings not saved are dropped.
+void exitmongraph();
+
+// Main menu commands (arguments ignored).
+void monitorText(int menuBar, int item, int panel);
+void monitorGraphical(int menuBar, int item, int panel);
+void StartMonGraphical(int menuBar, int item, int panel);
+
+// The monitor graph panel's buttons (act on commit) and its close event.
+int MonitorGraphStop(int panel, int control, int event, int eventData1, int eventData2);
+int MonitorGraphSave(int panel, int control, int event, int eventData1, int eventData2);
+int MonitorGraphRestart(int panel, int control, int event, int eventData1, int eventData2);
+int MonGraphExit(int panel, int control, int event, int eventData1, int eventData2);
+int closemongraph(int panel, int event, int eventData1, int eventData2);
+
+void registerMonitorCallbacks();

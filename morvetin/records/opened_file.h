@@ -85,6 +85,9 @@ inline char readBuffer[kReadBufferSize] = {};
 inline double datapoints[kRecordTableSize] = {};
 inline double datapoints_2nd_Dis[kRecordTableSize] = {};
 inline double plottedPoints[kRecordTableSize] = {};
+// Points in `datapoints` and `datapoints_2nd_Dis` of the live log, leak and
+// monitor graphs.
+inline std::int32_t datacount = 0;
 
 inline void resetOpenedFileState() { openedFileState = OpenedFileState{}; }
 

@@ -6,6 +6,8 @@
 
 struct RecordsState {
     std::int8_t f_instrumentID = 0;  // family of the opened stored file
+    // End of the time axis of the live graphs, in readings.
+    std::int32_t xTimeScale = 10;
 };
 
 inline RecordsState recordsState;
@@ -14,3 +16,4 @@ inline RecordsState recordsState;
 inline void resetRecordsState() { recordsState = RecordsState{}; }
 
 inline auto& f_instrumentID = recordsState.f_instrumentID;
+inline auto& xTimeScale = recordsState.xTimeScale;

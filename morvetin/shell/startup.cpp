@@ -8,6 +8,8 @@
 
 #include "morvetin/link/helpers.h"
 #include "morvetin/link/link_state.h"
+#include "morvetin/records/leak_state.h"
+#include "morvetin/records/opened_file.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/config_image.h"
 #include "morvetin/shell/localisation.h"

@@ -27,10 +27,6 @@ struct StartupState {
     std::int8_t g_insertFooter = 0;
     char g_footerText[201] = {};
 
-    // ---- logging texts ----
-    char timedLoggingFormat[7] = {};
-    char logEventTimeTypeText[10] = {};
-
     // ---- gauge and monitor graph ----
     std::int32_t g_precision = 0;
     std::int32_t noOfDataPoints = 100000;
@@ -57,8 +53,6 @@ inline auto& g_insertHeader = startupState.g_insertHeader;
 inline auto& g_headerText = startupState.g_headerText;
 inline auto& g_insertFooter = startupState.g_insertFooter;
 inline auto& g_footerText = startupState.g_footerText;
-inline auto& timedLoggingFormat = startupState.timedLoggingFormat;
-inline auto& logEventTimeTypeText = startupState.logEventTimeTypeText;
 inline auto& g_precision = startupState.g_precision;
 inline auto& noOfDataPoints = startupState.noOfDataPoints;
 inline auto& xMin = startupState.xMin;

@@ -1,0 +1,68 @@
+#include "morvetin/certificates/cert_common.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "morvetin/link/link_state.h"
+#include "morvetin/shell/shell_state.h"
+#include "platform/format.h"
+
+namespace {
+
+constexpr double kFallbackAccuracy = 0.05;
+constexpr double kLowestAccuracy = 0.001;
+constexpr double kHighestAccuracy = 10.0;
+
+}  // namespace
+
+double accuracyFromCode(const char* code)
+{
+    const std::string digits = cText(code, 3);
+    const std::optional<double> mantissa = textfmt::scanReal(digits, 2);
+    const std::optional<int> exponent = digits.size() == 3 ? textfmt::scanInteger(digits.substr(2), 1) : std::nullopt;
+    if (!mantissa || !exponent) {
+        return kFallbackAccuracy;
+    }
+    double accuracy = *mantissa;
+    for (int i = 0; i < *exponent; ++i) {
+        accuracy /= 10.0;
+    }
+    if (std::isnan(accuracy) || accuracy < kLowestAccuracy || accuracy > kHighestAccuracy) {
+        return kFallbackAccuracy;
+    }
+    return accuracy;
+}
+
+std::string standardSerialText()
+{
+    if (g_morvefor == families::rx3pro && g_portNo == 0) {
+        return cText(g_instrumentserialno, sizeof g_instrumentserialno);
+    }
+    return cText(g_pmUnitNumber, sizeof g_pmUnitNumber);
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+int decimalsOfText(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        return 0;
+    }
+    std::size_t end = point + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
+        ++end;
+    }
+    return static_cast<int>(end - point - 1);
+}
+
+bool showsMvActual()
+{
+    return g_morvefor == families::rx3pro && g_BottomLineDisplay == '6' && g_VIActualorConverted == 0;
+}

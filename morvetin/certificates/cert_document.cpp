@@ -1,0 +1,419 @@
+#include "morvetin/certificates/cert_document.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "morvetin/certificates/cert_data_state.h"
+#include "morvetin/certificates/cert_document_state.h"
+#include "morvetin/certificates/cert_results.h"
+#include "morvetin/certificates/cert_state.h"
+#include "morvetin/certificates/leak_document.h"
+#include "morvetin/certificates/cert_reload.h"
+#include "morvetin/shell/password.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/records/import_format.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/startup_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/print.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Certificate panel controls the documents read.
+constexpr int kCertNumberBox = 3;
+constexpr int kStandardDescriptionBox = 14;
+
+void writeAt(char* image, int offset, std::string_view content)
+{
+    const auto room = static_cast<std::size_t>(std::max(0, kCertImageSize - offset));
+    std::memcpy(image + offset, content.data(), std::min(content.size(), room));
+}
+
+std::string cut(std::string_view content, int width) { return std::string(content.substr(0, static_cast<std::size_t>(width))); }
+
+bool panelLoaded(int panel) { return panel > 0 && ui::panelExists(panel); }
+
+// The lines of an area kept in one image, each followed by `lineEnd`; the
+// line ends still owed follow as bare line feeds, and the last byte
+// becomes a blank.
+std::string areaImage(const std::vector<std::string>& lines, std::string_view lineEnd, int lineLimit, int width)
+{
+    std::string area;
+    for (const std::string& line : lines) {
+        area += line;
+        area += lineEnd;
+    }
+    area.append(static_cast<std::size_t>(lineLimit) - lines.size(), '\n');
+    area.resize(std::min(area.size(), static_cast<std::size_t>(width)));
+    area.back() = ' ';
+    return area;
+}
+
+std::vector<std::string> areaLines(std::string_view text, int lineLimit)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (!text.empty() && start <= text.size() && static_cast<int>(lines.size()) < lineLimit) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The unit headings: normal slots of 6 bytes with 9 and 7 blanks between
+// them; altitude headings (up to "Local(ft)") in slots of 15, 13 and 9.
+void putUnitHeadings()
+{
+    constexpr int kHeadingBoxes[3] = {datactl::readingHeading, datactl::appliedUnitHeading, datactl::errorHeading};
+    const bool altitude = normalAltitudeMode();
+    constexpr int kNormalSlots[3] = {15, 13, 6};
+    constexpr int kAltitudeSlots[3] = {15, 13, 9};
+    putBlanks(altitude ? 7 : 10);
+    for (int i = 0; i < 3; ++i) {
+        const std::string heading = panelLoaded(certDataPanel) ? firstLine(certDataPanel, kHeadingBoxes[i]) : "";
+        if (altitude) {
+            putField(heading, kAltitudeSlots[i], certrec::altitudeHeadingWidth);
+        } else {
+            putField(heading, certrec::headingWidth, certrec::headingWidth);
+            putBlanks(kNormalSlots[i] - certrec::headingWidth);
+        }
+    }
+    putLineFeeds(2);
+}
+
+void putParameterBlock()
+{
+    putParameter(certrec::kind, textfmt::integer(logLeakCert), 1);
+    putParameter(certrec::type, textfmt::integer(calCertType), certrec::typeWidth);
+    putParameter(certrec::bottomConverted, textfmt::integer(bottomUnitsConverted), 1);
+    constexpr int kReals[] = {paramsctl::outputZero, paramsctl::outputFull, paramsctl::pressureZero,
+                              paramsctl::pressureFull, paramsctl::calZero,   paramsctl::calFull};
+    int offset = certrec::outputZero;
+    for (int control : kReals) {
+        putParameter(offset, threeDecimals(certParamsPanel, control), certrec::realWidth);
+        offset += certrec::realWidth;
+    }
+    constexpr int kCounts[] = {paramsctl::pointsUp, paramsctl::pointsDown, paramsctl::vacuumUp, paramsctl::vacuumDown};
+    for (int control : kCounts) {
+        putParameter(offset, textfmt::integer(static_cast<long long>(ui::numericValue(certParamsPanel, control))),
+                     certrec::countWidth);
+        offset += certrec::countWidth;
+    }
+    putUserNameParameter(certrec::userName);
+    writeAt(certBuf, certrec::version, versionEntry());
+}
+
+int secondHeadingMessage()
+{
+    if (normalAltitudeMode()) {
+        return 356;
+    }
+    return normalVelocityMode() ? 357 : 282;
+}
+
+bool noDataForNormalCertificate()
+{
+    if (logLeakCert != 0 || certDataPanelOpened != 0) {
+        return false;
+    }
+    popups::message(msgs[166], msgs[152]);
+    return true;
+}
+
+}  // namespace
+
+void buildCertificate(int mode)
+{
+    if (logLeakCert == 1) {
+        printsave(mode);
+    } else {
+        formatlog(mode);
+    }
+}
+
+void startCertificateImages()
+{
+    std::memset(printBuffer, ' ', sizeof printBuffer);
+    std::memset(certBuf, ' ', sizeof certBuf);
+    insertfileheader(printBuffer);
+    insertfileheader(certBuf);
+    printoffset = kCertBodyStart;
+    certoffset = kCertBodyStart;
+}
+
+void putText(std::string_view text)
+{
+    writeAt(printBuffer, printoffset, text);
+    printoffset += static_cast<std::int32_t>(text.size());
+}
+
+void putBlanks(int count) { putText(std::string(static_cast<std::size_t>(count), ' ')); }
+
+void putLineFeeds(int count) { putText(std::string(static_cast<std::size_t>(std::max(0, count)), '\n')); }
+
+void putLabel(int message, int width)
+{
+    const std::string_view label = msgs[message];
+    putText(width == 0 ? std::string(label) : textfmt::field(label, static_cast<std::size_t>(width)));
+}
+
+void putField(std::string_view content, int textWidth, int recordWidth)
+{
+    writeAt(printBuffer, printoffset, cut(content, textWidth));
+    writeAt(certBuf, certoffset, cut(content, recordWidth));
+    printoffset += textWidth;
+    certoffset += recordWidth;
+}
+
+void putLineArea(std::string_view lines, int lineLimit, int width)
+{
+    const std::vector<std::string> kept = areaLines(lines, lineLimit);
+    writeAt(printBuffer, printoffset, areaImage(kept, "\n   ", lineLimit, width));
+    writeAt(certBuf, certoffset, areaImage(kept, "\n", lineLimit, width));
+    printoffset += width;
+    certoffset += width;
+}
+
+void putParameter(int offset, std::string_view text, int width)
+{
+    std::string scratch(text);
+    scratch.push_back('\0');
+    scratch.resize(std::max(scratch.size(), static_cast<std::size_t>(width)), ' ');
+    writeAt(certBuf, offset, cut(scratch, width));
+}
+
+void putDocumentOpening()
+{
+    putBlanks(5);
+    putLineFeeds(certHeaderOffset - 1);
+    putLabel(271, 53);
+    putLabel(272, 27);
+}
+
+void putTestInstrumentDetails()
+{
+    putDocumentOpening();
+    putLabel(273, 17);
+    putField(firstLine(certPanel, 2), 20, 20);
+    putBlanks(6);
+    putLabel(274, 20);
+    putField(firstLine(certPanel, kCertNumberBox), 20, 20);
+    putLabel(275, 17);
+    putField(firstLine(certPanel, 4), 20, 20);
+    putBlanks(6);
+    putLabel(276, 20);
+    putField(firstLine(certPanel, 5), 20, 20);
+    putLabel(279, 17);
+    putField(firstLine(certPanel, 6), 24, 24);
+    putBlanks(2);
+}
+
+void putStandardDetailsAndNotes()
+{
+    putLabel(278, 33);
+    putLabel(273, 17);
+    putField(firstLine(certPanel, 11), 20, 20);
+    putBlanks(6);
+    putLabel(277, 20);
+    putField(threeDecimals(certPanel, 12), 20, 20);
+    putLabel(275, 17);
+    putField(firstLine(certPanel, kStandardDescriptionBox), 30, 30);
+    putBlanks(36);
+    putField("", 0, 20);
+    putText("\n\n   ");
+    putLineArea(ui::textValue(certPanel, 15), 2, certrec::notesWidth);
+}
+
+void putUserNameParameter(int offset) { writeAt(certBuf, offset, std::string_view(cfgCertUserName, certrec::nameWidth)); }
+
+std::string certUserName() { return std::string(cfgCertUserName, strnlen(cfgCertUserName, sizeof cfgCertUserName)); }
+
+void endRecordImage()
+{
+    certBuf[certoffset] = '\0';
+    ++certoffset;
+}
+
+std::string firstLine(int panel, int control)
+{
+    const std::string text = ui::textValue(panel, control);
+    return text.substr(0, text.find('\n'));
+}
+
+std::string threeDecimals(int panel, int control) { return textfmt::real(ui::numericValue(panel, control), 3); }
+
+std::string_view versionEntry()
+{
+    return std::string_view(morveversion[g_morvefor < 10 ? g_morvefor : 0], certrec::versionWidth);
+}
+
+bool normalAltitudeMode()
+{
+    return certDataStoredReal == kCertDataLive ? g_altitude == 1 : f_altitude == 1;
+}
+
+bool normalVelocityMode()
+{
+    return certDataStoredReal == kCertDataLive ? g_velocity == 1 : f_velocity == 1;
+}
+
+std::string certificateText()
+{
+    return std::string(printBuffer + kCertBodyStart, static_cast<std::size_t>(printoffset - kCertBodyStart - 1));
+}
+
+void getpressuredata(int readingCtrl, int appliedCtrl, int errorCtrl, int percentCtrl, int markCtrl)
+{
+    const bool loaded = panelLoaded(certDataPanel);
+    auto value = [loaded](int control) { return loaded ? firstLine(certDataPanel, control) : std::string(); };
+    constexpr int kBlanksBefore[] = {5, 6, 3, 3};
+    const int valueControls[] = {readingCtrl, appliedCtrl, errorCtrl, percentCtrl};
+    for (int i = 0; i < 4; ++i) {
+        putBlanks(kBlanksBefore[i]);
+        putField(value(valueControls[i]), certrec::valueWidth, certrec::valueWidth);
+    }
+    putBlanks(1);
+    putField(textfmt::field(value(markCtrl), 1), 1, 1);
+    putText(" \n");
+}
+
+void formatlog(int mode)
+{
+    startCertificateImages();
+    putTestInstrumentDetails();
+    putLabel(277, 20);
+    putField(threeDecimals(certPanel, 7), 30, 20);
+    putText("\n");
+    putBlanks(16);
+    putField(firstLine(certPanel, 10), 24, 24);
+    putStandardDetailsAndNotes();
+    putLabel(280, 18);
+    putLabel(281, 60);
+    putLabel(secondHeadingMessage(), 60);
+    putText("\n");
+    putUnitHeadings();
+    for (const auto& row : rowid) {
+        getpressuredata(row[kReadingBox], row[kAppliedBox], row[kErrorBox], row[kPercentBox], row[kMarkBox]);
+    }
+    putText("\n\n   ");
+    putLineArea(ui::textValue(certPanel, 20), 4, certrec::footerWidth);
+    putLabel(283, 21);
+    putField(firstLine(certPanel, 21), 30, 30);
+    putLabel(284, 16);
+    putLabel(285, 41);
+    putLabel(369, 0);
+    putText(versionEntry());
+    if (mode == kBuildForSave) {
+        putParameterBlock();
+    }
+    putText(std::string_view("\0", 1));
+    endRecordImage();
+}
+
+void printCertificateText()
+{
+    const std::string text = certificateText();
+    std::memcpy(langBuffer, text.c_str(), std::min(text.size() + 1, sizeof langBuffer));
+    print::printText(text);
+}
+
+std::string cerPathOf(std::string_view textPath)
+{
+    std::string path(textPath);
+    if (path.size() >= 4) {
+        std::string extension = path.substr(path.size() - 4);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".txt") {
+            path.replace(path.size() - 4, 4, ".cer");
+        }
+    }
+    return path;
+}
+
+std::optional<std::string> chooseCertificateTextFile(int overwriteMessage)
+{
+    for (;;) {
+        std::optional<std::string> chosen = popups::selectFile(defaultPath, "*.txt", msgs[217], true);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        if (cerPathOf(*chosen) == *chosen) {
+            *chosen += ".txt";
+        }
+        if (!files::exists(*chosen)) {
+            return chosen;
+        }
+        if (popups::confirm(msgs[166], msgs[overwriteMessage]) == 0) {
+            continue;
+        }
+        if (files::writeWhole(*chosen, std::string_view())) {
+            return chosen;
+        }
+        popups::message(msgs[170], msgs[48]);
+    }
+}
+
+void writeCertificatePair(const std::string& textPath, int savedTitleMessage, int recordLength)
+{
+    const std::string text = certificateText();
+    std::memcpy(langBuffer, text.c_str(), std::min(text.size() + 1, sizeof langBuffer));
+    // A write that failed is said so rather than reported as saved.
+    if (!files::writeWhole(textPath, text)) {
+        popups::message(msgs[170], msgs[48]);
+        return;
+    }
+    popups::message(msgs[savedTitleMessage], msgs[173]);
+    if (!files::writeWhole(cerPathOf(textPath), std::string_view(certBuf, static_cast<std::size_t>(recordLength)))) {
+        popups::message(msgs[170], msgs[48]);
+    }
+}
+
+int certPrint(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit || noDataForNormalCertificate()) {
+        return 0;
+    }
+    buildCertificate(kBuildForPrint);
+    printCertificateText();
+    return 0;
+}
+
+int certSave(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit || noDataForNormalCertificate()) {
+        return 0;
+    }
+    const std::optional<std::string> path = chooseCertificateTextFile(168);
+    if (!path) {
+        return 0;
+    }
+    ui::suspendTimers();
+    buildCertificate(kBuildForSave);
+    writeCertificatePair(*path, 50, certoffset);
+    ui::resumeTimers();
+    return 0;
+}
+
+void registerCertificateDocumentCallbacks()
+{
+    setGuardedAction('2', editCertFunction);
+    ui::registerControlCallback("certPrint", certPrint);
+    ui::registerControlCallback("certSave", certSave);
+    ui::registerControlCallback("certView", certView);
+    ui::registerControlCallback("certViewExit", certViewExit);
+    ui::registerPanelCallback("exitcertview", exitcertview);
+    ui::registerControlCallback("saveLeakcert", saveLeakcert);
+    ui::registerControlCallback("leakCertDetails", leakCertDetails);
+    ui::registerControlCallback("leakResultExit", leakResultExit);
+    ui::registerControlCallback("exitLeakcert", exitLeakcert);
+}

@@ -1,0 +1,42 @@
+#include "morvetin/certificates/leak_result.h"
+
+#include "morvetin/certificates/cert_document_state.h"
+#include "morvetin/certificates/leak_document.h"
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_state.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/shell/localisation.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/format.h"
+#include "platform/ui.h"
+
+const char* leakQuantityLabel()
+{
+    if (leakAltitudeMode()) {
+        return msgs[354];
+    }
+    return leakVelocityMode() ? msgs[355] : pMsg[236];
+}
+
+void openLeakPanel()
+{
+    leakResultPanel = ui::loadPanel(mainPanel, kLeakResultPanelResource);
+    loadPan(kLeakResultSelector);
+    leakResultPanelOpen = 1;
+    ui::setText(leakResultPanel, leakctl::startTime, timestarted);
+    ui::setText(leakResultPanel, leakctl::endTime, timefinished);
+    ui::setText(leakResultPanel, leakctl::duration, leakTimeDurationText);
+    ui::setText(leakResultPanel, leakctl::rateTimeUnit, leakTimeTypeText);
+    ui::setText(leakResultPanel, leakctl::startDate, datestarted);
+    ui::setText(leakResultPanel, leakctl::endDate, datefinished);
+    ui::setText(leakResultPanel, leakctl::change, leakFormatted(leakPressureChange));
+    ui::setText(leakResultPanel, leakctl::startPressure, leakFormatted(leakStartPressure));
+    ui::setText(leakResultPanel, leakctl::endPressure, leakFormatted(leakEndPressure));
+    ui::setText(leakResultPanel, leakctl::rate, leakFormatted(leakRate));
+    ui::setText(leakResultPanel, leakctl::unit, leakPressureUnit);
+    ui::setText(leakResultPanel, leakctl::specification, textfmt::real(testInstrumentAccuracy, 3));
+    ui::setText(leakResultPanel, leakctl::verdict, leakVerdict());
+    ui::setLabel(leakResultPanel, leakctl::startPressure, leakQuantityLabel());
+}

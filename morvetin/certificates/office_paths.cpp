@@ -1,0 +1,121 @@
+#include "morvetin/certificates/office_paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "morvetin/certificates/export_state.h"
+#include "morvetin/shell/config_image.h"
+#include "morvetin/shell/localisation.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kPathsPanel = 41;
+constexpr int kPathsSelector = 23;
+constexpr int kExcelBox = 2;
+constexpr int kWordBox = 6;
+
+constexpr const char* kBrowseFolder = "c:\\Morvetin\\data";
+// Programs here carry no .EXE or .COM ending, so every file is offered.
+constexpr const char* kProgramPattern = "*";
+constexpr int kExcelBrowseTitle = 213;
+constexpr int kWordBrowseTitle = 215;
+
+void closePathsPanel()
+{
+    ui::discardPanel(msPathPanel);
+    msPathPanel = 0;
+    msPathPanelOpened = 0;
+}
+
+void browseInto(int box, int title)
+{
+    const std::optional<std::string> chosen = popups::selectFile(kBrowseFolder, kProgramPattern, msgs[title], false);
+    if (chosen) {
+        ui::setText(msPathPanel, box, *chosen);
+    }
+}
+
+// The text of `box`, blank-padded to the field, with the NUL behind it.
+void takePath(int box, char (&path)[cfg::kPathSize + 1])
+{
+    const std::string text = ui::textValue(msPathPanel, box);
+    std::memset(path, ' ', cfg::kPathSize);
+    std::memcpy(path, text.data(), std::min<std::size_t>(text.size(), cfg::kPathSize));
+    path[cfg::kPathSize] = '\0';
+}
+
+void storePaths()
+{
+    takePath(kExcelBox, msExcelPath);
+    takePath(kWordBox, msWordPath);
+    patchConfigImage([] {
+        std::memcpy(cfg_buffer + cfg::kExcelPath, msExcelPath, cfg::kPathSize);
+        std::memcpy(cfg_buffer + cfg::kWordPath, msWordPath, cfg::kPathSize);
+        cfg_buffer[cfg::kWritten] = 0;
+    });
+}
+
+int onCommit(int event, void (*action)())
+{
+    if (event == ui::kEventCommit) {
+        action();
+    }
+    return 0;
+}
+
+}  // namespace
+
+void msPath()
+{
+    if (msPathPanelOpened == 1) {
+        return;
+    }
+    msPathPanel = ui::loadPanel(0, kPathsPanel);
+    loadPan(kPathsSelector);
+    ui::displayPanel(msPathPanel);
+    msPathPanelOpened = 1;
+    ui::setText(msPathPanel, kExcelBox, msExcelPath);
+    ui::setText(msPathPanel, kWordBox, msWordPath);
+}
+
+process::Launch launchConfiguredProgram(std::string_view storedPath, const std::vector<std::string>& args)
+{
+    const std::size_t end = storedPath.find_last_not_of(std::string_view(" \0", 2));
+    const std::string_view path = end == std::string_view::npos ? std::string_view{} : storedPath.substr(0, end + 1);
+    if (path.empty()) {
+        return {0, "no program path"};
+    }
+    return process::launch(files::map(path).string(), args);
+}
+
+void registerOfficePathCallbacks()
+{
+    ui::registerMenuCallback("msPath", [](int, int, int) { msPath(); });
+    ui::registerControlCallback("msExcelPathBrowse", [](int, int, int event, int, int) {
+        return onCommit(event, [] { browseInto(kExcelBox, kExcelBrowseTitle); });
+    });
+    ui::registerControlCallback("msWordPathBrowse", [](int, int, int event, int, int) {
+        return onCommit(event, [] { browseInto(kWordBox, kWordBrowseTitle); });
+    });
+    ui::registerControlCallback("msPathOk", [](int, int, int event, int, int) {
+        return onCommit(event, [] {
+            storePaths();
+            closePathsPanel();
+        });
+    });
+    ui::registerControlCallback("msPathCancel",
+                                [](int, int, int event, int, int) { return onCommit(event, closePathsPanel); });
+    ui::registerPanelCallback("exitmspath", [](int, int event, int, int) {
+        if (event == ui::kEventClose) {
+            closePathsPanel();
+        }
+        return 0;
+    });
+}

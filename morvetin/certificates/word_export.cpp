@@ -1,0 +1,245 @@
+#include "morvetin/certificates/word_export.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "morvetin/certificates/export.h"
+#include "morvetin/certificates/export_data.h"
+#include "morvetin/certificates/export_state.h"
+#include "morvetin/certificates/office_paths.h"
+#include "morvetin/link/display_text.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_layout.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+
+namespace {
+
+// Messages.
+constexpr int kStartTimeDate = 203;
+constexpr int kEndTimeDate = 204;
+constexpr int kWordTitle = 206;
+constexpr int kFileSaved = 207;
+constexpr int kPathForWord = 215;
+constexpr int kFileNameLabel = 293;
+constexpr int kCannotWrite = 48;  // "Error opening file"
+
+constexpr int kAnyFamily = -1;
+constexpr int kMarkedBytes = 32;  // the text of a first-half import record
+constexpr char kMark = '\x11';
+
+std::string_view recordBytes() { return std::string_view(readBuffer, kExportRecordBytes); }
+std::string bytesAt(int from, int length) { return std::string(recordBytes().substr(from, length)); }
+std::string wordAt(int from, std::size_t width)
+{
+    return textfmt::scanWord(recordBytes().substr(static_cast<std::size_t>(from)), width).value_or("");
+}
+
+// Reads record `index` cleaned of the instrument's display codes.
+void readCleanRecord(int index)
+{
+    readExportRecord(msMorveFileName, index);
+    extractSDis(0, kExportRecordBytes, readBuffer);
+}
+
+// ---- the lines of the records ----
+
+// A record line: byte ranges of the record, each followed by its separator
+// (none after the last).
+struct Piece {
+    int from;
+    int length;
+    char separator;
+};
+
+struct LineLayout {
+    int fileType;
+    int family;
+    std::vector<Piece> pieces;
+};
+
+const std::vector<LineLayout>& lineLayouts()
+{
+    static const std::vector<LineLayout> layouts = {
+        {kMonFile, families::krt581, {{0, 36, 0}}},
+        {kMonFile, kAnyFamily, {{2, 32, 0}}},
+        {kLogFile,
+         families::rx3pro,
+         {{0, 2, ':'}, {2, 2, ':'}, {4, 2, ' '}, {6, 2, '/'}, {8, 2, '/'}, {10, 2, ' '}, {12, 34, 0}}},
+        {kLogFile, families::rx3is, {{1, 8, ' '}, {10, 2, '/'}, {12, 2, '/'}, {14, 2, ' '}, {17, 34, 0}}},
+        {kLogFile, families::krt581, {{39, 19, ' '}, {0, 36, 0}}},
+        {kLogFile, kAnyFamily, {{39, 19, ' '}, {0, 34, 0}}},
+        {kImpFile, families::rx3is, {{0, 8, ' '}, {9, 2, '/'}, {11, 2, '/'}, {13, 2, ' '}, {17, 32, 0}}},
+        {kImpFile,
+         kAnyFamily,
+         {{6, 2, ':'}, {8, 2, ':'}, {10, 2, ' '}, {12, 2, '/'}, {14, 2, '/'}, {16, 2, ' '}, {20, 32, 0}}},
+    };
+    return layouts;
+}
+
+bool fits(const LineLayout& layout)
+{
+    const bool anyFamily = layout.family == kAnyFamily;
+    return layout.fileType == g_fileType &&
+           (anyFamily || isFileOfFamily(static_cast<std::uint8_t>(layout.family)));
+}
+
+// The line of the record in `readBuffer`, by the first layout that fits.
+std::string recordLine()
+{
+    const auto& layouts = lineLayouts();
+    const auto layout = std::find_if(layouts.begin(), layouts.end(), fits);
+    std::string line;
+    if (layout != layouts.end()) {
+        for (const Piece& piece : layout->pieces) {
+            line += bytesAt(piece.from, piece.length);
+            if (piece.separator != 0) {
+                line += piece.separator;
+            }
+        }
+    }
+    return line + "\n";
+}
+
+// A record of the first half of a 'C' import: its time and date digits and
+// its text up to the first mark byte.
+std::string firstHalfImportLine()
+{
+    std::string text = bytesAt(20, kMarkedBytes);
+    const std::size_t mark = text.find(kMark);
+    if (mark != std::string::npos) {
+        std::fill(text.begin() + static_cast<long>(mark), text.end(), ' ');
+    }
+    return bytesAt(6, 12) + text + "\n";
+}
+
+// ---- start and end lines ----
+
+struct TimeAndDate {
+    std::string time;
+    std::string date;
+};
+
+// The stored time and date of the record in `readBuffer`.
+TimeAndDate storedTimeAndDate()
+{
+    const bool rx3is = isFileOfFamily(families::rx3is);
+    if (g_fileType == kImpFile) {
+        return rx3is ? TimeAndDate{wordAt(0, 8), wordAt(9, 6)} : TimeAndDate{wordAt(6, 6), wordAt(12, 6)};
+    }
+    if (rx3is) {
+        return {wordAt(1, 8), wordAt(10, 6)};
+    }
+    if (isFileOfFamily(families::rx3pro)) {
+        return {wordAt(0, 6), wordAt(6, 6)};
+    }
+    return {bytesAt(39, 2) + bytesAt(42, 2) + bytesAt(45, 2), bytesAt(48, 2) + bytesAt(51, 2) + bytesAt(56, 2)};
+}
+
+std::string pairs(std::string_view digits, char separator, std::string_view century)
+{
+    const auto part = [digits](std::size_t from) {
+        return textfmt::field(from < digits.size() ? digits.substr(from, 2) : "", 2);
+    };
+    return textfmt::join(part(0), separator, part(2), separator, century, part(4));
+}
+
+std::string timeText(const std::string& stored)
+{
+    return isFileOfFamily(families::rx3is) ? textfmt::field(stored, 8) : pairs(stored, ':', "");
+}
+
+std::string timeLine(int label, const TimeAndDate& at)
+{
+    return textfmt::join(msgs[label], " ", timeText(at.time), " ", pairs(at.date, '/', "20"), "\n");
+}
+
+// A monitor file's start or end from its header: the date gets its slashes.
+std::string monitorLine(int label, const char* time, const char* date)
+{
+    std::string slashed = textfmt::field(std::string_view(date, strnlen(date, 10)), 10);
+    slashed[2] = '/';
+    slashed[5] = '/';
+    return textfmt::join(msgs[label], " ", textfmt::field(std::string_view(time, strnlen(time, 8)), 8), " ", slashed,
+                         "\n");
+}
+
+void copyInto(char* target, const std::string& text)
+{
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kFileTextSize - 1));
+    std::memcpy(target, text.data(), length);
+    target[length] = '\0';
+}
+
+std::string headerLines()
+{
+    const std::size_t serialWidth = isFileOfFamily(families::krt581) ? 16 : 13;
+    const std::string_view serial(f_instrumentserialno, strnlen(f_instrumentserialno, kFileTextSize));
+    return textfmt::join(msgs[kFileNameLabel], msMorveFileName, "\n", textfmt::field(serial, serialWidth), "\n",
+                         std::string_view(f_pmserialno, strnlen(f_pmserialno, kFileTextSize)), "\n");
+}
+
+std::string docPathOf(const std::string& recordFile)
+{
+    return recordFile.substr(0, recordFile.size() - std::min<std::size_t>(3, recordFile.size())) + "doc";
+}
+
+}  // namespace
+
+std::string getWordData()
+{
+    const int count = exportedRecordCount();
+    std::string text = headerLines();
+    if (g_fileType == kMonFile) {
+        text += monitorLine(kStartTimeDate, f_timestarted, f_datestarted);
+        text += monitorLine(kEndTimeDate, f_timefinished, f_datefinished);
+    }
+    const int firstData = isHalfImport() ? count / 2 : 0;
+    readCleanRecord(count - 1);
+    const TimeAndDate last = storedTimeAndDate();
+    for (int i = 0; i < count; ++i) {
+        readCleanRecord(i);
+        if (g_fileType != kMonFile && i == firstData) {
+            text += timeLine(kStartTimeDate, storedTimeAndDate());
+            text += timeLine(kEndTimeDate, last);
+        }
+        text += isHalfImport() && i < firstData ? firstHalfImportLine() : recordLine();
+    }
+    if (g_fileType != kMonFile) {
+        copyInto(f_timestarted, last.time);
+        copyInto(f_datestarted, last.date);
+    }
+    msIndex = static_cast<std::int32_t>(text.size());
+    return text;
+}
+
+int exportToWord()
+{
+    if (g_fileType != kLogFile && g_fileType != kImpFile && g_fileType != kMonFile) {
+        popups::message("Word Convert ", "Invalid Extension");
+        return 1;
+    }
+    if (numberOfRecords <= 0) {
+        popups::message("Word convert", "No records found ");
+        return 1;
+    }
+    const std::string text = getWordData();
+    msMorveFileName = docPathOf(msMorveFileName);
+    if (!files::writeWhole(msMorveFileName, text)) {
+        popups::message(msgs[kWordTitle], msgs[kCannotWrite]);
+        endExportSession();
+        return 0;
+    }
+    popups::message(msgs[kWordTitle], msgs[kFileSaved]);
+    if (!launchConfiguredProgram(msWordPath, {files::map(msMorveFileName).string()}).ok()) {
+        popups::message(msgs[kWordTitle], msgs[kPathForWord]);
+    }
+    endExportSession();
+    return 0;
+}

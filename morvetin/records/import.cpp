@@ -1,0 +1,338 @@
+#include "morvetin/records/import.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/framed.h"
+#include "morvetin/link/helpers.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/link/port.h"
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/import_format.h"
+#include "morvetin/records/monitor.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/records/record_layout.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Messages.
+constexpr int kImportRequestTitle = 38;
+constexpr int kNotSetUpForExport = 41;
+constexpr int kImportFileTitle = 42;
+constexpr int kImportTitle = 66;
+constexpr int kDone = 67;
+constexpr int kImportingFile = 70;
+constexpr int kImportError = 71;
+constexpr int kReceivedPacketTitle = 72;
+constexpr int kOutOfSequence = 73;
+constexpr int kRx3proExportHeading = 263;
+
+// The export screen, counted from the start of the display text in the
+// receive buffer.
+constexpr int kHeadingLength = 12;
+constexpr int kStoredNameAt = 17;
+constexpr int kStoredNameWidth = 11;
+constexpr int kRecordCountAt = 28;
+constexpr int kRecordCountWidth = 3;
+constexpr char kRx3isExportHeading[] = "File: Export";
+
+constexpr std::size_t kDefaultNameWidth = 9;
+constexpr char kAnyFile[] = "*.*";
+constexpr char kImportFileQuestion[] = "Name of file to import";
+constexpr int kBlankedLength = 10000;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+// The RX3 IS block: up to 20,000 bytes ended by ETX.
+constexpr int kBlockLimit = 20000;
+constexpr std::uint8_t ETX = 0x03;
+constexpr int kRx3isRecordLength = 52;
+constexpr char kRx3isReadError[] = "Error in importing detected\n try again\n";
+
+constexpr int kPacketNumberAt = 2;
+constexpr int kPacketNumberWidth = 4;
+
+// Where the display text stands in the receive buffer, and the heading of
+// the export screen, by family.
+struct ExportScreen {
+    std::uint8_t family;
+    int displayStart;
+};
+
+constexpr ExportScreen kExportScreens[] = {{families::rx3pro, 9}, {families::rx3is, 1}};
+
+const ExportScreen* exportScreenOfLoadedFamily()
+{
+    for (const ExportScreen& screen : kExportScreens) {
+        if (screen.family == g_morvefor) {
+            return &screen;
+        }
+    }
+    return nullptr;
+}
+
+// The heading compared byte for byte over 12 characters; a shorter text is
+// compared with its NUL and what follows it as zeros.
+std::string exportHeading()
+{
+    std::string heading = g_morvefor == families::rx3is ? kRx3isExportHeading : msgs[kRx3proExportHeading];
+    heading.resize(kHeadingLength, '\0');
+    return heading;
+}
+
+bool showsExportScreen(const ExportScreen& screen)
+{
+    return std::memcmp(rxBuffer + screen.displayStart, exportHeading().data(), kHeadingLength) == 0;
+}
+
+// The stored file's name padded or cut to 9 characters, then ".imp".
+std::string defaultImportName(const ExportScreen& screen)
+{
+    const std::string stored = reply::textAt(screen.displayStart + kStoredNameAt, kStoredNameWidth).value_or("");
+    return textfmt::join(textfmt::field(stored, kDefaultNameWidth), ".imp");
+}
+
+// The file popup opens in the data folder with the proposed name selected.
+std::optional<std::string> chooseImportFile(const std::string& defaultName)
+{
+    return popups::selectFile(textfmt::join(defaultPath, "\\", defaultName), kAnyFile, kImportFileQuestion, true);
+}
+
+void showOnDisplayBox(const std::string& text)
+{
+    const int display = roleControl(mainrole::display);
+    ui::setText(mainPanel, display, text);
+    ui::setActiveControl(mainPanel, display);
+}
+
+void showRecordsReceived(int count)
+{
+    ui::setText(mainPanel, roleControl(mainrole::display), "\n\n");
+    showOnDisplayBox(textfmt::join("No. of Records Rxd: \n", textfmt::integer(count), " "));
+}
+
+void endImport()
+{
+    importState.importPath.clear();
+    importFile = 0;
+    loggingOn = 0;
+    ui::resumeTimers();
+    events::setBusy(false);
+}
+
+void failImport(const std::string& title, const std::string& text)
+{
+    endImport();
+    popups::message(title, text);
+}
+
+// Writes the finished file image; a failed write is said, not reported as
+// an updated file.
+bool writeImportImage(long long length)
+{
+    const std::string path = importState.importPath;
+    if (files::writeWhole(path, std::string_view(langBuffer, static_cast<std::size_t>(length)))) {
+        return true;
+    }
+    failImport(msgs[kImportFileTitle], textfmt::join("The file could not be written:\n", path));
+    return false;
+}
+
+void finishImport(int count)
+{
+    endImport();
+    ui::suspendTimers();
+    popups::message(msgs[kImportingFile],
+                    textfmt::join("No. of Records Received : \n", textfmt::integer(count), " \nFile updated"));
+    ui::resumeTimers();
+}
+
+// Tells the instrument to send its stored file; false when it refused.
+bool triggerTransfer()
+{
+    if (g_morvefor == families::rx3is) {
+        port::writeByte(kCarriageReturn);
+        return true;
+    }
+    constexpr int kKeyReplyLength = 2;
+    return txCommand('e', kKeyReplyLength) == 0;
+}
+
+// ---- RX3 IS: one block ----
+
+void receiveRx3isBlock()
+{
+    std::memset(monitor_buff, ' ', kBlockLimit);
+    const int received =
+        serial::readTerminated(comsport, reinterpret_cast<std::uint8_t*>(monitor_buff), kBlockLimit, ETX);
+    const int status = serial::lastError();
+    if (status != 0 && status != serial::kErrTimeout) {
+        failImport(" Import File", kRx3isReadError);
+        return;
+    }
+    // A block shorter than its preamble holds no whole record count.
+    const int records =
+        received < implayout::rx3isPreamble ? -1 : (received - implayout::rx3isPreamble) / kRx3isRecordLength;
+    if (records != numberOfImportRecords) {
+        failImport("Import File", "Incorrect number of records received\nFile not updated");
+        return;
+    }
+    showRecordsReceived(records);
+    const long long length =
+        placeRx3isImportBlock(langBuffer, std::string_view(monitor_buff, static_cast<std::size_t>(received)));
+    if (length < 0) {
+        failImport(" Import File", kRx3isReadError);
+        return;
+    }
+    if (writeImportImage(length)) {
+        finishImport(records);
+    }
+}
+
+// ---- RX3PRO: one packet per call ----
+
+int packetNumberOf(const char* packet)
+{
+    const auto number = textfmt::scanHex(std::string_view(packet + kPacketNumberAt, kPacketNumberWidth));
+    return number ? static_cast<int>(*number) : -1;
+}
+
+void storePacket()
+{
+    std::memcpy(langBuffer + rxindex, rxBuffer, implayout::packetLength);
+    rxindex += implayout::packetLength;
+}
+
+void failPacket() { failImport(msgs[kImportFileTitle], msgs[kImportError]); }
+
+void completeRx3proImport()
+{
+    const int lastPacket = recordNumbersExpected;
+    extract_header_info(lastPacket);
+    const long long length = rx3proImportFileLength(lastPacket);
+    langBuffer[length - 1] = ' ';
+    if (!writeImportImage(length)) {
+        return;
+    }
+    rxindex -= implayout::headerPackets * implayout::packetLength;
+    popups::message(msgs[kImportTitle], msgs[kDone]);
+    const int records = lastPacket - implayout::headerPackets;
+    const int count = langBuffer[implayout::importKind] == implayout::secondHalfImport ? records / 2 : records;
+    showRecordsReceived(count);
+    finishImport(count);
+}
+
+// The first packet announces the number of the last one: at least the
+// three header packets, and no more than the import buffer holds.
+bool announcesWholeFile(int lastPacket)
+{
+    return lastPacket >= implayout::headerPackets && lastPacket <= kMaxImportPackets;
+}
+
+void receiveRx3proPacket()
+{
+    if (rxPacket(implayout::packetLength) != 0) {
+        failPacket();
+        return;
+    }
+    sendJustACKNAK(ACK);
+    const int number = packetNumberOf(rxBuffer);
+    if (rxindex == kRecordFileHeaderSize) {
+        if (!announcesWholeFile(number)) {
+            failPacket();
+            return;
+        }
+        storePacket();
+        recordNumbersExpected = number;
+        nextPacketNumber = 2;
+        return;
+    }
+    // A packet out of sequence is acknowledged but not kept, so that the
+    // file holds each record once and in order.
+    if (number != nextPacketNumber) {
+        popups::message(msgs[kReceivedPacketTitle], msgs[kOutOfSequence]);
+        return;
+    }
+    storePacket();
+    ++nextPacketNumber;
+    if (number == recordNumbersExpected) {
+        completeRx3proImport();
+    }
+}
+
+}  // namespace
+
+void RX3_Import_File(int, int, int)
+{
+    if (checkOnline(msgs[kImportRequestTitle]) != 0) {
+        return;
+    }
+    const ExportScreen* screen = exportScreenOfLoadedFamily();
+    if (screen == nullptr) {
+        return;
+    }
+    if (!showsExportScreen(*screen)) {
+        popups::message(msgs[kImportTitle], msgs[kNotSetUpForExport]);
+        return;
+    }
+    rxindex = kRecordFileHeaderSize;
+    numberOfImportRecords = reply::integerIn(screen->displayStart + kRecordCountAt, kRecordCountWidth).value_or(0);
+    port::flushInput();
+    const std::optional<std::string> path = chooseImportFile(defaultImportName(*screen));
+    if (!path) {
+        return;
+    }
+    if (!files::writeWhole(*path, std::string_view())) {
+        popups::message(msgs[kImportTitle], textfmt::join("The file could not be created:\n", *path));
+        return;
+    }
+    f_fileName = *path;
+    importState.importPath = *path;
+    importFile = 1;
+    loggingOn = 1;
+    port::flushInput();
+    showOnDisplayBox(msgs[kImportingFile]);
+    std::memset(langBuffer, ' ', kBlankedLength);
+    insertfileheader(langBuffer);
+    if (!triggerTransfer()) {
+        failImport(msgs[kImportFileTitle], msgs[kImportError]);
+        return;
+    }
+    events::setBusy(true);
+}
+
+void getImportFile()
+{
+    if (importFile == 0) {
+        return;
+    }
+    if (g_morvefor == families::rx3is) {
+        receiveRx3isBlock();
+    } else {
+        receiveRx3proPacket();
+    }
+}
+
+void extract_header_info(int lastPacket)
+{
+    constexpr int kHeaderPacketsLength = implayout::headerPackets * implayout::packetLength;
+    std::memcpy(langBuffer + implayout::packets, langBuffer + kRecordFileHeaderSize, kHeaderPacketsLength);
+    std::memmove(langBuffer + kRecordFileHeaderSize, langBuffer + kRecordFileHeaderSize + kHeaderPacketsLength,
+                 static_cast<std::size_t>(lastPacket * implayout::packetLength - kHeaderPacketsLength));
+    rebuildRx3proImportHeader(langBuffer, lastPacket);
+}
+
+void registerImportCallbacks() { ui::registerMenuCallback("RX3_Import_File", RX3_Import_File); }

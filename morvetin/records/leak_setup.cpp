@@ -1,0 +1,438 @@
+#include "morvetin/records/leak_setup.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/framed.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_state.h"
+#include "morvetin/records/log_file.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "morvetin/shell/units.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Log set-up panel controls.
+namespace setup {
+constexpr int recordCount = 4;
+constexpr int logOrLeak = 6;
+constexpr int leakDuration = 7;
+constexpr int intervalUnit = 8;
+constexpr int interval = 9;
+constexpr int leakUnit = 11;
+constexpr int leakChoice = 1;
+constexpr double plainLogCount = 2;
+}  // namespace setup
+
+// Leak graph panel controls.
+namespace leakgraph {
+constexpr int graph = 2;
+constexpr int started = 3;
+constexpr int count = 4;
+constexpr int startButton = 6;
+constexpr int latest = 7;
+constexpr int rate = 8;
+constexpr int startPressure = 9;
+constexpr int fileName = 10;
+constexpr int endPressure = 15;
+constexpr int change = 17;
+constexpr int status = 23;
+}  // namespace leakgraph
+
+// Leak text panel controls.
+namespace leaktext {
+constexpr int rate = 7;
+constexpr int fileName = 10;
+}  // namespace leaktext
+
+// Messages.
+constexpr int kCommsTitle = 8;
+constexpr int kOpenFileError = 48;
+constexpr int kLeakRequest = 54;
+constexpr int kDurationNotSet = 55;
+constexpr int kIntervalNotSet = 56;
+constexpr int kIntervalTooShort = 57;
+constexpr int kIntervalAboveDuration = 58;
+constexpr int kFirstTimeUnitWord = 60;
+constexpr int kLogLeakFileTitle = 64;
+constexpr int kLeakOpenFileTitle = 65;
+constexpr int kRs232Off = 81;
+constexpr int kLeakTestTitle = 89;
+constexpr int kFailed = 157;
+constexpr int kTextFileTitle = 160;
+constexpr int kFileExists = 168;
+
+constexpr int kShortestInterval = 2;  // seconds
+constexpr int kHeaderBlankBytes = 10000;
+constexpr double kArmingWait = 0.5;
+constexpr int kStartPacketAttempts = 6;
+constexpr int kStartPacketReplyLength = 11;
+constexpr char kBlankField[] = "      ";
+constexpr char kGraphFileTitle[] = "Name of file to log into ";
+
+bool pcTimedFamily() { return g_morvefor == families::almo || g_morvefor == families::krt581; }
+
+void resumeTimersWhenOnline()
+{
+    if (unitOnline != 0) {
+        ui::resumeTimers();
+    }
+}
+
+std::string timeUnitWord(std::int32_t unit) { return msgs[kFirstTimeUnitWord + (isTimeUnit(unit) ? unit : 0)]; }
+
+long long seconds(std::int32_t count, std::int32_t unit)
+{
+    return static_cast<long long>(count) * timearray[isTimeUnit(unit) ? unit : 0];
+}
+
+// The refusal text for the instrument's leak settings, or none.
+std::optional<int> leakSettingsRefusal()
+{
+    if (g_leak_duration == 0) {
+        return kDurationNotSet;
+    }
+    if (g_event_time == 0) {
+        return kIntervalNotSet;
+    }
+    if (g_event_unit == 0 && g_event_time < kShortestInterval) {
+        return kIntervalTooShort;
+    }
+    if (g_event_unit > g_leak_unit) {
+        return kIntervalAboveDuration;
+    }
+    return std::nullopt;
+}
+
+void showLeakSettings(int panel, long long readings)
+{
+    ui::setValue(panel, setup::recordCount, static_cast<double>(readings));
+    ui::setText(panel, setup::leakDuration, textfmt::integer(g_leak_duration));
+    leakTimeChange = g_leak_duration;
+    logEventTimeInterval = g_event_time;
+    reply::copyText(leakPressureUnit, std::string(g_topUnitText, strnlen(g_topUnitText, 6)));
+    reply::copyText(leakTimeTypeText, "/" + timeUnitWord(g_leak_unit));
+    reply::copyText(logEventTimeTypeText, "/" + timeUnitWord(g_event_unit));
+    reply::copyText(logEventTimeIntervalText, textfmt::integer(g_event_time));
+    ui::setText(panel, setup::leakUnit, timeUnitWord(g_leak_unit));
+    ui::setText(panel, setup::interval, logEventTimeIntervalText);
+    for (const int control : {setup::interval, setup::intervalUnit, setup::recordCount}) {
+        ui::setDimmed(panel, control, true);
+    }
+    ui::setDimmed(panel, setup::leakDuration, false);
+    ui::setDimmed(panel, setup::leakUnit, false);
+}
+
+void selectLeak(int panel)
+{
+    if (!pcTimedFamily()) {
+        sendAndGet('A');
+    }
+    if (const std::optional<int> refusal = leakSettingsRefusal()) {
+        popups::message(msgs[kLeakRequest], msgs[*refusal]);
+        closeLogPanel();
+        return;
+    }
+    const long long readings = seconds(g_leak_duration, g_leak_unit) / seconds(g_event_time, g_event_unit);
+    getRecCount = static_cast<std::int32_t>(readings);
+    leakUnitFactor = g_event_time;
+    showLeakSettings(panel, readings);
+}
+
+void selectPlainLog(int panel)
+{
+    const bool timed = loggingMode == 1;
+    ui::setDimmed(panel, setup::interval, !timed);
+    ui::setDimmed(panel, setup::intervalUnit, !timed);
+    ui::setDimmed(panel, setup::recordCount, false);
+    ui::setDimmed(panel, setup::leakDuration, true);
+    ui::setDimmed(panel, setup::leakUnit, true);
+    ui::setValue(panel, setup::recordCount, setup::plainLogCount);
+}
+
+// Asks for the leak test's .log file until one is chosen that may be
+// written; an existing file is emptied once its overwrite is confirmed.
+// None when the choice is cancelled.
+std::optional<std::string> chooseLeakFile(const std::string& title)
+{
+    for (;;) {
+        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", title, true);
+        if (!path || !files::exists(*path)) {
+            return path;
+        }
+        if (popups::confirm(msgs[kLogLeakFileTitle], msgs[kFileExists]) != 1) {
+            continue;
+        }
+        if (files::writeWhole(*path, std::string_view())) {
+            return path;
+        }
+        popups::message(msgs[kLeakOpenFileTitle], msgs[kOpenFileError]);
+    }
+}
+
+void prepareLeakHeader()
+{
+    std::memset(target_buff, ' ', kHeaderBlankBytes);
+    insertfileheader(target_buff);
+    writeTimedAxis(target_buff, g_event_time, leakTimeTypeText);
+    reply::copyText(timedLoggingFormat, timedAxisText(g_event_time, leakTimeTypeText));
+    writeRx3LogHeader(target_buff, true);
+}
+
+void armLeakFile(const std::string& path)
+{
+    f_fileName = path;
+    leakFileOpen = 1;
+    leakStage = 0;
+    leakStarted = 0;
+}
+
+void pressLeakKey() { txCommand('e', 2); }
+void stopInstrumentLogging() { txCommand('M', 2); }
+
+void setLoggingTimer(bool enabled)
+{
+    const int timer = roleControl(mainrole::loggingTimer);
+    if (enabled) {
+        ui::setInterval(mainPanel, timer, static_cast<double>(seconds(g_event_time, g_event_unit)));
+    }
+    ui::setEnabled(mainPanel, timer, enabled);
+}
+
+bool sendVlmStartPacket()
+{
+    for (int attempt = 0; attempt < kStartPacketAttempts; ++attempt) {
+        if (formatPacketrx("1", 'P', 1, 1, kStartPacketReplyLength) == 0) {
+            return true;
+        }
+    }
+    popups::message(msgs[kCommsTitle], msgs[kFailed]);
+    return false;
+}
+
+void beginCounting()
+{
+    logRecordsReceived = 0;
+    getRecCount = logrecsrequired;
+    loggingOn = 1;
+}
+
+void markRunning()
+{
+    leakStarted = 1;
+    startNextPress = 0;
+    logLeakMode = 1;
+    numOfLogReadings = 0;
+}
+
+void clearLeakSession()
+{
+    logLeakMode = 0;
+    loggingOn = 0;
+    displayMode = 0;
+    leakDoneOnce = 0;
+    leakStage = 0;
+    leakStarted = 0;
+    startNextPress = 0;
+    leakFileOpen = 0;
+}
+
+void leaveLeakGraph(bool stopInstrument)
+{
+    ui::discardPanel(leakGraphHandle);
+    leakGraphPanelOpen = 0;
+    if (stopInstrument && g_morvefor != families::almo) {
+        stopInstrumentLogging();
+    }
+    clearLeakSession();
+    if (leakResultPanelOpen != 0) {
+        ui::discardPanel(leakResultPanel);
+        leakResultPanelOpen = 0;
+    }
+    if (pcTimedFamily()) {
+        setLoggingTimer(false);
+    }
+}
+
+bool rs232OutputOn()
+{
+    if (g_rs232Status == 0) {
+        sendAndGet('B');
+    }
+    return g_rs232Status != 0;
+}
+
+int firstGraphPress()
+{
+    for (char* text : {timestarted, timefinished, datestarted, datefinished}) {
+        std::memset(text, ' ', 10);
+    }
+    leakRate = 0.0;
+    const std::optional<std::string> path = chooseLeakFile(kGraphFileTitle);
+    if (!path) {
+        leaveLeakGraph(false);
+        resumeTimersWhenOnline();
+        return 1;
+    }
+    armLeakFile(*path);
+    if (rx3FamilyLoaded()) {
+        pressLeakKey();
+        clk::sleep(kArmingWait);
+        update_leak_units();
+    }
+    ui::setText(leakGraphHandle, leakgraph::fileName, *path);
+    for (const int control : {leakgraph::started, leakgraph::latest, leakgraph::rate, leakgraph::startPressure,
+                              leakgraph::endPressure, leakgraph::change, leakgraph::count}) {
+        ui::setText(leakGraphHandle, control, kBlankField);
+    }
+    ui::deletePlots(leakGraphHandle, leakgraph::graph);
+    startNextPress = 1;
+    prepareLeakHeader();
+    resumeTimersWhenOnline();
+    return 0;
+}
+
+int secondGraphPress()
+{
+    leakFileOpen = 0;
+    beginCounting();
+    if (rx3FamilyLoaded()) {
+        pressLeakKey();
+    } else if (g_morvefor == families::vlm && !sendVlmStartPacket()) {
+        return 0;
+    } else if (pcTimedFamily()) {
+        setLoggingTimer(true);
+    }
+    markRunning();
+    loggingOn = 1;
+    ui::setDimmed(leakGraphHandle, leakgraph::startButton, true);
+    ui::setText(leakGraphHandle, leakgraph::status, "Leak Test in progress");
+    resumeTimersWhenOnline();
+    return 0;
+}
+
+int firstTextPress()
+{
+    const std::optional<std::string> path = chooseLeakFile(msgs[kTextFileTitle]);
+    if (!path) {
+        ui::discardPanel(leakTextHandle);
+        loggingOn = 0;
+        resumeTimersWhenOnline();
+        return 1;
+    }
+    armLeakFile(*path);
+    if (g_morvefor != families::almo) {
+        pressLeakKey();
+    }
+    ui::setText(leakTextHandle, leaktext::fileName, *path);
+    ui::setText(leakTextHandle, leaktext::rate, kBlankField);
+    prepareLeakHeader();
+    startNextPress = 1;
+    resumeTimersWhenOnline();
+    return 0;
+}
+
+int secondTextPress()
+{
+    beginCounting();
+    if (pcTimedFamily()) {
+        setLoggingTimer(true);
+    } else {
+        pressLeakKey();
+    }
+    markRunning();
+    resumeTimersWhenOnline();
+    return 0;
+}
+
+}  // namespace
+
+void closeLogPanel()
+{
+    if (logPanel != 0 && ui::panelExists(logPanel)) {
+        ui::discardPanel(logPanel);
+    }
+    logPanelOpen = 0;
+    loggingOn = 0;
+}
+
+int LeakSelected(int panel, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    logLeakMode = ui::ringIndex(panel, setup::logOrLeak);
+    if (logLeakMode == setup::leakChoice) {
+        selectLeak(panel);
+    } else {
+        selectPlainLog(panel);
+    }
+    return 0;
+}
+
+int LeakGraphStart(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    if (rx3FamilyLoaded() && !rs232OutputOn()) {
+        popups::message(msgs[kLeakTestTitle], msgs[kRs232Off]);
+        return 0;
+    }
+    return leakFileOpen == 0 ? firstGraphPress() : secondGraphPress();
+}
+
+int LeakGraphExit(int, int, int event, int, int)
+{
+    if (event == ui::kEventCommit) {
+        leaveLeakGraph(true);
+    }
+    return 0;
+}
+
+int LeakTextStart(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    return leakFileOpen == 0 ? firstTextPress() : secondTextPress();
+}
+
+int LeakTextExit(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    ui::discardPanel(leakTextHandle);
+    if (pcTimedFamily()) {
+        setLoggingTimer(false);
+    } else {
+        stopInstrumentLogging();
+    }
+    clearLeakSession();
+    return 0;
+}
+
+void registerViewCallbacks()
+{
+    ui::registerControlCallback("LeakSelected", LeakSelected);
+    ui::registerControlCallback("LeakGraphStart", LeakGraphStart);
+    ui::registerControlCallback("LeakGraphExit", LeakGraphExit);
+    ui::registerControlCallback("LeakTextStart", LeakTextStart);
+    ui::registerControlCallback("LeakTextExit", LeakTextExit);
+}

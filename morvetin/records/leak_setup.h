@@ -1,0 +1,17 @@
+// Setting up and starting a leak test: the leak choice of the log set-up
+// panel checks the instrument's leak settings and computes the number of
+// readings; each leak view's START is pressed twice, first to choose the
+// .log file and arm the instrument, then to start the test.
+#pragma once
+
+// Discards the log set-up panel when it is loaded and ends the session.
+void closeLogPanel();
+
+int LeakSelected(int panel, int control, int event, int data1, int data2);
+int LeakGraphStart(int panel, int control, int event, int data1, int data2);
+int LeakGraphExit(int panel, int control, int event, int data1, int data2);
+int LeakTextStart(int panel, int control, int event, int data1, int data2);
+int LeakTextExit(int panel, int control, int event, int data1, int data2);
+
+// Binds the callbacks of the leak set-up and of the leak views.
+void registerViewCallbacks();

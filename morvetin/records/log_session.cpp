@@ -1,0 +1,376 @@
+#include "morvetin/records/log_session.h"
+
+#include <string>
+
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/framed.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/link/port.h"
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_state.h"
+#include "morvetin/records/log_file.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/shell/live_state.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/readers.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "morvetin/shell/units.h"
+#include "platform/clock.h"
+#include "platform/popups.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Log text view (panel 36).
+constexpr int kTextDisplay = 4;
+constexpr int kTextStart = 9;
+constexpr int kTextStatus = 23;
+// Log graph view (panel 34).
+constexpr int kBottomGraph = 2;
+constexpr int kTopGraph = 14;
+constexpr int kGraphStart = 11;
+
+constexpr int kCommsTitle = 8;  // messages
+constexpr int kLoggingTitle = 35;
+constexpr int kRecordFileTitle = 36;
+constexpr int kSaveReceived = 39;
+constexpr int kEventTitle = 74;
+constexpr int kStartThenEvent = 75;
+constexpr int kStartTitle = 84;
+constexpr int kNotReady = 85;
+constexpr int kPressStart = 86;
+constexpr int kFailed = 157;
+constexpr int kPressEvent = 324;
+constexpr int kSaveThoseDone = 367;
+constexpr int kCheckConnection = 368;
+constexpr int kCommsFailure = 370;
+
+constexpr char kDoYouWantToStop[] = "Do you want to Stop ?";
+constexpr char kCheckDisplay[] = "Please Check Display";
+constexpr char kSavedTitle[] = "Logging ";
+constexpr char kSaved[] = "Saved";
+
+constexpr int kKeyReplyLength = 2;
+constexpr int kVlmPacketNumber = 1;
+constexpr int kVlmReplyLength = 11;
+constexpr int kVlmSends = 6;
+constexpr double kRx3isEventWait = 0.5;
+
+bool pcTimedFamily() { return g_morvefor == families::almo || g_morvefor == families::krt581; }
+bool timedLogging() { return loggingMode == 1; }
+bool commit(int event) { return event == ui::kEventCommit; }
+
+int sendVlmLogging(const char* onOrOff)
+{
+    for (int send = 0; send < kVlmSends; ++send) {
+        if (formatPacketrx(onOrOff, 'P', 1, kVlmPacketNumber, kVlmReplyLength) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int pcLoggingTimer() { return roleControl(mainrole::loggingTimer); }
+
+void startPcLoggingTimer()
+{
+    ui::setInterval(mainPanel, pcLoggingTimer(), timearray[g_event_unit] * g_event_time);
+    ui::setEnabled(mainPanel, pcLoggingTimer(), true);
+}
+
+// One ALMO or KRT581 reading now, left for the acquisition step; 0 when
+// it succeeded.
+int takeReadingNow()
+{
+    const int result = g_morvefor == families::almo ? readAlmoPresAndTemp() : readKRTPressureAndAll();
+    almologdataready = result == 0 ? 1 : 0;
+    return result;
+}
+
+// The instrument shows a pressure (RX3 families read the display, the VLM
+// its reading; the ALMO and KRT581 are not asked).
+bool readyForLogging()
+{
+    if (rx3FamilyLoaded() || g_morvefor == families::vlm) {
+        if (sendAndGet(rx3FamilyLoaded() ? 'O' : 'R') != 0) {
+            g_displayingPressure = 0;
+        }
+    }
+    return g_displayingPressure != 0;
+}
+
+void partialSave()
+{
+    writeSessionFile();
+    popups::message(kSavedTitle, kSaved);
+}
+
+void clearSessionCounts()
+{
+    logRecordsReceived = 0;
+    datacount = 0;
+    numOfLogReadings = 0;
+}
+
+void discardLogTextView()
+{
+    ui::discardPanel(logViewHandle);
+    logViewHandle = 0;
+}
+
+void discardLogGraphView()
+{
+    ui::discardPanel(logGraphHandle);
+    logGraphHandle = 0;
+}
+
+// The graph view's answer to a switch that failed: the live scan stays
+// away and START may be pressed again.
+void graphSwitchFailed()
+{
+    ui::suspendTimers();
+    popups::message(msgs[kCommsTitle], msgs[kCommsFailure]);
+    ui::setDimmed(logGraphHandle, kGraphStart, false);
+}
+
+void offerSaveOfThoseDone()
+{
+    if (logRecordsReceived > 1 && popups::confirm(msgs[kLoggingTitle], msgs[kSaveThoseDone]) == 1) {
+        partialSave();
+    }
+}
+
+// The key or the reading of an EVENT request; 0 when it went through.
+int sendEventRequest()
+{
+    if (pcTimedFamily()) {
+        return takeReadingNow();
+    }
+    return txCommand(g_morvefor == families::vlm ? 'E' : 'P', kKeyReplyLength);
+}
+
+bool nothingWaiting() { return serial::inputQueueLength(comsport) == 0; }
+
+// What the graph view tells about an EVENT request ("" when all is well):
+// a failed request, or an RX3 that pushed no record for it.
+std::string graphEventProblem(int result)
+{
+    if (g_morvefor == families::rx3is) {
+        clk::sleep(kRx3isEventWait);
+        return nothingWaiting() ? kCheckDisplay : "";
+    }
+    if (result != 0) {
+        return msgs[kCheckConnection];
+    }
+    return g_morvefor == families::rx3pro && nothingWaiting() ? kCheckDisplay : "";
+}
+
+}  // namespace
+
+int switchLoggingOn()
+{
+    if (pcTimedFamily()) {
+        startPcLoggingTimer();
+        return 0;
+    }
+    if (g_morvefor == families::vlm) {
+        return sendVlmLogging("1");
+    }
+    txCommand('P', kKeyReplyLength);
+    return 0;
+}
+
+int switchLoggingOff()
+{
+    if (pcTimedFamily()) {
+        stopPcLoggingTimer();
+        return 0;
+    }
+    if (g_morvefor == families::vlm) {
+        return sendVlmLogging("0");
+    }
+    txCommand('M', kKeyReplyLength);
+    return 0;
+}
+
+void stopPcLoggingTimer() { ui::setEnabled(mainPanel, pcLoggingTimer(), false); }
+
+void stopTimedLoggingOnExit()
+{
+    if (loggingOn == 0 || !timedLogging()) {
+        return;
+    }
+    if (pcTimedFamily()) {
+        stopPcLoggingTimer();
+    } else {
+        txCommand('M', kKeyReplyLength);
+    }
+}
+
+void writeSessionFile()
+{
+    fileStatus = writeLogFile(f_fileName, target_buff, logRecordsReceived, logRecordLength(g_morvefor));
+    f_fileOpen.clear();
+}
+
+int LogGraphStart(int, int, int event, int, int)
+{
+    if (!commit(event)) {
+        return 0;
+    }
+    ui::deletePlots(logGraphHandle, kTopGraph);
+    ui::deletePlots(logGraphHandle, kBottomGraph);
+    clearSessionCounts();
+    if (!readyForLogging()) {
+        popups::message(msgs[kStartTitle], msgs[kNotReady]);
+        return 0;
+    }
+    loggingOn = 1;
+    if (timedLogging() && switchLoggingOn() != 0) {
+        graphSwitchFailed();
+        return 0;
+    }
+    log_start_button_pressed = 1;
+    ui::setDimmed(logGraphHandle, kGraphStart, true);
+    port::flushInput();
+    bytesRead = 0;
+    ui::resumeTimers();
+    return 0;
+}
+
+int LogGraphStop(int, int, int event, int, int)
+{
+    if (!commit(event) || loggingOn == 0) {
+        return 0;
+    }
+    ui::suspendTimers();
+    const bool switching = log_start_button_pressed != 0 && timedLogging();
+    if (switching && switchLoggingOff() != 0) {
+        graphSwitchFailed();
+        offerSaveOfThoseDone();
+        return 0;
+    }
+    if (popups::confirm(msgs[kLoggingTitle], kDoYouWantToStop) != 1) {
+        if (switching && switchLoggingOn() != 0) {
+            graphSwitchFailed();
+            return 0;
+        }
+        ui::resumeTimers();
+        return 0;
+    }
+    offerSaveOfThoseDone();
+    loggingOn = 0;
+    discardLogGraphView();
+    displayMode = 0;
+    clearSessionCounts();
+    ui::resumeTimers();
+    return 0;
+}
+
+int LogGraphEventNow(int, int, int event, int, int)
+{
+    if (!commit(event)) {
+        return 0;
+    }
+    if (log_start_button_pressed == 0) {
+        popups::message(msgs[kEventTitle], msgs[kStartThenEvent]);
+        return 1;
+    }
+    const std::string problem = graphEventProblem(sendEventRequest());
+    if (!problem.empty()) {
+        popups::message(msgs[kLoggingTitle], problem);
+    }
+    logEventSet = 1;
+    return 0;
+}
+
+int LogTextStop(int, int, int event, int, int)
+{
+    if (!commit(event) || loggingOn == 0) {
+        return 0;
+    }
+    loggingOn = 0;
+    ui::setDimmed(logViewHandle, kTextStart, false);
+    log_start_button_pressed = 0;
+    ui::suspendTimers();
+    if (timedLogging() && switchLoggingOff() != 0) {
+        popups::message(msgs[kCommsTitle], msgs[kFailed]);
+    }
+    return 0;
+}
+
+int LogTextRestart(int, int, int event, int, int)
+{
+    if (!commit(event)) {
+        return 0;
+    }
+    if (!readyForLogging()) {
+        popups::message(msgs[kStartTitle], msgs[kNotReady]);
+        return 0;
+    }
+    loggingOn = 1;
+    log_start_button_pressed = 1;
+    ui::setDimmed(logViewHandle, kTextStart, true);
+    if (!timedLogging()) {
+        ui::setText(logViewHandle, kTextStatus, msgs[kPressEvent]);
+    } else if (switchLoggingOn() != 0) {
+        popups::message(msgs[kCommsTitle], msgs[kFailed]);
+        return 0;
+    }
+    ui::resumeTimers();
+    return 0;
+}
+
+int LogTextEvent(int, int, int event, int, int)
+{
+    if (!commit(event)) {
+        return 0;
+    }
+    if (log_start_button_pressed == 0) {
+        popups::message(msgs[kStartTitle], msgs[kPressStart]);
+        return 1;
+    }
+    sendEventRequest();
+    logEventSet = 1;
+    return 0;
+}
+
+int LogViewStop(int, int, int event, int, int)
+{
+    if (!commit(event) || loggingOn == 0) {
+        return 0;
+    }
+    loggingOn = 0;
+    ui::setText(logViewHandle, kTextDisplay, " Logging turned off");
+    ui::setActiveControl(logViewHandle, kTextDisplay);
+    if (target_buff[0] == '\0') {
+        discardLogTextView();
+        return 0;
+    }
+    if (popups::confirm(msgs[kRecordFileTitle], msgs[kSaveReceived]) == 1) {
+        partialSave();
+        return 0;
+    }
+    discardLogTextView();
+    f_fileOpen.clear();
+    return 0;
+}
+
+int LogTextExit(int, int, int event, int, int)
+{
+    if (!commit(event)) {
+        return 0;
+    }
+    stopTimedLoggingOnExit();
+    discardLogTextView();
+    f_fileOpen.clear();
+    loggingOn = 0;
+    log_start_button_pressed = 0;
+    ui::resumeTimers();
+    return 0;
+}

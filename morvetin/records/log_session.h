@@ -1,0 +1,33 @@
+// The session controls of the two log views (START, STOP, EVENT, EXIT and
+// stop with save) and the switches they share with the set-up and the
+// acquisition step: the instrument's timed logging, or for the ALMO and
+// KRT581 the main panel's logging timer, on and off.
+#pragma once
+
+// Switches the timed logging of the loaded family on or off: RX3 families
+// the keys 'P' / 'M', the VLM its logging packet 'P' with "1" / "0" (sent up
+// to six times until acknowledged), ALMO and KRT581 the PC's logging timer.
+// 0 when done; 1 when every VLM send failed.
+int switchLoggingOn();
+int switchLoggingOff();
+// Disables the main panel's logging timer (ALMO, KRT581).
+void stopPcLoggingTimer();
+// The stop of a view's exit: while a timed session runs, the ALMO and
+// KRT581 timer off and for every other family the key 'M'.
+void stopTimedLoggingOnExit();
+
+// Writes the session's .log file: the header, the records received so far
+// and the closing NUL, whole, to `f_fileName`; the status goes to
+// `fileStatus`. Then lets go of the file held open by the set-up.
+void writeSessionFile();
+
+// Callbacks of the log graph view (panel 34).
+int LogGraphStart(int panel, int control, int event, int data1, int data2);
+int LogGraphStop(int panel, int control, int event, int data1, int data2);
+int LogGraphEventNow(int panel, int control, int event, int data1, int data2);
+// Callbacks of the log text view (panel 36).
+int LogTextRestart(int panel, int control, int event, int data1, int data2);
+int LogTextStop(int panel, int control, int event, int data1, int data2);
+int LogTextEvent(int panel, int control, int event, int data1, int data2);
+int LogTextExit(int panel, int control, int event, int data1, int data2);
+int LogViewStop(int panel, int control, int event, int data1, int data2);

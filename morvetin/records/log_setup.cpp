@@ -1,0 +1,455 @@
+#include "morvetin/records/log_setup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "morvetin/certificates/cert_state.h"
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/helpers.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/link/port.h"
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_state.h"
+#include "morvetin/records/log_file.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/shell/localisation.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kSetupPanelResource = 35;
+constexpr int kLogTextViewResource = 36;
+constexpr int kLogGraphViewResource = 34;
+constexpr int kLeakTextViewResource = 33;
+constexpr int kLeakGraphViewResource = 32;
+
+// Selectors of `loadPan`.
+constexpr int kSetupTexts = 12;
+constexpr int kLogTextTexts = 5;
+constexpr int kLogGraphTexts = 8;
+constexpr int kLeakTextTexts = 7;
+constexpr int kLeakGraphTexts = 25;
+
+// Set-up panel controls.
+constexpr int kView = 3;
+constexpr int kRecordCount = 4;
+constexpr int kLeakDuration = 7;
+constexpr int kIntervalUnit = 8;
+constexpr int kIntervalCount = 9;
+constexpr int kModeText = 10;
+constexpr int kLeakUnit = 11;
+
+// Log text view controls.
+constexpr int kTextFileName = 3;
+constexpr int kTextName = 19;
+constexpr int kTextSerial = 21;
+constexpr int kTextUnitNumber = 22;
+constexpr int kTextEvent = 10;
+// Log graph view controls.
+constexpr int kGraphBottom = 2;
+constexpr int kGraphEvent = 12;
+constexpr int kGraphSerial = 16;
+constexpr int kGraphUnitNumber = 17;
+// Leak graph view controls.
+constexpr int kLeakGraph = 2;
+constexpr int kLeakCount = 11;
+constexpr int kLeakUnitText = 12;
+constexpr int kLeakIntervalText = 14;
+constexpr int kLeakIntervalWord = 19;
+constexpr int kLeakEndUnitText = 20;
+
+constexpr int kLogRequest = 78;  // messages
+constexpr int kProLogOn = 79;
+constexpr int kRs232Off = 81;
+constexpr int kTimed = 82;
+constexpr int kKeyed = 83;
+constexpr int kLeakTitle = 89;
+constexpr int kPutIntoTimedMode = 90;
+constexpr int kCountTitle = 92;
+constexpr int kTooManyRecords = 93;
+constexpr int kLeakCapsTitle = 124;
+constexpr int kNoLeakStart = 156;
+constexpr int kFailed = 157;
+constexpr int kFileChoiceTitle = 160;
+constexpr int kFileTitle = 64;
+constexpr int kOverwrite = 168;
+constexpr int kOpenTitle = 65;
+constexpr int kOpenError = 48;
+constexpr int kFirstUnitWord = 60;  // "seconds" .. "days"
+constexpr int kLastTimeUnit = 3;
+constexpr int kLeakWord = 267;
+constexpr int kEventWord = 262;
+
+constexpr int kRx3SerialCaption = 77;  // captions
+constexpr int kRx3NameCaption = 85;
+constexpr int kRx3GraphSerialCaption = 106;
+constexpr int kVlmSerialCaption = 328;
+constexpr int kAlmoSerialCaption = 346;
+
+// The session buffer's part that the set-up blanks.
+constexpr int kBlankedImage = 10000;
+// The ALMO's unit number is shown and stored with 10 characters.
+constexpr int kAlmoUnitNumberLength = 10;
+constexpr int kLeakCertificate = 16;
+
+// RX3 displays that show the leak test's start screen.
+constexpr char kRx3isLeakStart[] = "Leak: Start";
+constexpr int kRx3isLeakStartAt = 1;
+constexpr int kRx3proLeakWordAt = 9;
+constexpr int kRx3proLeakWordLength = 4;
+
+bool commit(int event) { return event == ui::kEventCommit; }
+
+std::string unitWord(int unit) { return msgs[kFirstUnitWord + std::clamp(unit, 0, kLastTimeUnit)]; }
+
+// The instrument's identity, and for the RX3 families its display; the
+// ALMO and KRT581 are not read.
+bool readLogSettings()
+{
+    if (rx3FamilyLoaded()) {
+        return sendAndGet('B') == 0 && sendAndGet('O') == 0;
+    }
+    return g_morvefor != families::vlm || sendAndGet('B') == 0;
+}
+
+void readLoggingInterval()
+{
+    ui::suspendTimers();
+    port::flushInput();
+    if (rx3FamilyLoaded()) {
+        sendAndGet('A');
+    } else if (g_morvefor == families::vlm) {
+        sendAndGet('B');
+    }
+    ui::setText(logPanel, kIntervalUnit, unitWord(g_event_unit));
+    ui::setText(logPanel, kIntervalCount, textfmt::integer(g_event_time));
+    ui::resumeTimers();
+}
+
+void showLoggingMode()
+{
+    loggingMode = g_autoLogStatus != 0 ? 1 : 0;
+    ui::setText(logPanel, kModeText, msgs[loggingMode == 1 ? kTimed : kKeyed]);
+    if (loggingMode == 1) {
+        readLoggingInterval();
+    }
+    ui::setDimmed(logPanel, kLeakDuration, true);
+    ui::setDimmed(logPanel, kLeakUnit, true);
+    if (loggingMode == 0) {
+        ui::setDimmed(logPanel, kIntervalUnit, true);
+        ui::setDimmed(logPanel, kIntervalCount, true);
+    }
+}
+
+// Families other than the VLM, ALMO and KRT581 send their records only
+// with their RS-232 output on; an RX3 is asked once more.
+bool rs232OutputOn()
+{
+    if (isReadingFamily(g_talkingto) || g_rs232Status != 0) {
+        return true;
+    }
+    if (rx3FamilyLoaded()) {
+        sendAndGet('B');
+    }
+    return g_rs232Status != 0;
+}
+
+bool showsLeakStart()
+{
+    if (g_morvefor == families::rx3is) {
+        return std::memcmp(rxBuffer + kRx3isLeakStartAt, kRx3isLeakStart, std::strlen(kRx3isLeakStart)) == 0;
+    }
+    const std::string_view word = msgs[kLeakWord];
+    return std::string_view(rxBuffer + kRx3proLeakWordAt, kRx3proLeakWordLength) ==
+           word.substr(0, kRx3proLeakWordLength);
+}
+
+// A leak test needs the RX3's leak start screen and timed logging. The
+// callback's result when refused, none when ready.
+std::optional<int> leakTestRefusal()
+{
+    if (rx3FamilyLoaded()) {
+        if (sendAndGet('O') != 0 || !showsLeakStart()) {
+            popups::message(msgs[kLeakCapsTitle], msgs[kNoLeakStart]);
+            return 1;
+        }
+        sendAndGet('B');
+        if (g_autoLogStatus != 1) {
+            popups::message(msgs[kLeakTitle], msgs[kPutIntoTimedMode]);
+            return 0;
+        }
+    } else if (g_morvefor == families::vlm && loggingMode != 1) {
+        popups::message(msgs[kLeakTitle], msgs[kPutIntoTimedMode]);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// The .log file of a plain log; an existing file is truncated at once and
+// held as the session's file. None when the choice was cancelled.
+std::optional<std::string> chooseLogFile()
+{
+    for (;;) {
+        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", msgs[kFileChoiceTitle], true);
+        if (!path) {
+            return std::nullopt;
+        }
+        if (!files::exists(*path)) {
+            f_fileOpen.clear();
+            return path;
+        }
+        if (popups::confirm(msgs[kFileTitle], msgs[kOverwrite]) != 1) {
+            continue;
+        }
+        if (files::writeWhole(*path, std::string_view())) {
+            f_fileOpen = *path;
+            return path;
+        }
+        popups::message(msgs[kOpenTitle], msgs[kOpenError]);
+    }
+}
+
+struct ViewLabels {
+    std::string serial;
+    std::string name;
+};
+
+ViewLabels viewLabels(bool graph)
+{
+    if (rx3FamilyLoaded()) {
+        return {pMsg[graph ? kRx3GraphSerialCaption : kRx3SerialCaption], pMsg[kRx3NameCaption]};
+    }
+    if (g_morvefor == families::almo) {
+        return {pMsg[kAlmoSerialCaption], "ALMO"};
+    }
+    if (g_morvefor == families::krt581) {
+        return {"KRT581", "KRT581"};
+    }
+    return {pMsg[kVlmSerialCaption], "VLM"};
+}
+
+// The unit number the views show; the ALMO's is ended after 10
+// characters, which also shortens what its first record writes.
+std::string unitNumber()
+{
+    if (g_morvefor == families::almo) {
+        g_pmUnitNumber[kAlmoUnitNumberLength] = '\0';
+    }
+    return g_pmUnitNumber;
+}
+
+int openView(int resource, int selector, std::int32_t& handle)
+{
+    handle = ui::loadPanel(0, resource);
+    loadPan(selector);
+    ui::displayPanel(handle);
+    return handle;
+}
+
+void openLogTextView()
+{
+    const int view = openView(kLogTextViewResource, kLogTextTexts, logViewHandle);
+    const ViewLabels labels = viewLabels(false);
+    ui::setText(view, kTextFileName, f_fileName);
+    ui::setText(view, kTextSerial, g_instrumentserialno);
+    ui::setText(view, kTextUnitNumber, unitNumber());
+    ui::setLabel(view, kTextSerial, labels.serial);
+    ui::setLabel(view, kTextName, labels.name);
+    if (loggingMode == 1) {
+        ui::setDimmed(view, kTextEvent, true);
+    } else {
+        log_start_button_pressed = 0;
+    }
+}
+
+// The live scan pauses from here until START.
+void openLogGraphView()
+{
+    ui::suspendTimers();
+    const int view = openView(kLogGraphViewResource, kLogGraphTexts, logGraphHandle);
+    numOfLogReadings = 0;
+    datacount = 0;
+    ui::setText(view, kGraphSerial, g_instrumentserialno);
+    ui::setLabel(view, kGraphSerial, viewLabels(true).serial);
+    ui::setText(view, kGraphUnitNumber, unitNumber());
+    if (loggingMode == 1) {
+        ui::setDimmed(view, kGraphEvent, true);
+        const ui::Axes axes = ui::axes(view, kGraphBottom);
+        ui::setAxisLabels(view, kGraphBottom, timedLoggingFormat, axes.yLabel);
+    } else {
+        log_start_button_pressed = 0;
+    }
+}
+
+void startPlainLog()
+{
+    loggingOn = 1;
+    std::memset(target_buff, ' ', kBlankedImage);
+    insertfileheader(target_buff);
+    if (loggingMode == 1) {
+        writeTimedAxis(target_buff, g_event_time, unitWord(g_event_unit));
+        reply::copyText(timedLoggingFormat, timedAxisText(g_event_time, unitWord(g_event_unit)));
+    } else {
+        writeKeyedAxis(target_buff);
+        reply::copyText(timedLoggingFormat, msgs[kEventWord]);
+    }
+    writeRx3LogHeader(target_buff, false);
+    if (displayMode == 0) {
+        openLogTextView();
+    } else {
+        openLogGraphView();
+    }
+}
+
+void showLeakGraphTexts(int view)
+{
+    ui::setAxisScaling(view, kLeakGraph, ui::Axis::X, false, 0.0, getRecCount);
+    ui::setAxisScaling(view, kLeakGraph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
+    ui::setText(view, kLeakCount, textfmt::integer(getRecCount));
+    std::string_view interval = logEventTimeTypeText;
+    if (g_morvefor == families::vlm || g_morvefor == families::almo) {
+        ui::setText(view, kLeakUnitText, leakPressureUnit);
+    }
+    ui::setText(view, kLeakIntervalText, interval.substr(0, interval.empty() ? 0 : interval.size() - 1));
+    if (isReadingFamily(g_morvefor)) {
+        ui::setText(view, kLeakEndUnitText, leakPressureUnit);
+    }
+    ui::setText(view, kLeakIntervalWord, interval.substr(std::min<std::size_t>(1, interval.size())));
+}
+
+// The leak test's view waits for its START presses, which choose the file.
+void prepareLeakTest()
+{
+    reply::copyText(leakTimeTypeText, textfmt::join("/", unitWord(g_leak_unit)));
+    leakFileOpen = 0;
+    startNextPress = 0;
+    const bool graph = displayMode != 0;
+    const int view = graph ? openView(kLeakGraphViewResource, kLeakGraphTexts, leakGraphHandle)
+                           : openView(kLeakTextViewResource, kLeakTextTexts, leakTextHandle);
+    numOfLogReadings = 0;
+    datacount = 0;
+    leakStarted = 0;
+    loggingOn = 1;
+    if (graph) {
+        showLeakGraphTexts(view);
+        logLeakCert = 1;
+        calCertType = kLeakCertificate;
+        leakGraphPanelOpen = 1;
+    }
+}
+
+}  // namespace
+
+void openLogSetupPanel()
+{
+    g_leak_units_updated = 0;
+    logPanel = ui::loadPanel(mainPanel, kSetupPanelResource);
+    loadPan(kSetupTexts);
+    ui::displayPanel(logPanel);
+}
+
+void closeLogSetupPanel()
+{
+    if (logPanel != 0 && ui::panelExists(logPanel)) {
+        ui::discardPanel(logPanel);
+    }
+    logPanel = 0;
+    logPanelOpen = 0;
+}
+
+void logSet(int, int, int)
+{
+    if (logPanelOpen != 0 && ui::panelExists(logPanel)) {
+        ui::displayPanel(logPanel);
+        return;
+    }
+    if (checkOnline(msgs[kLogRequest]) != 0) {
+        return;
+    }
+    ui::suspendTimers();
+    port::flushInput();
+    const bool read = readLogSettings();
+    ui::resumeTimers();
+    if (!read) {
+        popups::message(msgs[kLogRequest], msgs[kFailed]);
+        return;
+    }
+    if (g_logStatus != 0) {
+        popups::message(msgs[kLogRequest], msgs[kProLogOn]);
+        return;
+    }
+    if (!isReadingFamily(g_talkingto) && g_rs232Status == 0) {
+        popups::message(msgs[kLogRequest], msgs[kRs232Off]);
+        return;
+    }
+    openLogSetupPanel();
+    logPanelOpen = 1;
+    showLoggingMode();
+}
+
+void LogEventSet(int, int, int)
+{
+    openLogSetupPanel();
+    loggingMode = 0;
+}
+
+int LogSetOk(int, int, int event, int, int)
+{
+    if (!commit(event)) {
+        return 0;
+    }
+    std::memset(target_buff, ' ', kBlankedImage);
+    if (!rs232OutputOn()) {
+        popups::message(msgs[kLeakTitle], msgs[kRs232Off]);
+        return 0;
+    }
+    const bool leakTest = logLeakMode != 0;
+    if (leakTest) {
+        if (const std::optional<int> refused = leakTestRefusal()) {
+            return *refused;
+        }
+    }
+    const int count = static_cast<int>(ui::numericValue(logPanel, kRecordCount));
+    if (count > kMaxLogRecords) {
+        popups::message(msgs[kCountTitle], msgs[kTooManyRecords]);
+        return 0;
+    }
+    const int view = static_cast<int>(ui::numericValue(logPanel, kView));
+    if (!leakTest) {
+        const std::optional<std::string> path = chooseLogFile();
+        if (!path) {
+            closeLogSetupPanel();
+            loggingOn = 0;
+            if (unitOnline != 0) {
+                ui::resumeTimers();
+            }
+            return 1;
+        }
+        f_fileName = *path;
+    }
+    port::flushInput();
+    logRecordsReceived = 0;
+    getRecCount = logrecsrequired = count + (leakTest ? 1 : 0);
+    displayMode = view;
+    if (leakTest) {
+        prepareLeakTest();
+    } else {
+        startPlainLog();
+    }
+    closeLogSetupPanel();
+    return 0;
+}

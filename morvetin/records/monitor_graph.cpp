@@ -1,0 +1,315 @@
+#include "morvetin/records/monitor_graph.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvetin/link/display_text.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/records/monitor.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/records_state.h"
+#include "morvetin/records/vsymbols.h"
+#include "morvetin/shell/live_state.h"
+#include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/panel_handles.h"
+#include "morvetin/shell/run_flags.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/format.h"
+#include "platform/ui.h"
+
+namespace {
+
+namespace panel = monitorpanel;
+
+constexpr int kNotPressureTitle = 366;
+constexpr int kTempText = 252;
+constexpr int kDegreesC = 253;
+constexpr int kFourBlanks = 254;
+constexpr int kPercent = 255;
+constexpr std::size_t kComparedLength = 4;
+
+constexpr char kSwitchAxisName[] = "(Off)  Switch   (On)";
+constexpr char kHiddenValue[] = "*****";
+constexpr int kPercentSelection = 3;
+constexpr int kTemperatureSelection = 4;
+constexpr int kSwitchSelection = 5;
+constexpr int kTwoDecimals = 2;
+
+// Where the flag byte stands in the display reply.
+constexpr int kRx3proFlagAt = 44;
+constexpr int kRx3isFlagAt = 38;
+
+constexpr int kAxisGrowth = 5;
+constexpr std::int32_t kStartTimeScale = 10;
+constexpr ui::Colour kSeriesColour = 3;  // practically black
+constexpr double kMillivoltsPerVolt = 1000.0;
+
+int handle() { return monitorgraph_handle; }
+
+bool readingFamily()
+{
+    return g_morvefor == families::vlm || g_morvefor == families::almo || g_morvefor == families::krt581;
+}
+
+bool showsSwitch() { return g_morvefor == families::krt581 && g_bottomUnit == kSwitchSelection; }
+bool inMillivolts() { return std::string_view(g_bottomUnitText).starts_with("mV"); }
+
+bool bottomTextStartsWith(int message)
+{
+    return std::strncmp(g_bottomUnitText, msgs[message], kComparedLength) == 0;
+}
+
+// ---- texts ----
+
+std::string topValueText(double value)
+{
+    const bool ownFormat = g_morvefor == families::almo || g_morvefor == families::krt581;
+    if (ownFormat) {
+        if (const auto text = textfmt::applyRealFormat(g_almoformat, value)) {
+            return *text;
+        }
+    }
+    return textfmt::real(value);
+}
+
+// Temperature and percent of the VLM and ALMO are shown with 2 decimals.
+std::string bottomValueText(double value)
+{
+    const bool twoDecimals = (g_morvefor == families::vlm || g_morvefor == families::almo) &&
+                             (g_bottomUnit == kTemperatureSelection || g_bottomUnit == kPercentSelection);
+    return twoDecimals ? textfmt::real(value, kTwoDecimals) : textfmt::real(value);
+}
+
+struct BottomNames {
+    std::string axis;
+    std::string unit;
+};
+
+// The bottom graph's names at the first point of a series.
+BottomNames firstBottomNames()
+{
+    const std::string text = g_bottomUnitText;
+    if (readingFamily()) {
+        if (g_bottomUnit == kTemperatureSelection) {
+            return {msgs[kDegreesC], msgs[kDegreesC]};
+        }
+        if (g_bottomUnit == kPercentSelection) {
+            return {msgs[kPercent], msgs[kPercent]};
+        }
+        return {showsSwitch() ? kSwitchAxisName : text, text};
+    }
+    if (bottomTextStartsWith(kTempText)) {
+        return {msgs[kDegreesC], msgs[kDegreesC]};
+    }
+    if (bottomTextStartsWith(kPercent)) {
+        return {msgs[kPercent], msgs[kPercent]};
+    }
+    return {inMillivolts() ? "V" : text, text};
+}
+
+// The bottom graph's axis name once its time axis has grown.
+std::string grownBottomAxisName()
+{
+    const std::string unit = monitorBottomUnit();
+    if (unit != g_bottomUnitText) {
+        return unit;
+    }
+    if (showsSwitch()) {
+        return kSwitchAxisName;
+    }
+    return inMillivolts() ? "V" : unit;
+}
+
+// ---- graphs ----
+
+// Time axis fixed to 0..xTimeScale readings, values scaled to fit.
+void setAxes(int graph, std::string_view yName)
+{
+    ui::setAxisScaling(handle(), graph, ui::Axis::X, false, 0, xTimeScale);
+    ui::setAxisScaling(handle(), graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
+    ui::setAxisLabels(handle(), graph, ui::axes(handle(), graph).xLabel, yName);
+}
+
+void setBottomAxes(bool withBottom, std::string_view name)
+{
+    setAxes(panel::bottomGraph, withBottom ? name : std::string_view(g_topUnitText));
+}
+
+void setUpFirstPoint(bool withBottom)
+{
+    setAxes(panel::topGraph, g_topUnitText);
+    if (!withBottom) {
+        setBottomAxes(false, {});
+        return;
+    }
+    g_topMax = g_topMin = g_topReading;
+    g_bottomMax = g_bottomMin = g_bottomReading;
+    const BottomNames names = firstBottomNames();
+    setBottomAxes(true, names.axis);
+    ui::setText(handle(), panel::bottomUnit, names.unit);
+}
+
+void growTimeAxes(bool withBottom)
+{
+    xTimeScale += kAxisGrowth;
+    setAxes(panel::topGraph, g_topUnitText);
+    setBottomAxes(withBottom, withBottom ? grownBottomAxisName() : std::string());
+}
+
+// The series arrays hold fewer points than a session may have readings;
+// the graphs keep their first points once the arrays are full.
+int storedPoints() { return std::min(datacount, kRecordTableSize); }
+
+void storePoint(bool withBottom)
+{
+    const int index = datacount - 1;
+    if (index >= kRecordTableSize) {
+        return;
+    }
+    datapoints[index] = g_topReading;
+    if (withBottom) {
+        datapoints_2nd_Dis[index] = inMillivolts() ? g_bottomReading / kMillivoltsPerVolt : g_bottomReading;
+    }
+}
+
+void plotSeries(int graph, const double* series, ui::Colour colour)
+{
+    std::vector<ui::Point> points(static_cast<std::size_t>(storedPoints()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i] = {static_cast<double>(i), series[i]};
+    }
+    ui::deletePlots(handle(), graph);
+    ui::addPlot(handle(), graph, points, colour);
+}
+
+void plot(bool withBottom)
+{
+    plotSeries(panel::topGraph, datapoints, kSeriesColour);
+    if (withBottom) {
+        plotSeries(panel::bottomGraph, datapoints_2nd_Dis, kSeriesColour);
+    } else {
+        plotSeries(panel::bottomGraph, datapoints, ui::kTransparent);
+    }
+}
+
+// ---- the steps ----
+
+// The monitor ends when the instrument no longer shows a pressure.
+void endWithoutPressure()
+{
+    closeMonitorGraph(msgs[kNotPressureTitle]);
+    displayMode = 0;
+    ui::resumeTimers();
+}
+
+void showFlags()
+{
+    if (rx3FamilyLoaded()) {
+        striptopUnit(g_topUnitText);
+        g_lowerLineAlarm[0] = rxBuffer[g_morvefor == families::rx3is ? kRx3isFlagAt : kRx3proFlagAt];
+        g_lowerLineAlarm[1] = '\0';
+        ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
+        display_VI_Symbols();
+    } else if (g_morvefor == families::krt581) {
+        ui::setText(handle(), panel::alarmFlag, limitFlag);
+    } else if (g_morvefor == families::almo) {
+        ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
+    }
+}
+
+void showTopTexts()
+{
+    const bool hidden = g_lowerLineAlarm[0] == '*';
+    ui::setText(handle(), panel::topReading, hidden ? kHiddenValue : topValueText(g_topReading));
+    ui::setText(handle(), panel::topMaximum, topValueText(g_topMax));
+    ui::setText(handle(), panel::topMinimum, topValueText(g_topMin));
+}
+
+std::string bottomReadingText()
+{
+    if (std::string_view("CS*").find(g_lowerLineAlarm[0]) != std::string_view::npos && g_lowerLineAlarm[0] != 0) {
+        return kHiddenValue;
+    }
+    if (showsSwitch()) {
+        return g_bottomReading == 0.0 ? "Off" : "On";
+    }
+    return bottomValueText(g_bottomReading);
+}
+
+void showBottomTexts()
+{
+    ui::setText(handle(), panel::bottomReading, bottomReadingText());
+    // An electrical value's extremes are kept by the live scan.
+    if (g_displayingMvVMa == 0) {
+        g_bottomMax = std::max(g_bottomMax, g_bottomReading);
+        g_bottomMin = std::min(g_bottomMin, g_bottomReading);
+    }
+    ui::setText(handle(), panel::bottomMaximum, bottomValueText(g_bottomMax));
+    ui::setText(handle(), panel::bottomMinimum, bottomValueText(g_bottomMin));
+}
+
+void showCountAndUnits(bool withBottom)
+{
+    ui::setText(handle(), panel::readingCount, textfmt::integer(numOfMonReadings));
+    ui::setText(handle(), panel::topUnit, g_topUnitText);
+    if (withBottom) {
+        ui::setText(handle(), panel::bottomUnit, monitorBottomUnit());
+    }
+}
+
+}  // namespace
+
+std::string monitorBottomUnit()
+{
+    if (bottomTextStartsWith(kTempText)) {
+        return msgs[kDegreesC];
+    }
+    if (bottomTextStartsWith(kFourBlanks)) {
+        return msgs[kPercent];
+    }
+    return g_bottomUnitText;
+}
+
+void startMonitorSeries()
+{
+    datacount = 0;
+    xTimeScale = kStartTimeScale;
+}
+
+void display_VI_Symbols()
+{
+    ui::setImage(handle(), panel::voltSymbol, symbolPicture(displayVoltSymbol));
+}
+
+void display_graphical()
+{
+    if (g_displayingPressure == 0) {
+        endWithoutPressure();
+        return;
+    }
+    showFlags();
+    if (datacount > kMonitorRecordLimit) {
+        showMonitorCollecting(false);
+        return;
+    }
+    const bool withBottom = g_display2ndGraph == 1;
+    if (datacount == 0) {
+        setUpFirstPoint(withBottom);
+    }
+    ++datacount;
+    if (datacount > xTimeScale - kAxisGrowth) {
+        growTimeAxes(withBottom);
+    }
+    storePoint(withBottom);
+    plot(withBottom);
+    showTopTexts();
+    if (withBottom) {
+        showBottomTexts();
+    }
+    showCountAndUnits(withBottom);
+}

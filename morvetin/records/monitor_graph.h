@@ -1,0 +1,21 @@
+// The drawing step of the graph monitor, which the live scan calls once per
+// reading while the monitor graph panel is open: the top-line and
+// bottom-line series in two graphs whose time axes grow with the series,
+// the current values with their maximum and minimum, and the flags.
+#pragma once
+
+#include <string>
+
+// The bottom unit as the monitor shows it: "deg.C" for a temperature,
+// "  % " for a percentage, otherwise the bottom unit text.
+std::string monitorBottomUnit();
+
+// Starts the series anew: no points, time axes of 10 readings.
+void startMonitorSeries();
+
+// Plots the current reading. When the instrument no longer shows a
+// pressure the monitor ends instead, with an offer to save the readings.
+void display_graphical();
+
+// Shows the picture of the current V/I symbol on the monitor graph panel.
+void display_VI_Symbols();

@@ -1,0 +1,214 @@
+// The normal certificate: the .cer record byte for byte, the printable
+// text, Print to the spool, Save as a .txt/.cer pair, the preview, and the
+// reload of a saved record back into the panels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morvetin/certificates/cert_reload.h"
+#include "morvetin/link/link_state.h"
+#include "morvetin/shell/password.h"
+#include "tests/certificates/cert_document_fixture.h"
+
+namespace {
+
+using certdoctest::CertDocumentTest;
+using recordstest::kDataFolder;
+
+constexpr int kViewButton = 13;
+constexpr int kPrintButton = 16;
+constexpr int kSaveButton = 19;
+
+std::string withNul(std::string_view text) { return std::string(text) + '\0'; }
+
+TEST_F(CertDocumentTest, SavedRecordHoldsEveryFieldAtItsOffset)
+{
+    openCertificatePanel();
+    openDataPanels(2);
+    certDataStoredReal = kCertDataLive;
+    formatlog(kBuildForSave);
+
+    ASSERT_EQ(certoffset, 2002);
+    EXPECT_EQ(record(56, 1), " ");
+    EXPECT_EQ(record(57, 1), "0");
+    EXPECT_EQ(record(58, 4), withNul("0") + "  ") << "type 0: the digit, a NUL and blanks";
+    EXPECT_EQ(record(62, 1), "0");
+    EXPECT_EQ(record(63, 8), withNul("4.000") + "  ");
+    EXPECT_EQ(record(79, 8), withNul("0.000") + "  ");
+    EXPECT_EQ(record(87, 8), "10000.00") << "a longer number is cut to its field";
+    EXPECT_EQ(record(95, 8), withNul("-1.000") + " ");
+    EXPECT_EQ(record(111, 4), withNul("3") + "  ");
+    EXPECT_EQ(record(127, 30), std::string("A.N. Tester") + std::string(19, '\0'));
+    EXPECT_EQ(record(157, 5), withNul("2.03"));
+    EXPECT_EQ(record(162, 351), std::string(351, ' '));
+    EXPECT_EQ(record(513, 20), "SN-1234" + std::string(13, ' '));
+    EXPECT_EQ(record(533, 20), "C-77" + std::string(16, ' '));
+    EXPECT_EQ(record(593, 24), "0 to 10 bar" + std::string(13, ' '));
+    EXPECT_EQ(record(617, 20), "0.050" + std::string(15, ' '));
+    EXPECT_EQ(record(637, 24), "4-20 mA" + std::string(17, ' '));
+    EXPECT_EQ(record(681, 20), "0.025" + std::string(15, ' '));
+    EXPECT_EQ(record(701, 30), "Reference" + std::string(21, ' '));
+    EXPECT_EQ(record(751, 100), "ABC\n" + std::string(96, ' ')) << "one note line, a line feed, then blanks";
+    EXPECT_EQ(record(851, 18), "bar   bar   bar   ");
+    EXPECT_EQ(record(869, 41), "1.001     1.000     0.001     0.010      ");
+    EXPECT_EQ(record(910, 41), "2.001     2.000     0.001     0.010     *");
+    EXPECT_EQ(record(951, 41), std::string(41, ' ')) << "a row without values stays blank";
+    EXPECT_EQ(record(1771, 200), "F1\nF2\n\n" + std::string(193, ' ')) << "two of four footer lines";
+    EXPECT_EQ(record(1971, 30), "A.N. Tester" + std::string(19, ' '));
+    EXPECT_EQ(certBuf[2001], '\0');
+}
+
+TEST_F(CertDocumentTest, PrintableTextKeepsItsFixedLayout)
+{
+    openCertificatePanel();
+    openDataPanels(1);
+    certDataStoredReal = kCertDataLive;
+    formatlog(kBuildForPrint);
+    const std::string text = certificateText();
+
+    EXPECT_EQ(text.size(), 2592u) << "English texts and page offset 4";
+    EXPECT_EQ(text.substr(0, 8), "     \n\n\n");
+    EXPECT_EQ(text.substr(8, 53), std::string(24, ' ') + "Certificate Of Calibration\n\n\n");
+    EXPECT_NE(text.find("   Serial No   :SN-1234             "), std::string::npos);
+    EXPECT_NE(text.find("\n          bar            bar          bar   \n\n     1.001     "), std::string::npos);
+    EXPECT_NE(text.find("1.001           1.000        0.001        0.010        \n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 5), withNul("2.03"));
+    EXPECT_EQ(record(57, 456), std::string(456, ' ')) << "the parameter block is written only by a save";
+
+    certHeaderOffset = 1;
+    formatlog(kBuildForPrint);
+    EXPECT_EQ(certificateText().substr(0, 29), "     " + std::string(24, ' ')) << "no room for a letterhead";
+}
+
+TEST_F(CertDocumentTest, AltitudeHeadingsMoveTheRowsByNine)
+{
+    openCertificatePanel();
+    openDataPanels(1);
+    for (int control : {100, 101, 102}) {
+        ui::setText(certDataPanel, control, "Local(ft)");
+    }
+    g_altitude = 1;  // a live flag does not count for stored data
+    certDataStoredReal = kCertDataStored;
+    formatlog(kBuildForSave);
+    EXPECT_EQ(certoffset, 2002);
+
+    f_altitude = 1;
+    formatlog(kBuildForSave);
+    EXPECT_EQ(certoffset, 2011);
+    EXPECT_EQ(record(851, 27), "Local(ft)Local(ft)Local(ft)");
+    EXPECT_EQ(record(878, 10), "1.001     ");
+    const std::string text = certificateText();
+    EXPECT_NE(text.find("Altitude"), std::string::npos);
+    EXPECT_NE(text.find("\n       Local(ft)      Local(ft)    Local(ft)\n\n"), std::string::npos)
+        << "the heading line stays 44 bytes";
+}
+
+TEST_F(CertDocumentTest, PrintSendsTheTextToTheSpoolOnlyWithData)
+{
+    openCertificatePanel();
+    ASSERT_TRUE(ui::commit(certPanel, kPrintButton));
+    ASSERT_EQ(popups::takeShown().at(0).request.text, "No stored or live data ");
+    EXPECT_TRUE(print::takePrinted().empty());
+
+    openDataPanels(1);
+    ASSERT_TRUE(ui::commit(certPanel, kPrintButton));
+    const std::vector<std::string> printed = print::takePrinted();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], certificateText());
+}
+
+TEST_F(CertDocumentTest, SaveWritesTheTextAndRecordPair)
+{
+    openCertificatePanel();
+    openDataPanels(3);
+    chooseFile(kDataFolder + "CAL1.TXT");
+    ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
+
+    const auto text = files::readWhole(kDataFolder + "CAL1.TXT");
+    const auto cer = files::readWhole(kDataFolder + "CAL1.cer");
+    ASSERT_TRUE(text && cer);
+    EXPECT_EQ(text->size(), 2592u);
+    EXPECT_EQ(cer->size(), 2002u);
+    EXPECT_EQ(popups::takeShown().back().request.text, "Cert file saved");
+    EXPECT_FALSE(ui::timersSuspended());
+
+    // An existing name declined goes back to the selection; cancel there
+    // writes nothing.
+    files::writeWhole(kDataFolder + "OLD.txt", std::string_view("kept"));
+    chooseFile(kDataFolder + "OLD.txt");
+    answerConfirm(false);
+    ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
+    EXPECT_EQ(files::size(kDataFolder + "OLD.txt"), 4);
+    EXPECT_FALSE(files::exists(kDataFolder + "OLD.cer"));
+}
+
+TEST_F(CertDocumentTest, ReloadGivesBackTheSavedFieldsAndRecord)
+{
+    openCertificatePanel();
+    openDataPanels(5);
+    chooseFile(kDataFolder + "ROUND.txt");
+    ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
+    const std::string saved(certBuf + 57, 2002 - 57);
+
+    for (int panel : {certPanel, certDataPanel}) {
+        ui::discardPanel(panel);
+    }
+    certPanelOpened = 0;
+    chooseFile(kDataFolder + "ROUND.cer");
+    editCertFunction();
+
+    EXPECT_EQ(certDataStoredReal, kCertDataLoaded);
+    EXPECT_EQ(numCalPoints, 5);
+    EXPECT_EQ(ui::textValue(certPanel, 2), "SN-1234" + std::string(13, ' ')) << "fields come back at full width";
+    EXPECT_DOUBLE_EQ(ui::numericValue(certPanel, 7), 0.05);
+    EXPECT_EQ(ui::textValue(certDataPanel, 135), "2.001     ");
+    EXPECT_EQ(ui::textValue(certDataPanel, 139), "*");
+    EXPECT_DOUBLE_EQ(ui::numericValue(certParamsPanel, 8), 10000);
+    EXPECT_DOUBLE_EQ(ui::numericValue(certParamsPanel, 15), -1);
+    EXPECT_DOUBLE_EQ(ui::maximum(certParamsPanel, 16), 10);
+    EXPECT_DOUBLE_EQ(ui::numericValue(certParamsPanel, 10), 3);
+    EXPECT_EQ(ui::textValue(certDataPanel, 125), "Applied Pressure");
+    EXPECT_TRUE(ui::indicator(certDataPanel, 130)) << "reloaded rows are not edited";
+
+    formatlog(kBuildForSave);
+    EXPECT_EQ(std::string(certBuf + 57, 2002 - 57), saved) << "saving again writes the same record";
+}
+
+TEST_F(CertDocumentTest, ReloadReadsAltitudeHeadingsAndCancelChangesNothing)
+{
+    std::string cer = recordstest::bytesOf(2011, {{57, "0"}, {58, withNul("0")}, {851, "Local(m )Local(m )Local(m )"},
+                                                  {878, "123.4     "}});
+    files::writeWhole(kDataFolder + "ALT.cer", cer);
+    chooseFile(kDataFolder + "ALT.cer");
+    editCertFunction();
+    EXPECT_EQ(f_altitude, 1);
+    EXPECT_EQ(f_bottomUnit, '?');
+    EXPECT_EQ(numCalPoints, 1);
+    EXPECT_EQ(ui::textValue(certDataPanel, 130), "123.4     ");
+    EXPECT_EQ(ui::textValue(certDataPanel, 125), "Applied Altitude");
+
+    const int panelsBefore = static_cast<int>(ui::panelHandles().size());
+    editCertFunction();  // no answer queued: cancel
+    EXPECT_EQ(static_cast<int>(ui::panelHandles().size()), panelsBefore);
+}
+
+TEST_F(CertDocumentTest, EditCommandRunsTheReloadBehindThePassword)
+{
+    files::writeWhole(kDataFolder + "E.cer", recordstest::bytesOf(2002, {{57, "0"}, {513, "SER"}}));
+    chooseFile(kDataFolder + "E.cer");
+    enterPasswordGate('2');
+    ASSERT_GT(certPanel, 0);
+    EXPECT_EQ(firstLine(certPanel, 2).substr(0, 3), "SER");
+}
+
+TEST_F(CertDocumentTest, PreviewShowsTheCertificateText)
+{
+    openCertificatePanel();
+    ASSERT_TRUE(ui::commit(certPanel, kViewButton));
+    ASSERT_GT(certViewPanel, 0);
+    EXPECT_EQ(ui::textValue(certViewPanel, 2), certificateText()) << "no data panel: blank headings and rows";
+    ASSERT_TRUE(ui::commit(certViewPanel, 3));
+    EXPECT_FALSE(ui::panelExists(certViewPanel));
+}
+
+}  // namespace

@@ -1,0 +1,408 @@
+// Logging sessions run the way a user runs them: the Log menu opens the
+// set-up panel, OK chooses the file and opens the view, START switches the
+// logging on, the instrument (or the PC's logging timer) produces records
+// that the live scan hands to the acquisition step, and the session ends
+// with the .log file written, or by the menu's stop with its save offer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "morvetin/link/reply_fields.h"
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_state.h"
+#include "morvetin/records/log_session.h"
+#include "morvetin/records/logging.h"
+#include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_header.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "sim/almo.h"
+#include "sim/rx3pro.h"
+#include "sim/vlm.h"
+#include "tests/shell/live_fixture.h"
+
+namespace {
+
+// Menu items of the Log menu.
+constexpr int kLoggingSetUp = 80;
+constexpr int kStartLogging = 82;
+constexpr int kStopLogging = 83;
+// Set-up panel.
+constexpr int kView = 3;
+constexpr int kRecordCount = 4;
+constexpr int kOk = 5;
+// Log text view.
+constexpr int kShownCount = 5;
+constexpr int kStart = 9;
+constexpr int kEvent = 10;
+constexpr int kStatus = 23;
+// Log graph view.
+constexpr int kGraphStop = 10;
+constexpr int kGraphStart = 11;
+
+constexpr int kAlmoLoggingTimer = 18;
+constexpr int kRx3proRecord = 57;
+constexpr int kReadingRecord = 68;
+constexpr int kPushedData = 51;  // the log packet's data after its letter and number
+const std::string kLogFile = std::string(defaultPath) + "\\run.log";
+
+// The data of one pushed RX3PRO log packet: time, date, the display text,
+// range flag, bottom-line code and V/I digit.
+std::vector<std::uint8_t> rx3proLogData(int second)
+{
+    std::string data(kPushedData, ' ');
+    data.replace(0, 6, "1200" + std::string(second < 10 ? "0" : "") + std::to_string(second));
+    data.replace(6, 6, "161226");
+    data.replace(13, 17, "  12.345 bar     ");
+    data[47] = ' ';
+    data[48] = '9';
+    data[50] = '0';
+    return {data.begin(), data.end()};
+}
+
+std::string fileBytes(const std::string& path)
+{
+    const auto bytes = files::readWhole(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+class Logging : public livetest::LiveTest {
+protected:
+    void SetUp() override
+    {
+        LiveTest::SetUp();
+        registerLoggingCallbacks();
+        resetLeakState();
+        resetOpenedFileState();
+        std::memset(target_buff, 0, 10000);
+        std::filesystem::create_directories(files::map(defaultPath));
+        answers_ = std::make_shared<popups::QueueAnswerer>();
+        popups::setAnswerer(answers_);
+    }
+
+    void TearDown() override
+    {
+        popups::setAnswerer(nullptr);
+        LiveTest::TearDown();
+    }
+
+    void onlineRx3pro()
+    {
+        connect(families::rx3pro, rx3);
+        g_talkingto = families::rx3pro;
+    }
+
+    // Log menu, set-up panel filled in, OK with the file chosen.
+    void setUpLog(int records, int view = 0)
+    {
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, kLoggingSetUp));
+        ASSERT_NE(logPanel, 0);
+        ui::setValue(logPanel, kRecordCount, records);
+        ui::setValue(logPanel, kView, view);
+        answers_->push({0, kLogFile});
+        ASSERT_TRUE(ui::commit(logPanel, kOk));
+        ASSERT_NE(view == 0 ? logViewHandle : logGraphHandle, 0);
+        ASSERT_EQ(loggingOn, 1);
+        EXPECT_EQ(logPanel, 0);
+    }
+
+    // The instrument pushes a record and the next scan tick takes it.
+    void pushRecord(int number)
+    {
+        const std::vector<std::uint8_t> data = rx3proLogData(number);
+        rx3->pushPacket('L', number, data);
+        clk::sleep(0.2);
+        get_RX3_display();
+    }
+
+    static bool wasShown(const std::vector<popups::Shown>& shown, const std::string& title, const std::string& text)
+    {
+        for (const popups::Shown& popup : shown) {
+            if (popup.request.title == title && popup.request.text == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::shared_ptr<sim::Rx3Pro> rx3 = std::make_shared<sim::Rx3Pro>();
+    std::shared_ptr<popups::QueueAnswerer> answers_;
+};
+
+TEST_F(Logging, TimedRx3proLogRunsFromSetUpToTheStoredFile)
+{
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    rx3->state.eventTime = 5;
+    rx3->state.eventUnit = 0;
+    setUpLog(3);
+    EXPECT_EQ(ui::textValue(logViewHandle, 3), kLogFile);
+
+    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    EXPECT_EQ(rx3->state.keysPressed, "P");
+    EXPECT_TRUE(ui::dimmed(logViewHandle, kStart));
+    popups::takeShown();
+    for (int n = 1; n <= 3; ++n) {
+        const std::size_t writtenBefore = rx3->written().size();
+        pushRecord(n);
+        ASSERT_EQ(logRecordsReceived, n);
+        ASSERT_GT(rx3->written().size(), writtenBefore);
+        EXPECT_EQ(rx3->written()[writtenBefore], 0x06) << "record " << n << " acknowledged";
+    }
+
+    EXPECT_TRUE(wasShown(popups::takeShown(), "Logging", "Logging completed and File stored"));
+    EXPECT_EQ(rx3->state.keysPressed, "PM");
+    EXPECT_EQ(loggingOn, 0);
+    EXPECT_EQ(logViewHandle, 0);
+    const std::string file = fileBytes(kLogFile);
+    ASSERT_EQ(file.size(), 513u + 3 * kRx3proRecord + 1);
+    EXPECT_EQ(file[0], '1');
+    EXPECT_EQ(file.substr(57, 21), " time  ( x 5) seconds");
+    EXPECT_EQ(file.substr(82, 10), "RX3-004711");
+    const std::vector<std::uint8_t> third = rx3proLogData(3);
+    EXPECT_EQ(file.substr(513 + 2 * kRx3proRecord, kPushedData), std::string(third.begin(), third.end()));
+    EXPECT_EQ(file.back(), '\0');
+}
+
+TEST_F(Logging, AlmoRunIsTimedByThePcAndStoresStampedReadings)
+{
+    auto almo = std::make_shared<sim::Almo>();
+    connect(families::almo, almo);
+    g_talkingto = families::almo;
+    g_overLoadPr = 23.0;
+    g_highAlarmLimit = 20.0;
+    g_autoLogStatus = 1;
+    g_event_time = 2;
+    g_event_unit = 0;
+    g_displayingPressure = 1;
+    setUpLog(2);
+
+    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    EXPECT_DOUBLE_EQ(ui::interval(mainPanel, kAlmoLoggingTimer), 2.0);
+    ASSERT_TRUE(ui::enabled(mainPanel, kAlmoLoggingTimer));
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(ui::tick(mainPanel, kAlmoLoggingTimer));
+        ASSERT_EQ(almologdataready, 1);
+        get_RX3_display();
+        ASSERT_EQ(logRecordsReceived, n);
+    }
+
+    EXPECT_FALSE(ui::enabled(mainPanel, kAlmoLoggingTimer));
+    EXPECT_EQ(loggingOn, 0);
+    const std::string file = fileBytes(kLogFile);
+    ASSERT_EQ(file.size(), 513u + 2 * kReadingRecord + 1);
+    EXPECT_EQ(file[0], '7');
+    EXPECT_EQ(file.substr(57, 3), "010");  // plain log, timed, seconds
+    EXPECT_EQ(file.substr(63, 3), "  2");
+    EXPECT_EQ(file[101], 7);
+    EXPECT_EQ(file.substr(102, 6), "ALMO  ");
+    const std::string stamp = file.substr(513 + kReadingRecord + 39, 19);
+    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d\d:\d\d:\d\d \d\d/\d\d/\d{4})"))) << stamp;
+    EXPECT_EQ(file.substr(66, 8), std::string(timestarted));
+}
+
+TEST_F(Logging, KeyedLogShowsOnlyRequestedRecordsButStoresEveryOne)
+{
+    onlineRx3pro();
+    setUpLog(2);
+    EXPECT_EQ(loggingMode, 0);
+    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    EXPECT_EQ(ui::textValue(logViewHandle, kStatus), "Press EVENT button to log");
+    EXPECT_EQ(rx3->state.keysPressed, "");
+
+    pushRecord(1);
+    EXPECT_EQ(logRecordsReceived, 1);
+    EXPECT_EQ(ui::textValue(logViewHandle, kShownCount), "");
+
+    ASSERT_TRUE(ui::commit(logViewHandle, kEvent));
+    EXPECT_EQ(rx3->state.keysPressed, "P");
+    EXPECT_EQ(logEventSet, 1);
+    pushRecord(2);
+
+    EXPECT_EQ(logEventSet, 0);
+    EXPECT_EQ(loggingOn, 0);
+    const std::string file = fileBytes(kLogFile);
+    ASSERT_EQ(file.size(), 513u + 2 * kRx3proRecord + 1);
+    EXPECT_EQ(file.substr(57, 6), std::string("event\0", 6));
+    EXPECT_EQ(rx3->state.keysPressed, "P") << "keyed logging is not switched off";
+}
+
+TEST_F(Logging, StopFromTheMenuSavesTheRecordsTakenSoFar)
+{
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    setUpLog(10);
+    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    pushRecord(1);
+    pushRecord(2);
+    popups::takeShown();
+
+    answers_->push({1, std::nullopt});
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kStopLogging));
+
+    const auto shown = popups::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].request.title, "Record File");
+    EXPECT_EQ(shown[0].request.text, "Save");
+    EXPECT_EQ(loggingOn, 0);
+    EXPECT_EQ(shownText(), "logging turned OFF");
+    EXPECT_EQ(fileBytes(kLogFile).size(), 513u + 2 * kRx3proRecord + 1);
+    EXPECT_EQ(rx3->state.keysPressed, "P") << "the instrument keeps logging";
+}
+
+TEST_F(Logging, GraphViewStopAnsweredNoGoesOnAndYesSavesThoseDone)
+{
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    setUpLog(10, 1);
+    EXPECT_TRUE(ui::timersSuspended()) << "the live scan waits for START";
+    ASSERT_TRUE(ui::commit(logGraphHandle, kGraphStart));
+    EXPECT_FALSE(ui::timersSuspended());
+    pushRecord(1);
+    pushRecord(2);
+    popups::takeShown();
+
+    answers_->push({0, std::nullopt});
+    ASSERT_TRUE(ui::commit(logGraphHandle, kGraphStop));
+    EXPECT_EQ(rx3->state.keysPressed, "PMP");
+    EXPECT_EQ(loggingOn, 1);
+    pushRecord(3);
+    EXPECT_EQ(logRecordsReceived, 3);
+    popups::takeShown();
+
+    answers_->push({1, std::nullopt});
+    answers_->push({1, std::nullopt});
+    ASSERT_TRUE(ui::commit(logGraphHandle, kGraphStop));
+    const auto shown = popups::takeShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].request.text, "Do you want to Stop ?");
+    EXPECT_EQ(shown[1].request.text, "Required number of records not done\nSave those done ?");
+    EXPECT_EQ(shown[2].request.title + "/" + shown[2].request.text, "Logging /Saved");
+    EXPECT_EQ(fileBytes(kLogFile).size(), 513u + 3 * kRx3proRecord + 1);
+    EXPECT_EQ(logGraphHandle, 0);
+    EXPECT_EQ(loggingOn, 0);
+    EXPECT_EQ(logRecordsReceived, 0);
+}
+
+TEST_F(Logging, VlmInAUserUnitStoresConvertedValuesAndTheUnitText)
+{
+    auto vlm = std::make_shared<sim::Vlm>();
+    connect(families::vlm, vlm);
+    g_uomSelected = 12;
+    reply::copyText(unittext[12], "usr1  ");
+    g_conversionFactor = 2.0;
+    reply::copyText(g_vlm_format_string, "%s<%f[p3]");
+    g_bottomUnit = 0;  // Max
+    logViewHandle = ui::loadPanel(0, 36);
+    loggingOn = 1;
+    loggingMode = 1;
+    log_start_button_pressed = 1;
+
+    std::string image(41, ' ');
+    image.replace(0, 8, "   1.500");
+    image.replace(9, 6, "bar   ");
+    image.replace(23, 8, "  12.250");
+    vlm->pushPacket('L', 1, std::vector<std::uint8_t>(image.begin(), image.end()));
+    clk::sleep(0.2);
+    get_RX3_display();
+
+    ASSERT_EQ(logRecordsReceived, 1);
+    const std::string record(target_buff + 513, kReadingRecord);
+    EXPECT_EQ(record.substr(0, 15), "   3.000 usr1  ");
+    EXPECT_EQ(record.substr(23, 8), "  24.500");
+    EXPECT_EQ(target_buff[0], '2');
+    EXPECT_EQ(target_buff[101], 2);
+    EXPECT_EQ(std::string(target_buff + 102, 6), "VLM   ");
+    EXPECT_EQ(std::string(target_buff + 66, 8), record.substr(39, 8)) << "the first record's time starts the file";
+    EXPECT_DOUBLE_EQ(g_topReading, 3.0);
+    EXPECT_DOUBLE_EQ(g_bottomReading, 24.5);
+}
+
+TEST_F(Logging, CompletedLeakTestKeepsItsGraphViewReadyForRestart)
+{
+    onlineRx3pro();
+    leakGraphHandle = ui::loadPanel(0, 32);
+    ui::setDimmed(leakGraphHandle, 6, true);
+    f_fileName = kLogFile;
+    loggingOn = 1;
+    loggingMode = 1;
+    logLeakMode = 1;
+    leakStarted = 1;
+    displayMode = 1;
+    log_start_button_pressed = 1;
+    getRecCount = 3;  // two readings and the start value
+    for (int n = 1; n <= 3; ++n) {
+        pushRecord(n);
+    }
+
+    EXPECT_EQ(fileBytes(kLogFile).size(), 513u + 3 * kRx3proRecord + 1);
+    EXPECT_EQ(loggingOn, 1) << "a leak test waits for its restart";
+    EXPECT_EQ(leakStarted, 0);
+    EXPECT_EQ(ui::textValue(leakGraphHandle, 23), "Press START button to restart");
+    EXPECT_FALSE(ui::dimmed(leakGraphHandle, 6));
+    EXPECT_EQ(rx3->state.keysPressed, "") << "the instrument ends its leak test by itself";
+}
+
+TEST_F(Logging, StopWithNothingLoggedAsksNothing)
+{
+    onlineRx3pro();
+    loggingOn = 1;
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kStopLogging));
+    EXPECT_TRUE(popups::takeShown().empty());
+    EXPECT_EQ(loggingOn, 0);
+}
+
+TEST_F(Logging, RefusalsOpenNoSetUpPanel)
+{
+    struct Case {
+        const char* name;
+        void (*prepare)(sim::Rx3Pro&);
+        int menuItem;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"already logging", [](sim::Rx3Pro&) { loggingOn = 1; }, kStartLogging, "Logging", "Already logging"},
+        {"an import runs", [](sim::Rx3Pro&) { loggingOn = 1; importFile = 1; }, kStartLogging, "Logging",
+         "Already logging"},
+        {"not online", [](sim::Rx3Pro&) { unitOnline = 0; }, kLoggingSetUp, "Log Request", "Unit not ONLINE"},
+        {"instrument logs itself", [](sim::Rx3Pro& unit) { unit.state.logStatus = 1; }, kLoggingSetUp, "Log Request",
+         "Please turn  Pro log STATUS OFF"},
+        {"RS-232 output off", [](sim::Rx3Pro& unit) { unit.state.rs232Status = 0; }, kLoggingSetUp, "Log Request",
+         "Turn RS232 status ON"},
+    };
+    onlineRx3pro();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loggingOn = 0;
+        importFile = 0;
+        unitOnline = 1;
+        rx3->state.logStatus = 0;
+        rx3->state.rs232Status = 1;
+        c.prepare(*rx3);
+        popups::takeShown();
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, c.menuItem));
+        expectOnePopup(c.title, c.text);
+        EXPECT_EQ(logPanel, 0);
+    }
+    importFile = 0;
+}
+
+TEST_F(Logging, EventBeforeStartIsRefusedAndSendsNothing)
+{
+    onlineRx3pro();
+    setUpLog(2);
+    popups::takeShown();
+    EXPECT_EQ(LogTextEvent(logViewHandle, kEvent, ui::kEventCommit, 0, 0), 1);
+    expectOnePopup("Log start", "Press START to start logging");
+    EXPECT_EQ(rx3->state.keysPressed, "");
+    EXPECT_EQ(logEventSet, 0);
+}
+
+}  // namespace
