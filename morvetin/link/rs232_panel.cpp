@@ -117,14 +117,7 @@ void useReopenedPort()
 void storeSerialSettings()
 {
     const int baudIndex = ui::ringIndex(config_rs232, kBaudRing);
-    patchConfigImage([baudIndex] {
-        cfg_buffer[cfg::kComPort] = static_cast<char>(comsport);
-        std::memcpy(cfg_buffer + cfg::kComName, comsname, 4);
-        cfg_buffer[cfg::kStopBits] = static_cast<char>(stopbits);
-        cfg_buffer[cfg::kCts] = static_cast<char>(cts);
-        cfg_buffer[cfg::kXon] = static_cast<char>(xon);
-        cfg_buffer[cfg::kBaudIndex] = static_cast<char>(baudIndex);
-    });
+    patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); });
 }
 
 // Changed settings: stored, and the program goes online with them.

@@ -39,15 +39,11 @@ constexpr int kResolutionBase = 5;
 // Each overload is counted twice.
 constexpr double kCountsPerOverload = 2.0;
 
-// The settings of the panel, in bar and counts of time units.
+// The settings of the panel, the alarms in bar.
 struct AlmoSettings {
     double lowAlarm = 0.0;
     double highAlarm = 0.0;
-    std::int32_t autoLog = 0;
-    std::int32_t interval = 0;
-    std::int32_t intervalUnit = 0;
-    std::int32_t leakDuration = 0;
-    std::int32_t leakUnit = 0;
+    LoggingSettings logging;
 };
 
 std::int32_t count(int control) { return static_cast<std::int32_t>(ui::numericValue(unit_handle, control)); }
@@ -61,9 +57,9 @@ double limitInBar(int control)
 
 AlmoSettings settingsOfPanel()
 {
-    return AlmoSettings{limitInBar(almo::lowAlarm), limitInBar(almo::highAlarm), ring(almo::autoLog),
-                        count(almo::interval),      ring(almo::intervalUnit),    count(almo::leakDuration),
-                        ring(almo::leakUnit)};
+    return AlmoSettings{limitInBar(almo::lowAlarm), limitInBar(almo::highAlarm),
+                        LoggingSettings{ring(almo::autoLog), count(almo::interval), ring(almo::intervalUnit),
+                                        count(almo::leakDuration), ring(almo::leakUnit)}};
 }
 
 std::int64_t seconds(std::int32_t countOfUnits, std::int32_t unit)
@@ -76,20 +72,10 @@ void applySettings(const AlmoSettings& s)
 {
     g_lowerAlarmLimit = s.lowAlarm;
     g_highAlarmLimit = s.highAlarm;
-    g_autoLogStatus = s.autoLog;
-    g_event_time = s.interval;
-    g_event_unit = s.intervalUnit;
-    g_leak_duration = s.leakDuration;
-    g_leak_unit = s.leakUnit;
     setCfgFloat32(cfg::kLowAlarm, static_cast<float>(g_lowerAlarmLimit));
     setCfgFloat32(cfg::kHighAlarm, static_cast<float>(g_highAlarmLimit));
     setCfgDigit(cfg::kResolution, g_resolution);
-    setCfgDigit(cfg::kAutoLog, g_autoLogStatus);
-    setCfgInt32(cfg::kLogInterval, g_event_time);
-    setCfgDigit(cfg::kLogIntervalUnit, g_event_unit);
-    setCfgDigit(cfg::kLeakDurationUnit, g_leak_unit);
-    setCfgInt32(cfg::kLeakDuration, g_leak_duration);
-    cfg_buffer[cfg::kWritten] = 0;
+    useLoggingSettings(s.logging);
 }
 
 double overloadCount()
@@ -111,7 +97,8 @@ int updateAlmoConfig(int, int, int event, int, int)
         return 1;
     }
     const AlmoSettings settings = settingsOfPanel();
-    if (seconds(settings.interval, settings.intervalUnit) > seconds(settings.leakDuration, settings.leakUnit)) {
+    const LoggingSettings& logging = settings.logging;
+    if (seconds(logging.interval, logging.intervalUnit) > seconds(logging.leakDuration, logging.leakUnit)) {
         popups::message(msgs[kNewConfigurationTitle], msgs[kIntervalTooLong]);
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "morvetin/shell/almo_config.h"
 #include "morvetin/shell/almo_zero_span.h"
 #include "morvetin/shell/instrument_config.h"
+#include "morvetin/shell/named_callbacks.h"
 #include "morvetin/shell/password.h"
 #include "morvetin/shell/user_units.h"
 #include "morvetin/shell/vlm_config.h"
@@ -11,16 +12,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-struct NamedControl {
-    const char* name;
-    int (*callback)(int, int, int, int, int);
-};
-
-struct NamedMenuItem {
-    const char* name;
-    void (*callback)(int, int, int);
-};
 
 const NamedControl kControls[] = {
     {"UnitExit", UnitExit},
@@ -73,11 +64,6 @@ const NamedMenuItem kMenuItems[] = {
 
 void registerConfigCallbacks()
 {
-    for (const NamedControl& control : kControls) {
-        ui::registerControlCallback(control.name, control.callback);
-    }
-    for (const NamedMenuItem& item : kMenuItems) {
-        ui::registerMenuCallback(item.name, item.callback);
-    }
+    registerNamedCallbacks(kControls, kMenuItems);
     ui::registerPanelCallback("exitconfig", exitconfig);
 }

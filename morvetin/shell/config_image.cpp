@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kNewImageBaudIndex = 3;
+constexpr int kComNameLength = cfg::kStopBits - cfg::kComName;
 constexpr std::int8_t kNewPageOffset = 4;
 constexpr char kDefaultUserName[] = "A.N Other";
 constexpr double kNewUploadInterval = 15.0;
@@ -95,16 +96,6 @@ std::string realNumberText(double value)
 bool writeImageFile()
 {
     return files::writeWhole(configFileName(), files::Bytes(cfg_buffer, cfg_buffer + kConfigImageSize));
-}
-
-void putSerialSettings()
-{
-    putByte(cfg::kComPort, comsport);
-    putBytes(cfg::kComName, comsname, 4);
-    putByte(cfg::kStopBits, stopbits);
-    putByte(cfg::kCts, cts);
-    putByte(cfg::kXon, xon);
-    putByte(cfg::kBaudIndex, kNewImageBaudIndex);
 }
 
 void putUserNames()
@@ -293,6 +284,18 @@ int cfgDigit(int offset) { return cfg_buffer[offset] - '0'; }
 
 void setCfgDigit(int offset, int value) { putByte(offset, '0' + value); }
 
+void setCfgPortSettings(std::optional<int> baudIndex)
+{
+    putByte(cfg::kComPort, comsport);
+    putBytes(cfg::kComName, comsname, kComNameLength);
+    putByte(cfg::kStopBits, stopbits);
+    putByte(cfg::kCts, cts);
+    putByte(cfg::kXon, xon);
+    if (baudIndex) {
+        putByte(cfg::kBaudIndex, *baudIndex);
+    }
+}
+
 void setCfgText(int offset, int size, std::string_view text)
 {
     const std::string_view stored = text.substr(0, static_cast<std::size_t>(size));
@@ -316,7 +319,7 @@ std::optional<std::int32_t> cfgIntegerText(int offset) { return textfmt::scanInt
 void fillNewConfigImage(bool firstStart)
 {
     clearBuf(cfg_buffer, kConfigImageSize, ' ');
-    putSerialSettings();
+    setCfgPortSettings(kNewImageBaudIndex);
     putUserNames();
     putCertificateDefaults();
     if (g_morvefor == families::vlm || g_morvefor == families::almo) {

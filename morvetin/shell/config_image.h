@@ -117,6 +117,10 @@ float cfgHexFloat32(int offset);
 void setCfgHexFloat32(int offset, float value);
 int cfgDigit(int offset);
 void setCfgDigit(int offset, int value);
+// Bytes 0..8, the serial port: the port, its name, stop bits, CTS and
+// XON/XOFF in use, and `baudIndex` (an index of `baudarray`); without an
+// index the stored baud rate stays.
+void setCfgPortSettings(std::optional<int> baudIndex);
 // A text field of `size` bytes: the text, cut to the field, and a NUL
 // after it when it is shorter. The rest of the field keeps its bytes.
 void setCfgText(int offset, int size, std::string_view text);

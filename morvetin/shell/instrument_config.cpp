@@ -9,6 +9,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/helpers.h"
 #include "morvetin/link/link_state.h"
+#include "morvetin/shell/config_image.h"
 #include "morvetin/shell/localisation.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
@@ -391,4 +392,19 @@ int exitconfig(int, int event, int, int)
         ui::resumeTimers();
     }
     return 0;
+}
+
+void useLoggingSettings(const LoggingSettings& s)
+{
+    g_autoLogStatus = s.autoLog;
+    g_event_time = s.interval;
+    g_event_unit = s.intervalUnit;
+    g_leak_duration = s.leakDuration;
+    g_leak_unit = s.leakUnit;
+    setCfgDigit(cfg::kAutoLog, s.autoLog);
+    setCfgInt32(cfg::kLogInterval, s.interval);
+    setCfgDigit(cfg::kLogIntervalUnit, s.intervalUnit);
+    setCfgInt32(cfg::kLeakDuration, s.leakDuration);
+    setCfgDigit(cfg::kLeakDurationUnit, s.leakUnit);
+    cfg_buffer[cfg::kWritten] = 0;
 }

@@ -70,3 +70,18 @@ std::string calibrationDateText(const char* date);
 // no instrument online (a popup said so) or the open panel was brought
 // forward.
 bool openHistoryPanel(std::int32_t& panel, std::int32_t& open, int resource);
+
+// ---- what the ALMO and KRT581 panels share ----
+
+// The logging settings: automatic logging, and the logging interval and
+// the leak-test duration, each a count of its time unit.
+struct LoggingSettings {
+    std::int32_t autoLog = 0;
+    std::int32_t interval = 0;
+    std::int32_t intervalUnit = 0;
+    std::int32_t leakDuration = 0;
+    std::int32_t leakUnit = 0;
+};
+// Takes `s` into use and into `cfg_buffer` (with `kWritten` set to 0);
+// called inside a patch of the configuration image.
+void useLoggingSettings(const LoggingSettings& s);

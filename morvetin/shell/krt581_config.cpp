@@ -11,6 +11,7 @@
 #include "morvetin/link/going_online.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/shell/config_image.h"
+#include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
 #include "morvetin/shell/units.h"
@@ -157,18 +158,10 @@ bool sendAlarm(int panel, bool& changed)
 
 // ---- logging settings ----
 
-struct LoggingSettings {
-    std::int32_t autoLog;
-    std::int32_t interval;
-    std::int32_t intervalUnit;
-    std::int32_t leakUnit;
-    std::int32_t leakDuration;
-};
-
 LoggingSettings loggingOnPanel(int panel)
 {
     return {wholeValue(panel, kAutoLog), wholeValue(panel, kInterval), wholeValue(panel, kIntervalUnit),
-            wholeValue(panel, kLeakUnit), wholeValue(panel, kLeakDuration)};
+            wholeValue(panel, kLeakDuration), wholeValue(panel, kLeakUnit)};
 }
 
 long long seconds(std::int32_t count, std::int32_t unit)
@@ -180,21 +173,6 @@ bool loggingInUse(const LoggingSettings& s)
 {
     return s.autoLog == g_autoLogStatus && s.interval == g_event_time && s.intervalUnit == g_event_unit &&
            s.leakUnit == g_leak_unit && s.leakDuration == g_leak_duration;
-}
-
-void useLogging(const LoggingSettings& s)
-{
-    g_autoLogStatus = s.autoLog;
-    g_event_time = s.interval;
-    g_event_unit = s.intervalUnit;
-    g_leak_unit = s.leakUnit;
-    g_leak_duration = s.leakDuration;
-    setCfgDigit(cfg::kAutoLog, s.autoLog);
-    setCfgInt32(cfg::kLogInterval, s.interval);
-    setCfgDigit(cfg::kLogIntervalUnit, s.intervalUnit);
-    setCfgInt32(cfg::kLeakDuration, s.leakDuration);
-    setCfgDigit(cfg::kLeakDurationUnit, s.leakUnit);
-    cfg_buffer[cfg::kWritten] = 0;
 }
 
 // Checks and stores the logging settings when they changed.
@@ -209,7 +187,7 @@ bool storeLogging(int panel, bool& changed)
         return true;
     }
     changed = true;
-    if (!patchConfigImage([&s] { useLogging(s); })) {
+    if (!patchConfigImage([&s] { useLoggingSettings(s); })) {
         popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
         return false;
     }

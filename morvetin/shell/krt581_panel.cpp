@@ -12,6 +12,7 @@
 #include "morvetin/shell/formats.h"
 #include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/main_panel.h"
+#include "morvetin/shell/named_callbacks.h"
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/units.h"
@@ -121,16 +122,6 @@ bool readUnitBack()
 }
 
 // ---- callbacks by name ----
-
-struct NamedMenuItem {
-    const char* name;
-    void (*callback)(int, int, int);
-};
-
-struct NamedControl {
-    const char* name;
-    int (*callback)(int, int, int, int, int);
-};
 
 const NamedMenuItem kMenuItems[] = {
     {"setKRTUnitTombar", setKRTUnitTombar},
@@ -297,10 +288,5 @@ void scaleKrt581Meters()
 
 void registerKrt581Callbacks()
 {
-    for (const NamedMenuItem& item : kMenuItems) {
-        ui::registerMenuCallback(item.name, item.callback);
-    }
-    for (const NamedControl& control : kControls) {
-        ui::registerControlCallback(control.name, control.callback);
-    }
+    registerNamedCallbacks(kControls, kMenuItems);
 }

@@ -1,22 +1,13 @@
 #include "morvetin/shell/live_callbacks.h"
 
 #include "morvetin/shell/keypad.h"
+#include "morvetin/shell/named_callbacks.h"
 #include "morvetin/shell/readers.h"
 #include "morvetin/shell/scan.h"
 #include "morvetin/shell/units.h"
 #include "platform/ui.h"
 
 namespace {
-
-struct NamedControl {
-    const char* name;
-    int (*callback)(int, int, int, int, int);
-};
-
-struct NamedMenuItem {
-    const char* name;
-    void (*callback)(int, int, int);
-};
 
 const NamedControl kControls[] = {
     {"ScanRX3", ScanRX3},           {"ResetMaxMin", ResetMaxMin},         {"Menu_Press", Menu_Press},
@@ -39,10 +30,5 @@ const NamedMenuItem kMenuItems[] = {
 
 void registerLiveCallbacks()
 {
-    for (const NamedControl& control : kControls) {
-        ui::registerControlCallback(control.name, control.callback);
-    }
-    for (const NamedMenuItem& item : kMenuItems) {
-        ui::registerMenuCallback(item.name, item.callback);
-    }
+    registerNamedCallbacks(kControls, kMenuItems);
 }

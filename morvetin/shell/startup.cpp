@@ -221,15 +221,8 @@ void takeSerialSettings()
 
 void storeSerialSettings()
 {
-    cfg_buffer[cfg::kComPort] = static_cast<char>(comsport);
-    std::memcpy(cfg_buffer + cfg::kComName, comsname, 4);
-    cfg_buffer[cfg::kStopBits] = static_cast<char>(stopbits);
-    cfg_buffer[cfg::kCts] = static_cast<char>(cts);
-    cfg_buffer[cfg::kXon] = static_cast<char>(xon);
     const auto* found = std::find(std::begin(baudarray), std::end(baudarray), baudrate);
-    if (found != std::end(baudarray)) {
-        cfg_buffer[cfg::kBaudIndex] = static_cast<char>(found - std::begin(baudarray));
-    }
+    setCfgPortSettings(found != std::end(baudarray) ? std::optional<int>(found - std::begin(baudarray)) : std::nullopt);
     writeConfigImage();
 }
 

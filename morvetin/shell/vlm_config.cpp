@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "morvetin/link/dispatcher.h"
@@ -233,14 +232,7 @@ int reopenPort()
 bool storePortSettings(int baudIndex)
 {
     events::setBusy(true);
-    const bool stored = patchConfigImage([baudIndex] {
-        cfg_buffer[cfg::kComPort] = static_cast<char>(comsport);
-        std::memcpy(cfg_buffer + cfg::kComName, comsname, 4);
-        cfg_buffer[cfg::kStopBits] = static_cast<char>(stopbits);
-        cfg_buffer[cfg::kCts] = static_cast<char>(cts);
-        cfg_buffer[cfg::kXon] = static_cast<char>(xon);
-        cfg_buffer[cfg::kBaudIndex] = static_cast<char>(baudIndex);
-    });
+    const bool stored = patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); });
     events::setBusy(false);
     if (!stored) {
         popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);

@@ -3,7 +3,6 @@
 // Excel over DDE (seen by a stand-in Excel served in this test program)
 // and the program paths kept in the configuration image.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/dde.h"
 #include "platform/events.h"
+#include "tests/private_dde.h"
 #include "tests/records/records_fixture.h"
 
 namespace {
@@ -47,28 +47,6 @@ constexpr int kWordBox = 6;
 constexpr int kRx3proFamily = 1;
 constexpr int kConvertItem = 16;  // on the RX3PRO's menu bar
 
-// DDE sockets of this test program lie in a folder of its own, so that a
-// program running beside it keeps its service names.
-void ensureEventLoopAndPrivateDde()
-{
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    static const fs::path folder = fs::temp_directory_path() / ("morvetin-export-dde-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    });
-    static int argc = 1;
-    static char name[] = "certificates_tests";
-    static char* argv[] = {name, nullptr};
-    events::init(argc, argv, true);
-    done = true;
-}
 
 // An RX3PRO .log record: time hhmmss and date DDMMYY, value, unit, second
 // value and range flag at their offsets.
@@ -174,7 +152,7 @@ class Export : public recordstest::RecordsTest {
 protected:
     void SetUp() override
     {
-        ensureEventLoopAndPrivateDde();
+        testdde::ensureEventLoopAndPrivateDde("export", "certificates_tests");
         registerExportCallbacks();
         RecordsTest::SetUp();
         resetExportState();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -24,6 +23,7 @@
 #include "platform/dde.h"
 #include "platform/events.h"
 #include "platform/process.h"
+#include "tests/private_dde.h"
 
 namespace {
 
@@ -32,28 +32,6 @@ using namespace std::chrono_literals;
 
 const std::string kTellux = std::string(MORVETIN_BIN_DIR) + "/tellux/tellux";
 
-// Runs the event loop here, with DDE sockets in a folder of this test
-// program that tellux inherits.
-void ensureEventLoopAndPrivateDde()
-{
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    static const fs::path folder = fs::temp_directory_path() / ("morvetin-tellux-dde-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    });
-    static int argc = 1;
-    static char name[] = "end_to_end_tests";
-    static char* argv[] = {name, nullptr};
-    events::init(argc, argv, true);
-    done = true;
-}
 
 bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
 {
@@ -172,7 +150,7 @@ class Tellux : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureEventLoopAndPrivateDde();
+        testdde::ensureEventLoopAndPrivateDde("tellux", "end_to_end_tests");
         ASSERT_EQ(dde::registerServer("Morvetin Sever",
                                       [this](const dde::Transaction& t, std::string& reply) { return serve(t, reply); }),
                   dde::Status::Ok);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/link/going_online.h"
 #include "morvetin/records/record_header.h"
 #include "sim/rx3pro.h"
 #include "sim/vlm.h"
@@ -248,6 +249,31 @@ TEST_F(Monitor, Rx3ProHeaderCarriesTheModuleSerialAndTextModeDimsTheKeypad)
     EXPECT_TRUE(ui::dimmed(mainPanel, control(mainrole::firstKey)));
     EXPECT_EQ(ui::textValue(mainPanel, control(mainrole::modeText)), "MONITOR");
     EXPECT_EQ(displayMode, 0);
+}
+
+// Online through the whole going-online sequence, the graph monitor takes
+// a point at every scan tick and sends the instrument no key.
+TEST_F(Monitor, Rx3ProGraphMonitorPlotsEveryScanTick)
+{
+    const auto rx3 = attach<sim::Rx3Pro>(1);
+    rx3->state.rs232Status = 0;
+    rx3->state.reading = 2.75;
+    rx3->state.decimals = 2;
+    checkUnitState(0);
+    ASSERT_EQ(unitOnline, 1);
+    ticks(2);
+    startGraphMonitor();
+    ticks(3);
+    EXPECT_TRUE(popups::takeShown().empty());
+    ASSERT_GT(monitorgraph_handle, 0);
+    EXPECT_EQ(g_displayingPressure, 1);
+    EXPECT_EQ(numOfMonReadings, 3);
+    EXPECT_EQ(shown(mp::readingCount), "3");
+    const auto plots = ui::plots(monitorgraph_handle, mp::topGraph);
+    ASSERT_EQ(plots.size(), 1u);
+    ASSERT_EQ(plots[0].size(), 3u);
+    EXPECT_EQ(plots[0][2].y, 2.75);
+    EXPECT_TRUE(rx3->state.keysPressed.empty());
 }
 
 // ---- the drawing step ----

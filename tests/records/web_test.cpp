@@ -2,7 +2,6 @@
 // live state, the settings panel and what its OK button stores and
 // switches, and the DDE server that announces and serves the record.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/format.h"
 #include "platform/process.h"
 #include "sim/rx3pro.h"
+#include "tests/private_dde.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
@@ -45,28 +45,6 @@ constexpr int kSeconds = 10;
 constexpr int kRecords = 11;
 constexpr int kExit = 15;
 
-// DDE sockets of this test program lie in a folder of its own, so that a
-// program running beside it keeps its service names.
-void ensureEventLoopAndPrivateDde()
-{
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    static const fs::path folder = fs::temp_directory_path() / ("morvetin-web-dde-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    });
-    static int argc = 1;
-    static char name[] = "records_tests";
-    static char* argv[] = {name, nullptr};
-    events::init(argc, argv, true);
-    done = true;
-}
 
 class Web : public livetest::LiveTest {
 protected:
@@ -262,7 +240,7 @@ protected:
     void SetUp() override
     {
         Web::SetUp();
-        ensureEventLoopAndPrivateDde();
+        testdde::ensureEventLoopAndPrivateDde("web", "records_tests");
         ActivateServer();
     }
 
@@ -512,7 +490,7 @@ TEST_F(WebSettings, OpeningTwiceKeepsOnePanelWithTheSettingsShown)
 
 TEST_F(WebSettings, SwitchingOnStartsServerTelluxAndTimerAndOffStopsThem)
 {
-    ensureEventLoopAndPrivateDde();
+    testdde::ensureEventLoopAndPrivateDde("web", "records_tests");
     const fs::path tellux = files::root() / "tellux";
     std::ofstream(tellux) << "#!/bin/sh\nexec sleep 60\n";
     fs::permissions(tellux, fs::perms::owner_all);
