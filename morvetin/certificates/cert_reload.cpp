@@ -180,10 +180,10 @@ void reloadLeakCertificate()
     readInstrumentFields(in);
     ui::setIndicator(certPanel, certctl::range, false);
     ui::setLabel(certPanel, certctl::accuracy, msgs[kLeakRateSpecLabel]);
-    const std::string specification = in.text(20);
-    ui::setText(leakResultPanel, leakctl::specification, specification);
-    setNumber(certPanel, certctl::accuracy, specification);
-    keepNumber(testInstrumentAccuracy, specification);
+    const std::string permissibleRate = in.text(20);
+    ui::setText(leakResultPanel, leakctl::permissibleRate, permissibleRate);
+    setNumber(certPanel, certctl::accuracy, permissibleRate);
+    keepNumber(testInstrumentAccuracy, permissibleRate);
     ui::setText(certPanel, certctl::standardSerial, in.text(20));
     setNumber(certPanel, certctl::standardAccuracy, in.text(20));
     ui::setText(certPanel, 14, in.text(30));

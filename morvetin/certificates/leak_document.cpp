@@ -51,9 +51,9 @@ int pressureLineMessage()
     return leakVelocityMode() ? 353 : 290;
 }
 
-// The specification's 30-byte text field: the value, then from its ninth
+// The permissible rate's 30-byte text field: the value, then from its ninth
 // byte the unit and the rate's time unit.
-void putSpecification()
+void putPermissibleRate()
 {
     const int fieldStart = printoffset;
     putField(leakFormatted(ui::numericValue(certPanel, certctl::accuracy)), 30, 20);
@@ -186,7 +186,7 @@ void printsave(int mode)
     startCertificateImages();
     putTestInstrumentDetails();
     putLabel(286, 16);
-    putSpecification();
+    putPermissibleRate();
     putStandardDetailsAndNotes();
     putResults();
     putLineFeeds(14);

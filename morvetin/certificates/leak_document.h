@@ -14,7 +14,7 @@ inline constexpr int typeWidth = 4;
 inline constexpr int userName = 62;
 inline constexpr int nameWidth = 30;
 inline constexpr int version = 92;
-inline constexpr int specification = 617;
+inline constexpr int permissibleRate = 617;
 inline constexpr int standardSerial = 637;
 inline constexpr int notes = 727;
 inline constexpr int startTime = 827;
@@ -41,7 +41,7 @@ inline constexpr int valueWidth = 8;
 inline constexpr int verdictWidth = 10;
 }  // namespace leakrec
 
-// "PASSED" when the absolute leak rate is at most the specification
+// "PASSED" when the absolute leak rate is at most the permissible rate
 // (`testInstrumentAccuracy`), else "FAILED" (a rate that is not a number
 // fails).
 const char* leakVerdict();

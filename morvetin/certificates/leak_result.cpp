@@ -36,7 +36,7 @@ void openLeakPanel()
     ui::setText(leakResultPanel, leakctl::endPressure, leakFormatted(leakEndPressure));
     ui::setText(leakResultPanel, leakctl::rate, leakFormatted(leakRate));
     ui::setText(leakResultPanel, leakctl::unit, leakPressureUnit);
-    ui::setText(leakResultPanel, leakctl::specification, textfmt::real(testInstrumentAccuracy, 3));
+    ui::setText(leakResultPanel, leakctl::permissibleRate, textfmt::real(testInstrumentAccuracy, 3));
     ui::setText(leakResultPanel, leakctl::verdict, leakVerdict());
     ui::setLabel(leakResultPanel, leakctl::startPressure, leakQuantityLabel());
 }

@@ -143,8 +143,8 @@ void readUnit(const LeakLayout& layout, const Record& record)
     }
 }
 
-// The limits of the leak-rate specification by the unit of a pressure test.
-void limitSpecificationByUnit()
+// The limits of the permissible leak rate by the unit of a pressure test.
+void limitPermissibleRateByUnit()
 {
     const std::string unit = leakPressureUnit;
     int found = kNone;
@@ -247,7 +247,7 @@ bool readStoredLeakData(std::string_view file)
             readPcTimedTest(file);
         }
         if (g_fileType == 2 && f_alt_leak_test == 0 && f_velocity == 0) {
-            limitSpecificationByUnit();
+            limitPermissibleRateByUnit();
         }
         ui::setText(certPanel, certctl::leakTimeUnit, leakTimeTypeText);
         ui::setText(certPanel, certctl::leakUnit, leakPressureUnit);

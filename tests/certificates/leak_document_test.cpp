@@ -25,7 +25,7 @@ using recordstest::kDataFolder;
 class LeakDocumentTest : public CertDocumentTest {
 protected:
     // A finished leak test in mbar over 5 minutes.
-    void holdLeakTest(double rate, double specification)
+    void holdLeakTest(double rate, double permissibleRate)
     {
         std::strcpy(timestarted, "101500");
         std::strcpy(timefinished, "102000");
@@ -38,10 +38,10 @@ protected:
         leakPressureChange = -0.02;
         leakRate = rate;
         leakTimeChange = 5;
-        testInstrumentAccuracy = specification;
+        testInstrumentAccuracy = permissibleRate;
         logLeakCert = 1;
         openCertificatePanel();
-        ui::setValue(certPanel, 7, specification);
+        ui::setValue(certPanel, 7, permissibleRate);
     }
 };
 
@@ -77,13 +77,13 @@ TEST_F(LeakDocumentTest, RecordAndTextCarryTheTestAndItsVerdict)
 
     const struct {
         double rate;
-        double specification;
+        double permissibleRate;
         const char* verdict;
     } cases[] = {{0.0041, 0.004, "FAILED"}, {0.005, 0.005, "PASSED"}, {0.0, 0.0, "PASSED"}, {NAN, 1.0, "FAILED"}};
     for (const auto& c : cases) {
         leakRate = c.rate;
-        testInstrumentAccuracy = c.specification;
-        EXPECT_STREQ(leakVerdict(), c.verdict) << c.rate << " against " << c.specification;
+        testInstrumentAccuracy = c.permissibleRate;
+        EXPECT_STREQ(leakVerdict(), c.verdict) << c.rate << " against " << c.permissibleRate;
     }
 }
 
