@@ -4,18 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 #include "end_to_end/driver.h"
-
-extern char** environ;
+#include "end_to_end/simulator.h"
 
 namespace {
 
@@ -25,47 +18,6 @@ constexpr int kRx3proPanel = 37;
 constexpr int kLed = 12;
 constexpr int kQuitButton = 14;
 constexpr int kConnectButton = 60;
-
-// `morvetin-sim rx3pro` serving on a pseudo-terminal for as long as it lives.
-class Simulator {
-public:
-    Simulator()
-    {
-        const std::string program = std::string(MORVETIN_BIN_DIR) + "/sim/morvetin-sim";
-        std::vector<std::string> args = {program, "rx3pro"};
-        std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        std::string pending;
-        e2e::readLine(pipeFds[0], pending, device_, 10.0);
-        ::close(pipeFds[0]);
-    }
-
-    ~Simulator()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    const std::string& device() const { return device_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string device_;
-};
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -99,7 +51,7 @@ protected:
         ASSERT_GT(panel, 0);
     }
 
-    Simulator simulator;
+    e2e::Simulator simulator{"rx3pro"};
     Driver driver;
     int panel = 0;
 };
