@@ -8,6 +8,7 @@
 #include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/certificates/cert_state.h"
+#include "morvetin/certificates/point_messages.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/shell_state.h"
@@ -18,20 +19,8 @@
 
 namespace {
 
-constexpr int kCalPointsTitle = 180;
 constexpr int kNoCalPoints = 181;
 constexpr int kTooManyPoints = 182;
-constexpr int kTransmitterRangeTitle = 183;
-constexpr int kTransmitterRangeText = 184;
-constexpr int kInstrumentRangeTitle = 185;
-constexpr int kInstrumentRangeText = 186;
-constexpr int kFullRangeTitle = 187;
-constexpr int kFullRangeText = 188;
-constexpr int kPointsUpTitle = 189;
-constexpr int kMoreThanOnePoint = 190;
-constexpr int kPointsDownTitle = 191;
-constexpr int kVacuumUpTitle = 192;
-constexpr int kVacuumDownTitle = 193;
 
 constexpr double kVacuumZero = -0.1;
 constexpr int kBlankSecondRange = 30;

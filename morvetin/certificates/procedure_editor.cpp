@@ -9,6 +9,7 @@
 
 #include "morvetin/certificates/cert_layout.h"
 #include "morvetin/certificates/cert_users.h"
+#include "morvetin/certificates/point_messages.h"
 #include "morvetin/certificates/procedure_download.h"
 #include "morvetin/certificates/procedure_file.h"
 #include "morvetin/certificates/procedure_state.h"
@@ -29,19 +30,7 @@ constexpr char kNewProcedureCode = '5';
 constexpr char kEditProcedureCode = '6';
 
 // Messages.
-constexpr int kCalPointsTitle = 180;
 constexpr int kTooManyPoints = 222;
-constexpr int kTransmitterRangeTitle = 183;
-constexpr int kTransmitterRangeText = 184;
-constexpr int kInstrumentRangeTitle = 185;
-constexpr int kInstrumentRangeText = 186;
-constexpr int kFullRangeTitle = 187;
-constexpr int kFullRangeText = 188;
-constexpr int kPointsUpTitle = 189;
-constexpr int kMoreThanOnePoint = 190;
-constexpr int kPointsDownTitle = 191;
-constexpr int kVacuumUpTitle = 192;
-constexpr int kVacuumDownTitle = 193;
 
 constexpr double kVacuumOnlyLow = -0.1;  // a range this low needs no high end
 constexpr double kLowestBar = -1.0;
