@@ -55,11 +55,14 @@ void storePaths()
 {
     takePath(kExcelBox, msExcelPath);
     takePath(kWordBox, msWordPath);
-    patchConfigImage([] {
+    const bool stored = patchConfigImage([] {
         std::memcpy(cfg_buffer + cfg::kExcelPath, msExcelPath, cfg::kPathSize);
         std::memcpy(cfg_buffer + cfg::kWordPath, msWordPath, cfg::kPathSize);
         cfg_buffer[cfg::kWritten] = 0;
     });
+    if (!stored) {
+        reportConfigNotStored();
+    }
 }
 
 int onCommit(int event, void (*action)())

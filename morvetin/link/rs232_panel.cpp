@@ -117,7 +117,9 @@ void useReopenedPort()
 void storeSerialSettings()
 {
     const int baudIndex = ui::ringIndex(config_rs232, kBaudRing);
-    patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); });
+    if (!patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); })) {
+        reportConfigNotStored();
+    }
 }
 
 // Changed settings: stored, and the program goes online with them.

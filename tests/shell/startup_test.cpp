@@ -98,6 +98,7 @@ protected:
 
     void TearDown() override
     {
+        files::simulateWriteFault(files::WriteFault::none);
         process::terminate(g_tlxhandle);
         ::unsetenv("MORVETIN_TELLUX");
         ::unsetenv("MORVETIN_COM1");
@@ -168,6 +169,8 @@ TEST_F(Startup, FirstStartOnAnEmptyRootCreatesOwnCfgAndTheFamilyFile)
     startProgram();
 
     EXPECT_EQ(readFile("own.cfg"), (Bytes{'1', 0}));
+    ASSERT_TRUE(fs::is_directory(root / "data"));
+    EXPECT_EQ(fs::status(root / "data").permissions(), fs::perms::owner_all) << "the data folder is owner-only";
     const Bytes image = readFile("morvetin.cfg");
     ASSERT_EQ(image.size(), 2000u);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 9), (Bytes{1, 'c', 'o', 'm', '1', 1, 1, 0, 3}));
@@ -205,6 +208,31 @@ TEST_F(Startup, FirstStartOnAnEmptyRootCreatesOwnCfgAndTheFamilyFile)
     EXPECT_EQ(g_int_webRecords, 10);
     EXPECT_EQ(g_ddeOn, 0);
     EXPECT_EQ(ui::violations(), std::vector<std::string>{});
+}
+
+TEST_F(Startup, StartUpRemovesTheTemporariesOfCutWritesAndRunsOnWithoutADataFolder)
+{
+    writeFile(".morvetin.cfg.morvetin-tmp-a1B2c3", Bytes{'c', 'u', 't'});
+    writeFile("data", Bytes{'a', ' ', 'f', 'i', 'l', 'e'});  // a file where the folder belongs
+    startProgram();
+    EXPECT_FALSE(fs::exists(root / ".morvetin.cfg.morvetin-tmp-a1B2c3"));
+    EXPECT_EQ(readFile("data"), (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
+    EXPECT_EQ(popupTexts(), Texts{"File Error / Error opening file\n" + (root / "data").string()});
+    EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
+}
+
+TEST_F(Startup, ConfigurationFilesThatCannotBeWrittenAreToldAtStartAndQuit)
+{
+    files::simulateWriteFault(files::WriteFault::readOnly);
+    startProgram();
+    EXPECT_EQ(popupTexts(), (Texts{"File Error / Error opening file\n" + (root / "data").string(),
+                                   "OpenFile / Error opening file", "OpenFile / Error opening file"}));
+    EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
+    EXPECT_FALSE(fs::exists(root / "own.cfg"));
+    EXPECT_FALSE(fs::exists(root / "morvetin.cfg"));
+
+    closeshop();
+    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file"});
 }
 
 TEST_F(Startup, OwnCfgWithoutAFamilyDigitGivesFamilyOne)
