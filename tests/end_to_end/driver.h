@@ -39,6 +39,9 @@ public:
     // The exit status once the program has ended, or -1 when it is still
     // running after `seconds` (it is then killed).
     int waitForExit(double seconds = kReplySeconds);
+    // Ends the program at once with SIGKILL, as a crash or a power cut
+    // would: nothing of it runs after this.
+    void killProgram();
 
     // The handle of the loaded panel made from resource panel `resource`, or 0.
     int panelFromResource(int resource);
