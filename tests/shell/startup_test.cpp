@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -419,13 +420,29 @@ TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)
 TEST_F(Startup, APortThatCannotBeOpenedIsTriedAgainOnTheNextConnect)
 {
     serial::attachTransport(1, nullptr);
-    ::setenv("MORVETIN_COM1", (root / "no-such-device").c_str(), 1);
+    const std::string device = (root / "no-such-device").string();
+    ::setenv("MORVETIN_COM1", device.c_str(), 1);
     startFamily(1);
     connect();
+    EXPECT_EQ(popupTexts(), (Texts{"RS232 Message / There is no device " + device +
+                                       " (COM1). Check that the adapter is plugged in, or name the device in "
+                                       "MORVETIN_COM1.",
+                                   "RS232 Comms. / FAILED"}));
+    EXPECT_EQ(port_open, 0);
+
+    // A device the user may not open (a test stands in for the system's
+    // refusal, as the tests run with every right).
+    std::ofstream(device) << "";
+    serial::setDeviceOpener([](const char*, int) {
+        errno = EACCES;
+        return -1;
+    });
+    connect();
+    serial::setDeviceOpener(nullptr);
     const Texts shown = popupTexts();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].rfind("RS232 Message / ", 0), 0u) << shown[0];
-    EXPECT_EQ(shown[1], "RS232 Comms. / FAILED");
+    EXPECT_EQ(shown[0].rfind("RS232 Message / You may not open " + device + " (COM1): permission denied. ", 0), 0u)
+        << shown[0];
     EXPECT_EQ(port_open, 0);
 
     serial::attachTransport(1, instrument);
