@@ -1,5 +1,7 @@
 #include "morvetin/shell/vlm_zero_span.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "morvetin/link/dispatcher.h"
@@ -114,8 +116,11 @@ int vlmZeroStep()
 
 int vlmSendZero()
 {
-    preparePacket(textfmt::real(g_setAbsoluteZero));
-    if (sendPreparedPacket('2', kShortReply) != 0) {
+    const std::optional<std::string> zero = wireNumber(g_setAbsoluteZero);
+    if (zero) {
+        preparePacket(*zero);
+    }
+    if (!zero || sendPreparedPacket('2', kShortReply) != 0) {
         popups::message(msgs[kCommsTitle], msgs[kFailed]);
         return 1;
     }
@@ -163,6 +168,11 @@ void writeAdjustmentDate()
 
 int vlmSendSpan()
 {
+    const std::optional<std::string> span = wireNumber(g_normspanValue / g_conversionFactor, kSpanDecimals, kSpanWidth);
+    if (!span) {
+        return refuseSpan(msgs[kFailed]);
+    }
+    preparePacket(*span);
     if (sendPreparedPacket('3', kShortReply) != 0) {
         return refuseSpan(msgs[kFailed]);
     }
@@ -274,7 +284,6 @@ int setspan(int, int, int event, int, int)
         textfmt::join(msgs[kFullLoad], "  \n", textfmt::real(g_normspanValue, kSpanDecimals), " ", heldText(g_topUnitText));
     closeSpanPanel();
     popups::message(pMsg[kSpanCaption], instruction);
-    preparePacket(textfmt::real(g_normspanValue / g_conversionFactor, kSpanDecimals, kSpanWidth));
     return almoLoaded() ? almoSpan() : vlmSendSpan();
 }
 
