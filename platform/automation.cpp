@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/cp1252.h"
@@ -427,7 +428,6 @@ struct Channel {
     QLocalServer* server = nullptr;
     QPointer<QLocalSocket> client;
     std::shared_ptr<popups::QueueAnswerer> answers;
-    bool serving = false;
     bool quitHooked = false;
 };
 
@@ -637,9 +637,10 @@ QJsonObject parse(std::string_view line) {
     return doc.object();
 }
 
-QJsonObject carryOut(std::string_view line) {
-    const QJsonObject request = parse(line);
-    const QString op = request.value(QLatin1String("op")).toString();
+QString opOf(const QJsonObject& request) { return request.value(QLatin1String("op")).toString(); }
+
+QJsonObject carryOut(const QJsonObject& request) {
+    const QString op = opOf(request);
     if (op.isEmpty()) {
         throw Refusal{"the request needs an \"op\""};
     }
@@ -652,6 +653,33 @@ QJsonObject carryOut(std::string_view line) {
     return reply;
 }
 
+QJsonObject refusalReply(const Refusal& refusal) { return {{"ok", false}, {"error", text(refusal.message)}}; }
+
+// The reply to a request that has been read, with the request's id.
+QJsonObject replyTo(const QJsonObject& request) {
+    QJsonObject reply;
+    try {
+        reply = carryOut(request);
+    } catch (const Refusal& refusal) {
+        reply = refusalReply(refusal);
+    }
+    if (const QJsonValue id = request.value(QLatin1String("id")); !id.isUndefined()) {
+        reply["id"] = id;
+    }
+    return reply;
+}
+
+std::string lineOf(const QJsonObject& reply) { return QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(); }
+
+// Requests that run no callback: they are answered at once, also while an
+// exchange holds a person's input. `answer` only queues popup answers, which
+// the actions waiting behind it may need.
+bool answeredAtOnce(const QJsonObject& request) {
+    static const std::set<QString> ops = {"panels", "controls", "get",     "menuitem", "menuitems",
+                                          "popups", "printed",  "state",   "answer"};
+    return ops.contains(opOf(request));
+}
+
 // ---- the socket ----
 
 void send(QLocalSocket& socket, const std::string& reply) {
@@ -659,23 +687,46 @@ void send(QLocalSocket& socket, const std::string& reply) {
     socket.flush();
 }
 
-// Requests are served one at a time: a callback that pumps events may let
-// the next line arrive, which waits until the current reply is sent.
+void sendReply(const QPointer<QLocalSocket>& socket, const QJsonObject& reply) {
+    if (socket) {
+        send(*socket, lineOf(reply));
+    }
+}
+
+void serveClient();
+
+// Lines that come (or wait unread) while an action runs are served inside
+// it, whenever it pumps events.
+void serveLinesDuringAction() {
+    if (channel().client) {
+        QTimer::singleShot(0, channel().client, serveClient);
+    }
+}
+
+// Takes the request lines that have come, in order. A request that runs no
+// callback is answered at once; any other is a person's input: it runs now,
+// or after the exchange that holds input, and is answered once its action
+// has ended. So the replies come in the order the actions end.
 void serveClient() {
-    Channel& ch = channel();
-    if (ch.serving) {
-        return;
-    }
-    ch.serving = true;
-    while (ch.client && ch.client->canReadLine()) {
-        const QPointer<QLocalSocket> socket = ch.client;
+    while (channel().client && channel().client->canReadLine()) {
+        const QPointer<QLocalSocket> socket = channel().client;
         const QByteArray line = socket->readLine();
-        const std::string reply = handle(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-        if (socket) {
-            send(*socket, reply);
+        QJsonObject request;
+        try {
+            request = parse(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        } catch (const Refusal& refusal) {
+            sendReply(socket, refusalReply(refusal));
+            continue;
         }
+        if (answeredAtOnce(request)) {
+            sendReply(socket, replyTo(request));
+            continue;
+        }
+        events::deliverInput([socket, request] {
+            serveLinesDuringAction();
+            sendReply(socket, replyTo(request));
+        });
     }
-    ch.serving = false;
 }
 
 // One client at a time: the others wait in the server's queue until the
@@ -690,7 +741,10 @@ void acceptClient() {
         return;
     }
     ch.client = socket;
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, serveClient);
+    // Queued, so that a request's action runs outside the signal: Qt does
+    // not signal again while a readyRead slot runs, and the action may wait
+    // for the requests that follow it.
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, serveClient, Qt::QueuedConnection);
     QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket] {
         if (channel().client == socket) {
             channel().client = nullptr;
@@ -795,13 +849,11 @@ void stop() {
 bool listening() { return channel().server != nullptr; }
 
 std::string handle(std::string_view line) {
-    QJsonObject reply;
     try {
-        reply = carryOut(line);
+        return lineOf(replyTo(parse(line)));
     } catch (const Refusal& refusal) {
-        reply = QJsonObject{{"ok", false}, {"error", text(refusal.message)}};
+        return lineOf(refusalReply(refusal));
     }
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
 }
 
 }  // namespace automation

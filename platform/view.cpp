@@ -82,10 +82,15 @@ public:
     void detach() { detached_ = true; }
 
 protected:
+    // The close box is not input Qt holds back during an exchange.
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (!detached_) {
-            ui::close(panel_);
+            events::deliverInput([panel = panel_] {
+                if (ui::panelExists(panel)) {
+                    ui::close(panel);
+                }
+            });
         }
     }
 

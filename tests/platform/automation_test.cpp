@@ -17,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/popups.h"
@@ -418,24 +419,79 @@ private:
     bool connected_ = false;
 };
 
-TEST_F(Automation, ARequestArrivingWhileACallbackPumpsEventsWaitsForItsReply) {
+std::string line(const QJsonObject& request) {
+    return QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
+
+std::vector<QJsonValue> idsOf(const std::vector<QJsonObject>& replies) {
+    std::vector<QJsonValue> ids;
+    for (const QJsonObject& reply : replies) {
+        EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+        ids.push_back(reply["id"]);
+    }
+    return ids;
+}
+
+TEST_F(Automation, RepliesCarryTheRequestsIdWhateverItIs) {
+    const QJsonObject id{{"step", 3}};
+    EXPECT_EQ(ok({{"op", "state"}, {"id", id}})["id"], id);
+    EXPECT_EQ(ok({{"op", "commit"}, {"panel", panel}, {"control", 11}, {"id", "go"}})["id"], "go");
+    const QJsonObject refused = call({{"op", "get"}, {"panel", 99}, {"control", 1}, {"id", 7}});
+    EXPECT_FALSE(refused["ok"].toBool());
+    EXPECT_EQ(refused["id"], 7);
+    EXPECT_FALSE(ok({{"op", "state"}}).contains("id"));
+}
+
+// The callback of "Go" waits, serving events, for a person to press the
+// check box; the channel serves the requests that follow inside it.
+TEST_F(Automation, ACallbackWaitingForAButtonIsAnsweredByTheNextRequests) {
     Client client(socketPath());
     ASSERT_TRUE(client.connected());
-    double seenDuringCommit = -1;
+    bool pressedWhileWaiting = false;
     onCommit = [&] {
-        client.send("{\"op\":\"set\",\"panel\":" + std::to_string(panel) + ",\"control\":8,\"value\":7}\n");
-        for (int i = 0; i < 20; ++i) {
-            events::processEvents();
-            ::usleep(2000);
+        if (commits.back().control != 11) {
+            return;
         }
-        seenDuringCommit = ui::numericValue(panel, 8);
+        const auto pressed = [&] { return commits.back().control == 7; };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!pressed() && std::chrono::steady_clock::now() < deadline) {
+            events::delayServing(0.01);
+        }
+        pressedWhileWaiting = pressed();
     };
-    client.send("{\"op\":\"commit\",\"panel\":" + std::to_string(panel) + ",\"control\":11}\n");
-    const std::vector<QJsonObject> replies = client.replies(2);
-    ASSERT_EQ(replies.size(), 2u);
-    EXPECT_TRUE(replies[0]["ok"].toBool());
-    EXPECT_TRUE(replies[1]["ok"].toBool());
-    EXPECT_EQ(seenDuringCommit, 0) << "the second request ran inside the first";
+    client.send(line({{"op", "commit"}, {"panel", panel}, {"control", 11}, {"id", "wait"}}) +
+                line({{"op", "get"}, {"panel", panel}, {"control", 8}, {"id", 2}}) +
+                line({{"op", "commit"}, {"panel", panel}, {"control", 7}, {"id", 3}}));
+
+    const std::vector<QJsonObject> replies = client.replies(3);
+
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(idsOf(replies), (std::vector<QJsonValue>{2, 3, "wait"}));
+    EXPECT_TRUE(pressedWhileWaiting);
+}
+
+// "Go" runs an exchange: its delay serves the channel, which answers what
+// only reads at once and keeps a change for after the exchange.
+TEST_F(Automation, DuringAnExchangeReadingIsAnsweredAndActingWaitsForItsEnd) {
+    Client client(socketPath());
+    ASSERT_TRUE(client.connected());
+    double tareAtTheEnd = -1;
+    onCommit = [&] {
+        const events::InputHold exchange;
+        clk::sleep(0.3);
+        tareAtTheEnd = ui::numericValue(panel, 8);
+    };
+    client.send(line({{"op", "commit"}, {"panel", panel}, {"control", 11}, {"id", 1}}) +
+                line({{"op", "set"}, {"panel", panel}, {"control", 8}, {"value", 7}, {"id", 2}}) +
+                line({{"op", "get"}, {"panel", panel}, {"control", 8}, {"id", 3}}) +
+                line({{"op", "state"}, {"id", 4}}));
+
+    const std::vector<QJsonObject> replies = client.replies(4);
+
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(idsOf(replies), (std::vector<QJsonValue>{3, 4, 1, 2}));
+    EXPECT_EQ(replies[0]["value"].toDouble(), 0);
+    EXPECT_EQ(tareAtTheEnd, 0) << "the change ran inside the exchange";
     EXPECT_EQ(ui::numericValue(panel, 8), 7);
 }
 
