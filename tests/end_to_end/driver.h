@@ -43,6 +43,9 @@ public:
     // would: nothing of it runs after this.
     void killProgram();
 
+    // Ends the program at once, as a crash would (SIGKILL), and reaps it.
+    void kill();
+
     // The handle of the loaded panel made from resource panel `resource`, or 0.
     int panelFromResource(int resource);
     // The handle of the first menu bar on `panel`, or 0.
