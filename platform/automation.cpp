@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,7 @@ QJsonValue valueOf(const ControlRef& c) {
     return QJsonValue::Null;
 }
 
-std::string badValue(const ControlRef& c, const char* wanted) {
+std::string badValue(const ControlRef& c, const std::string& wanted) {
     return "bad value for " + at(c.panel, c.control) + ": it takes " + wanted;
 }
 
@@ -156,24 +157,92 @@ void selectRingValue(const ControlRef& c, double value) {
     throw Refusal{badValue(c, "the value of one of its items")};
 }
 
+std::string textOf(const ControlRef& c, const QJsonValue& value) {
+    if (!value.isString()) {
+        throw Refusal{badValue(c, "a string")};
+    }
+    return bytes(value.toString());
+}
+
+// A person cannot type past an entry's maximum length.
+std::string typedText(const ControlRef& c, const QJsonValue& value) {
+    std::string typed = textOf(c, value);
+    const int length = kindHas(c.kind, Attr::MaxLength) ? ui::maxLength(c.panel, c.control) : 0;
+    if (length > 0 && typed.size() > static_cast<std::size_t>(length)) {
+        typed.resize(static_cast<std::size_t>(length));
+    }
+    return typed;
+}
+
+std::string numberText(double n) { return QString::number(n, 'g', 15).toStdString(); }
+
+// A numeric takes what its range allows, as its entry field does.
+double typedNumber(const ControlRef& c, const QJsonValue& value) {
+    const double n = numberOf(c, value);
+    if (c.kind == Kind::Numeric) {
+        const double low = ui::minimum(c.panel, c.control);
+        const double high = ui::maximum(c.panel, c.control);
+        if (!(n >= low && n <= high)) {
+            throw Refusal{badValue(c, "a number from " + numberText(low) + " to " + numberText(high))};
+        }
+    }
+    return n;
+}
+
 void setValueOf(const ControlRef& c, const QJsonValue& value) {
     if (!hasValue(c.kind)) {
         throw Refusal{"bad value: " + at(c.panel, c.control) + " has no value"};
     }
-    if (kindHas(c.kind, Attr::Image) || kindHas(c.kind, Attr::TextValue)) {
-        if (!value.isString()) {
-            throw Refusal{badValue(c, "a string")};
-        }
-        if (kindHas(c.kind, Attr::Image)) {
-            ui::setImage(c.panel, c.control, bytes(value.toString()));
-        } else {
-            ui::setText(c.panel, c.control, bytes(value.toString()));
-        }
+    if (kindHas(c.kind, Attr::Image)) {
+        ui::setImage(c.panel, c.control, textOf(c, value));
+    } else if (kindHas(c.kind, Attr::TextValue)) {
+        ui::setText(c.panel, c.control, typedText(c, value));
     } else if (c.kind == Kind::Ring) {
         selectRingValue(c, numberOf(c, value));
     } else {
-        ui::setValue(c.panel, c.control, numberOf(c, value));
+        ui::setValue(c.panel, c.control, typedNumber(c, value));
     }
+}
+
+// [row, column] of a table, counted from 1, naming a cell it has.
+ui::TableCell cellOf(const ControlRef& c, const QJsonObject& request, const char* name) {
+    const QJsonArray pair = request.value(QLatin1String(name)).toArray();
+    const auto whole = [](const QJsonValue& v) { return v.isDouble() && v.toDouble() == std::floor(v.toDouble()); };
+    if (pair.size() != 2 || !whole(pair[0]) || !whole(pair[1])) {
+        throw Refusal{quoted(name) + " must be [row, column]"};
+    }
+    const ui::TableCell cell{pair[0].toInt(), pair[1].toInt()};
+    if (cell.row < 1 || cell.row > ui::tableRows(c.panel, c.control) || cell.column < 1 ||
+        cell.column > ui::tableColumns(c.panel, c.control)) {
+        throw Refusal{"bad value: " + at(c.panel, c.control) + " has no cell at row " + std::to_string(cell.row) +
+                      " column " + std::to_string(cell.column)};
+    }
+    return cell;
+}
+
+// One cell's text, or the active cell as a click makes it.
+void setTable(const ControlRef& c, const QJsonObject& request) {
+    if (request.contains(QLatin1String("active"))) {
+        ui::setActiveCell(c.panel, c.control, cellOf(c, request, "active"));
+        return;
+    }
+    if (!request.contains(QLatin1String("cell")) || !request.contains(QLatin1String("value"))) {
+        throw Refusal{"a table takes \"cell\" with a \"value\", or \"active\""};
+    }
+    const ui::TableCell cell = cellOf(c, request, "cell");
+    ui::setCell(c.panel, c.control, cell.row, cell.column, textOf(c, request.value(QLatin1String("value"))));
+}
+
+// Cursor K dragged to x and let go: the graph's callback gets the commit.
+void dragCursor(const ControlRef& c, const QJsonObject& request) {
+    const int cursor = intField(request, "cursor");
+    const double x = numberField(request, "x");
+    const std::vector<ui::CursorInfo> cursors = ui::cursors(c.panel, c.control);
+    if (std::none_of(cursors.begin(), cursors.end(), [&](const ui::CursorInfo& i) { return i.cursor == cursor; })) {
+        throw Refusal{"bad value: " + at(c.panel, c.control) + " has no cursor " + std::to_string(cursor)};
+    }
+    ui::dragCursor(c.panel, c.control, cursor, x);
+    ui::commit(c.panel, c.control);
 }
 
 QString colourName(ui::Colour colour) { return QString::asprintf("#%06x", colour & 0xFFFFFFu); }
@@ -196,6 +265,27 @@ QJsonArray cellsOf(const ControlRef& c) {
         rows.append(cells);
     }
     return rows;
+}
+
+QJsonArray cellBackgroundsOf(const ControlRef& c) {
+    QJsonArray rows;
+    for (int row = 1; row <= ui::tableRows(c.panel, c.control); ++row) {
+        QJsonArray colours;
+        for (int column = 1; column <= ui::tableColumns(c.panel, c.control); ++column) {
+            colours.append(colourName(ui::cellBackground(c.panel, c.control, row, column)));
+        }
+        rows.append(colours);
+    }
+    return rows;
+}
+
+// In cursor order: the program's graphs number their cursors from 1 on.
+QJsonArray cursorsOf(const ControlRef& c) {
+    QJsonArray cursors;
+    for (const ui::CursorInfo& info : ui::cursors(c.panel, c.control)) {
+        cursors.append(QJsonObject{{"x", info.at.x}, {"y", info.at.y}});
+    }
+    return cursors;
 }
 
 QJsonArray plotsOf(const ControlRef& c) {
@@ -238,9 +328,13 @@ void addKindDetails(const ControlRef& c, QJsonObject& reply) {
     }
     if (kindHas(c.kind, Attr::Table)) {
         reply["cells"] = cellsOf(c);
+        const ui::TableCell active = ui::activeCell(c.panel, c.control);
+        reply["active"] = QJsonArray{active.row, active.column};
+        reply["cellBackgrounds"] = cellBackgroundsOf(c);
     }
     if (kindHas(c.kind, Attr::Graph)) {
         reply["plots"] = plotsOf(c);
+        reply["cursors"] = cursorsOf(c);
     }
     if (kindHas(c.kind, Attr::Colours)) {
         reply["background"] = colourName(ui::background(c.panel, c.control));
@@ -398,12 +492,21 @@ void getOp(const QJsonObject& request, QJsonObject& reply) {
     addKindDetails(c, reply);
 }
 
+// As a person would: nothing on a dimmed control.
 void setOp(const QJsonObject& request, QJsonObject&) {
     const ControlRef c = controlOf(request);
-    if (!request.contains(QLatin1String("value"))) {
-        throw Refusal{"the request needs a \"value\""};
+    if (ui::dimmed(c.panel, c.control)) {
+        throw Refusal{at(c.panel, c.control) + " is dimmed: a person cannot change it"};
     }
-    setValueOf(c, request.value(QLatin1String("value")));
+    if (kindHas(c.kind, Attr::Table)) {
+        setTable(c, request);
+    } else if (kindHas(c.kind, Attr::Graph)) {
+        dragCursor(c, request);
+    } else if (!request.contains(QLatin1String("value"))) {
+        throw Refusal{"the request needs a \"value\""};
+    } else {
+        setValueOf(c, request.value(QLatin1String("value")));
+    }
 }
 
 void commitOp(const QJsonObject& request, QJsonObject&) {

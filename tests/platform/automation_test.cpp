@@ -35,7 +35,7 @@ panel 1 "Caf\xe9 \x80" size 300 200 callback automationTestClose
   item "mbar" 2
   item "psi" 4
   control 3 table "Points" at 0 20 size 10 10 rows 2 columns 2
-  control 4 graph "Trend" at 0 40 size 10 10
+  control 4 graph "Trend" at 0 40 size 10 10 callback automationTestCommit
   control 5 string "Name" at 0 60 size 10 10 maxlength 8
   control 6 timer "" at 0 80 size 10 10 callback automationTestTick interval 0.5 enabled 1
   control 7 checkbox "Log" at 0 100 size 10 10 callback automationTestCommit indicator 1
@@ -215,6 +215,74 @@ TEST_F(Automation, SetTakesRingItemValuesAndFiresNothing) {
     ok({{"op", "set"}, {"panel", panel}, {"control", 9}, {"value", QString::fromUtf8("sécret")}});
     EXPECT_EQ(ui::textValue(panel, 9), "s\xe9""cret");
     EXPECT_TRUE(commits.empty());
+}
+
+// What a person meets: a dimmed control takes nothing, a numeric only what
+// its range allows, an entry no more than its maximum length.
+TEST_F(Automation, SetRefusesWhatAPersonCannotDo) {
+    const auto set = [&](int control, const QJsonValue& value) {
+        return call({{"op", "set"}, {"panel", panel}, {"control", control}, {"value", value}});
+    };
+    ui::setValue(panel, 8, 4);
+    for (const double outside : {-0.5, 10.001, 1e300}) {
+        const QJsonObject refused = set(8, outside);
+        EXPECT_FALSE(refused["ok"].toBool()) << outside;
+        EXPECT_TRUE(refused["error"].toString().contains("from 0 to 10")) << refused["error"].toString().toStdString();
+    }
+    EXPECT_EQ(ui::numericValue(panel, 8), 4);
+    EXPECT_TRUE(set(8, 10)["ok"].toBool());
+    EXPECT_EQ(ui::numericValue(panel, 8), 10);
+
+    ui::setDimmed(panel, 8, true);
+    const QJsonObject dimmed = set(8, 5);
+    EXPECT_FALSE(dimmed["ok"].toBool());
+    EXPECT_TRUE(dimmed["error"].toString().contains("dimmed"));
+    EXPECT_EQ(ui::numericValue(panel, 8), 10);
+
+    EXPECT_TRUE(set(5, "ABCDEFGHIJ")["ok"].toBool());
+    EXPECT_EQ(ui::textValue(panel, 5), "ABCDEFGH") << "typing stops at the maximum length";
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(Automation, TablesGiveAndTakeCellsTheActiveCellAndColours) {
+    const auto set = [&](QJsonObject request) {
+        request["op"] = "set";
+        request["panel"] = panel;
+        request["control"] = 3;
+        return call(request);
+    };
+    ui::setCellBackground(panel, 3, 2, 1, 0x00FF00);
+    QJsonObject table = get(3);
+    EXPECT_EQ(table["active"].toArray(), (QJsonArray{1, 1}));
+    EXPECT_EQ(table["cellBackgrounds"].toArray(),
+              (QJsonArray{QJsonArray{"#ffffff", "#ffffff"}, QJsonArray{"#00ff00", "#ffffff"}}));
+
+    EXPECT_TRUE(set({{"cell", QJsonArray{2, 2}}, {"value", QString::fromUtf8("7.5 °C")}})["ok"].toBool());
+    EXPECT_TRUE(set({{"active", QJsonArray{2, 1}}})["ok"].toBool());
+    table = get(3);
+    EXPECT_EQ(table["cells"].toArray()[1].toArray()[1].toString(), QString::fromUtf8("7.5 °C"));
+    EXPECT_EQ(table["active"].toArray(), (QJsonArray{2, 1}));
+
+    for (const QJsonObject& bad : {QJsonObject{{"active", QJsonArray{3, 1}}}, QJsonObject{{"cell", QJsonArray{1, 0}}},
+                                   QJsonObject{{"cell", QJsonArray{1}}, {"value", "x"}}, QJsonObject{{"value", "x"}}}) {
+        EXPECT_FALSE(set(bad)["ok"].toBool()) << QJsonDocument(bad).toJson().toStdString();
+    }
+    EXPECT_EQ(ui::activeCell(panel, 3).row, 2);
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(Automation, GraphCursorsAreReadAndDraggedToTheNearestPoint) {
+    ui::addPlot(panel, 4, {{0, 1}, {1, 2.5}, {2, 4}});
+    ui::setCursor(panel, 4, 1, 0, 1);
+    EXPECT_EQ(get(4)["cursors"].toArray(), (QJsonArray{QJsonObject{{"x", 0}, {"y", 1}}}));
+
+    ok({{"op", "set"}, {"panel", panel}, {"control", 4}, {"cursor", 1}, {"x", 1.3}});
+    EXPECT_EQ(get(4)["cursors"].toArray(), (QJsonArray{QJsonObject{{"x", 1}, {"y", 2.5}}}));
+    EXPECT_EQ(commits, (std::vector<Commit>{{4, ui::kEventCommit}})) << "letting go of a cursor commits";
+
+    EXPECT_FALSE(call({{"op", "set"}, {"panel", panel}, {"control", 4}, {"cursor", 2}, {"x", 1}})["ok"].toBool());
+    EXPECT_FALSE(call({{"op", "set"}, {"panel", panel}, {"control", 4}, {"cursor", 1}})["ok"].toBool());
+    EXPECT_EQ(commits.size(), 1u);
 }
 
 TEST_F(Automation, CommitTickCloseAndMenuFireTheBoundCallbacks) {
