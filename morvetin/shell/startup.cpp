@@ -253,6 +253,7 @@ void createConfigFile(int first)
     fillNewConfigImage(first == 1);
     writeConfigImage();
     applyUserNames();
+    applySelectedUserName();
     applyPassword();
     applyHeaderAndFooter();
     applyWebSettings();
