@@ -9,11 +9,13 @@
 #include "morvetin/certificates/cert_common.h"
 #include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/certificates/cert_state.h"
+#include "morvetin/certificates/leak_result.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/leak_state.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/localisation.h"
@@ -196,12 +198,13 @@ int instrumentAccuracy(int panel, int control, int event, int, int)
     return 0;
 }
 
-void endCertSession()
+void clearCertSession()
 {
-    ui::suspendTimers();
     doingLeakEditCert = 0;
-    certPanelOpened = 0;
-    ui::discardPanel(certPanel);
+    if (certPanelOpened != 0) {
+        certPanelOpened = 0;
+        ui::discardPanel(certPanel);
+    }
     certPanel = 0;
     certParamsPanel = 0;
     if (certDataPanelOpened != 0) {
@@ -209,9 +212,16 @@ void endCertSession()
         ui::discardPanel(certDataPanel);
         certDataPanel = 0;
     }
-    ui::displayPanel(mainPanel);
+    discardLeakPanel();
     certSetup = 0;
     leakCertDataStored = 0;
+}
+
+void endCertSession()
+{
+    ui::suspendTimers();
+    clearCertSession();
+    ui::displayPanel(mainPanel);
     resumeTimersWhenOnline();
 }
 
@@ -278,8 +288,8 @@ void deleteCertFunction()
         return;
     }
     std::string path = chosen->substr(0, kPathLimit);
-    const std::size_t at = lowerCase(path).find(".cer");
-    if (at == std::string::npos) {
+    constexpr std::string_view kCerExtension = ".cer";
+    if (nameExtension(path) != kCerExtension) {
         popups::message(msgs[kDeleteCertTitle], msgs[kNeedsCerExtension]);
         return;
     }
@@ -289,7 +299,7 @@ void deleteCertFunction()
     if (!files::remove(path)) {
         popups::message(msgs[kDeleteTitle], msgs[kNotDeleted]);
     }
-    removeCertificateText(path.substr(0, at + 1));
+    removeCertificateText(path.substr(0, path.size() - kCerExtension.size() + 1));
 }
 
 void registerCertSessionCallbacks()

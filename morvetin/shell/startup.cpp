@@ -273,6 +273,7 @@ void createConfigFile(int first)
     fillNewConfigImage(first == 1);
     storeConfigImage();
     applyUserNames();
+    applySelectedUserName();
     applyPassword();
     applyHeaderAndFooter();
     applyWebSettings();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "morvetin/certificates/cert_reload.h"
+#include "morvetin/certificates/cert_session.h"
+#include "morvetin/certificates/leak_document.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/shell/password.h"
 #include "tests/certificates/cert_document_fixture.h"
@@ -213,10 +216,7 @@ TEST_F(CertDocumentTest, ReloadGivesBackTheSavedFieldsAndRecord)
     ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
     const std::string saved(certBuf + 57, 2002 - 57);
 
-    for (int panel : {certPanel, certDataPanel}) {
-        ui::discardPanel(panel);
-    }
-    certPanelOpened = 0;
+    clearCertSession();
     chooseFile(kDataFolder + "ROUND.cer");
     editCertFunction();
 
@@ -253,6 +253,45 @@ TEST_F(CertDocumentTest, ReloadReadsAltitudeHeadingsAndCancelChangesNothing)
     const int panelsBefore = static_cast<int>(ui::panelHandles().size());
     editCertFunction();  // no answer queued: cancel
     EXPECT_EQ(static_cast<int>(ui::panelHandles().size()), panelsBefore);
+}
+
+TEST_F(CertDocumentTest, ReloadTakesThePlaceOfTheOpenSessionWithOneSetOfPanels)
+{
+    files::writeWhole(kDataFolder + "N.cer", recordstest::bytesOf(2002, {{57, "0"}, {513, "NORMAL"}}));
+    files::writeWhole(kDataFolder + "L.cer", recordstest::bytesOf(leakrec::length, {{57, "1"}, {513, "LEAK"}}));
+    const auto loaded = [](int resource) {
+        int count = 0;
+        for (const int panel : ui::panelHandles()) {
+            count += ui::panelResource(panel) == resource ? 1 : 0;
+        }
+        return count;
+    };
+    struct Step {
+        const char* file;
+        const char* serial;
+        int dataPanels;
+        int leakPanels;
+    };
+    openCertificatePanel();
+    openDataPanels(2);
+    const Step steps[] = {
+        {"N.cer", "NORMAL", 1, 0}, {"L.cer", "LEAK", 0, 1}, {"L.cer", "LEAK", 0, 1}, {"N.cer", "NORMAL", 1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.file);
+        chooseFile(kDataFolder + step.file);
+        editCertFunction();
+        EXPECT_EQ(loaded(5), 1) << "certificate panels";
+        EXPECT_EQ(loaded(4), step.dataPanels) << "parameters panels";
+        EXPECT_EQ(loaded(6), step.dataPanels) << "data panels";
+        EXPECT_EQ(loaded(47), step.leakPanels) << "leak result panels";
+        EXPECT_EQ(ui::textValue(certPanel, 2).substr(0, std::strlen(step.serial)), step.serial);
+        EXPECT_EQ(certDataPanelOpened, step.dataPanels);
+        EXPECT_EQ(leakResultPanelOpen, step.leakPanels);
+    }
+
+    endCertSession();
+    EXPECT_EQ(loaded(5) + loaded(4) + loaded(6) + loaded(47), 0) << "the exit ends the session's panels";
 }
 
 TEST_F(CertDocumentTest, EditCommandRunsTheReloadBehindThePassword)

@@ -84,7 +84,12 @@ TEST_F(CertSessionTest, DeleteRemovesTheCertificateAndItsText)
 
     chooseFile(storeFile("notes.txt", "x"));
     deleteCertFunction();
-    expectPopups({{"Delete file", "  " + cer + "  "}, {"Delete Certificate file", "Must have .cer extension"}});
+    // A folder named like a certificate does not make its files certificates.
+    chooseFile(recordstest::kDataFolder + "old.cer.d\\notes.txt");
+    deleteCertFunction();
+    expectPopups({{"Delete file", "  " + cer + "  "},
+                  {"Delete Certificate file", "Must have .cer extension"},
+                  {"Delete Certificate file", "Must have .cer extension"}});
 }
 
 TEST_F(CertSessionTest, DeleteRemovesThePairWhateverTheCaseOfItsTextExtensionAndNothingElse)
