@@ -281,6 +281,8 @@ protected:
         label_ = label;
         value_ = value;
         applyColours();
+        // A text wider than its place widens it rather than being cut.
+        w_->resize(std::max(w_->width(), w_->sizeHint().width()), w_->height());
     }
 
     bool started_ = false;
