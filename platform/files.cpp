@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/cp1252.h"
 
 namespace files {
 namespace {
@@ -174,6 +177,18 @@ fs::path map(std::string_view programPath)
     return rest.empty() ? root() : root() / withSlashes(rest);
 }
 
+std::string shownPath(std::string_view programPath)
+{
+    return cp1252::fromUtf8(map(programPath).string());
+}
+
+bool isOtherDrivePath(std::string_view programPath)
+{
+    const bool drive = programPath.size() >= 2 && programPath[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(programPath[0]));
+    return drive && !underProgramRoot(programPath);
+}
+
 std::optional<Bytes> readWhole(std::string_view programPath)
 {
     return readRange(programPath, 0, std::numeric_limits<std::size_t>::max());
@@ -187,6 +202,11 @@ bool writeWhole(std::string_view programPath, const Bytes& bytes)
 bool writeWhole(std::string_view programPath, std::string_view text)
 {
     return replaceFile(map(programPath), reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+bool writeWholeUtf8(std::string_view programPath, std::string_view text)
+{
+    return writeWhole(programPath, cp1252::toUtf8(text));
 }
 
 bool exists(std::string_view programPath)
