@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/cp1252.h"
 
 namespace files {
 namespace {
@@ -272,6 +275,18 @@ fs::path map(std::string_view programPath)
 
 bool makeFolder(std::string_view programPath) { return makeOwnerOnly(map(programPath)); }
 
+std::string shownPath(std::string_view programPath)
+{
+    return cp1252::fromUtf8(map(programPath).string());
+}
+
+bool isOtherDrivePath(std::string_view programPath)
+{
+    const bool drive = programPath.size() >= 2 && programPath[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(programPath[0]));
+    return drive && !underProgramRoot(programPath);
+}
+
 std::optional<Bytes> readWhole(std::string_view programPath)
 {
     return readRange(programPath, 0, std::numeric_limits<std::size_t>::max());
@@ -349,6 +364,11 @@ int removeStaleTemporaries()
 }
 
 void simulateWriteFault(WriteFault fault) { simulatedFault = fault; }
+
+bool writeWholeUtf8(std::string_view programPath, std::string_view text)
+{
+    return writeWhole(programPath, cp1252::toUtf8(text));
+}
 
 bool exists(std::string_view programPath)
 {

@@ -27,6 +27,12 @@ void setRoot(const std::filesystem::path& path);
 // slash, becomes the root. Paths outside the root are taken as they are,
 // with backslashes turned into slashes.
 std::filesystem::path map(std::string_view programPath);
+// The path on this system that `programPath` maps to, as the program's text
+// (Windows-1252) for a message to the person.
+std::string shownPath(std::string_view programPath);
+// True for a path on a Windows drive outside the program root (d:\tools,
+// c:\Program Files\...): nothing on this system stands for it.
+bool isOtherDrivePath(std::string_view programPath);
 
 // Creates the folder, and the folders above it, owner-only when missing.
 // True when it is a folder now.
@@ -69,6 +75,9 @@ int removeStaleTemporaries();
 enum class WriteFault { none, readOnly, fullDisk };
 void simulateWriteFault(WriteFault fault);
 
+// The same for the program's text (Windows-1252) written as UTF-8, the
+// plain text that this system's programs read.
+bool writeWholeUtf8(std::string_view programPath, std::string_view text);
 bool exists(std::string_view programPath);
 // Size in bytes, or -1 when the file cannot be read.
 long long size(std::string_view programPath);

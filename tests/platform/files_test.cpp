@@ -89,29 +89,41 @@ TEST_F(FilesTest, RootComesFromTheEnvironmentWhenNotSet)
     ::unsetenv("MORVETIN_ROOT");
 }
 
+// A path on another Windows drive has nothing on this system behind it.
 TEST_F(FilesTest, ProgramPathsMapToTheRoot)
 {
     struct Case {
         const char* programPath;
         fs::path expected;
+        bool otherDrive;
     };
     const Case cases[] = {
-        {"c:\\morvetin\\data\\a.log", rootFolder / "data/a.log"},
-        {"C:\\MORVETIN\\Data\\A.LOG", rootFolder / "Data/A.LOG"},  // the rest keeps its case
-        {"c:\\MorVetin\\cfg.dat", rootFolder / "cfg.dat"},
-        {"c:/morvetin/web/index.htm", rootFolder / "web/index.htm"},
-        {"c:\\morvetin/mixed\\x.txt", rootFolder / "mixed/x.txt"},
-        {"c:\\morvetin", rootFolder},
-        {"C:\\Morvetin\\", rootFolder},
-        {"c:\\morvetin2\\x.log", "c:/morvetin2/x.log"},  // another folder, not the root
-        {"d:\\morvetin\\x.log", "d:/morvetin/x.log"},
-        {"data\\b.log", "data/b.log"},
-        {"/tmp/x.log", "/tmp/x.log"},
+        {"c:\\morvetin\\data\\a.log", rootFolder / "data/a.log", false},
+        {"C:\\MORVETIN\\Data\\A.LOG", rootFolder / "Data/A.LOG", false},  // the rest keeps its case
+        {"c:\\MorVetin\\cfg.dat", rootFolder / "cfg.dat", false},
+        {"c:/morvetin/web/index.htm", rootFolder / "web/index.htm", false},
+        {"c:\\morvetin/mixed\\x.txt", rootFolder / "mixed/x.txt", false},
+        {"c:\\morvetin", rootFolder, false},
+        {"C:\\Morvetin\\", rootFolder, false},
+        {"c:\\morvetin2\\x.log", "c:/morvetin2/x.log", true},  // another folder, not the root
+        {"d:\\morvetin\\x.log", "d:/morvetin/x.log", true},
+        {"C:\\Program Files\\Office\\excel ", "C:/Program Files/Office/excel ", true},
+        {"data\\b.log", "data/b.log", false},
+        {"/tmp/x.log", "/tmp/x.log", false},
+        {"\\usr\\bin\\xdg-open", "/usr/bin/xdg-open", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.programPath);
         EXPECT_EQ(files::map(c.programPath), c.expected);
+        EXPECT_EQ(files::isOtherDrivePath(c.programPath), c.otherDrive);
     }
+}
+
+// The person reads the system's path in the program's own letters.
+TEST_F(FilesTest, ShownPathIsTheMappedPathInTheProgramsLetters)
+{
+    files::setRoot(scratch / "d\xC3\xA9j\xC3\xA0");
+    EXPECT_EQ(files::shownPath("c:\\morvetin\\data\\a.xlsx"), (scratch / "d\xE9j\xE0/data/a.xlsx").string());
 }
 
 TEST_F(FilesTest, WholeFileWriteReplacesTheFileOwnerOnlyAndLeavesNoTemporary)
