@@ -528,6 +528,7 @@ struct ClientLink {
     std::deque<Message> notices;
     ClosedCallback closed;
     bool open = true;
+    bool endedByServer = false;  // the server said goodbye before the link closed
     bool closeNoticePending = false;
     bool dispatchScheduled = false;
     std::vector<QEventLoop*> waiting;
@@ -572,7 +573,7 @@ void dispatchNotices(const std::shared_ptr<ClientLink>& link)
         link->closeNoticePending = false;
         const ClosedCallback callback = link->closed;
         if (callback)
-            callback();
+            callback(link->endedByServer ? LinkEnd::ByServer : LinkEnd::PeerGone);
     }
 }
 
@@ -613,6 +614,8 @@ void readClient(const std::shared_ptr<ClientLink>& link)
             link->replies[message.sequence] = std::move(message);
         else if (message.kind == MessageKind::DataReady)
             link->notices.push_back(std::move(message));
+        else if (message.kind == MessageKind::Disconnect)
+            link->endedByServer = true;
     }
     if (frame == Frame::Broken && link->socket)
         link->socket->abort();
@@ -698,9 +701,14 @@ std::shared_ptr<ClientLink> openClient(QLocalSocket* socket, ClosedCallback clos
         if (const auto link = weakLink.lock(); link && link->open)
             readClient(link);
     });
+    // What came just before the close (a goodbye) is read first.
     QObject::connect(socket, &QLocalSocket::disconnected, socket, [weakLink] {
-        if (const auto link = weakLink.lock())
-            clientDropped(link);
+        const auto link = weakLink.lock();
+        if (!link)
+            return;
+        if (link->open)
+            readClient(link);
+        clientDropped(link);
     });
     return link;
 }
@@ -733,9 +741,14 @@ Status unregisterServer(const std::string& service)
     const std::shared_ptr<Service> entry = found->second;
     services().erase(found);
     entry->registered = false;
-    for (const auto& link : std::vector(entry->links))
-        if (link->socket)
+    Message goodbye;
+    goodbye.kind = MessageKind::Disconnect;
+    for (const auto& link : std::vector(entry->links)) {
+        if (link->socket) {
+            send(link->socket, goodbye);
             link->socket->abort();
+        }
+    }
     entry->listener->close();
     entry->listener->deleteLater();
     return Status::Ok;

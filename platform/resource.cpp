@@ -2,7 +2,7 @@
 // text format.
 //
 //   # a comment line (only whole lines; blank lines are ignored too)
-//   panel N "title" size W H [callback NAME]
+//   panel N "title" size W H [callback NAME | closecontrol N]
 //     control N KIND "label" at X Y size W H [key value]...
 //     item "label" VALUE          ring items, right after their ring
 //   end
@@ -41,12 +41,15 @@
 //                         program still sets it)
 //   callback dimmed visible  every kind
 // A ring's value selects its item with that value; without one the first
-// item is selected.
+// item is selected. A panel's close control is the button of the panel
+// (its Cancel, Exit or Close) that the window's close box presses; a panel
+// with a callback gets the close event instead.
 //
 // Every callback name must already be registered, with the right kind
 // (control, panel or menu), when the file is loaded: the program registers
 // its callbacks first. The first error stops the load with
 // "FILE:LINE: message"; the resource loaded before stays in force.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -440,8 +443,14 @@ private:
         def.title = line.string("title");
         def.geometry = geometry(line, false);
         if (!line.done()) {
-            line.expect("callback");
-            def.callback = callbackName(line, CallbackKind::Panel);
+            const std::string option = line.word("callback or closecontrol");
+            if (option == "callback") {
+                def.callback = callbackName(line, CallbackKind::Panel);
+            } else if (option == "closecontrol") {
+                def.closeControl = line.integer("close control number");
+            } else {
+                fail("expected 'callback' or 'closecontrol'");
+            }
         }
         line.finish();
         panel_ = &out_.panels.emplace(def.id, std::move(def)).first->second;
@@ -587,7 +596,23 @@ private:
         if (blocks_.empty()) {
             fail("end without a panel, menu bar or menu");
         }
+        if (blocks_.back().type == BlockType::Panel) {
+            checkCloseControl(*panel_);
+        }
         blocks_.pop_back();
+    }
+
+    static void checkCloseControl(const PanelDef& panel) {
+        if (panel.closeControl == 0) {
+            return;
+        }
+        const auto& controls = panel.controls;
+        const auto found = std::find_if(controls.begin(), controls.end(),
+                                        [&](const ControlState& c) { return c.id == panel.closeControl; });
+        if (found == controls.end() || found->kind != Kind::Button) {
+            fail("close control " + std::to_string(panel.closeControl) + " is not a button of panel " +
+                 std::to_string(panel.id));
+        }
     }
 
     const std::string& fileName_;

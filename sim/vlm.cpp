@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -39,6 +40,8 @@ constexpr int kResolutionDigitBase = 5;
 constexpr std::string_view kStatusCommands = "234ETZ";
 constexpr char kTareCommand = 'T';
 constexpr char kResetMaxMinCommand = 'Z';
+constexpr char kAbortCommand = '4';
+constexpr char kAbortedStatus = '1';
 constexpr int kStatusAnswerLength = 2;
 
 constexpr int kNumberWidth = 8;
@@ -116,6 +119,8 @@ constexpr int kReadingBatteryPos = 47;
 constexpr int kCalibrationStatusLength = 29;
 constexpr int kDonePos = 8;
 constexpr int kStatusCharPos = 12;
+constexpr int kProgressLength = 17;
+constexpr char kCalibrationStatusCommand = '1';
 
 // 'G' and 'O' as commands: nothing the program reads.
 constexpr int kBlankDisplayLength = 60;
@@ -213,6 +218,12 @@ void fillReading(const Vlm& unit, ReplyFields& reply) {
 void fillCalibrationStatus(const Vlm& unit, ReplyFields& reply) {
     reply.text(kDonePos, "done");
     reply.byte(kStatusCharPos, unit.settings.calibrationStatus);
+}
+
+void fillProgress(ReplyFields& reply, int pollsLeft) {
+    std::string progress = "adjusting " + std::to_string(pollsLeft);
+    progress.resize(kProgressLength, ' ');
+    reply.text(kDonePos, progress);
 }
 
 void fillNothing(const Vlm&, ReplyFields&) {}
@@ -351,9 +362,14 @@ constexpr PacketReply kPackets[] = {
 
 bool isStatusCommand(char letter) { return isOneOf(kStatusCommands, letter); }
 
-void applyStatusCommand(InstrumentState& s, char letter) {
+void applyStatusCommand(Vlm& unit, char letter) {
+    InstrumentState& s = unit.state;
     if (letter == kTareCommand) s.tare = s.reading;
     if (letter == kResetMaxMinCommand) s.maxReading = s.minReading = s.reading;
+    if (letter == kAbortCommand && unit.settings.progressPolls != 0) {
+        unit.settings.progressPolls = 0;
+        unit.settings.calibrationStatus = kAbortedStatus;
+    }
 }
 
 }  // namespace
@@ -419,8 +435,14 @@ FramedInstrument::Reply Vlm::answer(const Request& request) {
         return Reply::frame(request.letter, fields.data());
     }
     if (isStatusCommand(request.letter)) {
-        applyStatusCommand(state, request.letter);
+        applyStatusCommand(*this, request.letter);
         return Reply::statusDigit(state.statusDigit);
+    }
+    if (request.letter == kCalibrationStatusCommand && settings.progressPolls != 0) {
+        if (settings.progressPolls > 0) --settings.progressPolls;
+        ReplyFields fields(kCalibrationStatusLength);
+        fillProgress(fields, settings.progressPolls);
+        return Reply::frame(request.letter, fields.data());
     }
     const LetterReply<Vlm>* command = findLetter(kCommands, request.letter);
     if (!command) return Reply::none();

@@ -51,6 +51,9 @@ struct VlmSettings {
     char spanAnswer = '0';            // '2' too large, '3' outside temperature
     char zeroResetAnswer = '0';       // '0' done, '1' too large, '2' cannot do
     char calibrationStatus = ' ';     // after "done": ' ' success, '1' aborted, '2' too large
+    // Status polls answered with a progress text before "done"; -1: every
+    // poll, until the abort command '4' ends the adjustment as aborted.
+    int progressPolls = 0;
 
     // The data of the last zero, span and memory-write packets.
     std::string lastZero;

@@ -317,7 +317,9 @@ void discardPreview()
 
 int leakDecimalsOf(std::string_view numberText)
 {
-    const std::string_view number = numberText.substr(0, numberText.find_first_of(std::string_view(" \0", 2)));
+    // The number begins after the blanks that pad its field.
+    const std::string_view field = numberText.substr(std::min(numberText.find_first_not_of(' '), numberText.size()));
+    const std::string_view number = field.substr(0, field.find_first_of(std::string_view(" \0", 2)));
     const std::size_t point = number.find('.');
     if (point == std::string_view::npos) {
         return 0;

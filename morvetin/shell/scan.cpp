@@ -25,6 +25,7 @@
 #include "morvetin/shell/run_flags.h"
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
+#include "platform/events.h"
 #include "platform/format.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -499,6 +500,9 @@ void get_RX3_display()
     if (unitOnline == 0) {
         return;
     }
+    // A scan reads the instrument in several steps that share the receive
+    // buffer; a key press or a Disconnect waits until it has ended.
+    const events::InputHold hold;
     if (g_displayingPressure == 0) {
         std::strcpy(g_resetinternet, "RESETNO");
     }

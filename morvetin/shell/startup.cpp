@@ -119,7 +119,7 @@ void applyUserUnits()
         const int unit = kFirstUserUnit + i;
         copyText(unittext[unit], cfg::kUserUnitText + cfg::kUserUnitTextSize * i, cfg::kUserUnitTextSize);
         const float factor = cfgHexFloat32(cfg::kUserUnitFactor + cfg::kHexFloatSize * i);
-        const bool usable = !std::isnan(factor) && factor >= 0.0f && factor <= kMaxUserFactor;
+        const bool usable = !std::isnan(factor) && factor > 0.0f && factor <= kMaxUserFactor;
         unittextConv[unit] = usable ? factor : 1.0;
     }
 }

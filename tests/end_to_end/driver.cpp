@@ -240,6 +240,18 @@ int Driver::waitForExit(double seconds) {
     return exitStatus_;
 }
 
+void Driver::kill() {
+    disconnect();
+    if (pid_ <= 0) {
+        return;
+    }
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    exitStatus_ = 128 + SIGKILL;
+}
+
 int Driver::panelFromResource(int resource) {
     for (const QJsonValue& p : request({{"op", "panels"}})["panels"].toArray()) {
         if (p["resource"].toInt() == resource) {

@@ -40,6 +40,9 @@ public:
     // running after `seconds` (it is then killed).
     int waitForExit(double seconds = kReplySeconds);
 
+    // Ends the program at once, as a crash would (SIGKILL), and reaps it.
+    void kill();
+
     // The handle of the loaded panel made from resource panel `resource`, or 0.
     int panelFromResource(int resource);
     // The handle of the first menu bar on `panel`, or 0.

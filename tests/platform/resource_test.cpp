@@ -179,6 +179,11 @@ TEST_F(UiResource, ErrorsNameTheFileAndLine) {
         {"panel 1 \"x\" size 1 1\ncontrol 2 ring \"\" at 0 0 size 1 1 value 3\nitem \"a\" 1\nend\n",
          "bad.uir:2: no item of ring 2 has its value"},
         {"panel 1 \"x\" size 1 1\ncontrol 0 led \"\" at 0 0 size 1 1\nend\n", "bad.uir:2: control number 0 must be positive"},
+        {"panel 1 \"x\" size 1 1 closecontrol 3\ncontrol 2 button \"\" at 0 0 size 1 1\nend\n",
+         "bad.uir:3: close control 3 is not a button of panel 1"},
+        {"panel 1 \"x\" size 1 1 closecontrol 2\ncontrol 2 led \"\" at 0 0 size 1 1\nend\n",
+         "bad.uir:3: close control 2 is not a button of panel 1"},
+        {"panel 1 \"x\" size 1 1 escape 2\nend\n", "bad.uir:1: expected 'callback' or 'closecontrol'"},
     };
     for (const BadCase& c : cases) {
         EXPECT_EQ(ui::loadResourceText(c.text, "bad.uir").rfind(c.error, 0), 0u)

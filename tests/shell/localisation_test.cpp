@@ -313,7 +313,8 @@ TEST_F(PanelLocalisation, LanguageItemsNameTheFiveRowsButTqc)
     EXPECT_EQ(ui::menuName(mainMenuBar, 40), "Anglais");
 }
 
-TEST_F(PanelLocalisation, RingItemsTakeTheirIndexOrZeroAsValue)
+// Items of one ring never share a value, so each can be chosen by it.
+TEST_F(PanelLocalisation, RingItemsTakeTheirIndexAsValue)
 {
     struct RingCase {
         int selector;
@@ -324,8 +325,8 @@ TEST_F(PanelLocalisation, RingItemsTakeTheirIndexOrZeroAsValue)
         {10, 14, {{captionText(0, 121), 0}, {captionText(0, 122), 1}}},
         {12, 6, {{captionText(0, 158), 0}, {captionText(0, 159), 1}}},
         {12, 3, {{captionText(0, 160), 0}, {captionText(0, 161), 1}}},
-        {28, 6, {{captionText(0, 339), 0}, {captionText(0, 338), 0}}},
-        {28, 5, {{captionText(0, 342), 0}, {captionText(0, 341), 0}}},
+        {28, 6, {{captionText(0, 339), 0}, {captionText(0, 338), 1}}},
+        {28, 5, {{captionText(0, 342), 0}, {captionText(0, 341), 1}}},
     };
     for (const RingCase& c : cases) {
         openAndLocalise(c.selector, 1, 0);

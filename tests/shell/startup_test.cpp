@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -281,7 +282,8 @@ TEST_F(Startup, StoredSettingsAreApplied)
          [] { return std::string(cfgCertUserName, 4) == "A.N " && std::string(certUserNameList[1], 4) == "Jane"; }},
         {"password", 1, "morvetin.cfg", 560, "secret",
          [] { return p_passwordSet == 1 && std::string(p_passwordValue) == "secret    "; }},
-        {"factor 0", 2, "vlm.cfg", 912, hexOfFloat(0.0f), [] { return unittextConv[12] == 0.0; }},
+        {"factor 0, no factor to scale by", 2, "vlm.cfg", 912, hexOfFloat(0.0f), [] { return unittextConv[12] == 1.0; }},
+        {"factor 0.5", 2, "vlm.cfg", 912, hexOfFloat(0.5f), [] { return unittextConv[12] == 0.5; }},
         {"factor of an earlier run", 2, "vlm.cfg", 920, "0000(03F", [] { return unittextConv[13] == 1.0; }},
         {"VLM unit 12", 2, "vlm.cfg", 928, "<", [] { return g_uomSelected == 12; }},
         {"KRT581 daisy chain to 99", 9, "krt581.cfg", 1449, "\x01\x63",
@@ -419,13 +421,29 @@ TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)
 TEST_F(Startup, APortThatCannotBeOpenedIsTriedAgainOnTheNextConnect)
 {
     serial::attachTransport(1, nullptr);
-    ::setenv("MORVETIN_COM1", (root / "no-such-device").c_str(), 1);
+    const std::string device = (root / "no-such-device").string();
+    ::setenv("MORVETIN_COM1", device.c_str(), 1);
     startFamily(1);
     connect();
+    EXPECT_EQ(popupTexts(), (Texts{"RS232 Message / There is no device " + device +
+                                       " (COM1). Check that the adapter is plugged in, or name the device in "
+                                       "MORVETIN_COM1.",
+                                   "RS232 Comms. / FAILED"}));
+    EXPECT_EQ(port_open, 0);
+
+    // A device the user may not open (a test stands in for the system's
+    // refusal, as the tests run with every right).
+    std::ofstream(device) << "";
+    serial::setDeviceOpener([](const char*, int) {
+        errno = EACCES;
+        return -1;
+    });
+    connect();
+    serial::setDeviceOpener(nullptr);
     const Texts shown = popupTexts();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].rfind("RS232 Message / ", 0), 0u) << shown[0];
-    EXPECT_EQ(shown[1], "RS232 Comms. / FAILED");
+    EXPECT_EQ(shown[0].rfind("RS232 Message / You may not open " + device + " (COM1): permission denied. ", 0), 0u)
+        << shown[0];
     EXPECT_EQ(port_open, 0);
 
     serial::attachTransport(1, instrument);
