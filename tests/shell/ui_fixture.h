@@ -19,6 +19,7 @@
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/shell_state.h"
 #include "platform/ui.h"
+#include "tests/shell/stand_in_callbacks.h"
 
 namespace shelltest {
 
@@ -28,57 +29,12 @@ inline const std::string kResourcePath = MORVETIN_RESOURCE_DIR "/morvetin.uir";
 inline constexpr std::array<int, 10> kMainPanelFor = {37, 37, 20, 3, 22, 24, 2, 27, 45, 14};
 inline constexpr std::array<int, 10> kMenuBarFor = {7, 7, 3, 1, 4, 5, 5, 6, 9, 2};
 
-// The words of a resource line outside its quoted strings.
-inline std::vector<std::string> unquotedWords(const std::string& line)
-{
-    std::string bare;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (quoted && line[i] == '\\') {
-            ++i;
-        } else if (line[i] == '"') {
-            quoted = !quoted;
-            bare += ' ';
-        } else if (!quoted) {
-            bare += line[i];
-        }
-    }
-    std::istringstream in(bare);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    return words;
-}
-
-inline void registerStandIn(const std::string& lineKind, const std::string& name)
-{
-    if (ui::hasCallback(name)) {
-        return;
-    }
-    if (lineKind == "panel") {
-        ui::registerPanelCallback(name, [](int, int, int, int) { return 0; });
-    } else if (lineKind == "control") {
-        ui::registerControlCallback(name, [](int, int, int, int, int) { return 0; });
-    } else {
-        ui::registerMenuCallback(name, [](int, int, int) {});
-    }
-}
-
 // Registers the shell's callbacks and stand-ins for the rest, then loads
 // the resource file. Returns the loader's error, or "".
 inline std::string loadProgramResource()
 {
     registerLanguageCallbacks();
-    std::ifstream file(kResourcePath);
-    for (std::string line; std::getline(file, line);) {
-        const std::vector<std::string> words = unquotedWords(line);
-        for (std::size_t i = 1; i + 1 < words.size(); ++i) {
-            if (words[i] == "callback") {
-                registerStandIn(words[0], words[i + 1]);
-            }
-        }
-    }
+    registerStandInCallbacks(kResourcePath);
     return ui::loadResource(kResourcePath);
 }
 
