@@ -286,6 +286,15 @@ int Driver::menuBarOn(int panel) {
     return 0;
 }
 
+void Driver::killProgram() {
+    disconnect();
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 void Driver::stopProgram() {
     disconnect();
     if (pid_ <= 0) {

@@ -46,6 +46,9 @@ public:
     // The exit status once the program has ended, or -1 when it is still
     // running after `seconds` (it is then killed).
     int waitForExit(double seconds = kReplySeconds);
+    // Ends the program at once with SIGKILL, as a crash or a power cut
+    // would: nothing of it runs after this.
+    void killProgram();
 
     // Ends the program at once, as a crash would (SIGKILL), and reaps it.
     void kill();
