@@ -67,7 +67,7 @@ using ServerCallback = std::function<int(const Transaction& transaction, std::st
 
 Status registerServer(const std::string& service, ServerCallback callback);
 // Ends every conversation of the service (its clients see their link
-// close) and stops serving it.
+// close, ended by the server) and stops serving it.
 Status unregisterServer(const std::string& service);
 
 // Tells one conversation that the data of `item` is ready, with that data.
@@ -85,8 +85,11 @@ inline constexpr Timeout kDefaultTimeout{5000};
 
 // Called when the server announces new data of an advised item.
 using DataReadyCallback = std::function<void(const std::string& item, const std::string& data)>;
-// Called when the server ends the link (it unregistered or went away).
-using ClosedCallback = std::function<void()>;
+// How a link ended: the server ended it (it stopped serving the service),
+// or the server's program went away without a word (it ended or was killed).
+enum class LinkEnd { ByServer, PeerGone };
+// Called when the link closes from the server's side.
+using ClosedCallback = std::function<void(LinkEnd how)>;
 
 struct Connection {
     Status status = Status::NotConnected;

@@ -9,15 +9,30 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
 #include <iterator>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace serial {
 namespace {
+
+// Which device a device file stands for, to tell a device plugged in again
+// from the one a port has open.
+struct DeviceIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    dev_t special = 0;
+    bool operator==(const DeviceIdentity&) const = default;
+};
+
+DeviceIdentity identityOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_rdev}; }
 
 struct Port {
     bool open = false;
@@ -27,10 +42,16 @@ struct Port {
     // Bytes taken from the device or transport and not read yet.
     std::deque<std::uint8_t> pending;
     std::shared_ptr<Transport> transport;
+    bool failed = false;  // a call met an I/O error or hang-up since the opening
+    DeviceIdentity identity;
+    // The last opening: its status and the device it tried.
+    int openStatus = 0;
+    std::string openedDevice;
 };
 
 std::array<Port, kLastPort + 1> ports;  // index 0 unused
 int status = 0;
+DeviceOpener deviceOpener = nullptr;
 
 bool validPort(int com) { return com >= kFirstPort && com <= kLastPort; }
 
@@ -38,6 +59,15 @@ int report(int code)
 {
     status = code;
     return code;
+}
+
+// The status of a call on `port`; an I/O error marks the port as failed.
+int reportOn(Port& port, int code)
+{
+    if (code == kErrIo) {
+        port.failed = true;
+    }
+    return report(code);
 }
 
 // The open port numbered `com`, or null with the status set.
@@ -114,19 +144,53 @@ bool configure(int fd, const Line& line)
     return true;
 }
 
-int openDevice(int com, const Line& line)
+int statusOfOpenError(int error)
 {
-    const std::string path = deviceFor(com);
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return kErrOpenFailed;
+    switch (error) {
+    case EACCES:
+    case EPERM: return kErrNoAccess;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return kErrNoDevice;
+    default: return kErrOpenFailed;
     }
-    if (!configure(fd, line)) {
+}
+
+int openDevice(Port& port, const std::string& path, const Line& line)
+{
+    if (path.empty()) {
+        return kErrNoDevice;
+    }
+    const int flags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    const int fd = deviceOpener != nullptr ? deviceOpener(path.c_str(), flags) : ::open(path.c_str(), flags);
+    if (fd < 0) {
+        return statusOfOpenError(errno);
+    }
+    struct stat info{};
+    if (!configure(fd, line) || ::fstat(fd, &info) != 0) {
         ::close(fd);
         return kErrOpenFailed;
     }
-    ports[com].fd = fd;
+    port.fd = fd;
+    port.identity = identityOf(info);
     return 0;
+}
+
+// The device has hung up (pulled, or the far end of a pseudo-terminal
+// closed) or the descriptor is no longer good.
+bool hungUp(int fd)
+{
+    pollfd watch{fd, POLLIN, 0};
+    return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// The device file now stands for another device than the one open, or
+// for none.
+bool deviceReplaced(const Port& port, int com)
+{
+    const std::string path = deviceFor(com);
+    struct stat info{};
+    return path.empty() || ::stat(path.c_str(), &info) != 0 || !(identityOf(info) == port.identity);
 }
 
 void closeDevice(Port& port)
@@ -141,6 +205,7 @@ void shut(Port& port)
 {
     closeDevice(port);
     port.open = false;
+    port.failed = false;
     port.pending.clear();
 }
 
@@ -211,11 +276,16 @@ void waitForTransport(const Port& port, double deadline)
 }
 
 // Waits on a device until input arrives or the deadline comes; false when
-// the device hung up or failed.
+// the device hung up or failed. On the real clock the clock's waiter does
+// the waiting (serving events meanwhile) and poll() only looks.
 bool waitForDevice(const Port& port, double deadline)
 {
+    const bool realClock = !clk::isTestClock();
+    if (realClock) {
+        clk::waitUntil(deadline, port.fd);
+    }
     pollfd watch{port.fd, POLLIN, 0};
-    const int ready = ::poll(&watch, 1, millisecondsUntil(deadline));
+    const int ready = ::poll(&watch, 1, realClock ? 0 : millisecondsUntil(deadline));
     if (ready < 0) {
         return errno == EINTR;
     }
@@ -281,7 +351,94 @@ int writeToDevice(const Port& port, std::uint8_t byte)
     }
 }
 
+// ---- the devices present ----
+
+std::string folderFrom(const char* variable, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+// The entries of a folder that lead to a file (a link to nothing does
+// not), as paths; none when the folder is missing.
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (std::filesystem::exists(entry.path(), error)) {
+            files.push_back(entry.path().string());
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> sortedByName(std::vector<std::string> paths)
+{
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The devices `prefix` followed by a number in `folder`, by number.
+std::vector<std::string> numberedDevices(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::pair<unsigned long, std::string>> found;
+    for (const std::string& path : filesIn(folder)) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        const std::string number = name.substr(std::min(prefix.size(), name.size()));
+        if (name.rfind(prefix, 0) == 0 && !number.empty() && number.size() < 10 &&
+            number.find_first_not_of("0123456789") == std::string::npos) {
+            found.emplace_back(std::stoul(number), path);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> devices;
+    for (auto& [number, path] : found) {
+        devices.push_back(std::move(path));
+    }
+    return devices;
+}
+
+std::filesystem::path canonical(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    return error ? std::filesystem::path(path) : resolved;
+}
+
+// What lets a person open a device file: membership of its group.
+std::string accessHint(const std::string& device)
+{
+    struct stat info{};
+    const group* owner = ::stat(device.c_str(), &info) == 0 && info.st_gid != 0 ? ::getgrgid(info.st_gid) : nullptr;
+    if (owner == nullptr) {
+        return "Ask for read and write access to it.";
+    }
+    const std::string name = owner->gr_name;
+    return "It belongs to the group " + name + ": add your user to that group (sudo usermod -a -G " + name +
+           " $USER), then log in again.";
+}
+
 }  // namespace
+
+std::vector<std::string> presentDevices()
+{
+    const std::string byIdFolder = folderFrom("MORVETIN_SERIAL_BY_ID", "/dev/serial/by-id");
+    const std::string deviceFolder = folderFrom("MORVETIN_DEVICES", "/dev");
+    std::vector<std::string> devices = sortedByName(filesIn(byIdFolder));
+    std::set<std::filesystem::path> named;
+    for (const std::string& link : devices) {
+        named.insert(canonical(link));
+    }
+    for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
+        for (const std::string& device : numberedDevices(deviceFolder, prefix)) {
+            if (named.count(canonical(device)) == 0) {
+                devices.push_back(device);
+            }
+        }
+    }
+    return devices;
+}
 
 std::string deviceFor(int com)
 {
@@ -292,7 +449,9 @@ std::string deviceFor(int com)
     if (const char* overridden = std::getenv(name.c_str()); overridden && *overridden) {
         return overridden;
     }
-    return "/dev/ttyS" + std::to_string(com - 1);
+    const std::vector<std::string> devices = presentDevices();
+    const auto index = static_cast<std::size_t>(com - 1);
+    return index < devices.size() ? devices[index] : std::string();
 }
 
 int open(int com, const Settings& settings)
@@ -302,14 +461,16 @@ int open(int com, const Settings& settings)
     }
     Port& port = ports[com];
     shut(port);
+    port.openStatus = 0;
     const std::optional<Line> line = lineFor(settings);
     if (!line) {
         return report(kErrBadSetting);
     }
     if (!port.transport) {
-        const int result = openDevice(com, *line);
-        if (result != 0) {
-            return report(result);
+        port.openedDevice = deviceFor(com);
+        port.openStatus = openDevice(port, port.openedDevice, *line);
+        if (port.openStatus != 0) {
+            return report(port.openStatus);
         }
     }
     port.settings = settings;
@@ -325,6 +486,43 @@ int close(int com)
     shut(ports[com]);
     return report(0);
 }
+
+bool needsReopen(int com)
+{
+    if (!isOpen(com)) {
+        return true;
+    }
+    const Port& port = ports[com];
+    if (port.failed) {
+        return true;
+    }
+    return port.fd >= 0 && (hungUp(port.fd) || deviceReplaced(port, com));
+}
+
+std::string openFailureText(int com)
+{
+    if (!validPort(com)) {
+        return {};
+    }
+    const Port& port = ports[com];
+    const std::string name = "COM" + std::to_string(com);
+    const std::string variable = "MORVETIN_" + name;
+    if (port.openStatus == kErrNoDevice && port.openedDevice.empty()) {
+        return "No serial device stands for " + name + ". Plug in a USB-serial adapter, or name the device in " +
+               variable + ".";
+    }
+    if (port.openStatus == kErrNoDevice) {
+        return "There is no device " + port.openedDevice + " (" + name +
+               "). Check that the adapter is plugged in, or name the device in " + variable + ".";
+    }
+    if (port.openStatus == kErrNoAccess) {
+        return "You may not open " + port.openedDevice + " (" + name + "): permission denied. " +
+               accessHint(port.openedDevice);
+    }
+    return {};
+}
+
+void setDeviceOpener(DeviceOpener opener) { deviceOpener = opener; }
 
 bool isOpen(int com) { return validPort(com) && ports[com].open; }
 
@@ -342,7 +540,7 @@ int writeByte(int com, std::uint8_t byte)
         port->transport->receive(byte);
         return report(0);
     }
-    return report(writeToDevice(*port, byte));
+    return reportOn(*port, writeToDevice(*port, byte));
 }
 
 int readTerminated(int com, std::uint8_t* buffer, int count, std::uint8_t terminator)
@@ -357,7 +555,7 @@ int readTerminated(int com, std::uint8_t* buffer, int count, std::uint8_t termin
     while (stored < count) {
         const Wait wait = awaitInput(*port, deadline);
         if (wait != Wait::ready) {
-            report(waitStatus(wait));
+            reportOn(*port, waitStatus(wait));
             break;
         }
         const std::uint8_t byte = port->pending.front();
@@ -378,7 +576,7 @@ int readByte(int com)
     }
     const Wait wait = awaitInput(*port, clk::now() + port->timeout);
     if (wait != Wait::ready) {
-        return report(waitStatus(wait));
+        return reportOn(*port, waitStatus(wait));
     }
     const std::uint8_t byte = port->pending.front();
     port->pending.pop_front();
@@ -397,7 +595,7 @@ int flushInput(int com)
     }
     // What a transport has due by now is in the queue too.
     if (!takeArrived(*port)) {
-        return report(kErrIo);
+        return reportOn(*port, kErrIo);
     }
     port->pending.clear();
     return report(0);
@@ -413,7 +611,7 @@ int inputQueueLength(int com)
     if (port->transport) {
         takeArrived(*port);
     } else if (::ioctl(port->fd, FIONREAD, &waiting) != 0) {
-        return report(kErrIo);
+        return reportOn(*port, kErrIo);
     }
     report(0);
     return static_cast<int>(port->pending.size()) + waiting;
@@ -438,7 +636,7 @@ int setXonXoff(int com, bool on)
     if (!port) {
         return status;
     }
-    return report(changeFlags(*port, &termios::c_iflag, IXON | IXOFF, on));
+    return reportOn(*port, changeFlags(*port, &termios::c_iflag, IXON | IXOFF, on));
 }
 
 int setCts(int com, bool on)
@@ -447,7 +645,7 @@ int setCts(int com, bool on)
     if (!port) {
         return status;
     }
-    return report(changeFlags(*port, &termios::c_cflag, CRTSCTS, on));
+    return reportOn(*port, changeFlags(*port, &termios::c_cflag, CRTSCTS, on));
 }
 
 int lastError() { return status; }

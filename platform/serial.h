@@ -3,13 +3,14 @@
 // the count, the terminator (consumed, not stored) or the deadline, and
 // every call on a port leaves its status for `lastError`.
 //
-// COMn maps to /dev/ttyS(n-1), or to the device named by MORVETIN_COMn. A
-// port can also be attached to an in-process transport (a simulated
-// instrument) for tests.
+// COMn maps to the device named by MORVETIN_COMn, or else to the n-th of the
+// serial devices present (see `presentDevices`). A port can also be attached
+// to an in-process transport (a simulated instrument) for tests.
 //
 // Every wait goes through the clock (platform/clock.h): a device read waits
-// in poll() until the deadline; an in-process read moves the test clock on
-// to the next byte the transport has due, or to the deadline.
+// through the clock's waiter (which serves events) until input comes or the
+// deadline; an in-process read moves the test clock on to the next byte the
+// transport has due, or to the deadline.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,8 @@ inline constexpr int kErrInvalidPort = -2;
 inline constexpr int kErrBadSetting = -4;  // baud, parity, data or stop bits not supported
 inline constexpr int kErrOpenFailed = -6;  // the device could not be opened or set up
 inline constexpr int kErrIo = -7;          // the device failed or hung up
+inline constexpr int kErrNoAccess = -8;    // the user may not open the device
+inline constexpr int kErrNoDevice = -9;    // no device file stands for the port
 
 inline constexpr int kFirstPort = 1;
 inline constexpr int kLastPort = 8;
@@ -57,7 +60,17 @@ struct Settings {
     int outputQueue = 512;
 };
 
-// The device file that stands for COMn ("" for a number outside 1..8).
+// The serial devices present, in the order COM1, COM2, ... take them: the
+// USB-serial adapters by their names in /dev/serial/by-id, then USB and ACM
+// devices that have no such name (/dev/ttyUSB*, /dev/ttyACM*), then
+// /dev/ttyS*, each group sorted by name and number. MORVETIN_SERIAL_BY_ID
+// and MORVETIN_DEVICES name other folders in place of /dev/serial/by-id and
+// /dev. Looked up afresh on each call, so a device plugged in is found at
+// the next opening.
+std::vector<std::string> presentDevices();
+
+// The device file that stands for COMn: MORVETIN_COMn when set, else the
+// n-th present device; "" when there is none or the number is outside 1..8.
 std::string deviceFor(int com);
 
 // Opens a port in raw mode with the settings; a port that is open is
@@ -66,6 +79,22 @@ std::string deviceFor(int com);
 int open(int com, const Settings& settings);
 // Closing a closed port is harmless and returns 0.
 int close(int com);
+
+// True when the port must be opened again before it can serve: it is not
+// open, a call on it met an I/O error or hang-up since it was opened, or
+// the device file that stands for it is gone or is now another device (an
+// adapter pulled and plugged in again).
+bool needsReopen(int com);
+
+// What went wrong at the last failed opening of the port, for a person:
+// the device, and for a device the user may not open, what gives access.
+// "" when the last opening did not fail with kErrNoAccess or kErrNoDevice.
+std::string openFailureText(int com);
+
+// For tests: opens device files in place of open(2) (same contract:
+// a descriptor, or -1 with errno set); null restores open(2).
+using DeviceOpener = int (*)(const char* path, int flags);
+void setDeviceOpener(DeviceOpener opener);
 
 // Queries: they leave `lastError` alone.
 bool isOpen(int com);

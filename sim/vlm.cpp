@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "sim/letter_table.h"
 
 namespace sim {
@@ -44,6 +45,10 @@ constexpr char kAbortedStatus = '1';
 constexpr int kStatusAnswerLength = 2;
 
 constexpr int kNumberWidth = 8;
+
+constexpr char kEventCommand = 'E';
+constexpr char kLoggingPacket = 'P';
+constexpr char kLogLetter = 'L';
 
 // '0'.
 constexpr int kIdentityLength = 12;
@@ -378,6 +383,36 @@ Vlm::Vlm() {
 void Vlm::selectUnit(int unit) {
     settings.unit = unit;
     changeDisplayUnit(state, kUnits[unit].text, kUnits[unit].perBar);
+}
+
+void Vlm::show(double value, bool restart) {
+    showReading(state, value, restart);
+    const double bar = state.conversionFactor == 0.0 ? 0.0 : state.reading / state.conversionFactor;
+    if (bar > state.overload) state.limitFlag = '*';
+    else if (bar > settings.highAlarm) state.limitFlag = '>';
+    else if (bar < settings.lowAlarm) state.limitFlag = '<';
+    else state.limitFlag = ' ';
+}
+
+void Vlm::afterAnswer(const Request& request) {
+    const double now = clk::now();
+    if (request.letter == kEventCommand && request.data.empty()) pushReading(now);
+    if (request.letter != kLoggingPacket || request.data.empty()) return;
+    if (state.logStatus == 1) logTimer_.start(now, logInterval(state));
+    else logTimer_.stop();
+}
+
+void Vlm::runDue(double now) {
+    while (const std::optional<double> at = logTimer_.takeDue(now)) {
+        followProfile(*at, true);
+        pushReading(*at);
+    }
+}
+
+void Vlm::pushReading(double at) {
+    ReplyFields fields(kReadingLength);
+    fillReading(*this, fields);
+    pushPacket(kLogLetter, ++readingsPushed_, fields.data(), at + latency);
 }
 
 int Vlm::replyLength(char letter, bool withData) {

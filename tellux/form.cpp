@@ -72,7 +72,15 @@ void txtData_LinkNotify()
     f.fNotifyBusy = false;
 }
 
-void txtData_LinkClose() { SetConnectedState(false); }
+// A server that stopped serving leaves tellux idle; a main program that
+// went away (ended or killed) takes the hidden helper with it.
+void txtData_LinkClose(dde::LinkEnd how)
+{
+    SetConnectedState(false);
+    if (how == dde::LinkEnd::PeerGone && form().endsWithServer) {
+        events::quit(0);
+    }
+}
 
 }  // namespace
 
@@ -203,6 +211,7 @@ std::string startForm(bool show)
         return error;
     }
     Form& f = form();
+    f.endsWithServer = !show;
     f.frmMain = ui::loadPanel(0, kFrmMainResource);
     ui::displayPanel(f.frmMain);
     Form_Load();

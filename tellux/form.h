@@ -50,6 +50,9 @@ struct Form {
     ClientLink txtData;
     ClientLink lblSysLink;
     std::string picDataItem;  // link item of picData's link end
+    // The hidden helper ends when the main program goes away; the shown
+    // console stays.
+    bool endsWithServer = false;
 };
 
 Form& form();
@@ -74,7 +77,8 @@ void Form_Load();
 void Form_Unload();
 
 // Loads tellux's resource and frmMain and runs the load sequence. The
-// window stays shown only when `show`. "" or what went wrong.
+// window stays shown only when `show`; hidden, tellux ends when the main
+// program it links to goes away. "" or what went wrong.
 std::string startForm(bool show);
 
 // ---- the console ----

@@ -55,7 +55,7 @@ int ClientLink::open(int mode)
         return linkerror::noServer;
     }
     const dde::Connection connection =
-        dde::connect(topic_.substr(0, bar), topic_.substr(bar + 1), [this] { closedByServer(); }, waitLimit());
+        dde::connect(topic_.substr(0, bar), topic_.substr(bar + 1), [this](dde::LinkEnd how) { closedByServer(how); }, waitLimit());
     if (connection.status != dde::Status::Ok) {
         return errorOf(connection.status);
     }
@@ -92,12 +92,12 @@ void ClientLink::close()
     mode_ = linkmode::none;
 }
 
-void ClientLink::closedByServer()
+void ClientLink::closedByServer(dde::LinkEnd how)
 {
     conversation_ = 0;
     mode_ = linkmode::none;
     if (onClose) {
-        onClose();
+        onClose(how);
     }
 }
 

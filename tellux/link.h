@@ -45,16 +45,17 @@ public:
     int poke(const std::string& data);
     int execute(const std::string& command);
 
-    // The server announced new data (notify mode) / ended the link.
+    // The server announced new data (notify mode) / ended the link, or
+    // its program went away.
     std::function<void()> onNotify;
-    std::function<void()> onClose;
+    std::function<void(dde::LinkEnd how)> onClose;
 
 private:
     int open(int mode);
     void close();
     int startAdvise();
     dde::Timeout waitLimit() const;
-    void closedByServer();
+    void closedByServer(dde::LinkEnd how);
 
     std::function<void(const std::string&)> showText_;
     std::string topic_;

@@ -1,8 +1,10 @@
 #include "morvetin/certificates/cert_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "morvetin/certificates/cert_common.h"
 #include "morvetin/certificates/cert_data_state.h"
@@ -256,6 +258,29 @@ void printCertFunction()
     popups::message(msgs[kPrintFileTitle], print::printText(text) ? msgs[kPrinted] : msgs[kNotPrinted]);
 }
 
+namespace {
+
+constexpr std::string_view kTextExtension = "txt";
+
+// The certificate text of a pair: the same name with the extension "txt"
+// in any letter case, as the save keeps the case the person typed. Each
+// bit of `variant` makes one letter upper case.
+void removeCertificateText(const std::string& nameWithDot)
+{
+    const int variants = 1 << kTextExtension.size();
+    for (int variant = 0; variant < variants; ++variant) {
+        std::string extension(kTextExtension);
+        for (std::size_t letter = 0; letter < extension.size(); ++letter) {
+            if ((variant & (1 << letter)) != 0) {
+                extension[letter] = static_cast<char>(std::toupper(static_cast<unsigned char>(extension[letter])));
+            }
+        }
+        files::remove(nameWithDot + extension);
+    }
+}
+
+}  // namespace
+
 void deleteCertFunction()
 {
     const std::optional<std::string> chosen = popups::selectFile(defaultPath, "*.cer", msgs[kDeleteCertTitle], false);
@@ -274,9 +299,7 @@ void deleteCertFunction()
     if (!files::remove(path)) {
         popups::message(msgs[kDeleteTitle], msgs[kNotDeleted]);
     }
-    // The certificate text of the same name.
-    path.replace(path.size() - 3, 3, "txt");
-    files::remove(path);
+    removeCertificateText(path.substr(0, path.size() - kCerExtension.size() + 1));
 }
 
 void registerCertSessionCallbacks()

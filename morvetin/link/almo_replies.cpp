@@ -147,13 +147,13 @@ void loadAlmoConfiguration()
     if (!readConfigImage()) {
         fillNewConfigImage(false);
         cfg_buffer[cfg::kWritten] = 0;
-        writeConfigImage();
+        storeConfigImage();
         return;
     }
     readAlmoSettings();
     if (correctAlmoSettings()) {
         cfg_buffer[cfg::kWritten] = 0;
-        writeConfigImage();
+        storeConfigImage();
     }
 }
 

@@ -393,9 +393,7 @@ void checkUnitState(int modemStart)
     comsStatus = 0;
     g_tare = 0.0;
     ui::suspendTimers();
-    if (port_open == 0) {
-        Check_Coms_Port();
-    }
+    openPortWhenNeeded();
     port::flushInput();
     const std::uint8_t entryFamily = g_morvefor;
     ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
@@ -442,6 +440,19 @@ void Check_Coms_Port()
     serial::setTimeout(comsport, kOnlineTimeout);
 }
 
+void openPortWhenNeeded()
+{
+    if (port_open == 0 || serial::needsReopen(comsport)) {
+        Check_Coms_Port();
+    }
+}
+
+void goOffline()
+{
+    disconnect();
+    showOffline();
+}
+
 void upDateGauge()
 {
     if (g_morvefor == families::krt581) {
@@ -467,6 +478,10 @@ void DisplayRS232Error()
     constexpr StatusText kTexts[] = {
         {0, 96}, {serial::kErrInvalidPort, 97}, {serial::kErrNotOpen, 98}, {serial::kErrTimeout, 99}};
     if (comsStatus > 0) {
+        return;
+    }
+    if (comsStatus == serial::kErrNoAccess || comsStatus == serial::kErrNoDevice) {
+        popups::message(msgs[kRs232MessageTitle], serial::openFailureText(comsport));
         return;
     }
     for (const StatusText& text : kTexts) {

@@ -17,12 +17,22 @@ void checkUnitState(int modemStart);
 // shown through `DisplayRS232Error`.
 void Check_Coms_Port();
 
+// `Check_Coms_Port` when going online has not opened the port yet
+// (`port_open` 0) or the port must be opened again: it is closed, a call
+// on it met an I/O error, or its device is gone or was plugged in again.
+// So one Connect is enough once a pulled adapter is back.
+void openPortWhenNeeded();
+
+// Takes the program offline as the Disconnect button does.
+void goOffline();
+
 // Scales the gauge and the maximum and minimum meters of the main panel to
 // the range in the display unit (nothing for the KRT581).
 void upDateGauge();
 
 // Shows the status of the last RS-232 call (`comsStatus`) in a popup; a
-// positive status shows nothing.
+// positive status shows nothing. A device that is missing or that the user
+// may not open is named, with what gives access.
 void DisplayRS232Error();
 
 // Binds the Connect/Disconnect button's callback to its name.

@@ -193,9 +193,7 @@ int acknowledgedOn(int com, const char* sent)
 
 int startup_Modem1()
 {
-    if (port_open == 0) {
-        Check_Coms_Port();
-    }
+    openPortWhenNeeded();
     update_modem_panel();
     showStatus(msgs[kConnecting]);
     serial::setTimeout(comsport, kModemTimeout);

@@ -31,6 +31,7 @@ constexpr int kPortRing = 2;
 constexpr int kBaudRing = 3;  // item index = baud index of the configuration image
 constexpr int kStopBitsRing = 4;
 constexpr int kCtsRing = 5;
+constexpr int kDeviceList = 11;
 
 constexpr int kQueueSize = 512;
 constexpr double kPanelTimeout = 1.0;
@@ -85,6 +86,42 @@ std::string portReport(const PortReport& report)
                          report.stopBits, integer(stopbits), report.parity, integer(parity), " ");
 }
 
+// The port settings in memory that a search changes.
+struct PortInUse {
+    std::int32_t port;
+    std::string name;
+    std::int32_t baud;
+    std::int32_t stopBits;
+};
+
+PortInUse portInUse() { return {comsport, comsname, baudrate, stopbits}; }
+
+// A search that found nothing leaves the port as it was in memory, closed,
+// and the program offline, so the next Connect opens it again.
+void afterFailedSearch(const PortInUse& before)
+{
+    comsport = before.port;
+    setComsName(before.name);
+    baudrate = before.baud;
+    stopbits = before.stopBits;
+    port_open = 0;
+    if (unitOnline != 0) {
+        goOffline();
+    }
+}
+
+// Each COM number with the device that stands for it.
+void showPortDevices()
+{
+    std::string lines;
+    for (int com = serial::kFirstPort; com <= serial::kLastPort; ++com) {
+        const std::string device = serial::deviceFor(com);
+        lines += textfmt::join(comsnames[static_cast<std::size_t>(com - 1)], ": ",
+                               device.empty() ? "no device" : device, "\n");
+    }
+    ui::setText(config_rs232, kDeviceList, lines);
+}
+
 int openPort(int com, int stopBits)
 {
     return serial::open(com, serial::Settings{baudrate, parity, databits, stopBits, kQueueSize, kQueueSize});
@@ -121,7 +158,9 @@ void useReopenedPort()
 void storeSerialSettings()
 {
     const int baudIndex = ui::ringIndex(config_rs232, kBaudRing);
-    patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); });
+    if (!patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); })) {
+        reportConfigNotStored();
+    }
 }
 
 // Changed settings: stored, and the program goes online with them.
@@ -196,6 +235,7 @@ void RS232Config(int, int, int)
     config_rs232 = ui::loadPanel(mainPanel, kPanelResource);
     loadPan(kSelector);
     Set_RS232_Config();
+    showPortDevices();
     ui::displayPanel(config_rs232);
     if (unitOnline == 0) {
         retry_comms = 0;
@@ -300,8 +340,12 @@ int autodetectserialport(int show)
         }
     } else {
         events::setBusy(true);
+        const PortInUse before = portInUse();
         serial::close(comsport);
         found = searchPorts(show);
+        if (found == 0) {
+            afterFailedSearch(before);
+        }
     }
     events::setBusy(false);
     retry_comms = retries;

@@ -13,9 +13,9 @@ inline constexpr std::array<const char*, 8> comsnames = {"com1", "com2", "com3",
 // Sets `comsname` to the first four characters of `name`.
 void setComsName(std::string_view name);
 
-// Menu command: opens the settings panel (once). While it is open the
-// program sends single attempts when offline, and the live scan rests
-// when online.
+// Menu command: opens the settings panel (once), listing the device each
+// COM number stands for. While it is open the program sends single
+// attempts when offline, and the live scan rests when online.
 void RS232Config(int menuBar, int item, int panel);
 
 // Puts the port settings in use into the panel and keeps them, with the
@@ -42,9 +42,11 @@ int autodetectcoms(int panel, int control, int event, int eventData1, int eventD
 
 // Looks for the instrument: first on the port as it is, then on COM1..COM8
 // at 38400 down to 2400 baud with 1 stop bit. The port found stays open
-// with those settings in memory (nothing is stored). `show` 1 reports the
-// outcome in a popup. 1 when the search found a port, 0 otherwise (also
-// when the port in use answered at once).
+// with those settings in memory (nothing is stored). When none answers, the
+// settings in memory are those from before the search, the port is closed
+// and the program offline, and Connect opens the port again. `show` 1
+// reports the outcome in a popup. 1 when the search found a port, 0
+// otherwise (also when the port in use answered at once).
 int autodetectserialport(int show);
 
 // Menu command: one harmless read command of the loaded family, and

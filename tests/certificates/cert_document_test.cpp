@@ -3,8 +3,13 @@
 // reload of a saved record back into the panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "morvetin/certificates/cert_reload.h"
 #include "morvetin/certificates/cert_session.h"
@@ -143,6 +148,64 @@ TEST_F(CertDocumentTest, SaveWritesTheTextAndRecordPair)
     ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
     EXPECT_EQ(files::size(kDataFolder + "OLD.txt"), 4);
     EXPECT_FALSE(files::exists(kDataFolder + "OLD.cer"));
+}
+
+// Answers every popup with its default, and notes what the pair's files
+// hold at the moment the save is called done.
+class PairWitness : public popups::Answerer {
+public:
+    popups::Answer answer(const popups::Request& request) override
+    {
+        if (request.text == "Cert file saved") {
+            textSize = files::size(kDataFolder + "PAIR.TXT");
+            recordSize = files::size(kDataFolder + "PAIR.cer");
+        }
+        if (request.kind == popups::Kind::File && !files.empty()) {
+            popups::Answer chosen{0, files.front()};
+            files.erase(files.begin());
+            return chosen;
+        }
+        return {request.kind == popups::Kind::Confirm ? 1 : 0, std::nullopt};
+    }
+
+    std::vector<std::string> files;
+    long long textSize = -1;
+    long long recordSize = -1;
+};
+
+TEST_F(CertDocumentTest, APairIsWholeBeforeItIsCalledSavedAndAFailedSaveReplacesNeither)
+{
+    openCertificatePanel();
+    openDataPanels(3);
+    storeFile("PAIR.TXT", "old text");
+    storeFile("PAIR.cer", "old record");
+    auto witness = std::make_shared<PairWitness>();
+    popups::setAnswerer(witness);
+
+    for (const files::WriteFault fault : {files::WriteFault::readOnly, files::WriteFault::fullDisk}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        witness->files = {kDataFolder + "PAIR.TXT"};
+        files::simulateWriteFault(fault);
+        ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
+        files::simulateWriteFault(files::WriteFault::none);
+        std::vector<std::string> said;
+        for (const popups::Shown& popup : popups::takeShown()) {
+            said.push_back(popup.request.title + " / " + popup.request.text);
+        }
+        EXPECT_NE(std::find(said.begin(), said.end(), "OpenFile / Error opening file"), said.end());
+        EXPECT_EQ(std::find(said.begin(), said.end(), "File saved / Cert file saved"), said.end());
+        EXPECT_EQ(files::readWhole(kDataFolder + "PAIR.TXT"), files::Bytes({'o', 'l', 'd', ' ', 't', 'e', 'x', 't'}));
+        EXPECT_EQ(files::size(kDataFolder + "PAIR.cer"), 10);
+        EXPECT_FALSE(ui::timersSuspended());
+    }
+
+    witness->files = {kDataFolder + "PAIR.TXT"};
+    ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
+    EXPECT_EQ(popups::takeShown().back().request.text, "Cert file saved");
+    EXPECT_EQ(witness->textSize, 2592);
+    EXPECT_EQ(witness->recordSize, 2002);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files::map(kDataFolder)), {}), 2)
+        << "no temporary is left beside the pair";
 }
 
 TEST_F(CertDocumentTest, ReloadGivesBackTheSavedFieldsAndRecord)

@@ -1,11 +1,17 @@
 // The program's road from a first start on an empty root through going
 // online to a simulated RX3PRO on a pseudo-terminal, going offline, the
-// quit and the next start, driven through the automation channel.
+// quit and the next start, driven through the automation channel; and a
+// program killed with web publishing on.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
@@ -18,6 +24,36 @@ constexpr int kRx3proPanel = 37;
 constexpr int kLed = 12;
 constexpr int kQuitButton = 14;
 constexpr int kConnectButton = 60;
+constexpr std::size_t kWebOnAt = 1095;  // configuration image byte: web publishing on
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// A process that has ended but is not reaped yet (its parent is gone) has
+// ended all the same.
+bool processRuns(pid_t pid)
+{
+    if (::kill(pid, 0) != 0) {
+        return false;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t afterName = line.rfind(')');
+    return afterName == std::string::npos || line.substr(afterName + 2, 1) != "Z";
+}
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -43,10 +79,11 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    void start()
+    void start(std::map<std::string, std::string> environment = {})
     {
         ASSERT_FALSE(simulator.device().empty());
-        ASSERT_EQ(driver.start({{"MORVETIN_COM1", simulator.device()}}), "");
+        environment["MORVETIN_COM1"] = simulator.device();
+        ASSERT_EQ(driver.start(environment), "");
         panel = driver.panelFromResource(kRx3proPanel);
         ASSERT_GT(panel, 0);
     }
@@ -101,6 +138,38 @@ TEST_F(ProgramRun, FirstStartConnectDisconnectQuitAndRestart)
     EXPECT_EQ(now["language"].toInt(), 2);
     ok({{"op", "close"}, {"panel", panel}});
     EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+TEST_F(ProgramRun, TelluxEndsWhenTheProgramIsKilled)
+{
+    start();
+    commit(panel, kQuitButton);
+    ASSERT_EQ(driver.waitForExit(), 0);
+    std::string image = readRootFile("morvetin.cfg");
+    ASSERT_EQ(image.size(), 2000u);
+    image[kWebOnAt] = '\x01';
+    std::ofstream(driver.root() / "morvetin.cfg", std::ios::binary) << image;
+
+    // tellux as the program starts it, noting its process number first.
+    const fs::path pidFile = driver.folder() / "tellux.pid";
+    const fs::path tellux = driver.folder() / "tellux";
+    std::ofstream(tellux) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec '" << MORVETIN_BIN_DIR
+                          << "/tellux/tellux'\n";
+    fs::permissions(tellux, fs::perms::owner_all);
+    // tellux opens its own channel once it has linked to the program.
+    const fs::path telluxChannel = driver.folder() / "tellux.sock";
+    start({{"MORVETIN_TELLUX", tellux.string()}, {"TELLUX_AUTOMATION", telluxChannel.string()}});
+    ASSERT_TRUE(eventually([&] { return fs::exists(pidFile) && fs::exists(telluxChannel); }, 20s));
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(processRuns(pid));
+
+    driver.kill();
+    EXPECT_TRUE(eventually([&] { return !processRuns(pid); }, 5s)) << "tellux outlived the program";
+    if (processRuns(pid)) {
+        ::kill(pid, SIGKILL);
+    }
 }
 
 }  // namespace

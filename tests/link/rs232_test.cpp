@@ -4,6 +4,7 @@
 // garbles everything else.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ constexpr int kCancel = 7;
 constexpr int kKrt581Preset = 8;
 constexpr int kAlmoPreset = 9;
 constexpr int kAutoDetect = 10;
+constexpr int kDeviceList = 11;
+constexpr int kConnectButton = 60;
 
 // The far end of port `com`: passes the program's bytes to the instrument
 // (if any) only while the port runs at `baud`, and notes every rate the
@@ -126,6 +129,27 @@ TEST_F(Rs232, PresetsSetOnlyThePanelAndCancelTakesNothing)
     expectPanelClosed();
     EXPECT_EQ(baudrate, 4800);
     EXPECT_EQ(cts, 1);
+}
+
+TEST_F(Rs232, PanelListsTheDeviceEachComNumberStandsFor)
+{
+    connectAt(families::rx3pro, 9600, std::make_shared<sim::Rx3Pro>());
+    ::setenv("MORVETIN_COM2", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", 1);
+    const std::filesystem::path noDevices = std::filesystem::path(::testing::TempDir()) / "rs232-no-devices";
+    std::filesystem::create_directories(noDevices);
+    ::setenv("MORVETIN_SERIAL_BY_ID", noDevices.c_str(), 1);
+    ::setenv("MORVETIN_DEVICES", noDevices.c_str(), 1);
+    for (int com = 3; com <= serial::kLastPort; ++com) {
+        ::unsetenv(paneltest::comVariable(com).c_str());
+    }
+    openPanel();
+    ::unsetenv("MORVETIN_SERIAL_BY_ID");
+    ::unsetenv("MORVETIN_DEVICES");
+    EXPECT_EQ(ui::textValue(config_rs232, kDeviceList),
+              "com1: /nonexistent/morvetin-test-port\n"
+              "com2: /dev/serial/by-id/usb-FTDI_FT232R-if00-port0\n"
+              "com3: no device\ncom4: no device\ncom5: no device\ncom6: no device\ncom7: no device\n"
+              "com8: no device\n");
 }
 
 TEST_F(Rs232, ChangedSettingsAreStoredAsTheSerialBytesAloneAndTheProgramGoesOnline)
@@ -251,6 +275,40 @@ TEST_F(Rs232, SearchOutcomesWithoutAFind)
             serial::attachTransport(com, nullptr);
         }
     }
+}
+
+// The instrument falls silent while online and the search finds nothing:
+// the program is offline with the port closed and the settings in memory
+// as before the search, and once the instrument answers again one Connect
+// brings it online.
+TEST_F(Rs232, FailedSearchWhileOnlineLeavesTheProgramOfflineAndConnectWorks)
+{
+    auto instrument = std::make_shared<sim::Rx3Pro>();
+    connectAt(families::rx3pro, 9600, instrument);
+    unitOnline = 1;
+    port_open = 1;
+    stopbits = 2;
+    openPanel();
+    instrument->setFaults(sim::Faults{.silent = true});
+    ASSERT_TRUE(ui::commit(config_rs232, kAutoDetect));
+
+    expectOnePopup(msgs[6], " Port 1 connected but no response ");
+    EXPECT_EQ(unitOnline, 0);
+    EXPECT_EQ(ui::numericValue(mainPanel, 12), 0.0) << "the LED is off";
+    EXPECT_FALSE(serial::isOpen(1));
+    EXPECT_EQ(port_open, 0);
+    EXPECT_EQ(comsport, 1);
+    EXPECT_STREQ(comsname, "com1");
+    EXPECT_EQ(baudrate, 9600);
+    EXPECT_EQ(stopbits, 2);
+    ASSERT_TRUE(ui::commit(config_rs232, kCancel));
+    EXPECT_TRUE(ui::timersSuspended());
+
+    instrument->setFaults({});
+    ASSERT_TRUE(ui::commit(mainPanel, kConnectButton));
+    EXPECT_EQ(unitOnline, 1);
+    EXPECT_TRUE(serial::isOpen(1));
+    EXPECT_FALSE(ui::timersSuspended());
 }
 
 TEST_F(Rs232, SearchAsksForAKrt581AlsoWhileThePanelHasRetriesOff)

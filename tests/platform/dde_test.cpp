@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,7 @@ protected:
         peer = process::launch(kPeer, {"server", service});
         ASSERT_TRUE(peer.ok()) << peer.error;
         ASSERT_TRUE(serveUntil([&] {
-            const dde::Connection attempt = dde::connect(service, "Topic", [this] { closed = true; });
+            const dde::Connection attempt = dde::connect(service, "Topic", [this](dde::LinkEnd how) { closed = how; });
             conversation = attempt.conversation;
             return attempt.status == Status::Ok;
         }));
@@ -208,7 +209,7 @@ protected:
     std::string service = uniqueService("Server There");
     process::Launch peer;
     dde::Conversation conversation = 0;
-    bool closed = false;
+    std::optional<dde::LinkEnd> closed;
 };
 
 TEST_F(DdeServerInPeer, RequestPokeAndAdviseReachTheOtherProcess)
@@ -254,11 +255,20 @@ TEST_F(DdeServerInPeer, RefusalsAndTimeOutsComeBackAsStatuses)
 TEST_F(DdeServerInPeer, LinkClosesWhenTheServerUnregisters)
 {
     dde::execute(conversation, "quit");
-    ASSERT_TRUE(serveUntil([&] { return closed; }));
+    ASSERT_TRUE(serveUntil([&] { return closed.has_value(); }));
+    EXPECT_EQ(closed, dde::LinkEnd::ByServer);
     EXPECT_FALSE(dde::connected(conversation));
     EXPECT_EQ(dde::request(conversation, "Knob").status, Status::NotConnected);
     ASSERT_TRUE(serveUntil([&] { return !process::isRunning(peer.handle); }));
     EXPECT_EQ(dde::connect(service, "Topic").status, Status::NoServer);
+}
+
+TEST_F(DdeServerInPeer, LinkOfAServerKilledTellsThePeerIsGone)
+{
+    process::terminate(peer.handle);
+    ASSERT_TRUE(serveUntil([&] { return closed.has_value(); }));
+    EXPECT_EQ(closed, dde::LinkEnd::PeerGone);
+    EXPECT_FALSE(dde::connected(conversation));
 }
 
 TEST(Dde, CallsWithoutAServerFailCleanly)

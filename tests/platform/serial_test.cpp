@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
 #include <string>
 #include <string_view>
 #include <termios.h>
@@ -249,6 +252,43 @@ TEST_F(PtyPort, HangUpEndsTheReadWithAnError)
     EXPECT_LT(secondsSince(start), 0.29);
 }
 
+// An adapter pulled shows as a hang-up, an I/O error or a device file that
+// is gone or stands for another device; each asks for a new opening.
+TEST_F(PtyPort, APortWhoseDeviceWentAwayNeedsOpeningAgain)
+{
+    EXPECT_FALSE(serial::needsReopen(kCom));
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrTimeout);
+    EXPECT_FALSE(serial::needsReopen(kCom)) << "a silent line is no failure";
+
+    ::close(master);
+    master = -1;
+    EXPECT_TRUE(serial::needsReopen(kCom)) << "hung up";
+
+    // Plugged in again: the same name stands for a new device.
+    const std::string link = ::testing::TempDir() + "serial-replug-link";
+    std::filesystem::remove(link);
+    PtyPort::SetUp();
+    std::filesystem::create_symlink(slavePath, link);
+    ::setenv("MORVETIN_COM3", link.c_str(), 1);
+    ASSERT_EQ(serial::open(kCom, {}), 0);
+    EXPECT_FALSE(serial::needsReopen(kCom));
+
+    const int other = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_EQ(::grantpt(other), 0);
+    ASSERT_EQ(::unlockpt(other), 0);
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(::ptsname(other), link);
+    EXPECT_TRUE(serial::needsReopen(kCom)) << "another device behind the name";
+    ASSERT_EQ(serial::open(kCom, {}), 0);
+    EXPECT_FALSE(serial::needsReopen(kCom));
+
+    std::filesystem::remove(link);
+    EXPECT_TRUE(serial::needsReopen(kCom)) << "no device behind the name";
+    ::close(other);
+    serial::close(kCom);
+    EXPECT_TRUE(serial::needsReopen(kCom)) << "closed";
+}
+
 TEST(SerialPort, CallsOnAPortThatIsNotOpenReportNotOpen)
 {
     constexpr int kClosed = 5;
@@ -285,18 +325,93 @@ TEST(SerialPort, PortNumbersOutsideOneToEightAreInvalid)
     }
 }
 
-TEST(SerialPort, DevicesAndOpenFailures)
-{
-    ::unsetenv("MORVETIN_COM1");
-    ::unsetenv("MORVETIN_COM8");
-    EXPECT_EQ(serial::deviceFor(1), "/dev/ttyS0");
-    EXPECT_EQ(serial::deviceFor(8), "/dev/ttyS7");
+// A desktop's devices in a folder of the test: the by-id names of two
+// adapters (one more whose adapter is gone), a USB device without such a
+// name, and the on-board ports.
+class DeviceFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Of this process alone: the tests run side by side.
+        root = std::filesystem::path(::testing::TempDir()) / ("serial-devices-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "by-id");
+        for (const char* name : {"ttyS10", "ttyS2", "ttyS0", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySAC0", "tty1"}) {
+            std::ofstream(root / name) << "";
+        }
+        std::filesystem::create_symlink("../ttyUSB0", root / "by-id" / "usb-Prolific_PL2303-if00-port0");
+        std::filesystem::create_symlink("../ttyACM0", root / "by-id" / "usb-Arduino_Uno_8573-if00");
+        std::filesystem::create_symlink("../ttyUSB7", root / "by-id" / "usb-FTDI_FT232R_gone-if00-port0");
+        ::setenv("MORVETIN_SERIAL_BY_ID", (root / "by-id").c_str(), 1);
+        ::setenv("MORVETIN_DEVICES", root.c_str(), 1);
+        for (int com = serial::kFirstPort; com <= serial::kLastPort; ++com) {
+            ::unsetenv(("MORVETIN_COM" + std::to_string(com)).c_str());
+        }
+    }
 
-    ::setenv("MORVETIN_COM4", "/nonexistent/tty", 1);
-    EXPECT_EQ(serial::deviceFor(4), "/nonexistent/tty");
-    EXPECT_EQ(serial::open(4, {}), serial::kErrOpenFailed);
-    EXPECT_FALSE(serial::isOpen(4));
-    ::unsetenv("MORVETIN_COM4");
+    void TearDown() override
+    {
+        serial::setDeviceOpener(nullptr);
+        ::unsetenv("MORVETIN_SERIAL_BY_ID");
+        ::unsetenv("MORVETIN_DEVICES");
+        ::unsetenv("MORVETIN_COM2");
+        std::filesystem::remove_all(root);
+    }
+
+    std::string path(const std::string& name) const { return (root / name).string(); }
+
+    std::filesystem::path root;
+};
+
+TEST_F(DeviceFolders, ComNumbersTakeAdaptersByNameThenOtherUsbDevicesThenOnBoardPorts)
+{
+    const std::vector<std::string> expected = {
+        path("by-id/usb-Arduino_Uno_8573-if00"), path("by-id/usb-Prolific_PL2303-if00-port0"), path("ttyUSB1"),
+        path("ttyS0"), path("ttyS2"), path("ttyS10"),
+    };
+    EXPECT_EQ(serial::presentDevices(), expected);
+    for (int com = 1; com <= 6; ++com) {
+        EXPECT_EQ(serial::deviceFor(com), expected[static_cast<std::size_t>(com - 1)]) << com;
+    }
+    EXPECT_EQ(serial::deviceFor(7), "");
+
+    ::setenv("MORVETIN_COM2", "/dev/ttyS9", 1);
+    EXPECT_EQ(serial::deviceFor(2), "/dev/ttyS9");
+    EXPECT_EQ(serial::deviceFor(3), path("ttyUSB1")) << "an override moves no other port";
+
+    // An adapter plugged in later is found at the next look.
+    std::ofstream(root / "ttyUSB2") << "";
+    EXPECT_EQ(serial::deviceFor(4), path("ttyUSB2"));
+}
+
+TEST_F(DeviceFolders, AFailedOpeningNamesTheDeviceAndWhatGivesAccess)
+{
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    ASSERT_EQ(::chown(path("ttyUSB1").c_str(), 0, dialout->gr_gid), 0);
+    serial::setDeviceOpener([](const char*, int) {
+        errno = EACCES;
+        return -1;
+    });
+    EXPECT_EQ(serial::open(3, {}), serial::kErrNoAccess);
+    EXPECT_FALSE(serial::isOpen(3));
+    EXPECT_EQ(serial::openFailureText(3),
+              "You may not open " + path("ttyUSB1") +
+                  " (COM3): permission denied. It belongs to the group dialout: add your user to that group "
+                  "(sudo usermod -a -G dialout $USER), then log in again.");
+    serial::setDeviceOpener(nullptr);
+
+    EXPECT_EQ(serial::open(7, {}), serial::kErrNoDevice);
+    EXPECT_EQ(serial::openFailureText(7),
+              "No serial device stands for COM7. Plug in a USB-serial adapter, or name the device in MORVETIN_COM7.");
+
+    ::setenv("MORVETIN_COM2", "/nonexistent/tty", 1);
+    EXPECT_EQ(serial::open(2, {}), serial::kErrNoDevice);
+    EXPECT_EQ(serial::openFailureText(2), "There is no device /nonexistent/tty (COM2). Check that the adapter is "
+                                          "plugged in, or name the device in MORVETIN_COM2.");
+
+    EXPECT_EQ(serial::open(1, serial::Settings{.baud = 12345}), serial::kErrBadSetting);
+    EXPECT_EQ(serial::openFailureText(1), "") << "only a missing or forbidden device is explained";
 }
 
 TEST_F(PtyPort, UnsupportedLineSettingsLeaveThePortClosed)

@@ -183,6 +183,24 @@ TEST_F(RecordViewer, GraphViewPlotsBothLinesAndFollowsTheCursor)
     EXPECT_EQ(displayLogFile, 0);
 }
 
+// The graph whose maximum is the shorter text takes more decimals, so both
+// columns of y labels are as wide.
+TEST_F(RecordViewer, YLabelsOfBothGraphsTakeTheSameWidth)
+{
+    struct Case {
+        const char* top;
+        const char* bottom;
+        int upperDecimals;
+        int lowerDecimals;
+    };
+    for (const Case& c : {Case{"245.5", "1.5", 3, 5}, Case{"1.5", "245.5", 5, 3}, Case{"3.0", "6.0", 3, 3}}) {
+        view(kViewGraphical, storeFile("vlm.log", readingLog('2', '0', {{c.top, c.bottom}})));
+        EXPECT_EQ(ui::axes(viewFileHandle, kUpperGraph).yPrecision, c.upperDecimals) << c.top;
+        EXPECT_EQ(ui::axes(viewFileHandle, kLowerGraph).yPrecision, c.lowerDecimals) << c.top;
+        ASSERT_TRUE(ui::commit(viewFileHandle, kGraphCancel));
+    }
+}
+
 TEST_F(RecordViewer, KeyedLogUsesEventNumbering)
 {
     std::string bytes = headerOf('1', {{57, std::string("event\0", 6)}, {112, "<"}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,7 @@ protected:
 
     void TearDown() override
     {
+        files::simulateWriteFault(files::WriteFault::none);
         process::terminate(g_tlxhandle);
         ::unsetenv("MORVETIN_TELLUX");
         ::unsetenv("MORVETIN_COM1");
@@ -168,6 +170,8 @@ TEST_F(Startup, FirstStartOnAnEmptyRootCreatesOwnCfgAndTheFamilyFile)
     startProgram();
 
     EXPECT_EQ(readFile("own.cfg"), (Bytes{'1', 0}));
+    ASSERT_TRUE(fs::is_directory(root / "data"));
+    EXPECT_EQ(fs::status(root / "data").permissions(), fs::perms::owner_all) << "the data folder is owner-only";
     const Bytes image = readFile("morvetin.cfg");
     ASSERT_EQ(image.size(), 2000u);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 9), (Bytes{1, 'c', 'o', 'm', '1', 1, 1, 0, 3}));
@@ -205,6 +209,31 @@ TEST_F(Startup, FirstStartOnAnEmptyRootCreatesOwnCfgAndTheFamilyFile)
     EXPECT_EQ(g_int_webRecords, 10);
     EXPECT_EQ(g_ddeOn, 0);
     EXPECT_EQ(ui::violations(), std::vector<std::string>{});
+}
+
+TEST_F(Startup, StartUpRemovesTheTemporariesOfCutWritesAndRunsOnWithoutADataFolder)
+{
+    writeFile(".morvetin.cfg.morvetin-tmp-a1B2c3", Bytes{'c', 'u', 't'});
+    writeFile("data", Bytes{'a', ' ', 'f', 'i', 'l', 'e'});  // a file where the folder belongs
+    startProgram();
+    EXPECT_FALSE(fs::exists(root / ".morvetin.cfg.morvetin-tmp-a1B2c3"));
+    EXPECT_EQ(readFile("data"), (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
+    EXPECT_EQ(popupTexts(), Texts{"File Error / Error opening file\n" + (root / "data").string()});
+    EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
+}
+
+TEST_F(Startup, ConfigurationFilesThatCannotBeWrittenAreToldAtStartAndQuit)
+{
+    files::simulateWriteFault(files::WriteFault::readOnly);
+    startProgram();
+    EXPECT_EQ(popupTexts(), (Texts{"File Error / Error opening file\n" + (root / "data").string(),
+                                   "OpenFile / Error opening file", "OpenFile / Error opening file"}));
+    EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
+    EXPECT_FALSE(fs::exists(root / "own.cfg"));
+    EXPECT_FALSE(fs::exists(root / "morvetin.cfg"));
+
+    closeshop();
+    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file"});
 }
 
 TEST_F(Startup, OwnCfgWithoutAFamilyDigitGivesFamilyOne)
@@ -447,13 +476,29 @@ TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)
 TEST_F(Startup, APortThatCannotBeOpenedIsTriedAgainOnTheNextConnect)
 {
     serial::attachTransport(1, nullptr);
-    ::setenv("MORVETIN_COM1", (root / "no-such-device").c_str(), 1);
+    const std::string device = (root / "no-such-device").string();
+    ::setenv("MORVETIN_COM1", device.c_str(), 1);
     startFamily(1);
     connect();
+    EXPECT_EQ(popupTexts(), (Texts{"RS232 Message / There is no device " + device +
+                                       " (COM1). Check that the adapter is plugged in, or name the device in "
+                                       "MORVETIN_COM1.",
+                                   "RS232 Comms. / FAILED"}));
+    EXPECT_EQ(port_open, 0);
+
+    // A device the user may not open (a test stands in for the system's
+    // refusal, as the tests run with every right).
+    std::ofstream(device) << "";
+    serial::setDeviceOpener([](const char*, int) {
+        errno = EACCES;
+        return -1;
+    });
+    connect();
+    serial::setDeviceOpener(nullptr);
     const Texts shown = popupTexts();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].rfind("RS232 Message / ", 0), 0u) << shown[0];
-    EXPECT_EQ(shown[1], "RS232 Comms. / FAILED");
+    EXPECT_EQ(shown[0].rfind("RS232 Message / You may not open " + device + " (COM1): permission denied. ", 0), 0u)
+        << shown[0];
     EXPECT_EQ(port_open, 0);
 
     serial::attachTransport(1, instrument);
