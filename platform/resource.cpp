@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -628,6 +629,7 @@ private:
 struct Loaded {
     Resource resource;
     bool loaded = false;
+    std::string folder;  // of the resource file; empty for text in memory
 };
 
 Loaded& loaded() {
@@ -653,6 +655,7 @@ std::string loadResourceText(const std::string& text, const std::string& fileNam
     if (error.empty()) {
         detail::loaded().resource = std::move(parsed);
         detail::loaded().loaded = true;
+        detail::loaded().folder.clear();
     }
     return error;
 }
@@ -664,9 +667,15 @@ std::string loadResource(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return loadResourceText(text.str(), path);
+    std::string error = loadResourceText(text.str(), path);
+    if (error.empty()) {
+        detail::loaded().folder = std::filesystem::path(path).parent_path().string();
+    }
+    return error;
 }
 
 bool resourceLoaded() { return detail::loaded().loaded; }
+
+std::string resourceFolder() { return detail::loaded().folder; }
 
 }  // namespace ui

@@ -75,6 +75,9 @@ std::string panelCallbackName(int panel);
 // a message naming the file and line of the first error.
 std::string loadResource(const std::string& path);
 bool resourceLoaded();
+// The folder of the resource file loaded, which also holds the pictures
+// (bitmaps/); empty when the resource came from text in memory.
+std::string resourceFolder();
 // The same from text in memory; `fileName` names it in error messages.
 std::string loadResourceText(const std::string& text, const std::string& fileName);
 

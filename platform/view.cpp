@@ -281,6 +281,8 @@ protected:
         label_ = label;
         value_ = value;
         applyColours();
+        // A text wider than its place widens it rather than being cut.
+        w_->resize(std::max(w_->width(), w_->sizeHint().width()), w_->height());
     }
 
     bool started_ = false;
@@ -708,10 +710,10 @@ protected:
 
 private:
     // "blank.bmp" or "c:\...\blank.bmp" is drawn from bitmaps/blank.bmp.png
-    // or bitmaps/blank.png.
+    // or bitmaps/blank.png beside the resource file.
     static QString imageFile(const QString& name) {
         const QString base = name.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
-        const QString folder = QStringLiteral(MORVETIN_RESOURCE_DIR "/bitmaps/");
+        const QString folder = QString::fromStdString(ui::resourceFolder()) + QStringLiteral("/bitmaps/");
         const QString stem = base.section(QLatin1Char('.'), 0, -2);
         for (const QString& candidate : {base + QStringLiteral(".png"), stem + QStringLiteral(".png")}) {
             if (!base.isEmpty() && QFile::exists(folder + candidate)) {

@@ -10,6 +10,7 @@
 #include "morvetin/certificates/cert_document.h"
 #include "morvetin/certificates/cert_document_state.h"
 #include "morvetin/certificates/cert_results.h"
+#include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/cert_state.h"
 #include "morvetin/certificates/leak_document.h"
 #include "morvetin/certificates/leak_result.h"
@@ -172,9 +173,7 @@ void reloadLeakCertificate()
 {
     loadCertificatePanel();
     doingLeakEditCert = 1;
-    leakResultPanel = ui::loadPanel(mainPanel, kLeakResultPanelResource);
-    loadPan(kLeakResultSelector);
-    leakResultPanelOpen = 1;
+    loadLeakPanel();
     certDataStoredReal = kCertDataLoaded;
     RecordReader in(certrec::serial);
     readInstrumentFields(in);
@@ -363,6 +362,8 @@ void editCertFunction()
     // A short file reads as blanks where it ends.
     std::memset(readBuffer1, ' ', sizeof readBuffer1);
     std::memcpy(readBuffer1, bytes->data(), std::min(bytes->size(), sizeof readBuffer1));
+    // The reloaded certificate takes the place of the session that is open.
+    clearCertSession();
     logLeakCert = std::string_view(readBuffer1 + certrec::kind, 1) == "1" ? 1 : 0;
     if (logLeakCert == 1) {
         reloadLeakCertificate();

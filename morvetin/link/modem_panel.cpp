@@ -74,7 +74,7 @@ void openChosenPort()
 
 void storeModemSettings()
 {
-    patchConfigImage([] {
+    const bool stored = patchConfigImage([] {
         cfg_buffer[cfg::kComPort] = static_cast<char>(comsport);
         std::memcpy(cfg_buffer + cfg::kComName, comsname, 4);
         if (storedNumber().empty()) {
@@ -86,6 +86,9 @@ void storeModemSettings()
         cfg_buffer[cfg::kDialLetter] = modem_pulse_tone;
         cfg_buffer[cfg::kModemResultMode] = modem_result_mode;
     });
+    if (!stored) {
+        reportConfigNotStored();
+    }
 }
 
 void closeModemPanel()

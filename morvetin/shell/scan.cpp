@@ -13,6 +13,7 @@
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/monitor.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/adjustment_state.h"
 #include "morvetin/shell/display_mirror.h"
@@ -176,8 +177,9 @@ void giveUpWhenLost()
 }
 
 // While a session runs the scan only serves it: the waiting data goes to
-// the acquisition step, or else the open session view is refreshed. True
-// when the tick was the session's.
+// the acquisition step, or else the open session view is refreshed and the
+// records that have waited long enough reach the disk. True when the tick
+// was the session's.
 bool servedSession(bool running, bool (*waiting)(), void (*refreshView)())
 {
     if (!running) {
@@ -187,6 +189,7 @@ bool servedSession(bool running, bool (*waiting)(), void (*refreshView)())
         checkLogging();
     } else {
         refreshView();
+        checkpointWhenDue();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "morvetin/certificates/cert_reload.h"
+#include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/leak_document.h"
 #include "morvetin/certificates/leak_result.h"
 #include "morvetin/certificates/leak_stored.h"
@@ -109,7 +110,7 @@ TEST_F(LeakDocumentTest, SavedLeakCertificateReloadsIntoBothPanels)
     EXPECT_EQ(files::size(kDataFolder + "LEAK.cer"), 15000);
     EXPECT_EQ(popups::takeShown().back().request.title, "Save File");
 
-    ui::discardPanel(certPanel);
+    clearCertSession();
     ui::discardPanel(leakResultPanel);
     resetLeakState();
     std::memset(leakPressureUnit, 0, sizeof leakPressureUnit);

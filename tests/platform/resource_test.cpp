@@ -209,6 +209,7 @@ TEST_F(UiResource, FailedLoadKeepsThePreviousResource) {
     EXPECT_GT(ui::loadPanel(0, 3), 0);
 }
 
+// The pictures are looked up beside the resource file loaded last.
 TEST_F(UiResource, LoadsFromAFileAndReportsAMissingOne) {
     const auto path = std::filesystem::path(testing::TempDir()) / "uicore_resource_test.uir";
     {
@@ -218,8 +219,12 @@ TEST_F(UiResource, LoadsFromAFileAndReportsAMissingOne) {
     EXPECT_EQ(ui::loadResource(path.string()), "");
     const int p = ui::loadPanel(0, 5);
     EXPECT_EQ(ui::panelTitle(p), "From file");
+    EXPECT_EQ(ui::resourceFolder(), path.parent_path().string());
     std::filesystem::remove(path);
     EXPECT_EQ(ui::loadResource(path.string()), path.string() + ": cannot be read");
+    EXPECT_EQ(ui::resourceFolder(), path.parent_path().string());
+    ASSERT_EQ(ui::loadResourceText(kGood, "good.uir"), "");
+    EXPECT_EQ(ui::resourceFolder(), "");
 }
 
 }  // namespace

@@ -25,26 +25,11 @@
 #include "platform/ui.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
+#include "tests/widget_application.h"
 
 namespace {
 
-// Widgets need a QApplication before any other test makes a core
-// application; without a display it draws off screen.
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (QCoreApplication::instance() == nullptr) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            }
-            static int argc = 1;
-            static char name[] = "platform_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-};
-const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new testwidgets::WidgetApplication);
 
 struct Fired {
     int panel = 0;

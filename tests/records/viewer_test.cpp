@@ -304,7 +304,7 @@ TEST_F(RecordViewer, FilesThatCannotBeShownAreRefused)
     }
 }
 
-TEST_F(RecordViewer, FirstExtensionInThePathDecidesTheKind)
+TEST_F(RecordViewer, TheNamesOwnExtensionDecidesTheKind)
 {
     std::string bytes = headerOf('1', {{164, "<"}});
     bytes += bytesOf(58, {{6, "120000"}, {20, "1.0"}});
@@ -312,6 +312,10 @@ TEST_F(RecordViewer, FirstExtensionInThePathDecidesTheKind)
     EXPECT_EQ(g_fileType, 3);
     ASSERT_TRUE(ui::close(viewFileHandle));
     EXPECT_EQ(viewFileHandle, 0);
+
+    view(kViewText, storeFile("x.imp.log", bytes + " "));
+    EXPECT_EQ(g_fileType, 2);
+    ASSERT_TRUE(ui::close(viewFileHandle));
 
     chooseFile(storeFile("UPPER.LOG", bytes + " "));
     ASSERT_TRUE(ui::selectMenu(mainMenuBar, kViewText));

@@ -356,7 +356,7 @@ TEST_F(Views, TwoStartPressesArmThenStartThePcTimedLeakTest)
     answerConfirm(true);
 
     ASSERT_TRUE(ui::commit(leakTextHandle, 5));
-    EXPECT_EQ(files::size(path), 0) << "a confirmed overwrite empties the file at once";
+    EXPECT_EQ(files::size(path), 12) << "the old file stays whole until the test's file replaces it";
     EXPECT_EQ(leakFileOpen, 1);
     EXPECT_EQ(startNextPress, 1);
     EXPECT_EQ(leakStarted, 0);

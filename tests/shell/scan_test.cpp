@@ -400,6 +400,41 @@ TEST_F(Scan, Krt581PanelShowsValuePercentAndStatusPictures)
     EXPECT_EQ(g_displayingPressure, 1);
 }
 
+// A gauge a person sees stands at the reading; one the scan never moves is
+// not shown at all.
+TEST_F(Scan, EveryShownGaugeStandsAtTheReading)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> connectReading;  // attaches an instrument reading 2.5 bar
+    };
+    const Case cases[] = {
+        {"VLM", [this] { attach<sim::Vlm>(2)->state.reading = 2.5; }},
+        {"ALMO",
+         [this] {
+             attach<sim::Almo>(7)->state.reading = 2.5;
+             g_almoCalMode = 1;
+         }},
+        {"KRT581",
+         [this] {
+             const auto krt = attach<sim::Krt581>(9);
+             krt->units[0].state.upperRange = 20.0;
+             krt->units[0].state.reading = 2.5;
+         }},
+    };
+    for (const Case& c : cases) {
+        c.connectReading();
+        ticks(1);
+        ASSERT_EQ(g_topReading, 2.5) << c.name;
+        for (const int control : ui::controlIds(mainPanel)) {
+            if (ui::controlKind(mainPanel, control) == ui::Kind::Gauge && ui::visible(mainPanel, control)) {
+                EXPECT_EQ(ui::numericValue(mainPanel, control), 2.5) << c.name << " gauge " << control;
+            }
+        }
+        ui::reset();
+    }
+}
+
 TEST_F(Scan, Krt581TareMarkAndAlarmShareOneBlinkPhase)
 {
     const auto krt = attach<sim::Krt581>(9);
