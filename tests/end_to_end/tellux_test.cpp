@@ -230,8 +230,15 @@ TEST_F(Tellux, EachAnnouncedRecordBecomesOneWebRequestWithItsFields)
     EXPECT_EQ(queryValue(target, "Myserialno"), "1234");
     EXPECT_EQ(queryValue(target, "mydata"), rest + "*");
 
-    announce(web.address() + "/up.asp;NORESET;pw;1234;RX3PRO;rest;");
-    ASSERT_TRUE(serveUntil([&] { return web.targets().size() == 2; }));
+    // An announcement that meets the first upload still under way is
+    // dropped, as tellux drops every advice during an upload: announce
+    // again until one is taken.
+    bool forwarded = false;
+    for (int attempt = 0; attempt < 10 && !forwarded; ++attempt) {
+        announce(web.address() + "/up.asp;NORESET;pw;1234;RX3PRO;rest;");
+        forwarded = serveUntil([&] { return web.targets().size() == 2; }, 1s);
+    }
+    ASSERT_TRUE(forwarded);
     EXPECT_EQ(queryValue(web.targets()[1], "mydate"), "NORESET");
     EXPECT_EQ(queryValue(web.targets()[1], "mydata"), "NORESET;pw;1234;RX3PRO;rest;*");
 }
