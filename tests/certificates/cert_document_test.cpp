@@ -294,6 +294,17 @@ TEST_F(CertDocumentTest, ReloadTakesThePlaceOfTheOpenSessionWithOneSetOfPanels)
     EXPECT_EQ(loaded(5) + loaded(4) + loaded(6) + loaded(47), 0) << "the exit ends the session's panels";
 }
 
+TEST_F(CertDocumentTest, EmptyCertificateFileReloadsAsABlankCertificate)
+{
+    files::writeWhole(kDataFolder + "EMPTY.cer", std::string());
+    chooseFile(kDataFolder + "EMPTY.cer");
+    editCertFunction();
+    EXPECT_EQ(logLeakCert, 0);
+    EXPECT_EQ(certDataStoredReal, kCertDataLoaded);
+    EXPECT_EQ(numCalPoints, 0);
+    EXPECT_EQ(ui::textValue(certPanel, 2), std::string(20, ' '));
+}
+
 TEST_F(CertDocumentTest, EditCommandRunsTheReloadBehindThePassword)
 {
     files::writeWhole(kDataFolder + "E.cer", recordstest::bytesOf(2002, {{57, "0"}, {513, "SER"}}));
