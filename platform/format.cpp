@@ -179,8 +179,11 @@ std::string field(std::string_view text, std::size_t width)
 
 std::optional<std::string> applyRealFormat(std::string_view format, double value)
 {
+    // No field of the program is wider than a line: a format asking for a
+    // field of millions of characters is none the program builds.
+    constexpr int kWidestField = 255;
     const std::optional<RealLayout> layout = realLayout(format);
-    if (!layout) {
+    if (!layout || layout->width > kWidestField || layout->decimals > kWidestField) {
         return std::nullopt;
     }
     return real(value, layout->decimals, static_cast<std::size_t>(layout->width));

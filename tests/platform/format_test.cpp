@@ -106,6 +106,8 @@ TEST(FormatWrite, AppliesTheFormatTextsTheProgramKeeps)
         {"%s<%f[x3]", 1.0, std::nullopt},
         {"%s<%f[w8p4] bar", 1.0, std::nullopt},
         {"%6.2d", 1.0, std::nullopt},
+        {"%333633531f", 5.0, std::nullopt},  // no field is that wide
+        {"%.99999f", 5.0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
