@@ -360,7 +360,7 @@ void editCertFunction()
     }
     // A short file reads as blanks where it ends.
     std::memset(readBuffer1, ' ', sizeof readBuffer1);
-    std::memcpy(readBuffer1, bytes->data(), std::min(bytes->size(), sizeof readBuffer1));
+    std::copy_n(bytes->begin(), std::min(bytes->size(), sizeof readBuffer1), readBuffer1);
     logLeakCert = std::string_view(readBuffer1 + certrec::kind, 1) == "1" ? 1 : 0;
     if (logLeakCert == 1) {
         reloadLeakCertificate();

@@ -232,7 +232,7 @@ bool readConfigImage()
         return false;
     }
     const std::size_t count = std::min(bytes->size(), static_cast<std::size_t>(kConfigImageSize));
-    std::memcpy(cfg_buffer, bytes->data(), count);
+    std::copy_n(bytes->begin(), count, cfg_buffer);
     return true;
 }
 

@@ -192,6 +192,17 @@ TEST_F(CertDocumentTest, ReloadReadsAltitudeHeadingsAndCancelChangesNothing)
     EXPECT_EQ(static_cast<int>(ui::panelHandles().size()), panelsBefore);
 }
 
+TEST_F(CertDocumentTest, EmptyCertificateFileReloadsAsABlankCertificate)
+{
+    files::writeWhole(kDataFolder + "EMPTY.cer", std::string());
+    chooseFile(kDataFolder + "EMPTY.cer");
+    editCertFunction();
+    EXPECT_EQ(logLeakCert, 0);
+    EXPECT_EQ(certDataStoredReal, kCertDataLoaded);
+    EXPECT_EQ(numCalPoints, 0);
+    EXPECT_EQ(ui::textValue(certPanel, 2), std::string(20, ' '));
+}
+
 TEST_F(CertDocumentTest, EditCommandRunsTheReloadBehindThePassword)
 {
     files::writeWhole(kDataFolder + "E.cer", recordstest::bytesOf(2002, {{57, "0"}, {513, "SER"}}));

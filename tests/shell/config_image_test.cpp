@@ -358,12 +358,14 @@ TEST_F(ConfigImage, EveryFamilyRoundTripsThroughItsOwnFile)
 TEST_F(ConfigImage, ShortFileReadsAsFarAsItGoes)
 {
     useFamily(kRx3Pro);
-    writeFile(kRx3Pro, "\x02"
-                       "com2"s);
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
-    ASSERT_TRUE(readConfigImage());
-    EXPECT_EQ(imageText(), "\x02"
-                           "com2"s + std::string(kConfigImageSize - 5, ' '));
+    for (const std::string& stored : {"\x02"
+                                      "com2"s,
+                                      ""s}) {
+        writeFile(kRx3Pro, stored);
+        clearBuf(cfg_buffer, kConfigImageSize, ' ');
+        ASSERT_TRUE(readConfigImage());
+        EXPECT_EQ(imageText(), stored + std::string(kConfigImageSize - stored.size(), ' ')) << stored.size();
+    }
 }
 
 // ---- patch writing ----
