@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -34,7 +35,7 @@ public:
         for (auto it = timers_.begin(); it != timers_.end();) {
             if (it->first.first == panel) {
                 it->second->stop();
-                it->second->deleteLater();  // its own timeout may be running
+                it->second.release()->deleteLater();  // its own timeout may be running
                 it = timers_.erase(it);
             } else {
                 ++it;
@@ -55,10 +56,10 @@ private:
     using Key = std::pair<int, int>;
 
     void sync(int panel, int control) {
-        QTimer*& timer = timers_[Key{panel, control}];
+        std::unique_ptr<QTimer>& timer = timers_[Key{panel, control}];
         if (timer == nullptr) {
-            timer = new QTimer;
-            QObject::connect(timer, &QTimer::timeout, timer, [this, panel, control] { fire(panel, control); });
+            timer = std::make_unique<QTimer>();
+            QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, panel, control] { fire(panel, control); });
         }
         const int ms = std::max(1, static_cast<int>(std::lround(ui::interval(panel, control) * 1000.0)));
         if (timer->interval() != ms) {
@@ -82,7 +83,9 @@ private:
         firing_.erase(key);
     }
 
-    std::map<Key, QTimer*> timers_;
+    // Owned here: a program that ends with panels still loaded frees them
+    // with the driver.
+    std::map<Key, std::unique_ptr<QTimer>> timers_;
     std::set<Key> firing_;
 };
 
