@@ -196,6 +196,22 @@ protected:
         dde::advise("Morvetin Sever", "TW Comms", "Knob", record + '\0');
     }
 
+    // Tellux drops an advice that comes while it is still forwarding the
+    // previous record, and nothing it shows tells when that forwarding has
+    // ended: the record is announced again until tellux fetches it. Tellux
+    // is busy from that fetch on, so a repeat still in flight is dropped.
+    bool announceUntilFetched(const std::string& next)
+    {
+        const int before = requests;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            announce(next);
+            if (serveUntil([&] { return requests > before; }, 500ms)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     int count(dde::TransactionKind kind, const std::string& data = "") const
     {
         int n = 0;
@@ -230,7 +246,7 @@ TEST_F(Tellux, EachAnnouncedRecordBecomesOneWebRequestWithItsFields)
     EXPECT_EQ(queryValue(target, "Myserialno"), "1234");
     EXPECT_EQ(queryValue(target, "mydata"), rest + "*");
 
-    announce(web.address() + "/up.asp;NORESET;pw;1234;RX3PRO;rest;");
+    ASSERT_TRUE(announceUntilFetched(web.address() + "/up.asp;NORESET;pw;1234;RX3PRO;rest;"));
     ASSERT_TRUE(serveUntil([&] { return web.targets().size() == 2; }));
     EXPECT_EQ(queryValue(web.targets()[1], "mydate"), "NORESET");
     EXPECT_EQ(queryValue(web.targets()[1], "mydata"), "NORESET;pw;1234;RX3PRO;rest;*");
