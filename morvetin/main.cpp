@@ -1,5 +1,5 @@
 // The program: binds the callbacks the user-interface resource names, loads
-// that resource from beside the program, starts up in the family used last
+// that resource (with its pictures), starts up in the family used last
 // and serves the event loop until a quit command ends it.
 #include <cstdio>
 #include <filesystem>
@@ -36,9 +36,17 @@
 
 namespace {
 
+// Beside the program in the build folder; for an installed program in its
+// data folder (share/morvetin beside bin/).
 std::filesystem::path resourcePath()
 {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "morvetin.uir";
+    constexpr const char* kResource = "morvetin.uir";
+    const std::filesystem::path programFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::filesystem::path beside = programFolder / kResource;
+    if (std::filesystem::exists(beside)) {
+        return beside;
+    }
+    return (programFolder / MORVETIN_INSTALLED_RESOURCES / kResource).lexically_normal();
 }
 
 void registerCallbacks()

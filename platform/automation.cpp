@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/cp1252.h"
@@ -130,7 +132,7 @@ QJsonValue valueOf(const ControlRef& c) {
     return QJsonValue::Null;
 }
 
-std::string badValue(const ControlRef& c, const char* wanted) {
+std::string badValue(const ControlRef& c, const std::string& wanted) {
     return "bad value for " + at(c.panel, c.control) + ": it takes " + wanted;
 }
 
@@ -155,24 +157,92 @@ void selectRingValue(const ControlRef& c, double value) {
     throw Refusal{badValue(c, "the value of one of its items")};
 }
 
+std::string textOf(const ControlRef& c, const QJsonValue& value) {
+    if (!value.isString()) {
+        throw Refusal{badValue(c, "a string")};
+    }
+    return bytes(value.toString());
+}
+
+// A person cannot type past an entry's maximum length.
+std::string typedText(const ControlRef& c, const QJsonValue& value) {
+    std::string typed = textOf(c, value);
+    const int length = kindHas(c.kind, Attr::MaxLength) ? ui::maxLength(c.panel, c.control) : 0;
+    if (length > 0 && typed.size() > static_cast<std::size_t>(length)) {
+        typed.resize(static_cast<std::size_t>(length));
+    }
+    return typed;
+}
+
+std::string numberText(double n) { return QString::number(n, 'g', 15).toStdString(); }
+
+// A numeric takes what its range allows, as its entry field does.
+double typedNumber(const ControlRef& c, const QJsonValue& value) {
+    const double n = numberOf(c, value);
+    if (c.kind == Kind::Numeric) {
+        const double low = ui::minimum(c.panel, c.control);
+        const double high = ui::maximum(c.panel, c.control);
+        if (!(n >= low && n <= high)) {
+            throw Refusal{badValue(c, "a number from " + numberText(low) + " to " + numberText(high))};
+        }
+    }
+    return n;
+}
+
 void setValueOf(const ControlRef& c, const QJsonValue& value) {
     if (!hasValue(c.kind)) {
         throw Refusal{"bad value: " + at(c.panel, c.control) + " has no value"};
     }
-    if (kindHas(c.kind, Attr::Image) || kindHas(c.kind, Attr::TextValue)) {
-        if (!value.isString()) {
-            throw Refusal{badValue(c, "a string")};
-        }
-        if (kindHas(c.kind, Attr::Image)) {
-            ui::setImage(c.panel, c.control, bytes(value.toString()));
-        } else {
-            ui::setText(c.panel, c.control, bytes(value.toString()));
-        }
+    if (kindHas(c.kind, Attr::Image)) {
+        ui::setImage(c.panel, c.control, textOf(c, value));
+    } else if (kindHas(c.kind, Attr::TextValue)) {
+        ui::setText(c.panel, c.control, typedText(c, value));
     } else if (c.kind == Kind::Ring) {
         selectRingValue(c, numberOf(c, value));
     } else {
-        ui::setValue(c.panel, c.control, numberOf(c, value));
+        ui::setValue(c.panel, c.control, typedNumber(c, value));
     }
+}
+
+// [row, column] of a table, counted from 1, naming a cell it has.
+ui::TableCell cellOf(const ControlRef& c, const QJsonObject& request, const char* name) {
+    const QJsonArray pair = request.value(QLatin1String(name)).toArray();
+    const auto whole = [](const QJsonValue& v) { return v.isDouble() && v.toDouble() == std::floor(v.toDouble()); };
+    if (pair.size() != 2 || !whole(pair[0]) || !whole(pair[1])) {
+        throw Refusal{quoted(name) + " must be [row, column]"};
+    }
+    const ui::TableCell cell{pair[0].toInt(), pair[1].toInt()};
+    if (cell.row < 1 || cell.row > ui::tableRows(c.panel, c.control) || cell.column < 1 ||
+        cell.column > ui::tableColumns(c.panel, c.control)) {
+        throw Refusal{"bad value: " + at(c.panel, c.control) + " has no cell at row " + std::to_string(cell.row) +
+                      " column " + std::to_string(cell.column)};
+    }
+    return cell;
+}
+
+// One cell's text, or the active cell as a click makes it.
+void setTable(const ControlRef& c, const QJsonObject& request) {
+    if (request.contains(QLatin1String("active"))) {
+        ui::setActiveCell(c.panel, c.control, cellOf(c, request, "active"));
+        return;
+    }
+    if (!request.contains(QLatin1String("cell")) || !request.contains(QLatin1String("value"))) {
+        throw Refusal{"a table takes \"cell\" with a \"value\", or \"active\""};
+    }
+    const ui::TableCell cell = cellOf(c, request, "cell");
+    ui::setCell(c.panel, c.control, cell.row, cell.column, textOf(c, request.value(QLatin1String("value"))));
+}
+
+// Cursor K dragged to x and let go: the graph's callback gets the commit.
+void dragCursor(const ControlRef& c, const QJsonObject& request) {
+    const int cursor = intField(request, "cursor");
+    const double x = numberField(request, "x");
+    const std::vector<ui::CursorInfo> cursors = ui::cursors(c.panel, c.control);
+    if (std::none_of(cursors.begin(), cursors.end(), [&](const ui::CursorInfo& i) { return i.cursor == cursor; })) {
+        throw Refusal{"bad value: " + at(c.panel, c.control) + " has no cursor " + std::to_string(cursor)};
+    }
+    ui::dragCursor(c.panel, c.control, cursor, x);
+    ui::commit(c.panel, c.control);
 }
 
 QString colourName(ui::Colour colour) { return QString::asprintf("#%06x", colour & 0xFFFFFFu); }
@@ -195,6 +265,27 @@ QJsonArray cellsOf(const ControlRef& c) {
         rows.append(cells);
     }
     return rows;
+}
+
+QJsonArray cellBackgroundsOf(const ControlRef& c) {
+    QJsonArray rows;
+    for (int row = 1; row <= ui::tableRows(c.panel, c.control); ++row) {
+        QJsonArray colours;
+        for (int column = 1; column <= ui::tableColumns(c.panel, c.control); ++column) {
+            colours.append(colourName(ui::cellBackground(c.panel, c.control, row, column)));
+        }
+        rows.append(colours);
+    }
+    return rows;
+}
+
+// In cursor order: the program's graphs number their cursors from 1 on.
+QJsonArray cursorsOf(const ControlRef& c) {
+    QJsonArray cursors;
+    for (const ui::CursorInfo& info : ui::cursors(c.panel, c.control)) {
+        cursors.append(QJsonObject{{"x", info.at.x}, {"y", info.at.y}});
+    }
+    return cursors;
 }
 
 QJsonArray plotsOf(const ControlRef& c) {
@@ -237,9 +328,13 @@ void addKindDetails(const ControlRef& c, QJsonObject& reply) {
     }
     if (kindHas(c.kind, Attr::Table)) {
         reply["cells"] = cellsOf(c);
+        const ui::TableCell active = ui::activeCell(c.panel, c.control);
+        reply["active"] = QJsonArray{active.row, active.column};
+        reply["cellBackgrounds"] = cellBackgroundsOf(c);
     }
     if (kindHas(c.kind, Attr::Graph)) {
         reply["plots"] = plotsOf(c);
+        reply["cursors"] = cursorsOf(c);
     }
     if (kindHas(c.kind, Attr::Colours)) {
         reply["background"] = colourName(ui::background(c.panel, c.control));
@@ -333,7 +428,6 @@ struct Channel {
     QLocalServer* server = nullptr;
     QPointer<QLocalSocket> client;
     std::shared_ptr<popups::QueueAnswerer> answers;
-    bool serving = false;
     bool quitHooked = false;
 };
 
@@ -398,12 +492,21 @@ void getOp(const QJsonObject& request, QJsonObject& reply) {
     addKindDetails(c, reply);
 }
 
+// As a person would: nothing on a dimmed control.
 void setOp(const QJsonObject& request, QJsonObject&) {
     const ControlRef c = controlOf(request);
-    if (!request.contains(QLatin1String("value"))) {
-        throw Refusal{"the request needs a \"value\""};
+    if (ui::dimmed(c.panel, c.control)) {
+        throw Refusal{at(c.panel, c.control) + " is dimmed: a person cannot change it"};
     }
-    setValueOf(c, request.value(QLatin1String("value")));
+    if (kindHas(c.kind, Attr::Table)) {
+        setTable(c, request);
+    } else if (kindHas(c.kind, Attr::Graph)) {
+        dragCursor(c, request);
+    } else if (!request.contains(QLatin1String("value"))) {
+        throw Refusal{"the request needs a \"value\""};
+    } else {
+        setValueOf(c, request.value(QLatin1String("value")));
+    }
 }
 
 void commitOp(const QJsonObject& request, QJsonObject&) {
@@ -534,9 +637,10 @@ QJsonObject parse(std::string_view line) {
     return doc.object();
 }
 
-QJsonObject carryOut(std::string_view line) {
-    const QJsonObject request = parse(line);
-    const QString op = request.value(QLatin1String("op")).toString();
+QString opOf(const QJsonObject& request) { return request.value(QLatin1String("op")).toString(); }
+
+QJsonObject carryOut(const QJsonObject& request) {
+    const QString op = opOf(request);
     if (op.isEmpty()) {
         throw Refusal{"the request needs an \"op\""};
     }
@@ -549,6 +653,33 @@ QJsonObject carryOut(std::string_view line) {
     return reply;
 }
 
+QJsonObject refusalReply(const Refusal& refusal) { return {{"ok", false}, {"error", text(refusal.message)}}; }
+
+// The reply to a request that has been read, with the request's id.
+QJsonObject replyTo(const QJsonObject& request) {
+    QJsonObject reply;
+    try {
+        reply = carryOut(request);
+    } catch (const Refusal& refusal) {
+        reply = refusalReply(refusal);
+    }
+    if (const QJsonValue id = request.value(QLatin1String("id")); !id.isUndefined()) {
+        reply["id"] = id;
+    }
+    return reply;
+}
+
+std::string lineOf(const QJsonObject& reply) { return QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(); }
+
+// Requests that run no callback: they are answered at once, also while an
+// exchange holds a person's input. `answer` only queues popup answers, which
+// the actions waiting behind it may need.
+bool answeredAtOnce(const QJsonObject& request) {
+    static const std::set<QString> ops = {"panels", "controls", "get",     "menuitem", "menuitems",
+                                          "popups", "printed",  "state",   "answer"};
+    return ops.contains(opOf(request));
+}
+
 // ---- the socket ----
 
 void send(QLocalSocket& socket, const std::string& reply) {
@@ -556,23 +687,46 @@ void send(QLocalSocket& socket, const std::string& reply) {
     socket.flush();
 }
 
-// Requests are served one at a time: a callback that pumps events may let
-// the next line arrive, which waits until the current reply is sent.
+void sendReply(const QPointer<QLocalSocket>& socket, const QJsonObject& reply) {
+    if (socket) {
+        send(*socket, lineOf(reply));
+    }
+}
+
+void serveClient();
+
+// Lines that come (or wait unread) while an action runs are served inside
+// it, whenever it pumps events.
+void serveLinesDuringAction() {
+    if (channel().client) {
+        QTimer::singleShot(0, channel().client, serveClient);
+    }
+}
+
+// Takes the request lines that have come, in order. A request that runs no
+// callback is answered at once; any other is a person's input: it runs now,
+// or after the exchange that holds input, and is answered once its action
+// has ended. So the replies come in the order the actions end.
 void serveClient() {
-    Channel& ch = channel();
-    if (ch.serving) {
-        return;
-    }
-    ch.serving = true;
-    while (ch.client && ch.client->canReadLine()) {
-        const QPointer<QLocalSocket> socket = ch.client;
+    while (channel().client && channel().client->canReadLine()) {
+        const QPointer<QLocalSocket> socket = channel().client;
         const QByteArray line = socket->readLine();
-        const std::string reply = handle(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-        if (socket) {
-            send(*socket, reply);
+        QJsonObject request;
+        try {
+            request = parse(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        } catch (const Refusal& refusal) {
+            sendReply(socket, refusalReply(refusal));
+            continue;
         }
+        if (answeredAtOnce(request)) {
+            sendReply(socket, replyTo(request));
+            continue;
+        }
+        events::deliverInput([socket, request] {
+            serveLinesDuringAction();
+            sendReply(socket, replyTo(request));
+        });
     }
-    ch.serving = false;
 }
 
 // One client at a time: the others wait in the server's queue until the
@@ -587,7 +741,10 @@ void acceptClient() {
         return;
     }
     ch.client = socket;
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, serveClient);
+    // Queued, so that a request's action runs outside the signal: Qt does
+    // not signal again while a readyRead slot runs, and the action may wait
+    // for the requests that follow it.
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, serveClient, Qt::QueuedConnection);
     QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket] {
         if (channel().client == socket) {
             channel().client = nullptr;
@@ -692,13 +849,11 @@ void stop() {
 bool listening() { return channel().server != nullptr; }
 
 std::string handle(std::string_view line) {
-    QJsonObject reply;
     try {
-        reply = carryOut(line);
+        return lineOf(replyTo(parse(line)));
     } catch (const Refusal& refusal) {
-        reply = QJsonObject{{"ok", false}, {"error", text(refusal.message)}};
+        return lineOf(refusalReply(refusal));
     }
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
 }
 
 }  // namespace automation

@@ -3,6 +3,12 @@
 // that path, one JSON object a line each way, one client at a time (others
 // wait their turn).
 //
+// Requests are served whenever the program serves events: read-only ones at
+// once, the others as a person's input (after an exchange that holds it,
+// and inside a callback that pumps events while it waits for a button).
+// Each reply goes out when its action has ended and carries the request's
+// "id", if it had one.
+//
 // While the channel is on, popups take their answers from a queue the
 // driver fills (or their defaults) and never wait for a person.
 #pragma once
@@ -40,7 +46,7 @@ void stop();
 bool listening();
 
 // Answers one request line with one reply line (without the newline), as
-// the channel does for its client.
+// the channel does for its client, carrying the request out now.
 std::string handle(std::string_view line);
 
 }  // namespace automation

@@ -4,6 +4,8 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cmath>
+#include <poll.h>
 #include <thread>
 
 namespace clk {
@@ -14,6 +16,7 @@ struct State {
     bool test = false;
     double virtualNow = 0;
     std::function<void(double)> hook;
+    Waiter waiter;
     std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
 };
 
@@ -31,11 +34,43 @@ double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - state().origin).count();
 }
 
+namespace {
+
+// Without a waiter: poll() on the file, or a plain sleep.
+void block(double deadline, int fd) {
+    const double left = deadline - now();
+    if (left <= 0) {
+        return;
+    }
+    if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        return;
+    }
+    pollfd watch{fd, POLLIN, 0};
+    ::poll(&watch, 1, static_cast<int>(std::ceil(left * 1000.0)));
+}
+
+}  // namespace
+
 void sleep(double seconds) {
     if (state().test) {
         advance(seconds);
-    } else if (seconds > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    // A waiter may hand back early, when its loop is told to end.
+    const double deadline = now() + seconds;
+    while (now() < deadline) {
+        waitUntil(deadline);
+    }
+}
+
+void setWaiter(Waiter waiter) { state().waiter = std::move(waiter); }
+
+void waitUntil(double deadline, int fd) {
+    if (state().test) {
+        advance(deadline - now());
+    } else if (!state().waiter || !state().waiter(deadline, fd)) {
+        block(deadline, fd);
     }
 }
 

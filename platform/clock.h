@@ -9,8 +9,20 @@ namespace clk {
 
 // Seconds since an arbitrary origin.
 double now();
-// Waits `seconds` without serving events.
+// Waits `seconds`: the test clock moves on at once; the real clock waits
+// through the waiter.
 void sleep(double seconds);
+
+// How a wait on the real clock passes: until `deadline` (a time of `now`),
+// or earlier once `fd` (when 0 or more) has input or has hung up. The event
+// loop sets one that keeps serving events meanwhile; it returns false when
+// it cannot serve them now, and the wait then blocks, as it does without a
+// waiter.
+using Waiter = std::function<bool(double deadline, int fd)>;
+void setWaiter(Waiter waiter);
+// Waits on the real clock until `deadline`, or until `fd` (when 0 or more)
+// is ready; on the test clock it moves on to the deadline.
+void waitUntil(double deadline, int fd = -1);
 
 // Switches to the virtual clock (tests); `advance` moves it forward.
 void useTestClock();

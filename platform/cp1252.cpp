@@ -58,4 +58,10 @@ std::string fromUnicode(QStringView text) {
     return bytes;
 }
 
+std::string toUtf8(std::string_view bytes) { return toUnicode(bytes).toStdString(); }
+
+std::string fromUtf8(std::string_view utf8) {
+    return fromUnicode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 }  // namespace cp1252

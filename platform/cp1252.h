@@ -12,4 +12,8 @@ QString toUnicode(std::string_view bytes);
 // Characters Windows-1252 cannot hold become '?'.
 std::string fromUnicode(QStringView text);
 
+// The same crossings for UTF-8, the text of this system's files and paths.
+std::string toUtf8(std::string_view bytes);
+std::string fromUtf8(std::string_view utf8);
+
 }  // namespace cp1252

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -73,20 +77,48 @@ private:
     }
 
     // A tick whose callback pumps events must not start the same callback
-    // again inside itself.
+    // again inside itself; one that falls inside an exchange waits for its
+    // end.
     void fire(int panel, int control) {
         const Key key{panel, control};
-        if (!firing_.insert(key).second) {
+        if (firing_.contains(key)) {
             return;
         }
+        if (inputHeld()) {
+            holdTick(key);
+            return;
+        }
+        firing_.insert(key);
         ui::tick(panel, control);
         firing_.erase(key);
+    }
+
+    // A blocked loop would give a late timer one tick, not one for each
+    // interval missed.
+    void holdTick(const Key& key) {
+        if (!heldTicks_.insert(key).second) {
+            return;
+        }
+        deliverInput([this, key] {
+            heldTicks_.erase(key);
+            if (ui::controlExists(key.first, key.second)) {
+                fire(key.first, key.second);
+            }
+        });
     }
 
     // Owned here: a program that ends with panels still loaded frees them
     // with the driver.
     std::map<Key, std::unique_ptr<QTimer>> timers_;
     std::set<Key> firing_;
+    std::set<Key> heldTicks_;
+};
+
+// Input that waits for the end of an exchange.
+struct HeldInput {
+    int holds = 0;
+    std::deque<std::function<void()>> waiting;
+    bool releasePosted = false;
 };
 
 struct Loop {
@@ -99,6 +131,7 @@ struct Loop {
     std::function<void()> viewFactory;
     std::function<void(bool)> busyHook;
     TimerDriver timers;
+    HeldInput held;
 };
 
 Loop& loop() {
@@ -118,6 +151,66 @@ void startTimerDriver() {
     }
 }
 
+// Delivers the waiting input in order for as long as nothing holds it; an
+// action that pumps events lets the next one run inside it, as a person's
+// next click would.
+void release() {
+    HeldInput& held = loop().held;
+    held.releasePosted = false;
+    while (held.holds == 0 && !held.waiting.empty()) {
+        const std::function<void()> action = std::move(held.waiting.front());
+        held.waiting.pop_front();
+        action();
+    }
+}
+
+void postRelease() {
+    HeldInput& held = loop().held;
+    if (held.waiting.empty() || held.releasePosted || loop().app == nullptr) {
+        return;
+    }
+    held.releasePosted = true;
+    QTimer::singleShot(0, loop().app, release);
+}
+
+QEventLoop::ProcessEventsFlags servedNow() {
+    return inputHeld() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+}
+
+// Serves events with `flags` until the deadline, or until `fd` (when 0 or
+// more) has input.
+void serveUntil(double deadline, int fd, QEventLoop::ProcessEventsFlags flags) {
+    const double left = deadline - clk::now();
+    if (left <= 0) {
+        return;
+    }
+    QEventLoop wait;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
+    timer.start(static_cast<int>(std::ceil(left * 1000.0)));
+    std::optional<QSocketNotifier> input;
+    if (fd >= 0) {
+        input.emplace(static_cast<qintptr>(fd), QSocketNotifier::Read);
+        QObject::connect(&*input, &QSocketNotifier::activated, &wait, &QEventLoop::quit);
+    }
+    wait.exec(flags);
+}
+
+// The clock's waiter: a delay or a serial read of the program is part of an
+// exchange, so it holds a person's input while it serves the rest. A loop
+// that is ending, or another thread, cannot serve: the wait then blocks.
+bool waitServing(double deadline, int fd) {
+    const Loop& l = loop();
+    if (l.app == nullptr || l.quitting || QThread::currentThread() != l.app->thread()) {
+        return false;
+    }
+    InputHold hold;
+    serveUntil(deadline, fd, QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
 }  // namespace
 
 void init(int& argc, char** argv, bool headless) {
@@ -130,6 +223,7 @@ void init(int& argc, char** argv, bool headless) {
     }
     l.headless = l.headless || qobject_cast<QApplication*>(l.app) == nullptr;
     startTimerDriver();
+    clk::setWaiter(waitServing);
     if (!l.headless && l.viewFactory) {
         l.viewFactory();
     }
@@ -164,8 +258,11 @@ void quit(int status) {
 bool running() { return loop().running; }
 
 void processEvents() {
+    if (!inputHeld()) {
+        release();
+    }
     if (loop().app != nullptr) {
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(servedNow());
     }
 }
 
@@ -179,10 +276,30 @@ void delayServing(double seconds) {
         return;
     }
     const double deadline = clk::now() + seconds;
-    for (double left = seconds; left > 0 && !l.quitting; left = deadline - clk::now()) {
-        QEventLoop wait;
-        QTimer::singleShot(static_cast<int>(std::ceil(left * 1000.0)), &wait, &QEventLoop::quit);
-        wait.exec();
+    while (clk::now() < deadline && !l.quitting) {
+        serveUntil(deadline, -1, servedNow());
+    }
+}
+
+InputHold::InputHold() { ++loop().held.holds; }
+
+InputHold::~InputHold() {
+    if (--loop().held.holds == 0) {
+        postRelease();
+    }
+}
+
+bool inputHeld() { return loop().held.holds > 0; }
+
+void deliverInput(std::function<void()> action) {
+    HeldInput& held = loop().held;
+    if (held.holds == 0 && held.waiting.empty()) {
+        action();
+        return;
+    }
+    held.waiting.push_back(std::move(action));
+    if (held.holds == 0) {
+        postRelease();
     }
 }
 

@@ -1,6 +1,7 @@
 // The event loop: one thread. Timers of the user-interface model, the DDE
 // server and the automation channel are served here. Callbacks may pump
-// events re-entrantly.
+// events re-entrantly, and every wait of the real clock (a delay, a serial
+// read) serves events while it waits, so the window never freezes.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,25 @@ bool running();
 void processEvents();
 // Waits `seconds` through the clock while serving events.
 void delayServing(double seconds);
+
+// An exchange on the serial line holds a person's input for as long as it
+// runs. Its waits still serve events (painting, the DDE server, the
+// automation channel's read-only requests), but a person's input, timer
+// ticks and the channel's other requests wait, and are delivered in their
+// order once the last hold has ended: no exchange runs inside another.
+class InputHold {
+public:
+    InputHold();
+    ~InputHold();
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+};
+bool inputHeld();
+
+// Delivers input that may start callbacks: runs `action` now, or, while
+// input is held or earlier input still waits, from the event loop once the
+// hold has ended.
+void deliverInput(std::function<void()> action);
 
 // Sounds the system bell; silent without a display.
 void beep();

@@ -1,11 +1,15 @@
 #include "platform/files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/cp1252.h"
 
 namespace files {
 namespace {
@@ -16,7 +20,13 @@ constexpr std::string_view kProgramRoot = "c:\\morvetin";
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
+// A temporary is named after its file: "." + name + kTemporaryMark + six
+// characters that make it unique.
+constexpr std::string_view kTemporaryMark = ".morvetin-tmp-";
+constexpr std::string_view kUniqueSuffix = "XXXXXX";
+
 fs::path overriddenRoot;
+WriteFault simulatedFault = WriteFault::none;
 
 fs::path rootFromEnvironment()
 {
@@ -27,20 +37,35 @@ fs::path rootFromEnvironment()
     return fs::path(home && *home ? home : ".") / "morvetin";
 }
 
+bool failsAs(WriteFault fault, int error)
+{
+    if (simulatedFault != fault) {
+        return false;
+    }
+    errno = error;
+    return true;
+}
+
 // The configuration under the root holds passwords: only the owner may
-// enter a root this program creates.
-void createOwnerOnly(const fs::path& folder)
+// enter a folder this program creates.
+bool makeOwnerOnly(const fs::path& folder)
 {
     std::error_code ignored;
-    if (fs::exists(folder, ignored)) {
-        return;
+    if (fs::is_directory(folder, ignored)) {
+        return true;
     }
-    if (folder.has_parent_path()) {
-        fs::create_directories(folder.parent_path(), ignored);
+    const fs::path above = folder.parent_path();
+    if (!above.empty() && above != folder && !makeOwnerOnly(above)) {
+        return false;
+    }
+    if (failsAs(WriteFault::readOnly, EROFS)) {
+        return false;
     }
     if (::mkdir(folder.c_str(), kFolderMode) == 0) {
         ::chmod(folder.c_str(), kFolderMode);
+        return true;
     }
+    return errno == EEXIST && fs::is_directory(folder, ignored);
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -77,6 +102,9 @@ std::string withSlashes(std::string_view path)
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t count)
 {
+    if (count > 0 && failsAs(WriteFault::fullDisk, ENOSPC)) {
+        return false;
+    }
     while (count > 0) {
         const ssize_t put = ::write(fd, data, count);
         if (put < 0 && errno == EINTR) {
@@ -100,24 +128,95 @@ void syncFolder(const fs::path& folder)
     }
 }
 
+fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+// A file that is missing, or one this program may write; never a folder.
+bool targetWritable(const fs::path& target)
+{
+    if (!target.has_filename()) {
+        return false;
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(info.st_mode) && ::access(target.c_str(), W_OK) == 0;
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    return name.size() > 1 && name.front() == '.' && mark != std::string_view::npos && mark > 1 &&
+           name.size() == mark + kTemporaryMark.size() + kUniqueSuffix.size();
+}
+
+// A new content written whole beside its target, not yet in place. The
+// temporary stays locked while it is open, so that another program's
+// start-up does not take it for one left by a crash.
+struct Pending {
+    fs::path target;
+    std::string temporary;
+    int fd = -1;
+};
+
+void discard(Pending& pending)
+{
+    ::unlink(pending.temporary.c_str());
+    ::close(pending.fd);
+    pending.fd = -1;
+}
+
+std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count)
+{
+    if (!targetWritable(target) || failsAs(WriteFault::readOnly, EROFS)) {
+        return std::nullopt;
+    }
+    Pending pending{target, (folderOf(target) / ("." + target.filename().string())).string()};
+    pending.temporary.append(kTemporaryMark).append(kUniqueSuffix);
+    pending.fd = ::mkostemp(pending.temporary.data(), O_CLOEXEC);
+    if (pending.fd < 0) {
+        return std::nullopt;
+    }
+    ::flock(pending.fd, LOCK_EX | LOCK_NB);
+    if (::fchmod(pending.fd, kFileMode) != 0 || !writeAll(pending.fd, data, count) || ::fsync(pending.fd) != 0) {
+        discard(pending);
+        return std::nullopt;
+    }
+    return pending;
+}
+
+bool putInPlace(Pending& pending)
+{
+    if (::rename(pending.temporary.c_str(), pending.target.c_str()) != 0) {
+        discard(pending);
+        return false;
+    }
+    ::close(pending.fd);
+    pending.fd = -1;
+    syncFolder(folderOf(pending.target));
+    return true;
+}
+
 // Writes a temporary file beside the target and renames it over the target,
 // so the target is either the old file or the whole new one.
 bool replaceFile(const fs::path& target, const std::uint8_t* data, std::size_t count)
 {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::optional<Pending> pending = writeBeside(target, data, count);
+    return pending && putInPlace(*pending);
+}
+
+const std::uint8_t* bytesOf(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+
+// Removes a temporary unless a running program holds it.
+bool removeWhenStale(const fs::path& temporary)
+{
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return false;
     }
-    const bool written = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, data, count) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(temporary.c_str()) == 0;
+    ::close(fd);
+    return stale;
 }
 
 std::optional<Bytes> readRange(std::string_view programPath, long long offset, std::size_t count)
@@ -156,7 +255,7 @@ std::optional<Bytes> readRange(std::string_view programPath, long long offset, s
 fs::path root()
 {
     const fs::path folder = overriddenRoot.empty() ? rootFromEnvironment() : overriddenRoot;
-    createOwnerOnly(folder);
+    makeOwnerOnly(folder);
     return folder;
 }
 
@@ -174,6 +273,20 @@ fs::path map(std::string_view programPath)
     return rest.empty() ? root() : root() / withSlashes(rest);
 }
 
+bool makeFolder(std::string_view programPath) { return makeOwnerOnly(map(programPath)); }
+
+std::string shownPath(std::string_view programPath)
+{
+    return cp1252::fromUtf8(map(programPath).string());
+}
+
+bool isOtherDrivePath(std::string_view programPath)
+{
+    const bool drive = programPath.size() >= 2 && programPath[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(programPath[0]));
+    return drive && !underProgramRoot(programPath);
+}
+
 std::optional<Bytes> readWhole(std::string_view programPath)
 {
     return readRange(programPath, 0, std::numeric_limits<std::size_t>::max());
@@ -186,7 +299,75 @@ bool writeWhole(std::string_view programPath, const Bytes& bytes)
 
 bool writeWhole(std::string_view programPath, std::string_view text)
 {
-    return replaceFile(map(programPath), reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return replaceFile(map(programPath), bytesOf(text), text.size());
+}
+
+bool canReplace(std::string_view programPath)
+{
+    const fs::path target = map(programPath);
+    const fs::path folder = folderOf(target);
+    std::error_code ignored;
+    return fs::is_directory(folder, ignored) && ::access(folder.c_str(), W_OK | X_OK) == 0 &&
+           targetWritable(target) && !failsAs(WriteFault::readOnly, EROFS);
+}
+
+bool writeWholeTogether(const std::vector<Replacement>& replacements)
+{
+    std::vector<Pending> written;
+    for (const Replacement& replacement : replacements) {
+        std::optional<Pending> pending =
+            writeBeside(map(replacement.programPath), bytesOf(replacement.bytes), replacement.bytes.size());
+        if (!pending) {
+            for (Pending& done : written) {
+                discard(done);
+            }
+            return false;
+        }
+        written.push_back(*pending);
+    }
+    bool allInPlace = true;
+    for (Pending& pending : written) {
+        if (allInPlace) {
+            allInPlace = putInPlace(pending);
+        } else {
+            discard(pending);
+        }
+    }
+    return allInPlace;
+}
+
+bool writeAt(std::string_view programPath, long long offset, std::string_view bytes)
+{
+    if (offset < 0 || failsAs(WriteFault::readOnly, EROFS)) {
+        return false;
+    }
+    const int fd = ::open(map(programPath).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) &&
+                         writeAll(fd, bytesOf(bytes), bytes.size()) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+int removeStaleTemporaries()
+{
+    int removed = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root(), fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (isTemporaryName(it->path().filename().string()) && removeWhenStale(it->path())) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void simulateWriteFault(WriteFault fault) { simulatedFault = fault; }
+
+bool writeWholeUtf8(std::string_view programPath, std::string_view text)
+{
+    return writeWhole(programPath, cp1252::toUtf8(text));
 }
 
 bool exists(std::string_view programPath)

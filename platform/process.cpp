@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -42,6 +44,36 @@ void reapFinished()
 {
     for (auto& [handle, child] : children())
         reap(child);
+}
+
+bool isProgramFile(const std::string& path)
+{
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string searchPath()
+{
+    if (const char* path = std::getenv("PATH"); path != nullptr)
+        return path;
+    std::string fallback(confstr(_CS_PATH, nullptr, 0), '\0');
+    confstr(_CS_PATH, fallback.data(), fallback.size());
+    return fallback.c_str();
+}
+
+// The first program file of that name in a folder of PATH, or "". Empty
+// entries would mean the current folder, which is never searched.
+std::string findOnPath(const std::string& name)
+{
+    const std::string folders = searchPath();
+    for (std::size_t from = 0; from <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', from), folders.size());
+        const std::string folder = folders.substr(from, end - from);
+        if (!folder.empty() && isProgramFile(folder + "/" + name))
+            return folder + "/" + name;
+        from = end + 1;
+    }
+    return {};
 }
 
 std::string checkProgram(const std::string& path)
@@ -95,7 +127,11 @@ bool waitForEnd(Child& child, std::chrono::milliseconds patience)
 Launch launch(const std::string& path, const std::vector<std::string>& args)
 {
     reapFinished();
-    if (std::string problem = checkProgram(path); !problem.empty())
+    const bool bareName = !path.empty() && path.find('/') == std::string::npos;
+    const std::string program = bareName ? findOnPath(path) : path;
+    if (bareName && program.empty())
+        return {0, "program not found on PATH: " + path};
+    if (std::string problem = checkProgram(program); !problem.empty())
         return {0, problem};
     std::vector<std::string> words{path};
     words.insert(words.end(), args.begin(), args.end());
@@ -108,7 +144,7 @@ Launch launch(const std::string& path, const std::vector<std::string>& args)
     posix_spawnattr_init(&attributes);
     prepareSignals(attributes);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
         return {0, "cannot start " + path + ": " + std::strerror(error)};

@@ -13,8 +13,10 @@ struct Launch {
     bool ok() const { return handle > 0; }
 };
 
-// Starts the program at `path` (a file path, not looked up on PATH) with
-// `args` after its name. Fails when the file is missing or not executable.
+// Starts the program at `path` with `args` after its name. A path without a
+// slash is a program name, looked up on PATH. Fails at once, saying why and
+// naming the path, when the program is missing, not executable or cannot
+// be started.
 Launch launch(const std::string& path, const std::vector<std::string>& args = {});
 
 // Asks the program to end (SIGTERM), waits a moment and kills it if it is

@@ -2,7 +2,7 @@
 // text format.
 //
 //   # a comment line (only whole lines; blank lines are ignored too)
-//   panel N "title" size W H [callback NAME]
+//   panel N "title" size W H [callback NAME | closecontrol N]
 //     control N KIND "label" at X Y size W H [key value]...
 //     item "label" VALUE          ring items, right after their ring
 //   end
@@ -41,14 +41,18 @@
 //                         program still sets it)
 //   callback dimmed visible  every kind
 // A ring's value selects its item with that value; without one the first
-// item is selected.
+// item is selected. A panel's close control is the button of the panel
+// (its Cancel, Exit or Close) that the window's close box presses; a panel
+// with a callback gets the close event instead.
 //
 // Every callback name must already be registered, with the right kind
 // (control, panel or menu), when the file is loaded: the program registers
 // its callbacks first. The first error stops the load with
 // "FILE:LINE: message"; the resource loaded before stays in force.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -440,8 +444,14 @@ private:
         def.title = line.string("title");
         def.geometry = geometry(line, false);
         if (!line.done()) {
-            line.expect("callback");
-            def.callback = callbackName(line, CallbackKind::Panel);
+            const std::string option = line.word("callback or closecontrol");
+            if (option == "callback") {
+                def.callback = callbackName(line, CallbackKind::Panel);
+            } else if (option == "closecontrol") {
+                def.closeControl = line.integer("close control number");
+            } else {
+                fail("expected 'callback' or 'closecontrol'");
+            }
         }
         line.finish();
         panel_ = &out_.panels.emplace(def.id, std::move(def)).first->second;
@@ -587,7 +597,23 @@ private:
         if (blocks_.empty()) {
             fail("end without a panel, menu bar or menu");
         }
+        if (blocks_.back().type == BlockType::Panel) {
+            checkCloseControl(*panel_);
+        }
         blocks_.pop_back();
+    }
+
+    static void checkCloseControl(const PanelDef& panel) {
+        if (panel.closeControl == 0) {
+            return;
+        }
+        const auto& controls = panel.controls;
+        const auto found = std::find_if(controls.begin(), controls.end(),
+                                        [&](const ControlState& c) { return c.id == panel.closeControl; });
+        if (found == controls.end() || found->kind != Kind::Button) {
+            fail("close control " + std::to_string(panel.closeControl) + " is not a button of panel " +
+                 std::to_string(panel.id));
+        }
     }
 
     const std::string& fileName_;
@@ -603,6 +629,7 @@ private:
 struct Loaded {
     Resource resource;
     bool loaded = false;
+    std::string folder;  // of the resource file; empty for text in memory
 };
 
 Loaded& loaded() {
@@ -628,6 +655,7 @@ std::string loadResourceText(const std::string& text, const std::string& fileNam
     if (error.empty()) {
         detail::loaded().resource = std::move(parsed);
         detail::loaded().loaded = true;
+        detail::loaded().folder.clear();
     }
     return error;
 }
@@ -639,9 +667,15 @@ std::string loadResource(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return loadResourceText(text.str(), path);
+    std::string error = loadResourceText(text.str(), path);
+    if (error.empty()) {
+        detail::loaded().folder = std::filesystem::path(path).parent_path().string();
+    }
+    return error;
 }
 
 bool resourceLoaded() { return detail::loaded().loaded; }
+
+std::string resourceFolder() { return detail::loaded().folder; }
 
 }  // namespace ui

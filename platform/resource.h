@@ -82,6 +82,7 @@ struct PanelDef {
     std::string title;
     Geometry geometry;
     std::string callback;
+    int closeControl = 0;  // the button the close box stands for, 0: none
     std::vector<ControlState> controls;
 };
 

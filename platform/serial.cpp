@@ -276,11 +276,16 @@ void waitForTransport(const Port& port, double deadline)
 }
 
 // Waits on a device until input arrives or the deadline comes; false when
-// the device hung up or failed.
+// the device hung up or failed. On the real clock the clock's waiter does
+// the waiting (serving events meanwhile) and poll() only looks.
 bool waitForDevice(const Port& port, double deadline)
 {
+    const bool realClock = !clk::isTestClock();
+    if (realClock) {
+        clk::waitUntil(deadline, port.fd);
+    }
     pollfd watch{port.fd, POLLIN, 0};
-    const int ready = ::poll(&watch, 1, millisecondsUntil(deadline));
+    const int ready = ::poll(&watch, 1, realClock ? 0 : millisecondsUntil(deadline));
     if (ready < 0) {
         return errno == EINTR;
     }

@@ -8,8 +8,9 @@
 // to an in-process transport (a simulated instrument) for tests.
 //
 // Every wait goes through the clock (platform/clock.h): a device read waits
-// in poll() until the deadline; an in-process read moves the test clock on
-// to the next byte the transport has due, or to the deadline.
+// through the clock's waiter (which serves events) until input comes or the
+// deadline; an in-process read moves the test clock on to the next byte the
+// transport has due, or to the deadline.
 #pragma once
 
 #include <cstddef>

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/resource.h"
@@ -15,6 +17,7 @@ namespace ui {
 
 using detail::Attr;
 using detail::ControlState;
+using detail::GraphState;
 using detail::MenuEntry;
 
 namespace {
@@ -77,6 +80,7 @@ struct Panel {
     bool visible = false;
     bool popup = false;
     std::string callback;
+    int closeControl = 0;
     Geometry geometry;
     std::map<int, ControlState> controls;
     int activeControl = 0;
@@ -446,6 +450,7 @@ int loadPanel(int parent, int resourceId) {
     p.parent = parent;
     p.title = def->title;
     p.callback = def->callback;
+    p.closeControl = def->closeControl;
     p.geometry = def->geometry;
     for (const ControlState& c : def->controls) {
         p.controls.emplace(c.id, c);
@@ -905,6 +910,12 @@ void setXAxisGain(int panel, int control, double gain, int precision) {
     });
 }
 
+void setAxisPrecision(int panel, int control, Axis axis, int digits) {
+    change(__func__, panel, control, Attr::Graph, [&](ControlState& c) {
+        (axis == Axis::X ? c.graph.axes.xPrecision : c.graph.axes.yPrecision) = digits;
+    });
+}
+
 void setAxisLabels(int panel, int control, std::string_view xLabel, std::string_view yLabel) {
     change(__func__, panel, control, Attr::Graph, [&](ControlState& c) {
         c.graph.axes.xLabel = xLabel;
@@ -925,6 +936,85 @@ Point cursor(int panel, int control, int cursor) {
         auto it = c.graph.cursors.find(cursor);
         return it == c.graph.cursors.end() ? Point{} : it->second;
     });
+}
+
+namespace {
+
+// The x positions of every plotted point, in order, each once.
+std::vector<double> plottedXs(const GraphState& graph) {
+    std::vector<double> xs;
+    for (const Plot& plot : graph.plots) {
+        for (const Point& point : plot.points) {
+            xs.push_back(point.x);
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    return xs;
+}
+
+// The place in `xs` (sorted, not empty) nearest `x`, the left one of two
+// as near.
+std::ptrdiff_t nearestIndex(const std::vector<double>& xs, double x) {
+    const auto above = std::lower_bound(xs.begin(), xs.end(), x);
+    if (above == xs.begin()) {
+        return 0;
+    }
+    if (above == xs.end() || x - *(above - 1) <= *above - x) {
+        return above - 1 - xs.begin();
+    }
+    return above - xs.begin();
+}
+
+// The first plotted point at the x position nearest `x`.
+std::optional<Point> nearestPoint(const GraphState& graph, double x) {
+    std::optional<Point> nearest;
+    for (const Plot& plot : graph.plots) {
+        for (const Point& point : plot.points) {
+            if (!nearest || std::abs(point.x - x) < std::abs(nearest->x - x)) {
+                nearest = point;
+            }
+        }
+    }
+    return nearest;
+}
+
+// Cursor `cursor` of a graph, recording a cursor the graph does not have.
+GraphState* findCursor(std::string_view function, int panel, int control, int cursor) {
+    ControlState* c = findControl(function, panel, control, Attr::Graph);
+    if (c != nullptr && !c->graph.cursors.contains(cursor)) {
+        violate(function, at(panel, control) + ": no cursor " + std::to_string(cursor));
+        return nullptr;
+    }
+    return c != nullptr ? &c->graph : nullptr;
+}
+
+void placeCursor(int panel, int control, GraphState& graph, int cursor, double x) {
+    Point& at = graph.cursors[cursor];
+    at = nearestPoint(graph, x).value_or(Point{x, at.y});
+    controlChanged(panel, control);
+}
+
+}  // namespace
+
+void dragCursor(int panel, int control, int cursor, double x) {
+    if (GraphState* graph = findCursor(__func__, panel, control, cursor)) {
+        placeCursor(panel, control, *graph, cursor, x);
+    }
+}
+
+void stepCursor(int panel, int control, int cursor, int steps) {
+    GraphState* graph = findCursor(__func__, panel, control, cursor);
+    if (graph == nullptr) {
+        return;
+    }
+    const std::vector<double> xs = plottedXs(*graph);
+    if (xs.empty()) {
+        return;
+    }
+    const auto index = std::clamp<std::ptrdiff_t>(nearestIndex(xs, graph->cursors[cursor].x) + steps, 0,
+                                                  std::ssize(xs) - 1);
+    placeCursor(panel, control, *graph, cursor, xs[static_cast<std::size_t>(index)]);
 }
 
 std::vector<CursorInfo> cursors(int panel, int control) {
@@ -1113,7 +1203,7 @@ bool close(int panel) {
     }
     PanelCallback fn = lookup(registry().panels, p->callback);
     if (!fn) {
-        return false;
+        return p->closeControl != 0 && commit(panel, p->closeControl);
     }
     fn(panel, kEventClose, 0, 0);
     return true;

@@ -75,6 +75,9 @@ std::string panelCallbackName(int panel);
 // a message naming the file and line of the first error.
 std::string loadResource(const std::string& path);
 bool resourceLoaded();
+// The folder of the resource file loaded, which also holds the pictures
+// (bitmaps/); empty when the resource came from text in memory.
+std::string resourceFolder();
 // The same from text in memory; `fileName` names it in error messages.
 std::string loadResourceText(const std::string& text, const std::string& fileName);
 
@@ -203,6 +206,14 @@ void setAxisLabels(int panel, int control, std::string_view xLabel, std::string_
 // Cursors count from 1.
 void setCursor(int panel, int control, int cursor, double x, double y);
 Point cursor(int panel, int control, int cursor);
+// Moves cursor `cursor` onto the plotted point whose x is nearest `x`, as a
+// person dragging it does (on a graph without points, to `x` at its
+// height). Fires nothing: a person lets go of it with a commit.
+void dragCursor(int panel, int control, int cursor, double x);
+// Moves cursor `cursor` `steps` plotted points to the right (or to the left
+// when negative) of where it stands, as the arrow keys do; it stops at the
+// first and last point.
+void stepCursor(int panel, int control, int cursor, int steps);
 std::vector<std::vector<Point>> plots(int panel, int control);
 struct Plot {
     int handle = 0;
@@ -222,14 +233,17 @@ struct Axes {
     std::string xLabel;
     std::string yLabel;
     // The x axis labels show x times the gain, with this many decimals
-    // (-1: as the toolkit chooses).
+    // (-1: as the toolkit chooses); the y axis labels likewise.
     double xGain = 1;
     int xPrecision = -1;
+    int yPrecision = -1;
 };
 Axes axes(int panel, int control);
 enum class Axis { X, Y };
 void setAxisScaling(int panel, int control, Axis axis, bool automatic, double min, double max);
 void setXAxisGain(int panel, int control, double gain, int precision);
+// Decimals of one axis's labels (-1: as the toolkit chooses).
+void setAxisPrecision(int panel, int control, Axis axis, int digits);
 struct CursorInfo {
     int cursor = 0;
     Point at;
@@ -292,6 +306,9 @@ bool commit(int panel, int control);
 // One tick of a timer control; false (and nothing happens) when the timer
 // is disabled or timer callbacks are suspended.
 bool tick(int panel, int control);
+// The window's close box: the panel's callback gets the close event; a
+// panel without one has its close control (its Cancel, Exit or Close
+// button) committed instead, when the resource names one.
 bool close(int panel);
 bool selectMenu(int menuBar, int item);
 

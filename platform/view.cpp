@@ -11,6 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,11 +21,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <utility>
 #include <qcustomplot.h>
 
 #include "platform/cp1252.h"
@@ -77,10 +82,15 @@ public:
     void detach() { detached_ = true; }
 
 protected:
+    // The close box is not input Qt holds back during an exchange.
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (!detached_) {
-            ui::close(panel_);
+            events::deliverInput([panel = panel_] {
+                if (ui::panelExists(panel)) {
+                    ui::close(panel);
+                }
+            });
         }
     }
 
@@ -271,6 +281,8 @@ protected:
         label_ = label;
         value_ = value;
         applyColours();
+        // A text wider than its place widens it rather than being cut.
+        w_->resize(std::max(w_->width(), w_->sizeHint().width()), w_->height());
     }
 
     bool started_ = false;
@@ -446,7 +458,8 @@ protected:
 
 };
 
-// A gauge or a meter: the same state, drawn differently.
+// A gauge or a meter: the same state, drawn differently. The scale is
+// marked with round numbers whatever the precision of the value.
 class ScaleView : public KindView<ScaleWidget> {
 public:
     ScaleView(int panel, int control, QWidget* content, ScaleWidget* scale)
@@ -454,8 +467,7 @@ public:
 
 protected:
     void mirror() override {
-        w_->setScale(ui::minimum(panel_, control_), ui::maximum(panel_, control_),
-                         ui::precision(panel_, control_));
+        w_->setScale(ui::minimum(panel_, control_), ui::maximum(panel_, control_));
         w_->setValue(ui::numericValue(panel_, control_));
         w_->setColours(colour(ui::background(panel_, control_)), colour(ui::textColour(panel_, control_)));
     }
@@ -516,11 +528,43 @@ private:
     int precision_;
 };
 
+// A person moves a cursor by dragging it with the mouse, or point by point
+// with the arrow keys while the graph has the focus; letting go of it, and
+// each key step, commits the graph.
 class GraphView : public KindView<QCustomPlot> {
 public:
-    GraphView(int panel, int control, QWidget* content) : KindView(panel, control, content) {}
+    GraphView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        w_->setFocusPolicy(Qt::StrongFocus);
+        w_->installEventFilter(this);
+        connect(w_, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+            if (event->button() == Qt::LeftButton && live()) {
+                dragging_ = cursorNearest(event->position().x());
+                dragTo(event->position().x());
+            }
+        });
+        connect(w_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) { dragTo(event->position().x()); });
+        connect(w_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent*) {
+            const int released = std::exchange(dragging_, 0);
+            if (released != 0 && live()) {
+                ui::commit(panel_, control_);
+            }
+        });
+    }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != w_ || event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key != Qt::Key_Left && key != Qt::Key_Right) || !live() || activeCursor_ == 0) {
+            return false;
+        }
+        ui::stepCursor(panel_, control_, activeCursor_, key == Qt::Key_Right ? 1 : -1);
+        ui::commit(panel_, control_);
+        return true;
+    }
+
     void mirror() override {
         const ui::Axes axes = ui::axes(panel_, control_);
         drawPlots();
@@ -532,6 +576,7 @@ protected:
         const bool plainX = axes.xGain == 1 && axes.xPrecision < 0;
         w_->xAxis->setTicker(plainX ? QSharedPointer<QCPAxisTicker>(new QCPAxisTicker)
                                        : QSharedPointer<QCPAxisTicker>(new GainTicker(axes.xGain, axes.xPrecision)));
+        setPrecision(w_->yAxis, axes.yPrecision);
         w_->setBackground(colour(ui::background(panel_, control_)));
         const QColor ink = colour(ui::textColour(panel_, control_));
         for (QCPAxis* axis : {w_->xAxis, w_->yAxis}) {
@@ -574,10 +619,44 @@ private:
         return curve;
     }
 
+    // Fixed decimals, or as the toolkit chooses.
+    static void setPrecision(QCPAxis* axis, int digits) {
+        axis->setNumberFormat(digits >= 0 ? QStringLiteral("f") : QStringLiteral("gb"));
+        axis->setNumberPrecision(digits >= 0 ? digits : kToolkitPrecision);
+    }
+
+    // The cursor a press at pixel column `pixelX` takes hold of: the
+    // nearest one (0: the graph has none).
+    int cursorNearest(double pixelX) {
+        int nearest = 0;
+        double distance = 0;
+        for (const ui::CursorInfo& cursor : ui::cursors(panel_, control_)) {
+            const double away = std::abs(w_->xAxis->coordToPixel(cursor.at.x) - pixelX);
+            if (nearest == 0 || away < distance) {
+                nearest = cursor.cursor;
+                distance = away;
+            }
+        }
+        if (nearest != 0) {
+            activeCursor_ = nearest;
+        }
+        return nearest;
+    }
+
+    void dragTo(double pixelX) {
+        if (dragging_ != 0 && live()) {
+            ui::dragCursor(panel_, control_, dragging_, w_->xAxis->pixelToCoord(pixelX));
+        }
+    }
+
     // A cursor is a cross of two dashed lines through its point.
     void drawCursors() {
         w_->clearItems();
-        for (const ui::CursorInfo& cursor : ui::cursors(panel_, control_)) {
+        const std::vector<ui::CursorInfo> cursors = ui::cursors(panel_, control_);
+        if (activeCursor_ == 0 && !cursors.empty()) {
+            activeCursor_ = cursors.front().cursor;
+        }
+        for (const ui::CursorInfo& cursor : cursors) {
             const QPointF at(cursor.at.x, cursor.at.y);
             for (const QPointF& direction : {QPointF(0, 1), QPointF(1, 0)}) {
                 auto* line = new QCPItemStraightLine(w_);
@@ -596,7 +675,11 @@ private:
         }
     }
 
+    static constexpr int kToolkitPrecision = 6;
+
     std::map<int, QCPCurve*> curves_;  // by plot handle
+    int dragging_ = 0;      // the cursor held by the mouse
+    int activeCursor_ = 0;  // the cursor the arrow keys move
 };
 
 // An image from the program's bitmaps; its name stands in when there is
@@ -627,10 +710,10 @@ protected:
 
 private:
     // "blank.bmp" or "c:\...\blank.bmp" is drawn from bitmaps/blank.bmp.png
-    // or bitmaps/blank.png.
+    // or bitmaps/blank.png beside the resource file.
     static QString imageFile(const QString& name) {
         const QString base = name.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
-        const QString folder = QStringLiteral(MORVETIN_RESOURCE_DIR "/bitmaps/");
+        const QString folder = QString::fromStdString(ui::resourceFolder()) + QStringLiteral("/bitmaps/");
         const QString stem = base.section(QLatin1Char('.'), 0, -2);
         for (const QString& candidate : {base + QStringLiteral(".png"), stem + QStringLiteral(".png")}) {
             if (!base.isEmpty() && QFile::exists(folder + candidate)) {
@@ -697,7 +780,7 @@ public:
                 view->refresh();
             }
         }
-        placeWindow(window, parent, at);
+        placeWindow(window, parent != nullptr ? parent : otherWindow(panel));
         panelChanged(panel);
     }
 
@@ -821,18 +904,45 @@ private:
         record.window->deleteLater();
     }
 
-    // A panel placed by the resource stands there (a child inside its
-    // parent's area); otherwise a child is centred on its parent and a
-    // top-level window is left to the window manager.
-    static void placeWindow(QWidget* window, QWidget* parent, const ui::Geometry& at) {
-        window->adjustSize();
-        auto* parentPanel = dynamic_cast<PanelWindow*>(parent);
-        if (at.left != 0 || at.top != 0) {
-            const QPoint offset(at.left, at.top);
-            window->move(parentPanel != nullptr ? parentPanel->content()->mapToGlobal(offset) : offset);
-        } else if (parentPanel != nullptr) {
-            window->move(parentPanel->geometry().center() - window->rect().center());
+    // The oldest window of the program other than `panel`'s: the main
+    // panel's while it is open.
+    QWidget* otherWindow(int panel) {
+        for (auto& [handle, record] : panels_) {
+            if (handle != panel && !record.window.isNull()) {
+                return record.window;
+            }
         }
+        return nullptr;
+    }
+
+    // A window is centred on `parent`, its parent panel's or the program's
+    // first window, and kept wholly on the screen that shows that one. The
+    // first window is left to the window manager.
+    static void placeWindow(QWidget* window, QWidget* parent) {
+        window->adjustSize();
+        if (parent == nullptr) {
+            return;
+        }
+        window->move(parent->geometry().center() - window->rect().center());
+        keepOnScreen(window, parent);
+    }
+
+    // The window with its frame (as wide as the frame of `beside`, which is
+    // shown) moved the least to lie inside the screen's free area, its
+    // title bar first when it is larger.
+    static void keepOnScreen(QWidget* window, QWidget* beside) {
+        const QScreen* screen = beside->screen();
+        if (screen == nullptr) {
+            return;
+        }
+        const QRect area = screen->availableGeometry();
+        const QRect outer = beside->frameGeometry();
+        const QRect inner = beside->geometry();
+        const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
+        const QSize size = window->size() + frame;
+        const QPoint at = window->pos();
+        window->move(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())),
+                     std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
     }
 
     static void focusActiveControl(int panel, PanelRecord& record) {

@@ -17,6 +17,9 @@ constexpr std::string_view kAlmoModel = "ALMO";
 constexpr std::string_view kTb736Model = "TB736";
 constexpr int kNumberWidth = 10;
 constexpr int kZeroResetRefused = 0x20;
+constexpr int kOverloadBit = 0x200;
+// Readings go out in tenths of a thousandth of a bar.
+constexpr int kReadingDecimals = 4;
 
 // The header answer, positions counted from its start character. The first
 // line ends with its checksum at 51; further lines run on to the '}'.
@@ -183,6 +186,13 @@ Almo::Almo() {
     state.upperRange = 2.0;
     state.lowerRange = 0.0;
     state.overload = 2.3;
+    state.decimals = kReadingDecimals;
+}
+
+void Almo::show(double value, bool restart) {
+    showReading(state, value, restart);
+    if (state.reading > state.overload) module.errorWord |= kOverloadBit;
+    else module.errorWord &= ~kOverloadBit;
 }
 
 void Almo::onLine(const CommandLine& line) {

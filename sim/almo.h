@@ -51,6 +51,8 @@ public:
 
 protected:
     void onLine(const CommandLine& line) override;
+    // The error word marks an overload while the pressure is beyond it.
+    void show(double value, bool restart) override;
 };
 
 }  // namespace sim

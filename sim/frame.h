@@ -47,6 +47,8 @@ class FrameReader {
 public:
     // The payload of a frame completed by this byte, if any.
     std::optional<Bytes> feed(std::uint8_t byte);
+    // No frame has begun: a byte now is one on its own.
+    bool betweenFrames() const { return stage_ == Stage::WaitingForStx; }
 
 private:
     enum class Stage { WaitingForStx, Payload, Checksum };

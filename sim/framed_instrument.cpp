@@ -67,19 +67,29 @@ void ReplyFields::hex3(int position, int value) {
     text(position, hex);
 }
 
-void FramedInstrument::pushPacket(char letter, int number, std::span<const std::uint8_t> data) {
+void FramedInstrument::pushPacket(char letter, int number, std::span<const std::uint8_t> data,
+                                  std::optional<double> due) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(number) & 0xFFFFu);
     Bytes payload{static_cast<std::uint8_t>(letter)};
     payload.insert(payload.end(), digits, digits + 4);
     payload.insert(payload.end(), data.begin(), data.end());
-    pushFrame(payload);
+    if (due) transmitAt(frameOnWire(payload), *due);
+    else pushFrame(payload);
 }
 
 void FramedInstrument::pushFrame(std::span<const std::uint8_t> payload) { transmit(frameOnWire(payload)); }
 
 void FramedInstrument::onByte(std::uint8_t byte) {
-    if (auto payload = reader_.feed(byte)) send(answer(parseRequest(*payload)));
+    if (byte == kAck && reader_.betweenFrames()) {
+        onAck();
+        return;
+    }
+    if (auto payload = reader_.feed(byte)) {
+        const Request request = parseRequest(*payload);
+        send(answer(request));
+        afterAnswer(request);
+    }
 }
 
 void FramedInstrument::send(const Reply& reply) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,8 +65,8 @@ class FramedInstrument : public SimInstrument {
 public:
     // Sends a frame unasked, as a logging or importing instrument does: the
     // letter, the number as 4 upper-case hexadecimal digits, the data. No
-    // ACK goes in front.
-    void pushPacket(char letter, int number, std::span<const std::uint8_t> data);
+    // ACK goes in front. It goes out after the latency, or at `due`.
+    void pushPacket(char letter, int number, std::span<const std::uint8_t> data, std::optional<double> due = {});
     void pushFrame(std::span<const std::uint8_t> payload);
 
 protected:
@@ -84,6 +85,11 @@ protected:
     };
 
     virtual Reply answer(const Request& request) = 0;
+    // After the answer to a request is on its way: what the request starts
+    // besides (an event reading, an export).
+    virtual void afterAnswer(const Request&) {}
+    // The PC sent a lone ACK, as it does for each frame pushed to it.
+    virtual void onAck() {}
 
 private:
     void onByte(std::uint8_t byte) final;

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/serial.h"
 #include "sim/frame.h"
+#include "sim/profile.h"
 
 namespace sim {
 
@@ -71,6 +73,16 @@ void changeDisplayUnit(InstrumentState& state, std::string_view unitText, double
 // range in bar; 0 when the range is empty.
 double percentOfRange(const InstrumentState& state);
 
+// Shows a measured value (in the display unit) as the instrument does: at
+// the display's resolution, with the maximum and minimum kept (restarted
+// when `restart`), and the range flag from the range in bar: '*' beyond
+// the overload, '>' above the upper range, '<' below the lower range.
+void showReading(InstrumentState& state, double value, bool restart);
+
+// Garbage bytes as line noise makes them: none is 0, STX or ACK, so noise
+// never looks like the start of a good reply.
+Bytes lineNoise(int count);
+
 // Fault switches; they apply to every transmission of the instrument
 // (replies and pushed frames) until cleared.
 struct Faults {
@@ -98,6 +110,12 @@ public:
     // Every byte the program has written, oldest first.
     const Bytes& written() const { return written_; }
 
+    // From now on the reading follows `profile`, with random jitter of at
+    // most `jitter` either way; without a profile it stays as set.
+    void setProfile(const Profile& profile, double jitter = 0.0);
+    // The reading the instrument shows now, in its display unit.
+    virtual double presentReading() const { return state.reading; }
+
     void receive(std::uint8_t byte) final;
     void poll(double now, std::vector<std::uint8_t>& out) final;
     double nextDue() const final;
@@ -107,6 +125,23 @@ protected:
     // Queues bytes to go out at now + latency, after the general faults
     // (silent, short, noise) are applied.
     void transmit(Bytes bytes);
+    // The same, for bytes that go out at `due` on the clock.
+    void transmitAt(Bytes bytes, double due);
+
+    // Takes the reading the profile gives at `now` and shows it, when the
+    // instrument's next sample is due by then, or `always`.
+    void followProfile(double now, bool always = false);
+    // The reading the profile gives at `at` without showing it (the records
+    // an instrument stored earlier); the shown reading without a profile.
+    double readingAt(double at);
+    // Shows a newly measured value; the default shows it in the common state.
+    virtual void show(double value, bool restart) { showReading(state, value, restart); }
+
+    // What the instrument does of its own accord (logging, exporting) by
+    // `now`; called before due bytes are handed over.
+    virtual void runDue(double) {}
+    // When `runDue` has something to do next; negative when nothing.
+    virtual double nextOwnEvent() const { return -1.0; }
 
 private:
     struct Pending {
@@ -115,6 +150,9 @@ private:
     };
     void countTransmission();
 
+    std::optional<MovingReading> moving_;
+    bool restartMaxMin_ = false;
+    double lastSample_ = 0.0;
     Faults faults_;
     int faultTransmissionsLeft_ = kAlways;
     Bytes written_;

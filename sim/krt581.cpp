@@ -186,6 +186,10 @@ void Krt581::onLine(const CommandLine& line) {
     if (!wire.empty()) transmit(std::move(wire));
 }
 
+void Krt581::show(double value, bool restart) {
+    for (Krt581Unit& unit : units) showReading(unit.state, value, restart);
+}
+
 Krt581Unit* Krt581::addressee(const CommandLine& line) {
     if (line.start == '#') return &units.front();
     if (!line.addressed()) return nullptr;

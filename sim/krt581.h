@@ -74,8 +74,12 @@ public:
     // The common state is not used: each unit keeps its own.
     std::vector<Krt581Unit> units;
 
+    double presentReading() const override { return units.front().state.reading; }
+
 protected:
     void onLine(const CommandLine& line) override;
+    // Every unit of a chain measures the same pressure.
+    void show(double value, bool restart) override;
 
 private:
     Krt581Unit* addressee(const CommandLine& line);

@@ -41,16 +41,41 @@ int connectNumber(int speed) {
     return 1;
 }
 
-// What the far end's behaviour gives as the dial's result.
+// What the far end's behaviour gives as the dial's result, and how a
+// person names it.
+struct OutcomeRow {
+    CallOutcome outcome;
+    ModemResult result;
+    std::string_view name;
+};
+
+constexpr OutcomeRow kOutcomes[] = {
+    {CallOutcome::Answer, ModemResult::Connect, "CONNECT"},
+    {CallOutcome::NoCarrier, ModemResult::NoCarrier, "NO CARRIER"},
+    {CallOutcome::Busy, ModemResult::Busy, "BUSY"},
+    {CallOutcome::NoDialtone, ModemResult::NoDialtone, "NO DIALTONE"},
+    {CallOutcome::NoAnswer, ModemResult::NoAnswer, "NO ANSWER"},
+    {CallOutcome::Silence, ModemResult::Error, "NONE"},
+};
+
 ModemResult dialResult(CallOutcome outcome) {
-    switch (outcome) {
-    case CallOutcome::Answer: return ModemResult::Connect;
-    case CallOutcome::NoCarrier: return ModemResult::NoCarrier;
-    case CallOutcome::Busy: return ModemResult::Busy;
-    case CallOutcome::NoDialtone: return ModemResult::NoDialtone;
-    case CallOutcome::NoAnswer: return ModemResult::NoAnswer;
-    }
+    for (const OutcomeRow& row : kOutcomes)
+        if (row.outcome == outcome) return row.result;
     return ModemResult::Error;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// A line speed after CONNECT: digits only; 0 for none, -1 when not digits.
+int speedOf(std::string_view text) {
+    if (text.empty()) return 0;
+    if (text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::stoi(std::string(text));
 }
 
 // Where "AT" starts in the line, in either case; npos when it has none.
@@ -63,6 +88,22 @@ std::size_t findAt(std::string_view line) {
 }
 
 }  // namespace
+
+std::optional<DialResult> parseDialResult(std::string_view text) {
+    const std::string upper = upperCase(text);
+    for (const OutcomeRow& row : kOutcomes) {
+        if (row.outcome == CallOutcome::Answer && upper.starts_with(row.name)) {
+            std::string_view rest = std::string_view(upper).substr(row.name.size());
+            if (!rest.empty() && rest.front() != ' ') return std::nullopt;
+            if (!rest.empty()) rest.remove_prefix(1);
+            const int speed = speedOf(rest);
+            if (speed < 0) return std::nullopt;
+            return DialResult{row.outcome, speed};
+        }
+        if (upper == row.name) return DialResult{row.outcome, 0};
+    }
+    return std::nullopt;
+}
 
 Bytes resultCode(ModemResult result, bool verbal, int speed) {
     const auto row = std::find_if(std::begin(kResults), std::end(kResults),
@@ -167,6 +208,7 @@ bool HayesModem::runCommands(std::string_view commands) {
 
 void HayesModem::dial(std::string_view dialString) {
     dialled_ = std::string(dialString);
+    if (outcome == CallOutcome::Silence) return;
     const ModemResult result = dialResult(outcome);
     const bool connects = result == ModemResult::Connect;
     send(quiet ? Bytes{} : resultCode(result, verbal, connectSpeed), dialTime, connects);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,18 @@
 
 namespace sim {
 
-// What the far end does when it is dialled.
-enum class CallOutcome { Answer, NoCarrier, Busy, NoDialtone, NoAnswer };
+// What the far end does when it is dialled; `Silence`: the modem gives no
+// result at all.
+enum class CallOutcome { Answer, NoCarrier, Busy, NoDialtone, NoAnswer, Silence };
+
+// A dial's result as a person names it: "CONNECT" with an optional speed
+// ("CONNECT 9600"), "BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER", or
+// "none" for silence; letter case does not matter.
+struct DialResult {
+    CallOutcome outcome = CallOutcome::Answer;
+    int speed = 0;  // with CONNECT; 0 none
+};
+std::optional<DialResult> parseDialResult(std::string_view text);
 
 // The modem's result codes.
 enum class ModemResult { Ok, Connect, NoCarrier, Error, NoDialtone, Busy, NoAnswer };

@@ -41,7 +41,9 @@ int waitMs(const serial::Transport& instrument) {
 
 }  // namespace
 
-PtyServer::PtyServer() {
+PtyServer::PtyServer() { open(); }
+
+void PtyServer::open() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0) fail("posix_openpt");
     if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -59,13 +61,29 @@ PtyServer::PtyServer() {
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
-PtyServer::~PtyServer() {
-    ::close(slave_);
-    ::close(master_);
+PtyServer::~PtyServer() { hangUp(); }
+
+void PtyServer::hangUp() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+    slave_ = master_ = -1;
 }
 
-void PtyServer::serve(serial::Transport& instrument, const std::atomic<bool>& stop) {
-    while (!stop.load()) {
+void PtyServer::reopen() {
+    hangUp();
+    open();
+}
+
+void PtyServer::idle(serial::Transport& instrument, const std::atomic<bool>& stop, double until) {
+    while (!stop.load() && clk::now() < until) {
+        std::vector<std::uint8_t> lost;
+        instrument.poll(clk::now(), lost);
+        clk::sleep(kLongestWaitMs / 1000.0);
+    }
+}
+
+void PtyServer::serve(serial::Transport& instrument, const std::atomic<bool>& stop, double until) {
+    while (!stop.load() && clk::now() < until) {
         pollfd input{master_, POLLIN, 0};
         const int ready = ::poll(&input, 1, waitMs(instrument));
         if (ready < 0 && errno != EINTR) fail("poll");

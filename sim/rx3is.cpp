@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/clock.h"
 #include "sim/framed_instrument.h"
 #include "sim/letter_table.h"
 
@@ -103,6 +104,57 @@ constexpr BottomLayout kBottomLayouts[] = {
     {"", 19, kUnitWidth, 26},
 };
 
+constexpr Rx3ScreenWords kScreenWords = {"File: Export", "File: Import", "Leak: Start", 12};
+constexpr char kPercentCode = '4';
+
+std::string shownScreen(const Rx3Is& unit) {
+    if (!unit.display.screenText.empty() || unit.screen == Rx3Screen::Live) return unit.display.screenText;
+    return screenText(unit.screen, kScreenWords, unit.storedLog, unit.state);
+}
+
+// A logged reading, positions from the block's first byte.
+constexpr int kLogLength = 55;
+constexpr int kLogTimePos = 1;
+constexpr int kLogDatePos = 10;
+constexpr int kLogValuePos = 17;
+constexpr int kLogUnitPos = 26;
+constexpr int kLogIntervalPos = 37;
+constexpr int kLogStartPos = 34;
+constexpr int kLogDurationPos = 43;
+constexpr int kLogTimeBasePos = 46;
+constexpr int kLogFlagPos = 50;
+constexpr int kLogFlagCopyPos = 51;
+
+// The exported log: a preamble (name, record count, serial), then records.
+constexpr int kPreambleLength = 41;
+constexpr int kPreambleNamePos = 0;
+constexpr int kPreambleNameWidth = 9;
+constexpr int kPreambleCountPos = 10;
+constexpr int kPreambleSerialPos = 16;
+constexpr int kPreambleSerialWidth = 13;
+constexpr int kRecordLength = 52;
+constexpr int kRecordTimePos = 0;
+constexpr int kRecordDatePos = 9;
+constexpr int kRecordValuePos = 16;
+constexpr int kRecordUnitPos = 25;
+constexpr int kRecordIntervalPos = 34;
+constexpr int kRecordTimeBasePos = 45;
+constexpr int kRecordFlagPos = 50;
+constexpr int kRecordFlagCopyPos = 51;
+
+constexpr int kValueWidth = 8;
+constexpr int kStampWidth = 8;
+constexpr int kDateWidth = 6;
+constexpr int kWordWidth = 3;
+
+int decimalsOf(const Rx3Is& unit) { return std::max(unit.state.decimals, 0); }
+
+// A reading taken at its interval: the interval's count and time base.
+void fillInterval(const InstrumentState& s, ReplyFields& fields, int countPos, int basePos) {
+    fields.text(countPos, kValueWidth, std::to_string(s.eventTime));
+    fields.text(basePos, kWordWidth, timeBaseWord(s.eventUnit));
+}
+
 std::string rightAligned(const std::string& text, int width) {
     return std::string(std::max(0, width - static_cast<int>(text.size())), ' ') + text;
 }
@@ -168,11 +220,12 @@ void fillBottomLine(const Rx3Is& unit, ReplyFields& reply) {
 
 void fillDisplay(const Rx3Is& unit, ReplyFields& reply) {
     const Rx3IsDisplay& d = unit.display;
-    if (d.screenText.empty()) {
+    const std::string screen = shownScreen(unit);
+    if (screen.empty()) {
         fillTopLine(unit, reply);
         fillBottomLine(unit, reply);
     } else {
-        reply.text(kScreenPos, kScreenWidth, d.screenText);
+        reply.text(kScreenPos, kScreenWidth, screen);
     }
     reply.byte(kCursorCodePos, d.cursorCode);
     reply.byte(kCursorDigitPos, d.cursorDigit);
@@ -197,14 +250,74 @@ bool isKey(char letter) { return isOneOf(kKeyLetters, letter); }
 
 }  // namespace
 
+void Rx3Is::show(double value, bool restart) {
+    showReading(state, value, restart);
+    if (display.bottomCode == kPercentCode) display.bottomValue = percentOfRange(state);
+}
+
+void Rx3Is::runDue(double now) {
+    while (const std::optional<Rx3Reading> reading = logging_.takeDue(now)) {
+        followProfile(reading->at, true);
+        if (reading->leak && reading->first) logging_.leakStart = state.reading;
+        sendReading(*reading);
+    }
+}
+
+void Rx3Is::sendReading(const Rx3Reading& reading) {
+    ReplyFields fields = ReplyFields::rawBlock(kLogLength);
+    const Stamp stamp = stampAt(reading.at);
+    fields.text(kLogTimePos, kStampWidth, stamp.colonTime);
+    fields.text(kLogDatePos, kDateWidth, stamp.ddmmyy);
+    fields.text(kLogUnitPos, kUnitWidth, state.unitText);
+    if (reading.leak) {
+        fields.number(kLogValuePos, kValueWidth, state.reading - logging_.leakStart, decimalsOf(*this));
+        fields.number(kLogStartPos, kValueWidth, logging_.leakStart, decimalsOf(*this));
+        fields.text(kLogDurationPos, kWordWidth, std::to_string(state.leakDuration));
+        fields.text(kLogTimeBasePos, kWordWidth, timeBaseWord(state.leakUnit));
+    } else {
+        fields.number(kLogValuePos, kValueWidth, state.reading, decimalsOf(*this));
+        if (state.autoLogStatus == 1) fillInterval(state, fields, kLogIntervalPos, kLogTimeBasePos);
+    }
+    fields.byte(kLogFlagPos, state.limitFlag);
+    fields.byte(kLogFlagCopyPos, state.limitFlag);
+    transmitAt(fields.data(), reading.at + latency);
+}
+
+// The stored readings were taken one logging interval apart, the last just
+// now.
+Bytes Rx3Is::exportBlock(double now) {
+    const int records = std::max(storedLog.records, 0);
+    ReplyFields preamble = ReplyFields::rawBlock(kPreambleLength);
+    preamble.text(kPreambleNamePos, kPreambleNameWidth, storedLog.name);
+    preamble.text(kPreambleCountPos, 5, std::to_string(records));
+    preamble.text(kPreambleSerialPos, kPreambleSerialWidth, state.serialNumber);
+    Bytes block = preamble.data();
+    for (int record = 0; record < records; ++record) {
+        const double at = now - (records - 1 - record) * logInterval(state);
+        const double value = readingAt(at);
+        const Stamp stamp = stampAt(at);
+        ReplyFields fields = ReplyFields::rawBlock(kRecordLength);
+        fields.text(kRecordTimePos, kStampWidth, stamp.colonTime);
+        fields.text(kRecordDatePos, kDateWidth, stamp.ddmmyy);
+        fields.number(kRecordValuePos, kValueWidth, value, decimalsOf(*this));
+        fields.text(kRecordUnitPos, kUnitWidth, state.unitText);
+        fillInterval(state, fields, kRecordIntervalPos, kRecordTimeBasePos);
+        fields.byte(kRecordFlagPos, ' ');
+        fields.byte(kRecordFlagCopyPos, ' ');
+        block.insert(block.end(), fields.data().begin(), fields.data().end());
+    }
+    return block;
+}
+
 int Rx3Is::replyLength(char letter) {
     const LetterReply<Rx3Is>* reply = isKey(letter) ? nullptr : findLetter(kReplies, letter);
     return reply ? reply->length : 0;
 }
 
 void Rx3Is::onByte(std::uint8_t byte) {
-    if (byte == kCarriageReturn && !storedFile.empty()) {
-        Bytes block = storedFile;
+    const double now = clk::now();
+    if (byte == kCarriageReturn && (!storedFile.empty() || screen == Rx3Screen::Export)) {
+        Bytes block = storedFile.empty() ? exportBlock(now) : storedFile;
         block.push_back(kEtx);
         transmit(std::move(block));
         return;
@@ -212,6 +325,7 @@ void Rx3Is::onByte(std::uint8_t byte) {
     const char letter = static_cast<char>(byte);
     if (isKey(letter)) {
         state.keysPressed.push_back(letter);
+        if (logging_.key(letter, now, state, screen)) sendReading({now, false, false});
         return;
     }
     const LetterReply<Rx3Is>* letterReply = findLetter(kReplies, letter);

@@ -4,11 +4,17 @@
 // 55 (the display, also the probe of the identification). The six key
 // letters are taken without an answer; other bytes are ignored. Of the
 // fault switches only silent, short reply and noise apply.
+//
+// While it logs it sends one 55-byte block a reading (time, date, display
+// text, limit flag). On its export screen a carriage return sends the
+// stored log as one block ended by ETX: a 41-byte preamble, then one
+// 52-byte record a reading.
 #pragma once
 
 #include <string>
 
 #include "sim/instrument.h"
+#include "sim/rx3_logging.h"
 
 namespace sim {
 
@@ -46,9 +52,12 @@ public:
     }
 
     Rx3IsDisplay display;
-    // The stored file the export screen offers: a carriage return sends it
-    // as one block ended by ETX. Empty: a carriage return is ignored.
+    // The stored file a carriage return sends as one block ended by ETX;
+    // empty: on the export screen the block is made from `storedLog`,
+    // elsewhere a carriage return is ignored.
     Bytes storedFile;
+    Rx3Screen screen = Rx3Screen::Live;
+    StoredLog storedLog;
 
     // Bytes of the answer to `letter`; 0 for a key or a letter the
     // instrument does not answer.
@@ -56,6 +65,15 @@ public:
 
 protected:
     void onByte(std::uint8_t byte) override;
+    void runDue(double now) override;
+    double nextOwnEvent() const override { return logging_.nextDue(); }
+    void show(double value, bool restart) override;
+
+private:
+    void sendReading(const Rx3Reading& reading);
+    Bytes exportBlock(double now);
+
+    Rx3Logging logging_;
 };
 
 }  // namespace sim

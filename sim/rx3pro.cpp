@@ -1,10 +1,12 @@
 #include "sim/rx3pro.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "sim/letter_table.h"
 
 namespace sim {
@@ -116,6 +118,14 @@ constexpr BottomLayout kBottomLayouts[] = {
     {"", 27, kUnitWidth, 33, 8},
 };
 
+constexpr Rx3ScreenWords kScreenWords = {"File:  Export", "File: Import", "Leak:", 10};
+
+// The screen shown in place of the live lines, or "" for the live lines.
+std::string shownScreen(const Rx3Pro& unit) {
+    if (!unit.display.screenText.empty() || unit.screen == Rx3Screen::Live) return unit.display.screenText;
+    return screenText(unit.screen, kScreenWords, unit.storedLog, unit.state);
+}
+
 bool showsKnots(const Rx3Pro& unit) { return unit.avMode && unit.state.unitText.starts_with("knots"); }
 
 void fillIdentity(const Rx3Pro& unit, ReplyFields& reply) { reply.digit(kIdTypePos, unit.familyDigit()); }
@@ -193,11 +203,12 @@ void fillBottomLine(const Rx3Pro& unit, ReplyFields& reply) {
 
 void fillDisplay(const Rx3Pro& unit, ReplyFields& reply) {
     const Rx3ProDisplay& d = unit.display;
-    if (d.screenText.empty()) {
+    const std::string screen = shownScreen(unit);
+    if (screen.empty()) {
         fillTopLine(unit, reply);
         fillBottomLine(unit, reply);
     } else {
-        reply.text(kTopLinePos, kScreenWidth, d.screenText);
+        reply.text(kTopLinePos, kScreenWidth, screen);
     }
     reply.byte(kCursorCodePos, d.cursorCode);
     reply.byte(kCursorDigitPos, d.cursorDigit);
@@ -238,6 +249,113 @@ constexpr int kMemoryReplyLength = 26;
 constexpr std::string_view kVersionRequest = "00084200008";
 constexpr std::size_t kMemoryBytes = 8;
 
+// Log packets: 'L' with the reading's fields (positions from the data's
+// first byte).
+constexpr char kLogLetter = 'L';
+constexpr int kLogDataLength = 51;
+constexpr int kLogTimePos = 0;
+constexpr int kLogDatePos = 6;
+constexpr int kStampWidth = 6;
+constexpr int kLogValuePos = 13;
+constexpr int kLogUnitPos = 22;
+constexpr int kLogBottomUnitPos = 30;
+constexpr int kLogBottomValuePos = 37;
+constexpr int kLogValueWidth = 8;
+constexpr int kLogChangePos = 14;
+constexpr int kLogStartPos = 31;
+constexpr int kLeakValueWidth = 7;
+constexpr int kLogDurationPos = 39;
+constexpr int kLogTimeBasePos = 42;
+constexpr int kLogFlagPos = 47;
+constexpr int kLogCodePos = 48;
+constexpr int kLogViPos = 50;
+constexpr char kLeakCode = ':';
+constexpr std::string_view kNoBottomValue = "9:<";
+
+// Export packets: 'I', three header packets, then the records.
+constexpr char kExportLetter = 'I';
+constexpr int kExportDataLength = 50;
+constexpr int kExportHeaderPackets = 3;
+constexpr int kExportViPos = 11;
+constexpr int kExportKindPos = 12;
+constexpr char kPlainExport = 'N';
+constexpr int kExportVersionPos = 10;
+constexpr int kExportVersionWidth = 7;  // "Ver" and the number
+constexpr int kExportAccuracyPos = 18;
+constexpr int kExportAccuracyWidth = 5;
+constexpr int kExportSerialPos = 25;
+constexpr int kExportSerialWidth = 13;
+constexpr int kExportTopCodePos = 42;
+constexpr int kExportBottomCodePos = 43;
+constexpr char kExportBottomCode = '<';  // no bottom value
+constexpr int kExportModuleSerialPos = 0;
+constexpr int kExportModuleSerialWidth = 12;
+constexpr int kExportAccuracyCodePos = 13;
+constexpr int kExportRangePos = 16;
+constexpr int kExportRangeWidth = 8;
+constexpr int kExportRecordTimePos = 0;
+constexpr int kExportRecordDatePos = 6;
+constexpr int kExportRecordFlagPos = 12;
+constexpr int kExportRecordValuePos = 14;
+constexpr int kExportRecordUnitPos = 23;
+
+constexpr std::string_view kExportKey = "e";
+constexpr char kPercentCode = '4';
+
+int decimalsOf(const Rx3Pro& unit) { return std::max(unit.state.decimals, 0); }
+
+void fillStamp(ReplyFields& fields, int timePos, int datePos, const Stamp& stamp) {
+    fields.text(timePos, kStampWidth, stamp.hhmmss);
+    fields.text(datePos, kStampWidth, stamp.ddmmyy);
+}
+
+void fillLiveReading(const Rx3Pro& unit, ReplyFields& fields) {
+    const InstrumentState& s = unit.state;
+    fields.number(kLogValuePos, kLogValueWidth, s.reading, decimalsOf(unit));
+    fields.text(kLogUnitPos, kUnitWidth, s.unitText);
+    if (isOneOf(kNoBottomValue, unit.display.bottomCode)) return;
+    fields.text(kLogBottomUnitPos, kUnitWidth, unit.display.bottomUnit);
+    fields.number(kLogBottomValuePos, kLogValueWidth, unit.display.bottomValue, decimalsOf(unit));
+}
+
+// The leak screen: the change since the start, the start value, the
+// test's duration and time base.
+void fillLeakReading(const Rx3Pro& unit, double start, ReplyFields& fields) {
+    const InstrumentState& s = unit.state;
+    fields.number(kLogChangePos, kLeakValueWidth, s.reading - start, decimalsOf(unit));
+    fields.text(kLogUnitPos, kUnitWidth, s.unitText);
+    fields.number(kLogStartPos, kLeakValueWidth, start, decimalsOf(unit));
+    fields.text(kLogDurationPos, 3, std::to_string(s.leakDuration));
+    fields.text(kLogTimeBasePos, 3, timeBaseWord(s.leakUnit));
+}
+
+// Two digits of mantissa and one of exponent: mantissa / 10^exponent.
+double accuracyPercent(std::string_view code) {
+    if (code.size() < 3) return 0.0;
+    return std::atoi(std::string(code.substr(0, 2)).c_str()) / std::pow(10.0, code[2] - '0');
+}
+
+// The stored log's header packets: V/I digit and kind; version, accuracy,
+// serial and display codes; module serial, accuracy code and ranges.
+std::vector<Bytes> exportHeader(const Rx3Pro& unit) {
+    const InstrumentState& s = unit.state;
+    ReplyFields first = ReplyFields::rawBlock(kExportDataLength);
+    first.byte(kExportViPos, unit.display.viDigit);
+    first.byte(kExportKindPos, kPlainExport);
+    ReplyFields second = ReplyFields::rawBlock(kExportDataLength);
+    second.text(kExportVersionPos, kExportVersionWidth, unit.versionMemory);
+    second.number(kExportAccuracyPos, kExportAccuracyWidth, accuracyPercent(s.accuracyCode));
+    second.text(kExportSerialPos, kExportSerialWidth, s.serialNumber);
+    second.byte(kExportTopCodePos, '0');
+    second.byte(kExportBottomCodePos, kExportBottomCode);
+    ReplyFields third = ReplyFields::rawBlock(kExportDataLength);
+    third.text(kExportModuleSerialPos, kExportModuleSerialWidth, s.moduleSerial);
+    third.text(kExportAccuracyCodePos, 3, s.accuracyCode);
+    const double ranges[] = {s.lowerRange, s.upperRange, 0.0, 0.0};
+    for (int i = 0; i < 4; ++i) third.number(kExportRangePos + i * kExportRangeWidth, kExportRangeWidth, ranges[i]);
+    return {first.data(), second.data(), third.data()};
+}
+
 std::string textOf(const Bytes& data, std::size_t at, std::size_t width) {
     if (at >= data.size()) return {};
     return std::string(data.begin() + static_cast<long>(at),
@@ -266,10 +384,70 @@ FramedInstrument::Reply Rx3Pro::answer(const Request& request) {
     return Reply::frame(request.letter, fields.data());
 }
 
+void Rx3Pro::afterAnswer(const Request& request) {
+    if (!isKey(request.letter)) return;
+    const double now = clk::now();
+    if (logging_.key(request.letter, now, state, screen)) pushReading({now, false, false});
+    if (kExportKey.find(request.letter) != std::string_view::npos && screen == Rx3Screen::Export) startExport(now);
+}
+
+void Rx3Pro::runDue(double now) {
+    while (const std::optional<Rx3Reading> reading = logging_.takeDue(now)) {
+        followProfile(reading->at, true);
+        if (reading->leak && reading->first) logging_.leakStart = state.reading;
+        pushReading(*reading);
+    }
+}
+
+void Rx3Pro::show(double value, bool restart) {
+    showReading(state, value, restart);
+    if (display.bottomCode == kPercentCode) display.bottomValue = percentOfRange(state);
+}
+
+void Rx3Pro::pushReading(const Rx3Reading& reading) {
+    ReplyFields fields = ReplyFields::rawBlock(kLogDataLength);
+    fillStamp(fields, kLogTimePos, kLogDatePos, stampAt(reading.at));
+    if (reading.leak) fillLeakReading(*this, logging_.leakStart, fields);
+    else fillLiveReading(*this, fields);
+    fields.byte(kLogFlagPos, state.limitFlag);
+    fields.byte(kLogCodePos, reading.leak ? kLeakCode : display.bottomCode);
+    fields.byte(kLogViPos, display.viDigit);
+    pushPacket(kLogLetter, ++readingsPushed_, fields.data(), reading.at + latency);
+}
+
+// The stored records were taken one logging interval apart, the last just
+// now.
+void Rx3Pro::startExport(double now) {
+    const int records = std::max(storedLog.records, 0);
+    const int lastPacket = records + kExportHeaderPackets;
+    exportPackets_.clear();
+    for (Bytes& data : exportHeader(*this)) exportPackets_.push_back({0, std::move(data)});
+    for (int record = 0; record < records; ++record) {
+        const double at = now - (records - 1 - record) * logInterval(state);
+        const double value = readingAt(at);
+        ReplyFields fields = ReplyFields::rawBlock(kExportDataLength);
+        fillStamp(fields, kExportRecordTimePos, kExportRecordDatePos, stampAt(at));
+        fields.byte(kExportRecordFlagPos, ' ');
+        fields.number(kExportRecordValuePos, kLogValueWidth, value, decimalsOf(*this));
+        fields.text(kExportRecordUnitPos, kUnitWidth, state.unitText);
+        exportPackets_.push_back({0, fields.data()});
+    }
+    for (std::size_t i = 0; i < exportPackets_.size(); ++i) exportPackets_[i].number = static_cast<int>(i) + 1;
+    exportPackets_.front().number = lastPacket;
+    pushPacket(kExportLetter, exportPackets_.front().number, exportPackets_.front().data);
+}
+
+void Rx3Pro::onAck() {
+    if (exportPackets_.empty()) return;
+    exportPackets_.pop_front();
+    if (!exportPackets_.empty()) pushPacket(kExportLetter, exportPackets_.front().number, exportPackets_.front().data);
+}
+
 FramedInstrument::Reply Rx3Pro::procedureHeader(const Bytes& data) {
     Rx3ProProcedures& p = procedures;
     const std::string name = textOf(data, 0, kProcedureNameWidth);
     if (p.stored.size() >= p.capacity) return Reply::refusal(kDirectoryFull);
+    if (p.holdsEveryName) return Reply::refusal(kDuplicateName);
     for (const Rx3ProProcedure& stored : p.stored)
         if (stored.name == name) return Reply::refusal(kDuplicateName);
     if (p.noSpace) return Reply::refusal(kNoSpace);

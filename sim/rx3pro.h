@@ -5,12 +5,21 @@
 // It takes calibration procedures in 'H' records and answers the memory
 // read 'I' of its firmware version.
 // Any other letter gets no answer.
+//
+// While it logs it pushes one 'L' packet a reading (51 data bytes: time,
+// date, display text, limit flag, bottom-line code, V/I digit). On its
+// export screen the key 'e' sends the stored log as 'I' packets of 50 data
+// bytes, each after the PC has acknowledged the one before: three header
+// packets, the first numbered with the last packet's number, then one
+// packet a record.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "sim/framed_instrument.h"
+#include "sim/rx3_logging.h"
 
 namespace sim {
 
@@ -65,6 +74,8 @@ struct Rx3ProProcedures {
     std::vector<Rx3ProProcedure> stored;
     std::size_t capacity = 8;
     bool noSpace = false;
+    // Every name is taken for one the calibrator holds.
+    bool holdsEveryName = false;
     int refusedRecord = -1;
     Rx3ProProcedure receiving;
     int recordsAwaited = 0;
@@ -82,6 +93,8 @@ public:
     // The 8 memory bytes at address 842 that the 'I' memory read returns:
     // "Ver" and the firmware version. Empty: the read is not answered.
     std::string versionMemory = "Ver2.01 ";
+    Rx3Screen screen = Rx3Screen::Live;
+    StoredLog storedLog;
 
     // The digit the instrument reports itself with ('0' and 'B' replies).
     virtual int familyDigit() const { return avMode ? kRx3AvFamily : kRx3ProFamily; }
@@ -91,11 +104,28 @@ public:
 
 protected:
     Reply answer(const Request& request) override;
+    void afterAnswer(const Request& request) override;
+    void onAck() override;
+    void runDue(double now) override;
+    double nextOwnEvent() const override { return logging_.nextDue(); }
+    void show(double value, bool restart) override;
 
 private:
+    struct Packet {
+        int number;
+        Bytes data;
+    };
+
     Reply procedureRecord(const Request& request);
     Reply procedureHeader(const Bytes& data);
     Reply memoryRead(const Request& request) const;
+    void pushReading(const Rx3Reading& reading);
+    void startExport(double now);
+
+    Rx3Logging logging_;
+    int readingsPushed_ = 0;
+    // The export's packets still to go; the first awaits its ACK.
+    std::deque<Packet> exportPackets_;
 };
 
 }  // namespace sim

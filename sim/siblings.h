@@ -26,6 +26,8 @@ public:
 
 protected:
     Reply answer(const Request& request) override;
+    // They have no keys: nothing they are asked starts logging or an export.
+    void afterAnswer(const Request&) override {}
 
 private:
     int family_;

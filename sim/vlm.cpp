@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "sim/letter_table.h"
 
 namespace sim {
@@ -38,9 +40,15 @@ constexpr int kResolutionDigitBase = 5;
 constexpr std::string_view kStatusCommands = "234ETZ";
 constexpr char kTareCommand = 'T';
 constexpr char kResetMaxMinCommand = 'Z';
+constexpr char kAbortCommand = '4';
+constexpr char kAbortedStatus = '1';
 constexpr int kStatusAnswerLength = 2;
 
 constexpr int kNumberWidth = 8;
+
+constexpr char kEventCommand = 'E';
+constexpr char kLoggingPacket = 'P';
+constexpr char kLogLetter = 'L';
 
 // '0'.
 constexpr int kIdentityLength = 12;
@@ -111,6 +119,8 @@ constexpr int kReadingBatteryPos = 47;
 constexpr int kCalibrationStatusLength = 29;
 constexpr int kDonePos = 8;
 constexpr int kStatusCharPos = 12;
+constexpr int kProgressLength = 17;
+constexpr char kCalibrationStatusCommand = '1';
 
 // 'G' and 'O' as commands: nothing the program reads.
 constexpr int kBlankDisplayLength = 60;
@@ -208,6 +218,12 @@ void fillReading(const Vlm& unit, ReplyFields& reply) {
 void fillCalibrationStatus(const Vlm& unit, ReplyFields& reply) {
     reply.text(kDonePos, "done");
     reply.byte(kStatusCharPos, unit.settings.calibrationStatus);
+}
+
+void fillProgress(ReplyFields& reply, int pollsLeft) {
+    std::string progress = "adjusting " + std::to_string(pollsLeft);
+    progress.resize(kProgressLength, ' ');
+    reply.text(kDonePos, progress);
 }
 
 void fillNothing(const Vlm&, ReplyFields&) {}
@@ -346,9 +362,14 @@ constexpr PacketReply kPackets[] = {
 
 bool isStatusCommand(char letter) { return isOneOf(kStatusCommands, letter); }
 
-void applyStatusCommand(InstrumentState& s, char letter) {
+void applyStatusCommand(Vlm& unit, char letter) {
+    InstrumentState& s = unit.state;
     if (letter == kTareCommand) s.tare = s.reading;
     if (letter == kResetMaxMinCommand) s.maxReading = s.minReading = s.reading;
+    if (letter == kAbortCommand && unit.settings.progressPolls != 0) {
+        unit.settings.progressPolls = 0;
+        unit.settings.calibrationStatus = kAbortedStatus;
+    }
 }
 
 }  // namespace
@@ -362,6 +383,36 @@ Vlm::Vlm() {
 void Vlm::selectUnit(int unit) {
     settings.unit = unit;
     changeDisplayUnit(state, kUnits[unit].text, kUnits[unit].perBar);
+}
+
+void Vlm::show(double value, bool restart) {
+    showReading(state, value, restart);
+    const double bar = state.conversionFactor == 0.0 ? 0.0 : state.reading / state.conversionFactor;
+    if (bar > state.overload) state.limitFlag = '*';
+    else if (bar > settings.highAlarm) state.limitFlag = '>';
+    else if (bar < settings.lowAlarm) state.limitFlag = '<';
+    else state.limitFlag = ' ';
+}
+
+void Vlm::afterAnswer(const Request& request) {
+    const double now = clk::now();
+    if (request.letter == kEventCommand && request.data.empty()) pushReading(now);
+    if (request.letter != kLoggingPacket || request.data.empty()) return;
+    if (state.logStatus == 1) logTimer_.start(now, logInterval(state));
+    else logTimer_.stop();
+}
+
+void Vlm::runDue(double now) {
+    while (const std::optional<double> at = logTimer_.takeDue(now)) {
+        followProfile(*at, true);
+        pushReading(*at);
+    }
+}
+
+void Vlm::pushReading(double at) {
+    ReplyFields fields(kReadingLength);
+    fillReading(*this, fields);
+    pushPacket(kLogLetter, ++readingsPushed_, fields.data(), at + latency);
 }
 
 int Vlm::replyLength(char letter, bool withData) {
@@ -384,8 +435,14 @@ FramedInstrument::Reply Vlm::answer(const Request& request) {
         return Reply::frame(request.letter, fields.data());
     }
     if (isStatusCommand(request.letter)) {
-        applyStatusCommand(state, request.letter);
+        applyStatusCommand(*this, request.letter);
         return Reply::statusDigit(state.statusDigit);
+    }
+    if (request.letter == kCalibrationStatusCommand && settings.progressPolls != 0) {
+        if (settings.progressPolls > 0) --settings.progressPolls;
+        ReplyFields fields(kCalibrationStatusLength);
+        fillProgress(fields, settings.progressPolls);
+        return Reply::frame(request.letter, fields.data());
     }
     const LetterReply<Vlm>* command = findLetter(kCommands, request.letter);
     if (!command) return Reply::none();

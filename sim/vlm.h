@@ -7,11 +7,18 @@
 // 'P' logging, 'S' resolution, 'V' serial settings, 'X' logging interval and
 // leak duration, '2' zero, '3' span, '5' memory write, '6' EEPROM read and
 // 'D' zero reset.
+//
+// The logging packet 'P' with "1" starts its timed logging and "0" stops
+// it; the command 'E' takes one reading. Each reading goes to the PC as an
+// 'L' packet whose 41 data bytes are the display line of the 'R' reply.
+// Its range flag follows its alarm limits: '*' beyond the overload, '>'
+// above the high alarm, '<' below the low alarm.
 #pragma once
 
 #include <string>
 
 #include "sim/framed_instrument.h"
+#include "sim/logging.h"
 
 namespace sim {
 
@@ -44,6 +51,9 @@ struct VlmSettings {
     char spanAnswer = '0';            // '2' too large, '3' outside temperature
     char zeroResetAnswer = '0';       // '0' done, '1' too large, '2' cannot do
     char calibrationStatus = ' ';     // after "done": ' ' success, '1' aborted, '2' too large
+    // Status polls answered with a progress text before "done"; -1: every
+    // poll, until the abort command '4' ends the adjustment as aborted.
+    int progressPolls = 0;
 
     // The data of the last zero, span and memory-write packets.
     std::string lastZero;
@@ -67,6 +77,16 @@ public:
 
 protected:
     Reply answer(const Request& request) override;
+    void afterAnswer(const Request& request) override;
+    void runDue(double now) override;
+    double nextOwnEvent() const override { return logTimer_.nextDue(); }
+    void show(double value, bool restart) override;
+
+private:
+    void pushReading(double at);
+
+    LogTimer logTimer_;
+    int readingsPushed_ = 0;
 };
 
 }  // namespace sim

@@ -42,13 +42,6 @@ std::string standardSerialText()
     return cText(g_pmUnitNumber, sizeof g_pmUnitNumber);
 }
 
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 int decimalsOfText(const std::string& text)
 {
     const std::size_t point = text.find('.');

@@ -63,9 +63,6 @@ void copyText(char (&to)[N], const std::string& text)
     to[length] = 0;
 }
 
-// The text in lower case (ASCII), for extension tests that ignore case.
-std::string lowerCase(std::string text);
-
 // The digits after the first '.' of a number text, 0 without one.
 int decimalsOfText(const std::string& text);
 

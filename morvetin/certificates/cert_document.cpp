@@ -350,13 +350,12 @@ std::optional<std::string> chooseCertificateTextFile(int overwriteMessage)
         if (cerPathOf(*chosen) == *chosen) {
             *chosen += ".txt";
         }
-        if (!files::exists(*chosen)) {
-            return chosen;
-        }
-        if (popups::confirm(msgs[166], msgs[overwriteMessage]) == 0) {
+        if (files::exists(*chosen) && popups::confirm(msgs[166], msgs[overwriteMessage]) == 0) {
             continue;
         }
-        if (files::writeWhole(*chosen, std::string_view())) {
+        // Nothing is written yet: an existing pair stays whole until the
+        // new one replaces it.
+        if (files::canReplace(*chosen) && files::canReplace(cerPathOf(*chosen))) {
             return chosen;
         }
         popups::message(msgs[170], msgs[48]);
@@ -367,15 +366,15 @@ void writeCertificatePair(const std::string& textPath, int savedTitleMessage, in
 {
     const std::string text = certificateText();
     std::memcpy(langBuffer, text.c_str(), std::min(text.size() + 1, sizeof langBuffer));
-    // A write that failed is said so rather than reported as saved.
-    if (!files::writeWhole(textPath, text)) {
+    // The text and the record are saved as a pair, both whole, before the
+    // person is told so; a failed write is said so and replaces neither.
+    const std::string record = cerPathOf(textPath);
+    if (!files::writeWholeTogether(
+            {{textPath, text}, {record, std::string_view(certBuf, static_cast<std::size_t>(recordLength))}})) {
         popups::message(msgs[170], msgs[48]);
         return;
     }
     popups::message(msgs[savedTitleMessage], msgs[173]);
-    if (!files::writeWhole(cerPathOf(textPath), std::string_view(certBuf, static_cast<std::size_t>(recordLength)))) {
-        popups::message(msgs[170], msgs[48]);
-    }
 }
 
 int certPrint(int, int, int event, int, int)

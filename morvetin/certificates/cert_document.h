@@ -114,10 +114,14 @@ void getpressuredata(int readingCtrl, int appliedCtrl, int errorCtrl, int percen
 // Prints the certificate text (copied to `langBuffer`).
 void printCertificateText();
 // Asks for the .txt name of a certificate to save, confirming an existing
-// file with `overwriteMessage`. None when the user cancels.
+// file with `overwriteMessage`, until one is chosen whose pair may be
+// written (else "OpenFile" / "Error opening file"). Nothing is written
+// here. None when the user cancels.
 std::optional<std::string> chooseCertificateTextFile(int overwriteMessage);
 // Writes the built text (without its NUL) to `textPath` and the first
-// `recordLength` bytes of the record to the .cer file of the same name.
+// `recordLength` bytes of the record to the .cer file of the same name,
+// together: both whole before "Cert file saved" is shown; when they cannot
+// be written neither file is replaced and "Error opening file" is shown.
 void writeCertificatePair(const std::string& textPath, int savedTitleMessage, int recordLength);
 // The .cer path beside a .txt path.
 std::string cerPathOf(std::string_view textPath);

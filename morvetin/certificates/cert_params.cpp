@@ -138,8 +138,27 @@ std::string outputUnit()
     return textfmt::field(cText(g_bottomUnitText, sizeof g_bottomUnitText), 7);
 }
 
-// False when a range is refused (the message has been shown).
-bool transmitterRange()
+// False when a transmitter range is refused (the message has been shown).
+// A range whose ends are equal has no span to scale by. Checked before
+// anything is taken, so a refusal keeps the certificate as it was.
+bool transmitterRangesValid()
+{
+    const double outZero = valueOf(paramsctl::outputZero);
+    const double outFull = valueOf(paramsctl::outputFull);
+    const double prZero = valueOf(paramsctl::pressureZero);
+    const double prFull = valueOf(paramsctl::pressureFull);
+    if (outFull <= 0 || outFull == outZero) {
+        popups::message(msgs[kTransmitterRangeTitle], msgs[kTransmitterRangeText]);
+        return false;
+    }
+    if (prFull <= 0 || prFull == prZero) {
+        popups::message(msgs[kInstrumentRangeTitle], msgs[kInstrumentRangeText]);
+        return false;
+    }
+    return true;
+}
+
+void transmitterRange()
 {
     const double outZero = valueOf(paramsctl::outputZero);
     const double outFull = valueOf(paramsctl::outputFull);
@@ -155,16 +174,7 @@ bool transmitterRange()
     ui::setText(certPanel, certctl::secondRange, withDigit(outZero, outFull, decimalsOr(lower_decPlaces, 4), unit));
     certCalZero = outZero;
     certCalFull = outFull;
-    if (outFull <= 0) {
-        popups::message(msgs[kTransmitterRangeTitle], msgs[kTransmitterRangeText]);
-        return false;
-    }
-    if (prFull <= 0) {
-        popups::message(msgs[kInstrumentRangeTitle], msgs[kInstrumentRangeText]);
-        return false;
-    }
     perratio = (prFull - prZero) / (outFull - outZero);
-    return true;
 }
 
 bool fullRangeAccepted()
@@ -220,13 +230,14 @@ void processParams()
         putParamsPanelAway();
         return;
     }
-    if (!readCounts()) {
+    const bool transmitter = calCertType != kCertIndicator;
+    if ((transmitter && !transmitterRangesValid()) || !readCounts()) {
         return;
     }
-    if (calCertType == kCertIndicator) {
+    if (transmitter) {
+        transmitterRange();
+    } else {
         indicatorRange();
-    } else if (!transmitterRange()) {
-        return;
     }
     if (!fullRangeAccepted()) {
         popups::message(msgs[kFullRangeTitle], msgs[kFullRangeText]);

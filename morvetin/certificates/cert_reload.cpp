@@ -10,6 +10,7 @@
 #include "morvetin/certificates/cert_document.h"
 #include "morvetin/certificates/cert_document_state.h"
 #include "morvetin/certificates/cert_results.h"
+#include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/cert_state.h"
 #include "morvetin/certificates/leak_document.h"
 #include "morvetin/certificates/leak_result.h"
@@ -172,9 +173,7 @@ void reloadLeakCertificate()
 {
     loadCertificatePanel();
     doingLeakEditCert = 1;
-    leakResultPanel = ui::loadPanel(mainPanel, kLeakResultPanelResource);
-    loadPan(kLeakResultSelector);
-    leakResultPanelOpen = 1;
+    loadLeakPanel();
     certDataStoredReal = kCertDataLoaded;
     RecordReader in(certrec::serial);
     readInstrumentFields(in);
@@ -317,7 +316,9 @@ void discardPreview()
 
 int leakDecimalsOf(std::string_view numberText)
 {
-    const std::string_view number = numberText.substr(0, numberText.find_first_of(std::string_view(" \0", 2)));
+    // The number begins after the blanks that pad its field.
+    const std::string_view field = numberText.substr(std::min(numberText.find_first_not_of(' '), numberText.size()));
+    const std::string_view number = field.substr(0, field.find_first_of(std::string_view(" \0", 2)));
     const std::size_t point = number.find('.');
     if (point == std::string_view::npos) {
         return 0;
@@ -361,6 +362,8 @@ void editCertFunction()
     // A short file reads as blanks where it ends.
     std::memset(readBuffer1, ' ', sizeof readBuffer1);
     std::copy_n(bytes->begin(), std::min(bytes->size(), sizeof readBuffer1), readBuffer1);
+    // The reloaded certificate takes the place of the session that is open.
+    clearCertSession();
     logLeakCert = std::string_view(readBuffer1 + certrec::kind, 1) == "1" ? 1 : 0;
     if (logLeakCert == 1) {
         reloadLeakCertificate();

@@ -1,17 +1,21 @@
 #include "morvetin/certificates/cert_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "morvetin/certificates/cert_common.h"
 #include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/certificates/cert_state.h"
+#include "morvetin/certificates/leak_result.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/leak_state.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/localisation.h"
@@ -194,12 +198,13 @@ int instrumentAccuracy(int panel, int control, int event, int, int)
     return 0;
 }
 
-void endCertSession()
+void clearCertSession()
 {
-    ui::suspendTimers();
     doingLeakEditCert = 0;
-    certPanelOpened = 0;
-    ui::discardPanel(certPanel);
+    if (certPanelOpened != 0) {
+        certPanelOpened = 0;
+        ui::discardPanel(certPanel);
+    }
     certPanel = 0;
     certParamsPanel = 0;
     if (certDataPanelOpened != 0) {
@@ -207,9 +212,16 @@ void endCertSession()
         ui::discardPanel(certDataPanel);
         certDataPanel = 0;
     }
-    ui::displayPanel(mainPanel);
+    discardLeakPanel();
     certSetup = 0;
     leakCertDataStored = 0;
+}
+
+void endCertSession()
+{
+    ui::suspendTimers();
+    clearCertSession();
+    ui::displayPanel(mainPanel);
     resumeTimersWhenOnline();
 }
 
@@ -246,6 +258,29 @@ void printCertFunction()
     popups::message(msgs[kPrintFileTitle], print::printText(text) ? msgs[kPrinted] : msgs[kNotPrinted]);
 }
 
+namespace {
+
+constexpr std::string_view kTextExtension = "txt";
+
+// The certificate text of a pair: the same name with the extension "txt"
+// in any letter case, as the save keeps the case the person typed. Each
+// bit of `variant` makes one letter upper case.
+void removeCertificateText(const std::string& nameWithDot)
+{
+    const int variants = 1 << kTextExtension.size();
+    for (int variant = 0; variant < variants; ++variant) {
+        std::string extension(kTextExtension);
+        for (std::size_t letter = 0; letter < extension.size(); ++letter) {
+            if ((variant & (1 << letter)) != 0) {
+                extension[letter] = static_cast<char>(std::toupper(static_cast<unsigned char>(extension[letter])));
+            }
+        }
+        files::remove(nameWithDot + extension);
+    }
+}
+
+}  // namespace
+
 void deleteCertFunction()
 {
     const std::optional<std::string> chosen = popups::selectFile(defaultPath, "*.cer", msgs[kDeleteCertTitle], false);
@@ -253,8 +288,8 @@ void deleteCertFunction()
         return;
     }
     std::string path = chosen->substr(0, kPathLimit);
-    const std::size_t at = lowerCase(path).find(".cer");
-    if (at == std::string::npos) {
+    constexpr std::string_view kCerExtension = ".cer";
+    if (nameExtension(path) != kCerExtension) {
         popups::message(msgs[kDeleteCertTitle], msgs[kNeedsCerExtension]);
         return;
     }
@@ -264,8 +299,7 @@ void deleteCertFunction()
     if (!files::remove(path)) {
         popups::message(msgs[kDeleteTitle], msgs[kNotDeleted]);
     }
-    path.replace(at + 1, 3, "txt");
-    files::remove(path);
+    removeCertificateText(path.substr(0, path.size() - kCerExtension.size() + 1));
 }
 
 void registerCertSessionCallbacks()

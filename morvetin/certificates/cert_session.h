@@ -19,6 +19,9 @@ void makeCertFunction1();
 void checkForCertPanelOpen();
 // Ends the session: the certificate panel and its children go.
 void endCertSession();
+// The session's panels (certificate, parameters, data and leak result) go
+// and its flags are cleared; the timer callbacks are left as they are.
+void clearCertSession();
 
 // ---- saved certificates ----
 void printCertFunction();

@@ -16,6 +16,7 @@
 #include "morvetin/records/leak_state.h"
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_file.h"
+#include "morvetin/records/record_layout.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/shell/localisation.h"
 #include "morvetin/shell/panel_handles.h"
@@ -479,15 +480,12 @@ bool openStoredFile(const std::string& path)
         popups::message(msgs[kFileErrorTitle], msgs[kCannotOpen]);
         return false;
     }
-    const std::string lower = lowerCase(path);
-    if (lower.find(".imp") != std::string::npos) {
-        setIMP(path, size);
-    } else if (lower.find(".log") != std::string::npos) {
-        setLOG(path, size);
-    } else {
+    const int kind = fileKindByName(path, false);
+    if (kind != kImpFile && kind != kLogFile) {
         popups::message(msgs[kFileExtensionTitle], msgs[kInvalidExtension]);
         return false;
     }
+    openByKind(kind, path, size);
     return true;
 }
 

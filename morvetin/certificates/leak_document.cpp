@@ -9,6 +9,7 @@
 #include "morvetin/certificates/cert_document.h"
 #include "morvetin/certificates/cert_document_state.h"
 #include "morvetin/certificates/cert_state.h"
+#include "morvetin/certificates/leak_result.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_state.h"
@@ -261,10 +262,8 @@ int leakResultExit(int, int, int event, int, int)
 
 int exitLeakcert(int, int, int event, int, int)
 {
-    if (event == ui::kEventCommit && leakResultPanelOpen != 0) {
-        ui::discardPanel(leakResultPanel);
-        leakResultPanel = 0;
-        leakResultPanelOpen = 0;
+    if (event == ui::kEventCommit) {
+        discardLeakPanel();
     }
     return 0;
 }

@@ -20,11 +20,26 @@ const char* leakQuantityLabel()
     return leakVelocityMode() ? msgs[355] : pMsg[236];
 }
 
-void openLeakPanel()
+void loadLeakPanel()
 {
+    discardLeakPanel();
     leakResultPanel = ui::loadPanel(mainPanel, kLeakResultPanelResource);
     loadPan(kLeakResultSelector);
     leakResultPanelOpen = 1;
+}
+
+void discardLeakPanel()
+{
+    if (leakResultPanelOpen != 0) {
+        ui::discardPanel(leakResultPanel);
+        leakResultPanel = 0;
+        leakResultPanelOpen = 0;
+    }
+}
+
+void openLeakPanel()
+{
+    loadLeakPanel();
     ui::setText(leakResultPanel, leakctl::startTime, timestarted);
     ui::setText(leakResultPanel, leakctl::endTime, timefinished);
     ui::setText(leakResultPanel, leakctl::duration, leakTimeDurationText);

@@ -27,5 +27,10 @@ inline constexpr int dateChange = 16;
 // "Velocity:" or "Pressure:".
 const char* leakQuantityLabel();
 
-// Loads a new leak result panel and fills it; the caller displays it.
+// Loads a new leak result panel, in place of one that is loaded, and fills
+// it; the caller displays it.
 void openLeakPanel();
+// Loads an empty leak result panel, in place of one that is loaded.
+void loadLeakPanel();
+// Discards the leak result panel when one is loaded.
+void discardLeakPanel();

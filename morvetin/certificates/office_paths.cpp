@@ -11,7 +11,9 @@
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/popups.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 namespace {
@@ -24,6 +26,9 @@ constexpr int kWordBox = 6;
 constexpr const char* kBrowseFolder = "c:\\Morvetin\\data";
 // Programs here carry no .EXE or .COM ending, so every file is offered.
 constexpr const char* kProgramPattern = "*";
+constexpr int kPathsMenuCaption = 27;
+constexpr int kExcelPathCaption = 263;
+constexpr int kWordPathCaption = 264;
 constexpr int kExcelBrowseTitle = 213;
 constexpr int kWordBrowseTitle = 215;
 
@@ -55,11 +60,26 @@ void storePaths()
 {
     takePath(kExcelBox, msExcelPath);
     takePath(kWordBox, msWordPath);
-    patchConfigImage([] {
+    const bool stored = patchConfigImage([] {
         std::memcpy(cfg_buffer + cfg::kExcelPath, msExcelPath, cfg::kPathSize);
         std::memcpy(cfg_buffer + cfg::kWordPath, msWordPath, cfg::kPathSize);
         cfg_buffer[cfg::kWritten] = 0;
     });
+    if (!stored) {
+        reportConfigNotStored();
+    }
+}
+
+// The stored path without the blanks (and NULs) that pad it.
+std::string storedProgram(std::string_view stored)
+{
+    const std::size_t end = stored.find_last_not_of(std::string_view(" \0", 2));
+    return std::string(end == std::string_view::npos ? std::string_view{} : stored.substr(0, end + 1));
+}
+
+std::string notSet(const std::string& why, int setting)
+{
+    return textfmt::join(why, " Set \"", pMsg[setting], "\" under \"", pMsg[kPathsMenuCaption], "\".");
 }
 
 int onCommit(int event, void (*action)())
@@ -85,14 +105,19 @@ void msPath()
     ui::setText(msPathPanel, kWordBox, msWordPath);
 }
 
-process::Launch launchConfiguredProgram(std::string_view storedPath, const std::vector<std::string>& args)
+std::string startOfficeProgram(OfficeProgram program, std::string_view programFile)
 {
-    const std::size_t end = storedPath.find_last_not_of(std::string_view(" \0", 2));
-    const std::string_view path = end == std::string_view::npos ? std::string_view{} : storedPath.substr(0, end + 1);
+    const bool excel = program == OfficeProgram::Excel;
+    const std::string path = storedProgram(excel ? msExcelPath : msWordPath);
+    const int setting = excel ? kExcelPathCaption : kWordPathCaption;
     if (path.empty()) {
-        return {0, "no program path"};
+        return notSet("No program is set.", setting);
     }
-    return process::launch(files::map(path).string(), args);
+    if (files::isOtherDrivePath(path)) {
+        return notSet(path + " is a Windows path and counts as not set.", setting);
+    }
+    const process::Launch launch = process::launch(files::map(path).string(), {files::map(programFile).string()});
+    return launch.ok() ? "" : launch.error;
 }
 
 void registerOfficePathCallbacks()

@@ -5,16 +5,20 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "platform/process.h"
 
 // Menu command "File Convert Path": opens the paths panel.
 void msPath();
 
-// Starts the program a stored path names, with `args` after its name. The
-// stored text is the program's path, blank-padded: it is never split into
-// words or handed to a shell.
-process::Launch launchConfiguredProgram(std::string_view storedPath, const std::vector<std::string>& args);
+// The programs the exports start.
+enum class OfficeProgram { Excel, Word };
+
+// Starts the program set for `program` with the file at `programFile` (a
+// program path) as its one argument, at once and without waiting for it.
+// Returns "" when it started, else why not, naming the path; a path left
+// empty or on a Windows drive counts as not set, and the text names the
+// setting to change. The stored text is the program's path, blank-padded:
+// it is never split into words or handed to a shell; a name without a
+// slash is looked up on PATH.
+std::string startOfficeProgram(OfficeProgram program, std::string_view programFile);
 
 void registerOfficePathCallbacks();

@@ -382,6 +382,10 @@ int setNoOfCalPoints(int, int, int event, int, int)
     if (countOf(calctl::point) > n) {
         showPoint(n - 1);
         ui::setText(calPanel, calctl::text, calPointText(n - 1));
+    } else {
+        // The shown point's value is a new one: the value box shows it, or
+        // the next change of point would store the old value over it.
+        ui::setValue(calPanel, calctl::value, calValue[lastline]);
     }
     return 0;
 }

@@ -231,14 +231,15 @@ int exportToWord()
     }
     const std::string text = getWordData();
     msMorveFileName = docPathOf(msMorveFileName);
-    if (!files::writeWhole(msMorveFileName, text)) {
+    // A word processor here reads plain text as UTF-8.
+    if (!files::writeWholeUtf8(msMorveFileName, text)) {
         popups::message(msgs[kWordTitle], msgs[kCannotWrite]);
         endExportSession();
         return 0;
     }
     popups::message(msgs[kWordTitle], msgs[kFileSaved]);
-    if (!launchConfiguredProgram(msWordPath, {files::map(msMorveFileName).string()}).ok()) {
-        popups::message(msgs[kWordTitle], msgs[kPathForWord]);
+    if (const std::string problem = startOfficeProgram(OfficeProgram::Word, msMorveFileName); !problem.empty()) {
+        popups::message(msgs[kWordTitle], textfmt::join(msgs[kPathForWord], "\n", problem));
     }
     endExportSession();
     return 0;

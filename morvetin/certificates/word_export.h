@@ -1,6 +1,6 @@
-// The export to Word: the record file written as a plain text file with
-// the ending .doc beside it, then the configured Word program started with
-// that file.
+// The export to Word: the record file written as a plain text file (UTF-8)
+// with the ending .doc beside it, then the configured Word program started
+// with that file.
 #pragma once
 
 #include <string>

@@ -147,31 +147,14 @@ void loadAlmoConfiguration()
     if (!readConfigImage()) {
         fillNewConfigImage(false);
         cfg_buffer[cfg::kWritten] = 0;
-        writeConfigImage();
+        storeConfigImage();
         return;
     }
     readAlmoSettings();
     if (correctAlmoSettings()) {
         cfg_buffer[cfg::kWritten] = 0;
-        writeConfigImage();
+        storeConfigImage();
     }
-}
-
-// The overload history slot of the module: its own, or the next one.
-void chooseOverloadSlot()
-{
-    for (int slot = 0; slot < kAlmoOverloadSlots; ++slot) {
-        if (g_almoOverLoads[slot].serial == g_presentAlmoSerialNo) {
-            g_almoIndex = slot;
-            return;
-        }
-    }
-    ++g_almocfgIndexAt;
-    if (g_almocfgIndexAt >= kAlmoOverloadSlots || g_almocfgIndexAt < 0) {
-        g_almocfgIndexAt = 0;
-    }
-    g_almoOverLoads[g_almocfgIndexAt] = AlmoOverload{g_presentAlmoSerialNo, 0.0f};
-    g_almoIndex = g_almocfgIndexAt;
 }
 
 // ---- reading ----
@@ -283,6 +266,22 @@ void buildReadingImage(const std::string& topText, const std::string& bottomText
 }
 
 }  // namespace
+
+void chooseOverloadSlot()
+{
+    for (int slot = 0; slot < kAlmoOverloadSlots; ++slot) {
+        if (g_almoOverLoads[slot].serial == g_presentAlmoSerialNo) {
+            g_almoIndex = slot;
+            return;
+        }
+    }
+    ++g_almocfgIndexAt;
+    if (g_almocfgIndexAt >= kAlmoOverloadSlots || g_almocfgIndexAt < 0) {
+        g_almocfgIndexAt = 0;
+    }
+    g_almoOverLoads[g_almocfgIndexAt] = AlmoOverload{g_presentAlmoSerialNo, 0.0f};
+    g_almoIndex = g_almocfgIndexAt;
+}
 
 int decodeAlmoHeader()
 {

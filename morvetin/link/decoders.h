@@ -28,6 +28,9 @@ int decodeAlmoTemperature();  // 'W'
 int decodeAlmoReading();      // 'R'
 // 'B': the span date ("CD") and the calibration type ("RF"); never fails.
 int almoSpanDateAndCalType();
+// The overload history slot of the connected module (`g_almoIndex`): the
+// one that holds its serial, or the next one, given to it.
+void chooseOverloadSlot();
 
 // KRT581 (family 9): one attempt of a letter's line, and its decoding.
 int krt581Exchange(char letter);

@@ -285,6 +285,9 @@ int sendAndGet(char letter)
     if (rule == nullptr) {
         return 1;
     }
+    // The events served between attempts and after a display reply leave a
+    // person's input for after the exchange, whose reply it would overwrite.
+    const events::InputHold hold;
     trykrt581 = 0;
     port::flushInput();
     std::int8_t counter = kAttempts;

@@ -13,6 +13,7 @@ int sendAndGet(char letter);
 void checkmodemstatus();
 
 // What runs between attempts to let the user interface serve its events;
-// the event loop's unless a test puts its own.
+// the event loop's unless a test puts its own. A person's input waits for
+// the end of the call.
 using EventPump = void (*)();
 void setEventPump(EventPump pump);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 
+#include "morvetin/link/decoders.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/link/modem.h"
@@ -202,6 +203,11 @@ void restoreReportedState(const ReportedState& reported)
     // configuration file would otherwise replace with mbar.
     if (g_morvefor == families::krt581) {
         g_uomSelected = reported.unit;
+    }
+    // The rebuild read the overload history anew: the module that
+    // reported takes its slot in it again.
+    if (g_morvefor == families::almo) {
+        chooseOverloadSlot();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "morvetin/link/helpers.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "morvetin/link/link_state.h"
@@ -52,4 +53,12 @@ char* byte_to_hex(int count, const std::uint8_t* bytes, char* text)
         *text++ = hexDigit(bytes[i] & 0x0F);
     }
     return text;
+}
+
+std::optional<std::string> wireNumber(double value, int decimals, std::size_t width)
+{
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return textfmt::real(value, decimals, width);
 }

@@ -1,8 +1,13 @@
-// Small helpers the whole program calls: the online test, buffer filling
-// and the hexadecimal text form of bytes.
+// Small helpers the whole program calls: the online test, buffer filling,
+// the hexadecimal text form of bytes and numbers written for an instrument.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/format.h"
 
 // Shows "Unit not ONLINE" under `title` and returns 1 when no instrument is
 // online; returns 0 and shows nothing otherwise.
@@ -19,3 +24,10 @@ const char* hex_to_byte(std::uint8_t count, const char* text, std::uint8_t* byte
 // Writes `count` bytes as pairs of upper-case hexadecimal characters, high
 // half first, without a terminating NUL; returns the position after them.
 char* byte_to_hex(int count, const std::uint8_t* bytes, char* text);
+
+// A number as it is sent to an instrument, written as textfmt::real writes
+// it: the values the program works out for an instrument (limits, zero,
+// span and points scaled by the unit's factor) are written here. Nothing
+// when the value is not a finite number, which no instrument can take: the
+// caller then sends nothing and reports the failure.
+std::optional<std::string> wireNumber(double value, int decimals = textfmt::kDefaultDecimals, std::size_t width = 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "morvetin/link/going_online.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/link/modem.h"
 #include "morvetin/link/rs232_panel.h"
@@ -73,7 +74,7 @@ void openChosenPort()
 
 void storeModemSettings()
 {
-    patchConfigImage([] {
+    const bool stored = patchConfigImage([] {
         cfg_buffer[cfg::kComPort] = static_cast<char>(comsport);
         std::memcpy(cfg_buffer + cfg::kComName, comsname, 4);
         if (storedNumber().empty()) {
@@ -85,6 +86,9 @@ void storeModemSettings()
         cfg_buffer[cfg::kDialLetter] = modem_pulse_tone;
         cfg_buffer[cfg::kModemResultMode] = modem_result_mode;
     });
+    if (!stored) {
+        reportConfigNotStored();
+    }
 }
 
 void closeModemPanel()
@@ -214,11 +218,26 @@ int ModemFind(int, int, int event, int, int)
     return 0;
 }
 
+int updateModemPressed(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    // The set-up commands go out on the instrument's port: opened here when
+    // a hang-up (or a failed start-up) left it closed.
+    if (modem_status != 0 && !serial::isOpen(comsport)) {
+        Check_Coms_Port();
+    }
+    update_modem(1, 1);
+    return 0;
+}
+
 void registerModemCallbacks()
 {
     ui::registerMenuCallback("SetModem", SetModem);
     ui::registerControlCallback("ModemUpdate", ModemUpdate);
     ui::registerControlCallback("modemExit", modemExit);
     ui::registerControlCallback("ModemFind", ModemFind);
+    ui::registerControlCallback("update_modem", updateModemPressed);
     ui::registerControlCallback("disconnect", disconnect);
 }

@@ -19,6 +19,11 @@ int modemExit(int panel, int control, int event, int eventData1, int eventData2)
 // changed; the ports that opened stay open.
 int ModemFind(int panel, int control, int event, int eventData1, int eventData2);
 
+// Update Modem: sends the modem its set-up commands (`update_modem` with
+// its popup and the status panel), opening the instrument's port first when
+// it is closed.
+int updateModemPressed(int panel, int control, int event, int eventData1, int eventData2);
+
 // Binds the modem's commands (these and the status panel's Disconnect) to
 // their names for the resource file.
 void registerModemCallbacks();

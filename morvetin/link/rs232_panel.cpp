@@ -57,8 +57,12 @@ constexpr Preset kAlmoPreset{1, 19200, 1, 0};
 constexpr std::int32_t kSearchRates[] = {38400, 19200, 9600, 4800, 2400};
 
 // The harmless read of the link test, by loaded family: PC, RX3PRO, VLM,
-// KORBE, FENDAL, TORVIK, RX3AV, ALMO, RX3 IS, KRT581.
-constexpr char kLinkTestLetter[kFamilyCount] = {'A', 'A', 'R', 'A', 'A', 'A', 'A', 'R', 'A', 'y'};
+// KORBE, FENDAL, TORVIK, RX3AV, ALMO, RX3 IS, KRT581; kNoLinkTest for the
+// families that are sent nothing.
+constexpr char kNoLinkTest = '\0';
+constexpr char kLinkTestLetter[kFamilyCount] = {kNoLinkTest, 'A', 'R', kNoLinkTest, kNoLinkTest,
+                                                kNoLinkTest, kNoLinkTest, 'R', 'A', 'y'};
+constexpr char kNoLinkTestText[] = "No link test for this instrument";
 
 // The two reports of where the instrument answers: after a search, and
 // when the port in use answered at once. They differ in their spacing.
@@ -154,7 +158,9 @@ void useReopenedPort()
 void storeSerialSettings()
 {
     const int baudIndex = ui::ringIndex(config_rs232, kBaudRing);
-    patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); });
+    if (!patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); })) {
+        reportConfigNotStored();
+    }
 }
 
 // Changed settings: stored, and the program goes online with them.
@@ -322,21 +328,27 @@ int autodetectcoms(int, int, int event, int, int)
 
 int autodetectserialport(int show)
 {
+    // Each identification is a whole one, with its retries, so that a
+    // KRT581 is asked for too: also while the settings panel has retries
+    // off.
+    const char retries = retry_comms;
+    retry_comms = 1;
+    int found = 0;
     if (sendAndGet('0') == 0) {
         if (show == 1) {
             popups::message("RS232 Status", portReport(kInUseReport));
         }
-        events::setBusy(false);
-        return 0;
-    }
-    events::setBusy(true);
-    const PortInUse before = portInUse();
-    serial::close(comsport);
-    const int found = searchPorts(show);
-    if (found == 0) {
-        afterFailedSearch(before);
+    } else {
+        events::setBusy(true);
+        const PortInUse before = portInUse();
+        serial::close(comsport);
+        found = searchPorts(show);
+        if (found == 0) {
+            afterFailedSearch(before);
+        }
     }
     events::setBusy(false);
+    retry_comms = retries;
     return found;
 }
 
@@ -345,8 +357,12 @@ void RS232Test(int, int, int)
     if (unitOnline != 0) {
         ui::suspendTimers();
     }
-    const char letter = g_morvefor < kFamilyCount ? kLinkTestLetter[g_morvefor] : 'A';
-    popups::message(msgs[kCommsTitle], sendAndGet(letter) == 0 ? "OK" : msgs[kNoCommunication]);
+    const char letter = g_morvefor < kFamilyCount ? kLinkTestLetter[g_morvefor] : kNoLinkTest;
+    if (letter == kNoLinkTest) {
+        popups::message(msgs[kCommsTitle], kNoLinkTestText);
+    } else {
+        popups::message(msgs[kCommsTitle], sendAndGet(letter) == 0 ? "OK" : msgs[kNoCommunication]);
+    }
     if (unitOnline != 0) {
         ui::resumeTimers();
     }

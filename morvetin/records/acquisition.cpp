@@ -21,6 +21,7 @@
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/records_state.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/shell/live_state.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
@@ -260,7 +261,8 @@ void noteFinish(const char* record)
 bool completeSession(const RecordSource& source)
 {
     target_index = kRecordFileHeaderSize + logRecordsReceived * source.length;
-    fileStatus = writeLogFile(f_fileName, target_buff, logRecordsReceived, source.length);
+    const bool stored = saveSessionFile();
+    endSessionFile();
     if (source.stamped) {
         noteFinish(target_buff + target_index - source.length);
     }
@@ -274,7 +276,9 @@ bool completeSession(const RecordSource& source)
     if (!endTimedLogging()) {
         return true;
     }
-    popups::message(msgs[kLoggingTitle], msgs[kLoggingCompleted]);
+    if (stored) {
+        popups::message(msgs[kLoggingTitle], msgs[kLoggingCompleted]);
+    }
     log_start_button_pressed = 0;
     g_leak_units_updated = 0;
     if (!leakTest()) {
@@ -406,6 +410,7 @@ int checkLogging()
         return 1;
     }
     port::flushInput();
+    checkpointWhenDue();
     if (loggingMode == 0 && !leakTest()) {
         if (logEventSet == 0) {
             return 0;

@@ -295,7 +295,8 @@ void RX3_Import_File(int, int, int)
     if (!path) {
         return;
     }
-    if (!files::writeWhole(*path, std::string_view())) {
+    // An existing file stays whole until the finished import replaces it.
+    if (!files::canReplace(*path)) {
         popups::message(msgs[kImportTitle], textfmt::join("The file could not be created:\n", *path));
         return;
     }

@@ -13,6 +13,7 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/run_flags.h"
@@ -20,7 +21,6 @@
 #include "morvetin/shell/texts.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
@@ -62,20 +62,16 @@ constexpr int fileName = 10;
 
 // Messages.
 constexpr int kCommsTitle = 8;
-constexpr int kOpenFileError = 48;
 constexpr int kLeakRequest = 54;
 constexpr int kDurationNotSet = 55;
 constexpr int kIntervalNotSet = 56;
 constexpr int kIntervalTooShort = 57;
 constexpr int kIntervalAboveDuration = 58;
 constexpr int kFirstTimeUnitWord = 60;
-constexpr int kLogLeakFileTitle = 64;
-constexpr int kLeakOpenFileTitle = 65;
 constexpr int kRs232Off = 81;
 constexpr int kLeakTestTitle = 89;
 constexpr int kFailed = 157;
 constexpr int kTextFileTitle = 160;
-constexpr int kFileExists = 168;
 
 constexpr int kShortestInterval = 2;  // seconds
 constexpr int kHeaderBlankBytes = 10000;
@@ -165,26 +161,6 @@ void selectPlainLog(int panel)
     ui::setValue(panel, setup::recordCount, setup::plainLogCount);
 }
 
-// Asks for the leak test's .log file until one is chosen that may be
-// written; an existing file is emptied once its overwrite is confirmed.
-// None when the choice is cancelled.
-std::optional<std::string> chooseLeakFile(const std::string& title)
-{
-    for (;;) {
-        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", title, true);
-        if (!path || !files::exists(*path)) {
-            return path;
-        }
-        if (popups::confirm(msgs[kLogLeakFileTitle], msgs[kFileExists]) != 1) {
-            continue;
-        }
-        if (files::writeWhole(*path, std::string_view())) {
-            return path;
-        }
-        popups::message(msgs[kLeakOpenFileTitle], msgs[kOpenFileError]);
-    }
-}
-
 void prepareLeakHeader()
 {
     std::memset(target_buff, ' ', kHeaderBlankBytes);
@@ -197,6 +173,7 @@ void prepareLeakHeader()
 void armLeakFile(const std::string& path)
 {
     f_fileName = path;
+    beginSessionFile(path);
     leakFileOpen = 1;
     leakStage = 0;
     leakStarted = 0;
@@ -250,6 +227,7 @@ void clearLeakSession()
     leakStarted = 0;
     startNextPress = 0;
     leakFileOpen = 0;
+    endSessionFile();
 }
 
 void leaveLeakGraph(bool stopInstrument)
@@ -283,7 +261,7 @@ int firstGraphPress()
         std::memset(text, ' ', 10);
     }
     leakRate = 0.0;
-    const std::optional<std::string> path = chooseLeakFile(kGraphFileTitle);
+    const std::optional<std::string> path = chooseLogFile(kGraphFileTitle);
     if (!path) {
         leaveLeakGraph(false);
         resumeTimersWhenOnline();
@@ -328,7 +306,7 @@ int secondGraphPress()
 
 int firstTextPress()
 {
-    const std::optional<std::string> path = chooseLeakFile(msgs[kTextFileTitle]);
+    const std::optional<std::string> path = chooseLogFile(msgs[kTextFileTitle]);
     if (!path) {
         ui::discardPanel(leakTextHandle);
         loggingOn = 0;

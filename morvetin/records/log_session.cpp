@@ -8,9 +8,9 @@
 #include "morvetin/link/port.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_state.h"
-#include "morvetin/records/log_file.h"
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/records_state.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/shell/live_state.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
@@ -106,8 +106,9 @@ bool readyForLogging()
 
 void partialSave()
 {
-    writeSessionFile();
-    popups::message(kSavedTitle, kSaved);
+    if (writeSessionFile()) {
+        popups::message(kSavedTitle, kSaved);
+    }
 }
 
 void clearSessionCounts()
@@ -212,10 +213,11 @@ void stopTimedLoggingOnExit()
     }
 }
 
-void writeSessionFile()
+bool writeSessionFile()
 {
-    fileStatus = writeLogFile(f_fileName, target_buff, logRecordsReceived, logRecordLength(g_morvefor));
+    const bool written = saveSessionFile();
     f_fileOpen.clear();
+    return written;
 }
 
 int LogGraphStart(int, int, int event, int, int)
@@ -264,6 +266,7 @@ int LogGraphStop(int, int, int event, int, int)
         return 0;
     }
     offerSaveOfThoseDone();
+    endSessionFile();
     loggingOn = 0;
     discardLogGraphView();
     displayMode = 0;
@@ -298,6 +301,7 @@ int LogTextStop(int, int, int event, int, int)
     ui::setDimmed(logViewHandle, kTextStart, false);
     log_start_button_pressed = 0;
     ui::suspendTimers();
+    checkpointNow();  // the records stay in the buffer while the session pauses
     if (timedLogging() && switchLoggingOff() != 0) {
         popups::message(msgs[kCommsTitle], msgs[kFailed]);
     }
@@ -358,6 +362,7 @@ int LogViewStop(int, int, int event, int, int)
     }
     discardLogTextView();
     f_fileOpen.clear();
+    endSessionFile();
     return 0;
 }
 
@@ -369,6 +374,7 @@ int LogTextExit(int, int, int event, int, int)
     stopTimedLoggingOnExit();
     discardLogTextView();
     f_fileOpen.clear();
+    endSessionFile();
     loggingOn = 0;
     log_start_button_pressed = 0;
     ui::resumeTimers();

@@ -17,9 +17,11 @@ void stopPcLoggingTimer();
 void stopTimedLoggingOnExit();
 
 // Writes the session's .log file: the header, the records received so far
-// and the closing NUL, whole, to `f_fileName`; the status goes to
-// `fileStatus`. Then lets go of the file held open by the set-up.
-void writeSessionFile();
+// and the closing NUL, whole, to the file chosen at set-up (another one
+// when that cannot be written and the person chooses one); the status goes
+// to `fileStatus`. Then lets go of the file held open by the set-up. True
+// when the file was written.
+bool writeSessionFile();
 
 // Callbacks of the log graph view (panel 34).
 int LogGraphStart(int panel, int control, int event, int data1, int data2);

@@ -18,6 +18,7 @@
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/records_state.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/shell/localisation.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/panel_handles.h"
@@ -85,10 +86,6 @@ constexpr int kLeakCapsTitle = 124;
 constexpr int kNoLeakStart = 156;
 constexpr int kFailed = 157;
 constexpr int kFileChoiceTitle = 160;
-constexpr int kFileTitle = 64;
-constexpr int kOverwrite = 168;
-constexpr int kOpenTitle = 65;
-constexpr int kOpenError = 48;
 constexpr int kFirstUnitWord = 60;  // "seconds" .. "days"
 constexpr int kLastTimeUnit = 3;
 constexpr int kLeakWord = 267;
@@ -197,30 +194,6 @@ std::optional<int> leakTestRefusal()
         return 0;
     }
     return std::nullopt;
-}
-
-// The .log file of a plain log; an existing file is truncated at once and
-// held as the session's file. None when the choice was cancelled.
-std::optional<std::string> chooseLogFile()
-{
-    for (;;) {
-        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", msgs[kFileChoiceTitle], true);
-        if (!path) {
-            return std::nullopt;
-        }
-        if (!files::exists(*path)) {
-            f_fileOpen.clear();
-            return path;
-        }
-        if (popups::confirm(msgs[kFileTitle], msgs[kOverwrite]) != 1) {
-            continue;
-        }
-        if (files::writeWhole(*path, std::string_view())) {
-            f_fileOpen = *path;
-            return path;
-        }
-        popups::message(msgs[kOpenTitle], msgs[kOpenError]);
-    }
 }
 
 struct ViewLabels {
@@ -430,7 +403,7 @@ int LogSetOk(int, int, int event, int, int)
     }
     const int view = static_cast<int>(ui::numericValue(logPanel, kView));
     if (!leakTest) {
-        const std::optional<std::string> path = chooseLogFile();
+        const std::optional<std::string> path = chooseLogFile(msgs[kFileChoiceTitle]);
         if (!path) {
             closeLogSetupPanel();
             loggingOn = 0;
@@ -440,6 +413,10 @@ int LogSetOk(int, int, int event, int, int)
             return 1;
         }
         f_fileName = *path;
+        f_fileOpen = files::exists(*path) ? *path : std::string();
+        beginSessionFile(*path);
+    } else {
+        endSessionFile();  // the leak test's file is chosen at its first START
     }
     port::flushInput();
     logRecordsReceived = 0;

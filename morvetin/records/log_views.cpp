@@ -1,6 +1,7 @@
 #include "morvetin/records/log_views.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/graph_labels.h"
 #include "morvetin/records/leak_state.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/opened_file.h"
@@ -437,6 +439,10 @@ void displayLogGraphical()
         startExtremes();
     } else {
         updateExtremes();
+    }
+    if (g_display2ndGraph != 0) {
+        alignYLabels(logGraphHandle, loggraph::topGraph, loggraph::bottomGraph, std::abs(g_topMax),
+                     std::abs(g_bottomMax));
     }
     const double x = datacount + kAxisStart;
     ++datacount;

@@ -10,6 +10,7 @@
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
 #include "morvetin/records/opened_file.h"
+#include "morvetin/records/session_file.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 
@@ -98,6 +99,7 @@ int EndLogViewRecord(int, int, int event, int, int)
 {
     if (commit(event)) {
         discardView(logViewHandle);
+        endSessionFile();
         loggingOn = 0;
     }
     return 0;
@@ -110,6 +112,7 @@ int LogGraphExit(int, int, int event, int, int)
     }
     stopTimedLoggingOnExit();
     f_fileOpen.clear();
+    endSessionFile();
     displayMode = 0;
     discardView(logGraphHandle);
     loggingOn = 0;

@@ -1,6 +1,7 @@
 #include "morvetin/records/monitor_graph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/link/link_state.h"
+#include "morvetin/records/graph_labels.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/records_state.h"
@@ -300,6 +302,9 @@ void display_graphical()
     const bool withBottom = g_display2ndGraph == 1;
     if (datacount == 0) {
         setUpFirstPoint(withBottom);
+    }
+    if (withBottom) {
+        alignYLabels(handle(), panel::topGraph, panel::bottomGraph, std::abs(g_topMax), std::abs(g_bottomMax));
     }
     ++datacount;
     if (datacount > xTimeScale - kAxisGrowth) {

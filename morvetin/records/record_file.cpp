@@ -228,20 +228,32 @@ void setMON(std::string_view file, long long size)
     }
 }
 
+std::string nameExtension(std::string_view path)
+{
+    const std::size_t nameStart = path.find_last_of("\\/") + 1;  // 0 when no folder is named
+    const std::string_view name = path.substr(nameStart);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return "";
+    }
+    std::string extension(name.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
 int fileKindByName(std::string_view path, bool withProcedures)
 {
-    std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     struct Extension {
         const char* text;
         int kind;
     };
     constexpr Extension kExtensions[] = {
         {".imp", kImpFile}, {".log", kLogFile}, {".mon", kMonFile}, {".cal", kCalFile}};
-    for (const Extension& extension : kExtensions) {
-        if ((withProcedures || extension.kind != kCalFile) && lower.find(extension.text) != std::string::npos) {
-            return extension.kind;
+    const std::string extension = nameExtension(path);
+    for (const Extension& known : kExtensions) {
+        if ((withProcedures || known.kind != kCalFile) && extension == known.text) {
+            return known.kind;
         }
     }
     return 0;

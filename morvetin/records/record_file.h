@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "morvetin/records/record_fields.h"
@@ -16,9 +17,12 @@ void setLOG(std::string_view file, long long size);
 void setIMP(std::string_view file, long long size);
 void setMON(std::string_view file, long long size);
 
-// The kind of a record file by its name: the first of ".imp", ".log",
-// ".mon" (and, with `withProcedures`, ".cal") that stands anywhere in the
-// path, letter case ignored; 0 for none.
+// The extension of the file's own name (not of a folder on its path): from
+// its last '.', in lower case; "" when the name has none.
+std::string nameExtension(std::string_view path);
+// The kind of a record file by its name's extension: ".imp", ".log",
+// ".mon" (and, with `withProcedures`, ".cal"), letter case ignored; 0 for
+// any other.
 inline constexpr int kCalFile = 5;
 int fileKindByName(std::string_view path, bool withProcedures);
 // Runs the opener of `kind` (.imp, .log or .mon) on the file.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
+#include "morvetin/records/graph_labels.h"
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_file.h"
@@ -350,6 +351,7 @@ void placeCursors(int number)
 
 void showGraphView()
 {
+    alignYLabels(viewFileHandle, graphview::upperGraph, graphview::lowerGraph, f_pr1max, f_pr2max);
     showGraphSummary();
     const bool events = usesEventNumbering();
     plotGraphs(events);

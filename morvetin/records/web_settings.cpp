@@ -35,8 +35,6 @@ constexpr int refreshSeconds = 10;
 constexpr int webRecords = 11;
 }  // namespace webpanel
 
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 constexpr int kInternetActive = 356;
 constexpr int kShortestRefresh = 15;  // seconds
 constexpr std::size_t kAddressLength = kWebAddressSize - 1;
@@ -182,13 +180,8 @@ int update_webCfg(int, int, int event, int, int)
     if (!entriesAccepted()) {
         return 1;
     }
-    bool read = false;
-    patchConfigImage([&read] {
-        read = true;
-        storeEntries();
-    });
-    if (!read) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+    if (!patchConfigImage(storeEntries)) {
+        reportConfigNotStored();
         return 1;
     }
     switchPublishing();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "morvetin/link/ascii_line.h"
+#include "morvetin/link/helpers.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/shell/adjustment_state.h"
@@ -73,7 +76,20 @@ void confirmPoint(const char* title, const std::string& valueText)
 // A point in the display unit, as the module takes it: mbar.
 double inMbar(double value) { return value / g_conversionFactor * kMbarPerBar; }
 
-void sendPoint(char point, const std::string& text) { setAlmo("CP", text, point); }
+// Sends a point; false when its value is no number: nothing is sent, the
+// failure is shown and the adjustment is marked aborted, so that the
+// module leaves its calibration mode without taking the points.
+bool sendPoint(char point, double value, int decimals = textfmt::kDefaultDecimals, std::size_t width = 0)
+{
+    const std::optional<std::string> text = wireNumber(value, decimals, width);
+    if (!text) {
+        popups::message("Zero Span", msgs[kFailed]);
+        g_abortzerospan = 1;
+        return false;
+    }
+    setAlmo("CP", *text, point);
+    return true;
+}
 
 struct PointLimits {
     double minimum;
@@ -172,7 +188,7 @@ void writeAlmoPoint()
 {
     confirmPoint("Zero And Span", textfmt::real(g_almoValue, kPointDecimals));
     closeAlmoPointPanel();
-    sendPoint(static_cast<char>(g_doingAlmoPoint), textfmt::real(inMbar(g_almoValue), 0, kPointFieldWidth));
+    sendPoint(static_cast<char>(g_doingAlmoPoint), inMbar(g_almoValue), 0, kPointFieldWidth);
     g_almoPointDone = 1;
     pumpAdjustmentEvents();
 }
@@ -234,7 +250,7 @@ int exitabszero(int, int, int event, int, int)
 
 int almoSendAbsoluteZero()
 {
-    sendPoint('1', textfmt::real(g_setAbsoluteZero));
+    sendPoint('1', g_setAbsoluteZero);
     g_almoPointDone = 1;
     lastAlmoValueSet = g_setAbsoluteZero;
     return 0;
@@ -265,7 +281,7 @@ int setvacpointOk(int, int, int event, int, int)
     g_almovacValue = static_cast<float>(ui::numericValue(almovacP, kVacuumValue));
     confirmPoint(pMsg[kVacuumCaption], textfmt::real(g_almovacValue, kVacuumDecimals, kPointFieldWidth));
     closeVacuumPanel();
-    sendPoint('1', textfmt::real(inMbar(g_almovacValue), kVacuumDecimals, kPointFieldWidth));
+    sendPoint('1', inMbar(g_almovacValue), kVacuumDecimals, kPointFieldWidth);
     pumpAdjustmentEvents();
     return 0;
 }
@@ -274,7 +290,11 @@ int setvacpointOk(int, int, int event, int, int)
 
 int almoSpan()
 {
-    sendPoint(static_cast<char>('2' + g_almoaddpoint), textfmt::real(inMbar(g_normspanValue)));
+    if (!sendPoint(static_cast<char>('2' + g_almoaddpoint), inMbar(g_normspanValue))) {
+        check_g_abortzerospan();
+        ui::resumeTimers();
+        return 1;
+    }
     pumpAdjustmentEvents();
     sendAlmoPlain("CA");
     const bool accepted = queryAlmo("RE") && g_ALMO_error_code == 0;

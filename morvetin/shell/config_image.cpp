@@ -8,8 +8,10 @@
 #include "morvetin/link/helpers.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/popups.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr char kDefaultUserName[] = "A.N Other";
 constexpr double kNewUploadInterval = 15.0;
 constexpr std::int32_t kNewRefreshSeconds = 15;
 constexpr std::int32_t kNewWebRecords = 10;
+
+constexpr int kOpenFileTitle = 170;  // messages
+constexpr int kOpenFileError = 48;
 
 constexpr std::string_view kConfigFiles[10] = {
     "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\vlm.cfg",
@@ -236,7 +241,16 @@ bool readConfigImage()
     return true;
 }
 
-void writeConfigImage() { writeImageFile(); }
+bool writeConfigImage() { return writeImageFile(); }
+
+void reportConfigNotStored() { popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]); }
+
+void storeConfigImage()
+{
+    if (!writeConfigImage()) {
+        reportConfigNotStored();
+    }
+}
 
 bool patchConfigImage(const std::function<void()>& change)
 {

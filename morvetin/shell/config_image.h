@@ -91,8 +91,14 @@ std::string configFileName();
 // Reads the file into `cfg_buffer` (as far as it goes); false when the file
 // cannot be read.
 bool readConfigImage();
-// Writes all 2000 bytes of `cfg_buffer` over the file.
-void writeConfigImage();
+// Writes all 2000 bytes of `cfg_buffer` over the file; false when it could
+// not be written (the file then keeps what it held).
+bool writeConfigImage();
+// Tells the person that a configuration file was not written: "OpenFile" /
+// "Error opening file".
+void reportConfigNotStored();
+// Writes the image and tells the person when it could not be written.
+void storeConfigImage();
 
 // The way every setting writer changes the file: reads it into
 // `cfg_buffer` (blank where a short file ends), lets `change` set the

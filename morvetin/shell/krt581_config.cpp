@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "morvetin/link/ascii_line.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/going_online.h"
+#include "morvetin/link/helpers.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/shell/config_image.h"
 #include "morvetin/shell/instrument_config.h"
@@ -72,8 +74,6 @@ std::string digit(int value) { return std::string(1, static_cast<char>('0' + val
 // The output value in 2 digits below 100, else in 3.
 std::string outputValueText(int value) { return textfmt::zeroPadded(value, value < 100 ? 2 : 3); }
 
-std::string alarmText(float limit) { return textfmt::real(limit, 1, 4); }
-
 void failed() { popups::message(kUpdateTitle, "Failed "); }
 
 // One "SF" set line, then the error read that tells whether it was taken.
@@ -134,6 +134,19 @@ bool sendFunctions(int panel, bool& changed)
                        [&](const RingFunction& function) { return sendRingFunction(panel, function, changed); });
 }
 
+// An alarm limit, percent of range, as the indicator takes it.
+bool sendAlarmLimit(int item, float limit)
+{
+    constexpr int kLimitDecimals = 1;
+    constexpr std::size_t kLimitWidth = 4;
+    const std::optional<std::string> text = wireNumber(limit, kLimitDecimals, kLimitWidth);
+    if (!text) {
+        failed();
+        return false;
+    }
+    return sendSetting(item, *text);
+}
+
 // The alarm function and, while it is on, its limits (percent of range).
 bool sendAlarm(int panel, bool& changed)
 {
@@ -153,7 +166,7 @@ bool sendAlarm(int panel, bool& changed)
     }
     changed = true;
     krt581alarmstatusC = static_cast<std::uint8_t>(value);
-    return value == 0 || (sendSetting(kHighAlarmItem, alarmText(high)) && sendSetting(kLowAlarmItem, alarmText(low)));
+    return value == 0 || (sendAlarmLimit(kHighAlarmItem, high) && sendAlarmLimit(kLowAlarmItem, low));
 }
 
 // ---- logging settings ----

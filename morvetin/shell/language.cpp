@@ -40,7 +40,9 @@ void setLanguage(int, int, int) {}
 
 void writetocfg(std::int8_t language)
 {
-    patchConfigDigit(cfg::kLanguage, language);
+    if (!patchConfigDigit(cfg::kLanguage, language)) {
+        reportConfigNotStored();
+    }
     loadPan(kMainPanelSelector);
     loadPan(kMenuBarSelector);
     showModeText(language);

@@ -22,10 +22,9 @@ constexpr PanelText label(int control, int caption) { return {TextTarget::Label,
 constexpr PanelText fixedLabel(int control, const char* text) { return {TextTarget::Label, control, TextSource::Fixed, 0, text, 0, 0}; }
 constexpr PanelText textValue(int control, int caption) { return {TextTarget::TextValue, control, TextSource::Caption, caption, nullptr, 0, 0}; }
 constexpr PanelText textBox(int control, int caption) { return {TextTarget::TextBox, control, TextSource::Caption, caption, nullptr, 0, 0}; }
-// A ring item whose value is its index.
+// A ring item whose value is its index, so that every item can be chosen
+// by its value.
 constexpr PanelText ringItem(int ring, int index, int caption) { return {TextTarget::RingItem, ring, TextSource::Caption, caption, nullptr, index, index}; }
-// A ring item of value 0: the modem panel reads its rings by item index.
-constexpr PanelText ringItemOfValue0(int ring, int index, int caption) { return {TextTarget::RingItem, ring, TextSource::Caption, caption, nullptr, index, 0}; }
 
 // ---- selector 0: the main menu bars ----
 
@@ -246,8 +245,7 @@ constexpr PanelText kModemStatus[] = {title(330), label(3, 331), label(2, 333), 
 
 constexpr PanelText kModemSettings[] = {
     title(335), label(4, 331), label(6, 337), label(5, 340), label(3, 171), label(8, 336),
-    ringItemOfValue0(6, 0, 339), ringItemOfValue0(6, 1, 338), ringItemOfValue0(5, 1, 341),
-    ringItemOfValue0(5, 0, 342),
+    ringItem(6, 0, 339), ringItem(6, 1, 338), ringItem(5, 1, 341), ringItem(5, 0, 342),
 };
 
 constexpr PanelText kWebPublishing[] = {

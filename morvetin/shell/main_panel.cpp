@@ -5,12 +5,14 @@
 
 namespace {
 
-// Rows 3, 4 and 5 (KORBE, FENDAL, TORVIK) hold 2 in every column; columns
-// 3, 6, 7, 8, 9, 11 and 22 are not used.
+// Rows 4 and 5 (FENDAL, TORVIK) hold 2 in every column, and row 3 (KORBE)
+// too but for its online LED; columns 3, 6, 7, 8, 9, 11 and 22 are not used.
 constexpr std::array<std::int32_t, kMainPanelRoles> kRx3Panel = {
     5, 11, 12, 0, 9, 10, 0, 0, 0, 0, 26, 0, 2, 3, 4, 6, 7, 8, 16, 17, 19, 13, 0, 18, 27, 15};
 constexpr std::array<std::int32_t, kMainPanelRoles> kUnitPanel = {
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+constexpr std::array<std::int32_t, kMainPanelRoles> kKorbePanel = {
+    2, 2, 12, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 constexpr std::array<std::int32_t, kMainPanelRoles> kVlmPanel = {
     2, 5, 6, 0, 3, 4, 0, 0, 0, 0, 12, 0, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 0, 8, 18, 11};
 constexpr std::array<std::int32_t, kMainPanelRoles> kRx3avPanel = {
@@ -30,7 +32,7 @@ const char instrumentText[10][7] = {"PC    ", "RX3PRO", "VLM   ", "KORBE ", "FEN
 const char morveversion[10][5] = {"2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03", "2.03"};
 
 const MainPanelIds mainPBoxID = {
-    kRx3Panel, kRx3Panel, kVlmPanel, kUnitPanel, kUnitPanel,
+    kRx3Panel, kRx3Panel, kVlmPanel, kKorbePanel, kUnitPanel,
     kUnitPanel, kRx3avPanel, kAlmoPanel, kRx3isPanel, kKrt581Panel,
 };
 

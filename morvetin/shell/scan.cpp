@@ -13,6 +13,7 @@
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/monitor.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/adjustment_state.h"
 #include "morvetin/shell/display_mirror.h"
@@ -25,6 +26,7 @@
 #include "morvetin/shell/run_flags.h"
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
+#include "platform/events.h"
 #include "platform/format.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -175,8 +177,9 @@ void giveUpWhenLost()
 }
 
 // While a session runs the scan only serves it: the waiting data goes to
-// the acquisition step, or else the open session view is refreshed. True
-// when the tick was the session's.
+// the acquisition step, or else the open session view is refreshed and the
+// records that have waited long enough reach the disk. True when the tick
+// was the session's.
 bool servedSession(bool running, bool (*waiting)(), void (*refreshView)())
 {
     if (!running) {
@@ -186,6 +189,7 @@ bool servedSession(bool running, bool (*waiting)(), void (*refreshView)())
         checkLogging();
     } else {
         refreshView();
+        checkpointWhenDue();
     }
     return true;
 }
@@ -499,6 +503,9 @@ void get_RX3_display()
     if (unitOnline == 0) {
         return;
     }
+    // A scan reads the instrument in several steps that share the receive
+    // buffer; a key press or a Disconnect waits until it has ended.
+    const events::InputHold hold;
     if (g_displayingPressure == 0) {
         std::strcpy(g_resetinternet, "RESETNO");
     }

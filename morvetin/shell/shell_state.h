@@ -65,8 +65,10 @@ struct ShellState {
     // ---- configuration image ----
     char cfg_buffer[kConfigImageSize] = {};
     char CFG_PATH[26] = {};
-    char msExcelPath[101] = "c:\\Program Files\\Microsoft Office\\Office\\excel ";
-    char msWordPath[101] = "c:\\Program Files\\Microsoft Office\\Office\\winword ";
+    // A new image opens the exported files in the person's own office
+    // programs.
+    char msExcelPath[101] = "xdg-open ";
+    char msWordPath[101] = "xdg-open ";
 
     ShellState()
     {

@@ -29,13 +29,18 @@ void closePortWhenOnline(bool hangUpModem)
     comsStatus = serial::close(comsport);
 }
 
-void writeOwnCfg() { files::writeWhole(kOwnCfgPath, files::Bytes{static_cast<std::uint8_t>('0' + g_morvefor), 0}); }
+void writeOwnCfg()
+{
+    if (!files::writeWhole(kOwnCfgPath, files::Bytes{static_cast<std::uint8_t>('0' + g_morvefor), 0})) {
+        reportConfigNotStored();
+    }
+}
 
 // Counts are stored as whole numbers, cut toward zero. A missing file is
-// not created.
+// not created; a file that is there and cannot be written is reported.
 void storeOverloadHistory()
 {
-    patchConfigImage([] {
+    const bool stored = patchConfigImage([] {
         for (int i = 0; i < kAlmoOverloadSlots; ++i) {
             const int slot = cfg::kOverloadSlotStride * i;
             setCfgInt32(cfg::kOverloadSerials + slot, g_almoOverLoads[i].serial);
@@ -44,6 +49,9 @@ void storeOverloadHistory()
         setCfgDigit(cfg::kOverloadSlotAssigned, g_almocfgIndexAt);
         cfg_buffer[cfg::kWritten] = 0;
     });
+    if (!stored && files::exists(configFileName())) {
+        reportConfigNotStored();
+    }
 }
 
 void endWebBridge()

@@ -10,6 +10,7 @@
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/leak_state.h"
 #include "morvetin/records/opened_file.h"
+#include "morvetin/records/record_header.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/config_image.h"
 #include "morvetin/shell/localisation.h"
@@ -21,6 +22,8 @@
 #include "morvetin/shell/texts.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/format.h"
+#include "platform/popups.h"
 #include "platform/print.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -46,6 +49,23 @@ constexpr std::int32_t kMonitorPoints = 100000;
 
 constexpr int kMaxPageOffset = 10;
 constexpr float kMaxUserFactor = 100000.0f;
+
+constexpr int kFileErrorTitle = 32;  // messages
+constexpr int kOpenFileError = 48;
+
+// ---- the data folder ----
+
+// The data folder is where every record, certificate and procedure is
+// saved: a new installation gets it owner-only, like the root. Whole-file
+// writes cut short by a crash or kill left temporaries behind; they go.
+void prepareDataFolder()
+{
+    files::removeStaleTemporaries();
+    if (!files::makeFolder(defaultPath)) {
+        popups::message(msgs[kFileErrorTitle],
+                        textfmt::join(msgs[kOpenFileError], "\n", files::map(defaultPath).string()));
+    }
+}
 
 // ---- reading the image ----
 
@@ -119,7 +139,7 @@ void applyUserUnits()
         const int unit = kFirstUserUnit + i;
         copyText(unittext[unit], cfg::kUserUnitText + cfg::kUserUnitTextSize * i, cfg::kUserUnitTextSize);
         const float factor = cfgHexFloat32(cfg::kUserUnitFactor + cfg::kHexFloatSize * i);
-        const bool usable = !std::isnan(factor) && factor >= 0.0f && factor <= kMaxUserFactor;
+        const bool usable = !std::isnan(factor) && factor > 0.0f && factor <= kMaxUserFactor;
         unittextConv[unit] = usable ? factor : 1.0;
     }
 }
@@ -223,7 +243,7 @@ void storeSerialSettings()
 {
     const auto* found = std::find(std::begin(baudarray), std::end(baudarray), baudrate);
     setCfgPortSettings(found != std::end(baudarray) ? std::optional<int>(found - std::begin(baudarray)) : std::nullopt);
-    writeConfigImage();
+    storeConfigImage();
 }
 
 void takeModemSettings()
@@ -241,7 +261,7 @@ void storeModemSettings()
     cfg_buffer[cfg::kDialLetter] = modem_pulse_tone;
     cfg_buffer[cfg::kModemResultMode] = modem_result_mode;
     cfg_buffer[cfg::kWritten] = 0;
-    writeConfigImage();
+    storeConfigImage();
 }
 
 // ---- the configuration file ----
@@ -251,8 +271,9 @@ void storeModemSettings()
 void createConfigFile(int first)
 {
     fillNewConfigImage(first == 1);
-    writeConfigImage();
+    storeConfigImage();
     applyUserNames();
+    applySelectedUserName();
     applyPassword();
     applyHeaderAndFooter();
     applyWebSettings();
@@ -369,6 +390,7 @@ void startProgram()
 {
     print::setFont("Courier New", 14);
     std::strcpy(logEventTimeTypeText, "/seconds");
+    prepareDataFolder();
     loadRememberedFamily();
     startitoff(1);
 }
@@ -378,7 +400,9 @@ void loadRememberedFamily()
     const auto own = files::readWhole(kOwnCfgPath);
     if (!own) {
         g_morvefor = kDefaultFamily;
-        files::writeWhole(kOwnCfgPath, files::Bytes{'0' + kDefaultFamily, 0});
+        if (!files::writeWhole(kOwnCfgPath, files::Bytes{'0' + kDefaultFamily, 0})) {
+            reportConfigNotStored();
+        }
         return;
     }
     const int family = own->empty() ? -1 : own->front() - '0';

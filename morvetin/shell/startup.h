@@ -15,12 +15,13 @@ extern const std::array<int, kFamilyCount> mainpanelfor;
 extern const std::array<int, kFamilyCount> menubarfor;
 
 // The entry's steps before the event loop: printing, the logging time
-// text, the family choice and `startitoff(1)`.
+// text, the data folder (made when missing, cleared of the temporaries of
+// writes that a crash cut short), the family choice and `startitoff(1)`.
 void startProgram();
 
 // Sets `g_morvefor` from own.cfg. A missing file gives family 1 and is
-// created holding it; a first byte that is not a family digit gives
-// family 1 too.
+// created holding it (a failed write is reported); a first byte that is
+// not a family digit gives family 1 too.
 void loadRememberedFamily();
 
 // Builds the user interface of the family `g_morvefor` holds. `first` is 1

@@ -318,14 +318,14 @@ constexpr CaptionRow kFrenchCaptions = {{
     "Mode", "Visualiser", "Graphique", "Texte", "Contr\xF4ler", "Fichier", "Afficher", "Tableau", "Importer",
     "Imprimer",
     // 10
-    "Convertir", "Enregistrer", "Certificat", "Nouveau", "Modifier", "Supprimer", "RS232", "Config", "Test",
+    "Convertir", "Enregistrement", "Certificat", "Nouveau", "Modifier", "Supprimer", "RS232", "Config", "Test",
     "R\xE9glages",
     // 20
     "Changer mot de passe", "R\xE9glages RX3 Pro", "Configuration RX3 Pro", "N\xB0 certificat instrument", "",
     "Mise en page certificat", "Noms d'utilisateurs", "Chemin de conversion", "Proc\xE9" "dure d'\xE9talonnage",
     "Langage:",
     // 30
-    "T\xE9l\xE9" "charger langage", "Morvetin Monitor & Control-Software V2.03", "Pression", "Maximum", "Minimum",
+    "T\xE9l\xE9" "charger langue", "Morvetin Monitor & Control-Software V2.03", "Pression", "Maximum", "Minimum",
     "Mode unit\xE9", "\xC9tat communication", "QUITTER", "Nouvelle proc\xE9" "dure d'\xE9talonnage",
     "Nom du fichier:",
     // 40
@@ -335,7 +335,7 @@ constexpr CaptionRow kFrenchCaptions = {{
     "Pression", "Points mont\xE9" "e:", "Points descente:", "Point \xE9tal.:", "Valeur:", "Texte:", "Imprimer",
     "Exporter", "Enregistrer", "Quitter",
     // 60
-    "T\xE9l\xE9" "charger un langage", "Langage", "Nb de messages:", "Envoi:", "Message:", "Somme contr\xF4le:",
+    "T\xE9l\xE9" "charger une langue", "Langue", "Nb de messages:", "Envoi:", "Message:", "Somme contr\xF4le:",
     "Taille", "\xC9tat comm.:", "D\xE9marrer transfert", "Quitter",
     // 70
     "Mise en page certificat", "D\xE9" "calage en-t\xEAte:", "Annuler", "Appliquer",
@@ -370,7 +370,7 @@ constexpr CaptionRow kFrenchCaptions = {{
     "Texte", "Graphique", "Dur\xE9" "e fuite", "Intervalle d'enreg.", "Nombre d'enreg. requis", "OK", "ANNULER",
     "Configuration port PC", "D\xE9" "bit en bauds", "Port COM",
     // 170
-    "Bits de stop", "Annuler", "OK", "Configuration unit\xE9 RX3 Pro", "N\xB0 s\xE9rie RX3 Pro:", "Langage",
+    "Bits de stop", "Annuler", "OK", "Configuration unit\xE9 RX3 Pro", "N\xB0 s\xE9rie RX3 Pro:", "Langue",
     "R\xE9solution:", "Comp. temp\xE9rature:", "\xC9tat RS232:", "\xC9tat enreg.:",
     // 180
     "Unit\xE9:", "N\xB0 de s\xE9rie:", "Type unit\xE9:", "Limite \xE9tendue:", "Minimum", "Maximum", "Surcharge",
@@ -571,7 +571,7 @@ constexpr CaptionRow kItalianCaptions = {{
     "Scarica una lingua", "Lingua", "N. messaggi:", "Invio:", "Messaggio:", "Checksum:", "Dimensione", "Stato com.:",
     "Avvia scaricamento", "Esci",
     // 70
-    "Formato certificato", "Offset intestazione:", "Cancella", "Applica", "Visualizzazione testo in tempo reale",
+    "Formato certificato", "Offset intestazione:", "Annulla", "Applica", "Visualizzazione testo in tempo reale",
     "In attesa dei record", "Nome file:", "N. serie RX3 Pro:", "N. serie PM:", "Ora inizio:",
     // 80
     "Massimo", "Min:", "Flag allarme:", "N. record", "Dati record", "RX3 Pro", "EVENTO", "AVVIO", "STOP",
@@ -583,7 +583,7 @@ constexpr CaptionRow kItalianCaptions = {{
     "Pressione iniziale:", "N. record:", "Tasso perdita:", "AVVIO", "ESCI", "Registrazione grafica",
     "N. serie RX3 Pro:", "N. serie PM:", "Flag allarme", "Avviato",
     // 110
-    "N. record", "EVENTO", "AVVIO", "STOP", "ESCI", "Numero certificato", "N. certificato RX3 Pro", "Cancella", "OK",
+    "N. record", "EVENTO", "AVVIO", "STOP", "ESCI", "Numero certificato", "N. certificato RX3 Pro", "Annulla", "OK",
     "Parametri unit\xE1 certificato",
     // 120
     "Tipo strumento", "Indicatore", "Trasmettitore", "Uscita trasduttore / trasmettitore",
@@ -601,13 +601,13 @@ constexpr CaptionRow kItalianCaptions = {{
     "Testo", "Grafico", "Durata perdita", "Intervallo registrazione", "Numero di record richiesti", "OK", "CANCELLA",
     "Configurazione porta PC", "Velocit\xE1 (baud)", "Porta COM",
     // 170
-    "Bit di stop", "Cancella", "OK", "Configurazione unit\xE1 RX3 Pro", "N. serie RX3 Pro:", "Lingua",
+    "Bit di stop", "Annulla", "OK", "Configurazione unit\xE1 RX3 Pro", "N. serie RX3 Pro:", "Lingua",
     "Risoluzione:", "Comp. temperatura:", "Stato RS232:", "Stato registrazione:",
     // 180
     "Unit\xE1:", "N. di serie:", "Tipo unit\xE1:", "Limite campo:", "Minimo", "Massimo", "Sovraccarico",
     "Precisione", "OK", "Nomi utente certificato",
     // 190
-    "Numero utente", "Elenco utenti", "Utente attivo", "Cancella", "OK", "Monitoraggio grafico", "Max.", "Min.",
+    "Numero utente", "Elenco utenti", "Utente attivo", "Annulla", "OK", "Monitoraggio grafico", "Max.", "Min.",
     "Flag allarme", "N. serie PM",
     // 200
     "Avviato", "N. rec.", "SALVA", "AVVIO", "STOP", "ESCI", "Dati certificato", "Lettura strumento",
@@ -617,7 +617,7 @@ constexpr CaptionRow kItalianCaptions = {{
     "Acquisisci lettura", "Prec.", "Succ.", "Pannello impostazioni",
     // 220
     "Pannello princ. cert.", "Modifica password", "Vecchia password", "Nuova password", "Ripeti nuova password",
-    "OK", "Cancella", "Verifica password", "Password:", "Interrompi",
+    "OK", "Annulla", "Verifica password", "Password:", "Interrompi",
     // 230
     "Risultati perdita", "Inizio", "Fine ", "Variazione", "Ora", "Data", "Pressione:", "Tasso perdita:", "Ammesso:",
     "ESITO:",
@@ -629,7 +629,7 @@ constexpr CaptionRow kItalianCaptions = {{
     "Visualizza", "Stampa cert.", "Salva", "Esci",
     // 260
     "Visualizza formato certificato", "Esci", "Percorso conversione MS-Excel / MS-Word", "Percorso MS-Excel",
-    "Percorso MS-Word", "Sfoglia", "Sfoglia", "Cancella", "OK", "Dati registrati",
+    "Percorso MS-Word", "Sfoglia", "Sfoglia", "Annulla", "OK", "Dati registrati",
     // 270
     "File:", "N. serie RX3 Pro:", "N. serie PM:", "Flag allarme", "Massimo", "Minimo", "Record", "Ora", "Avviato",
     "Fine",
@@ -731,7 +731,7 @@ constexpr MessageRow kEnglishMessages = {{
     "Please enter valid instrument full range", "Full range", "Please Enter full range", "Cal points up",
     // 190
     "Must have more than one point", "Cal points down", "Cal vac. points up", "Cal vac. points down",
-    "Excel conversion", "The software will open Excel and write to a predefined file, morvetin.xls.",
+    "Excel conversion", "The software will write to a predefined file, morvetin.xlsx, and open it in Excel.",
     "It is up to the user to store this in the desired file, other than the default file.",
     "Please check path for excel ", "Please check for default file,morvetin.xls", "connect",
     // 200
@@ -891,7 +891,7 @@ constexpr MessageRow kGermanMessages = {{
     "Bitte g\xFCltigen Ger\xE4te-Endwert eingeben", "Endwert", "Bitte Endwert eingeben", "Kal.-Punkte auf",
     // 190
     "Mehr als ein Punkt erforderlich", "Kal.-Punkte ab", "Kal. Vak.-Punkte auf", "Kal. Vak.-Punkte ab",
-    "Excel-Konvertierung", "Die Software \xF6" "ffnet Excel und schreibt in die vordefinierte Datei morvetin.xls.",
+    "Excel-Konvertierung", "Die Software schreibt in die vordefinierte Datei morvetin.xlsx und \xF6" "ffnet sie in Excel.",
     "Der Benutzer muss die Daten selbst in einer anderen als der Standarddatei speichern.",
     "Bitte Excel-Pfad pr\xFC" "fen ", "Bitte Standarddatei morvetin.xls pr\xFC" "fen", "verbinden",
     // 200
@@ -986,7 +986,7 @@ constexpr MessageRow kFrenchMessages = {{
     "Visualisation: ouvrir fichier", "Erreur d'ouverture du fichier", "Sauvegarde fichier",
     // 50
     "Fichier sauvegard\xE9", "Demande mode visualisation", "Visualisation graphique", "Visualisation texte",
-    "Demande de fuite", "Dur\xE9" "e de fuite non r\xE9gl\xE9" "e", "Veuillez r\xE9gler le temps ",
+    "Demande de test d'\xE9tanch\xE9it\xE9", "Dur\xE9" "e de fuite non r\xE9gl\xE9" "e", "Veuillez r\xE9gler le temps ",
     "R\xE9glez l'intervalle \xE0 2 secondes ou plus", "L'intervalle d\xE9passe la dur\xE9" "e de fuite ",
     "Veuillez modifier",
     // 60
@@ -1043,7 +1043,7 @@ constexpr MessageRow kFrenchMessages = {{
     // 190
     "Il faut plus d'un point", "Points \xE9tal. descente", "Points \xE9tal. vide mont\xE9" "e",
     "Points \xE9tal. vide descente", "Conversion Excel",
-    "Le logiciel va ouvrir Excel et \xE9" "crire dans le fichier pr\xE9" "d\xE9" "fini morvetin.xls.",
+    "Le logiciel va \xE9" "crire dans le fichier pr\xE9" "d\xE9" "fini morvetin.xlsx et l'ouvrir dans Excel.",
     "L'utilisateur doit l'enregistrer dans le fichier voulu, autre que celui par d\xE9" "faut.",
     "V\xE9rifiez le chemin d'Excel ", "V\xE9rifiez le fichier par d\xE9" "faut, morvetin.xls", "connexion",
     // 200
@@ -1064,8 +1064,8 @@ constexpr MessageRow kFrenchMessages = {{
     "R\xE9ponse inconnue", "\xC9" "chec du transfert des enreg.",
     "T\xE9l\xE9" "charger proc\xE9" "dure d'\xE9talonnage", "Termin\xE9", "Nom du fichier \xE0 modifier",
     // 240
-    "T\xE9l\xE9" "charger langage", "\xC9" "chec de communication ", "T\xE9l\xE9" "charg\xE9",
-    "Langage \xE0 t\xE9l\xE9" "charger", "Ouvrir anglais", "Introuvable ", "Fichier vide ", "Langage \xE0 modifier",
+    "T\xE9l\xE9" "charger langue", "\xC9" "chec de communication ", "T\xE9l\xE9" "charg\xE9",
+    "Langue \xE0 t\xE9l\xE9" "charger", "Ouvrir anglais", "Introuvable ", "Fichier vide ", "Langue \xE0 modifier",
     "visualiser", "Contr\xF4ler",
     // 250
     "IPM", "EPM", "Temp", "deg.C", "    ", "  % ", "NOT CALIBRATED", "** NO MOD", " * OVERLOAD *", " ** WARNING",
@@ -1133,7 +1133,7 @@ constexpr MessageRow kSpanishMessages = {{
     "Otro", "Configuraci\xF3n Pro", "Unidad no activa", "Morvetin Monitor/Control Software Ver2.00c", "", "", "",
     "Extensi\xF3n de archivo", "Debe ser .imp, .log  o .mon", "No se puede obtener el tama\xF1o",
     // 30
-    "No se encontraron registros", "Abortando la operaci\xF3n", "Error de archivo",
+    "No se encontraron registros", "Cancelando la operaci\xF3n", "Error de archivo",
     "Extensi\xF3n de archivo no v\xE1lida", "Ya se est\xE1 registrando", "Registrando", "Archivo de registros",
     "Guardar registros", "Solicitud de importaci\xF3n", "Registros recibidos.  \xBFGuardar? ",
     // 40
@@ -1141,9 +1141,9 @@ constexpr MessageRow kSpanishMessages = {{
     "Monitor: guardar archivo", "El archivo ya existe.  \xBFSobrescribir S/N?", "\xBFSobrescribir S/N?",
     "Monitor: abrir archivo", "Error al abrir el archivo", "Guardar archivo",
     // 50
-    "Archivo guardado", "Solicitud modo monitor", "Monitor gr\xE1" "fico", "Monitor texto", "Solicitud de fuga",
-    "Duraci\xF3n de fuga no fijada", "Fije el tiempo ", "Fije el intervalo en 2 segundos o m\xE1s",
-    "El intervalo supera la duraci\xF3n de fuga ", "Por favor, cambie",
+    "Archivo guardado", "Solicitud modo monitor", "Monitor gr\xE1" "fico", "Monitor texto",
+    "Solicitud de prueba de fugas", "Duraci\xF3n de fuga no fijada", "Fije el tiempo ",
+    "Fije el intervalo en 2 segundos o m\xE1s", "El intervalo supera la duraci\xF3n de fuga ", "Por favor, cambie",
     // 60
     "segundos", "minutos", "horas", "d\xED" "as", "Archivo registro/fuga", "Fuga: abrir archivo", "Importar",
     "Hecho", "N\xBA de registros recibidos", "Archivo actualizado",
@@ -1195,7 +1195,7 @@ constexpr MessageRow kSpanishMessages = {{
     // 190
     "Debe haber m\xE1s de un punto", "Puntos cal. bajada", "Puntos cal. vac\xEDo subida",
     "Puntos cal. vac\xEDo bajada", "Conversi\xF3n a Excel",
-    "El programa abrir\xE1 Excel y escribir\xE1 en el archivo predefinido morvetin.xls.",
+    "El programa escribir\xE1 en el archivo predefinido morvetin.xlsx y lo abrir\xE1 en Excel.",
     "El usuario debe guardarlo en el archivo deseado, distinto del predeterminado.", "Compruebe la ruta de Excel ",
     "Compruebe el archivo predeterminado, morvetin.xls", "conectar",
     // 200
@@ -1289,7 +1289,7 @@ constexpr std::array<const char*, kItalianOwnMessageCount> kItalianOwnMessages =
     "Il file esiste gi\xE1.  Sovrascrivere S/N?", "Sovrascrivere S/N?", "Monitor: apri file", "Errore apertura file",
     "Salvataggio file",
     // 50
-    "File salvato", "Richiesta modalit\xE1 monitor", "Monitor grafico", "Monitor testo", "Richiesta perdita",
+    "File salvato", "Richiesta modalit\xE1 monitor", "Monitor grafico", "Monitor testo", "Richiesta prova di tenuta",
     "Durata perdita non impostata", "Impostare il tempo ", "Impostare l'intervallo a 2 secondi o superiore",
     "L'intervallo supera la durata della perdita ", "Modificare",
     // 60
@@ -1340,7 +1340,7 @@ constexpr std::array<const char*, kItalianOwnMessageCount> kItalianOwnMessages =
     "Inserire un fondo scala valido dello strumento", "Fondo scala", "Inserire il fondo scala", "Punti tar. salita",
     // 190
     "Servono almeno due punti", "Punti tar. discesa", "Punti tar. vuoto salita", "Punti tar. vuoto discesa",
-    "Conversione Excel", "Il programma aprir\xE1 Excel e scriver\xE1 nel file predefinito morvetin.xls.",
+    "Conversione Excel", "Il programma scriver\xE0 nel file predefinito morvetin.xlsx e lo aprir\xE0 in Excel.",
     "Spetta all'utente salvarlo nel file desiderato, diverso da quello predefinito.",
     "Controllare il percorso di Excel ", "Controllare il file predefinito, morvetin.xls", "connetti",
     // 200

@@ -1,6 +1,7 @@
 #include "morvetin/shell/user_units.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,7 @@ constexpr int kAlreadyUsed = 338;
 constexpr int kOpenFileTitle = 170;
 constexpr int kOpenFileError = 48;
 constexpr char kBlankName[] = "Sorry, cannot use blanks for unit text";
+constexpr char kFactorNotAboveZero[] = "Sorry, the units per bar must be a number above 0";
 constexpr std::size_t kNameLength = cfg::kUserUnitTextSize;
 
 using Names = std::array<std::string, 2>;
@@ -49,7 +51,7 @@ std::string_view unitText(int unit) { return {unittext[unit], kNameLength}; }
 
 // Shows a popup for every check the names fail, in order; true when they
 // pass them all.
-bool namesAccepted(const Names& names)
+bool entriesAccepted(const Names& names)
 {
     bool accepted = true;
     const auto refuse = [&accepted](const UserUnitSlot& slot, const char* text) {
@@ -70,6 +72,14 @@ bool namesAccepted(const Names& names)
     for (std::size_t i = 0; i < kSlots.size(); ++i) {
         if (names[i] == blank) {
             refuse(kSlots[i], kBlankName);
+        }
+    }
+    // A reading is multiplied by the factor and a value sent to the
+    // instrument divided by it.
+    for (const UserUnitSlot& slot : kSlots) {
+        const double factor = ui::numericValue(user_units_panel, slot.factorControl);
+        if (!(std::isfinite(factor) && factor > 0.0)) {
+            refuse(slot, kFactorNotAboveZero);
         }
     }
     return accepted;
@@ -123,7 +133,7 @@ int update_user_units(int, int, int event, int, int)
         return 0;
     }
     const Names names = {typedName(kSlots[0]), typedName(kSlots[1])};
-    if (!namesAccepted(names)) {
+    if (!entriesAccepted(names)) {
         return 0;
     }
     for (std::size_t i = 0; i < kSlots.size(); ++i) {

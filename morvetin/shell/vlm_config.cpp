@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "morvetin/link/dispatcher.h"
@@ -151,10 +152,11 @@ std::string countAsHex(int control)
 }
 
 // A limit in bar as the VLM takes it: eight characters with four decimals,
-// each as two hexadecimal digits.
-std::string alarmAsHex(double limitBar)
+// each as two hexadecimal digits; nothing for a limit that is no number.
+std::optional<std::string> alarmAsHex(double limitBar)
 {
-    return hexOf(textfmt::real(limitBar, kAlarmDecimals, kAlarmFieldWidth).substr(0, kAlarmFieldWidth));
+    const std::optional<std::string> text = wireNumber(limitBar, kAlarmDecimals, kAlarmFieldWidth);
+    return text ? std::optional(hexOf(text->substr(0, kAlarmFieldWidth))) : std::nullopt;
 }
 
 std::string ringDigit(int control) { return std::string(1, digitOf(ui::ringIndex(unit_handle, control))); }
@@ -360,7 +362,9 @@ int setNewAlarm()
     if (checkAlarmLimits(low, high) != 0) {
         return 1;
     }
-    if (!sendPacket('H', alarmAsHex(low) + alarmAsHex(high), kResultReply)) {
+    const std::optional<std::string> lowHex = alarmAsHex(low);
+    const std::optional<std::string> highHex = alarmAsHex(high);
+    if (!lowHex || !highHex || !sendPacket('H', *lowHex + *highHex, kResultReply)) {
         popups::message(msgs[kAlarmSetTitle], msgs[kFailed]);
         return 1;
     }

@@ -1,7 +1,10 @@
 #include "morvetin/shell/vlm_zero_span.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
 #include "morvetin/link/helpers.h"
 #include "morvetin/link/link_state.h"
@@ -69,6 +72,12 @@ constexpr char kTooLargeStatus = '2';
 constexpr char kSuccess = ' ';
 
 constexpr double kZeroSettle = 2.0;  // seconds before the status is polled
+// An instrument that still reports progress after this many seconds of
+// polling is told to abort, and the step fails.
+constexpr double kPollingLimit = 120.0;
+// The main panel's Abort button, shown while the status is polled.
+constexpr int kPollAbortButton = 63;
+constexpr char kAbortCommand = '4';
 
 // The refusals of the span packet, by its result digit.
 constexpr char kSpanTooLarge = '2';
@@ -107,8 +116,11 @@ int vlmZeroStep()
 
 int vlmSendZero()
 {
-    preparePacket(textfmt::real(g_setAbsoluteZero));
-    if (sendPreparedPacket('2', kShortReply) != 0) {
+    const std::optional<std::string> zero = wireNumber(g_setAbsoluteZero);
+    if (zero) {
+        preparePacket(*zero);
+    }
+    if (!zero || sendPreparedPacket('2', kShortReply) != 0) {
         popups::message(msgs[kCommsTitle], msgs[kFailed]);
         return 1;
     }
@@ -156,6 +168,11 @@ void writeAdjustmentDate()
 
 int vlmSendSpan()
 {
+    const std::optional<std::string> span = wireNumber(g_normspanValue / g_conversionFactor, kSpanDecimals, kSpanWidth);
+    if (!span) {
+        return refuseSpan(msgs[kFailed]);
+    }
+    preparePacket(*span);
     if (sendPreparedPacket('3', kShortReply) != 0) {
         return refuseSpan(msgs[kFailed]);
     }
@@ -189,14 +206,11 @@ const char* zeroResetAnswer(char result)
     }
 }
 
-}  // namespace
-
-int zerofunction() { return almoLoaded() ? almoAbsoluteZeroStep() : vlmZeroStep(); }
-
-int dozero() { return almoLoaded() ? almoSendAbsoluteZero() : vlmSendZero(); }
-
-char getcalregs()
+// Polls until the instrument reports the end of the step, the person
+// aborts (the Abort button) or the polling limit is reached.
+char pollCalibrationStatus()
 {
+    const double giveUpAt = clk::now() + kPollingLimit;
     for (;;) {
         if (g_abortzerospan == 1) {
             return kAbortedStatus;
@@ -211,9 +225,28 @@ char getcalregs()
             resumeTimersWhenOnline();
             return rxBuffer[kStatusCharAt];
         }
+        if (clk::now() >= giveUpAt) {
+            sendAndGet(kAbortCommand);
+            resumeTimersWhenOnline();
+            return kLinkFailed;
+        }
         showOnDisplay(textfmt::join(reply::rawText(kStatusDataAt, kProgressLength), "\nPlease wait"));
         pumpAdjustmentEvents();
     }
+}
+
+}  // namespace
+
+int zerofunction() { return almoLoaded() ? almoAbsoluteZeroStep() : vlmZeroStep(); }
+
+int dozero() { return almoLoaded() ? almoSendAbsoluteZero() : vlmSendZero(); }
+
+char getcalregs()
+{
+    ui::setVisible(mainPanel, kPollAbortButton, true);
+    const char status = pollCalibrationStatus();
+    ui::setVisible(mainPanel, kPollAbortButton, false);
+    return status;
 }
 
 void spanfunction()
@@ -251,7 +284,6 @@ int setspan(int, int, int event, int, int)
         textfmt::join(msgs[kFullLoad], "  \n", textfmt::real(g_normspanValue, kSpanDecimals), " ", heldText(g_topUnitText));
     closeSpanPanel();
     popups::message(pMsg[kSpanCaption], instruction);
-    preparePacket(textfmt::real(g_normspanValue / g_conversionFactor, kSpanDecimals, kSpanWidth));
     return almoLoaded() ? almoSpan() : vlmSendSpan();
 }
 

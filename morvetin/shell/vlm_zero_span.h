@@ -15,7 +15,9 @@ int zerofunction();
 // Sends the zero and reports the result; 0 or 1.
 int dozero();
 // Polls the calibration status until it ends: ' ' success, '1' aborted,
-// '2' too large, or '3' when the link failed.
+// '2' too large, or '3' when the link failed or the instrument was still
+// working after two minutes (it is then told to abort). The main panel's
+// Abort button is shown meanwhile.
 char getcalregs();
 // The span step: opens the span panel at full scale.
 void spanfunction();

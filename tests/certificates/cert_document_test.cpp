@@ -3,9 +3,17 @@
 // reload of a saved record back into the panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "morvetin/certificates/cert_reload.h"
+#include "morvetin/certificates/cert_session.h"
+#include "morvetin/certificates/leak_document.h"
 #include "morvetin/link/link_state.h"
 #include "morvetin/shell/password.h"
 #include "tests/certificates/cert_document_fixture.h"
@@ -142,6 +150,64 @@ TEST_F(CertDocumentTest, SaveWritesTheTextAndRecordPair)
     EXPECT_FALSE(files::exists(kDataFolder + "OLD.cer"));
 }
 
+// Answers every popup with its default, and notes what the pair's files
+// hold at the moment the save is called done.
+class PairWitness : public popups::Answerer {
+public:
+    popups::Answer answer(const popups::Request& request) override
+    {
+        if (request.text == "Cert file saved") {
+            textSize = files::size(kDataFolder + "PAIR.TXT");
+            recordSize = files::size(kDataFolder + "PAIR.cer");
+        }
+        if (request.kind == popups::Kind::File && !files.empty()) {
+            popups::Answer chosen{0, files.front()};
+            files.erase(files.begin());
+            return chosen;
+        }
+        return {request.kind == popups::Kind::Confirm ? 1 : 0, std::nullopt};
+    }
+
+    std::vector<std::string> files;
+    long long textSize = -1;
+    long long recordSize = -1;
+};
+
+TEST_F(CertDocumentTest, APairIsWholeBeforeItIsCalledSavedAndAFailedSaveReplacesNeither)
+{
+    openCertificatePanel();
+    openDataPanels(3);
+    storeFile("PAIR.TXT", "old text");
+    storeFile("PAIR.cer", "old record");
+    auto witness = std::make_shared<PairWitness>();
+    popups::setAnswerer(witness);
+
+    for (const files::WriteFault fault : {files::WriteFault::readOnly, files::WriteFault::fullDisk}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        witness->files = {kDataFolder + "PAIR.TXT"};
+        files::simulateWriteFault(fault);
+        ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
+        files::simulateWriteFault(files::WriteFault::none);
+        std::vector<std::string> said;
+        for (const popups::Shown& popup : popups::takeShown()) {
+            said.push_back(popup.request.title + " / " + popup.request.text);
+        }
+        EXPECT_NE(std::find(said.begin(), said.end(), "OpenFile / Error opening file"), said.end());
+        EXPECT_EQ(std::find(said.begin(), said.end(), "File saved / Cert file saved"), said.end());
+        EXPECT_EQ(files::readWhole(kDataFolder + "PAIR.TXT"), files::Bytes({'o', 'l', 'd', ' ', 't', 'e', 'x', 't'}));
+        EXPECT_EQ(files::size(kDataFolder + "PAIR.cer"), 10);
+        EXPECT_FALSE(ui::timersSuspended());
+    }
+
+    witness->files = {kDataFolder + "PAIR.TXT"};
+    ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
+    EXPECT_EQ(popups::takeShown().back().request.text, "Cert file saved");
+    EXPECT_EQ(witness->textSize, 2592);
+    EXPECT_EQ(witness->recordSize, 2002);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files::map(kDataFolder)), {}), 2)
+        << "no temporary is left beside the pair";
+}
+
 TEST_F(CertDocumentTest, ReloadGivesBackTheSavedFieldsAndRecord)
 {
     openCertificatePanel();
@@ -150,10 +216,7 @@ TEST_F(CertDocumentTest, ReloadGivesBackTheSavedFieldsAndRecord)
     ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
     const std::string saved(certBuf + 57, 2002 - 57);
 
-    for (int panel : {certPanel, certDataPanel}) {
-        ui::discardPanel(panel);
-    }
-    certPanelOpened = 0;
+    clearCertSession();
     chooseFile(kDataFolder + "ROUND.cer");
     editCertFunction();
 
@@ -190,6 +253,45 @@ TEST_F(CertDocumentTest, ReloadReadsAltitudeHeadingsAndCancelChangesNothing)
     const int panelsBefore = static_cast<int>(ui::panelHandles().size());
     editCertFunction();  // no answer queued: cancel
     EXPECT_EQ(static_cast<int>(ui::panelHandles().size()), panelsBefore);
+}
+
+TEST_F(CertDocumentTest, ReloadTakesThePlaceOfTheOpenSessionWithOneSetOfPanels)
+{
+    files::writeWhole(kDataFolder + "N.cer", recordstest::bytesOf(2002, {{57, "0"}, {513, "NORMAL"}}));
+    files::writeWhole(kDataFolder + "L.cer", recordstest::bytesOf(leakrec::length, {{57, "1"}, {513, "LEAK"}}));
+    const auto loaded = [](int resource) {
+        int count = 0;
+        for (const int panel : ui::panelHandles()) {
+            count += ui::panelResource(panel) == resource ? 1 : 0;
+        }
+        return count;
+    };
+    struct Step {
+        const char* file;
+        const char* serial;
+        int dataPanels;
+        int leakPanels;
+    };
+    openCertificatePanel();
+    openDataPanels(2);
+    const Step steps[] = {
+        {"N.cer", "NORMAL", 1, 0}, {"L.cer", "LEAK", 0, 1}, {"L.cer", "LEAK", 0, 1}, {"N.cer", "NORMAL", 1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.file);
+        chooseFile(kDataFolder + step.file);
+        editCertFunction();
+        EXPECT_EQ(loaded(5), 1) << "certificate panels";
+        EXPECT_EQ(loaded(4), step.dataPanels) << "parameters panels";
+        EXPECT_EQ(loaded(6), step.dataPanels) << "data panels";
+        EXPECT_EQ(loaded(47), step.leakPanels) << "leak result panels";
+        EXPECT_EQ(ui::textValue(certPanel, 2).substr(0, std::strlen(step.serial)), step.serial);
+        EXPECT_EQ(certDataPanelOpened, step.dataPanels);
+        EXPECT_EQ(leakResultPanelOpen, step.leakPanels);
+    }
+
+    endCertSession();
+    EXPECT_EQ(loaded(5) + loaded(4) + loaded(6) + loaded(47), 0) << "the exit ends the session's panels";
 }
 
 TEST_F(CertDocumentTest, EmptyCertificateFileReloadsAsABlankCertificate)

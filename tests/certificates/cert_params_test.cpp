@@ -62,10 +62,11 @@ TEST_F(CertSessionTest, OkRefusesBadParametersWithItsMessages)
         const char* title;
         const char* text;
     };
-    const auto transmitter = [](double outFull, double prFull) {
+    const auto transmitter = [](double outFull, double prFull, double outZero = 0, double prZero = 0) {
         calCertType = kCertTransmitter;
-        ui::setValue(certParamsPanel, paramsctl::outputZero, 0);
+        ui::setValue(certParamsPanel, paramsctl::outputZero, outZero);
         ui::setValue(certParamsPanel, paramsctl::outputFull, outFull);
+        ui::setValue(certParamsPanel, paramsctl::pressureZero, prZero);
         ui::setValue(certParamsPanel, paramsctl::pressureFull, prFull);
         ui::setValue(certParamsPanel, paramsctl::pointsUp, 3);
     };
@@ -76,6 +77,10 @@ TEST_F(CertSessionTest, OkRefusesBadParametersWithItsMessages)
         {"transmitter output full 0", kCertDataLive, [&] { transmitter(0, 10); }, "transmitter range",
          "Please enter valid transmitter full range"},
         {"transmitter pressure full 0", kCertDataLive, [&] { transmitter(20, 0); }, "Instrument range",
+         "Please enter valid instrument full range"},
+        {"transmitter output ends equal", kCertDataLive, [&] { transmitter(20, 10, 20); }, "transmitter range",
+         "Please enter valid transmitter full range"},
+        {"transmitter pressure ends equal", kCertDataLive, [&] { transmitter(20, 10, 4, 10); }, "Instrument range",
          "Please enter valid instrument full range"},
         {"reloaded full 0", kCertDataLoaded, [] { enterIndicator(0, 3, 0); }, "Full range", "Please Enter full range"},
         {"one point up", kCertDataLive, [] { enterIndicator(10, 1, 0); }, "Cal points up",
@@ -146,6 +151,55 @@ TEST_F(CertSessionTest, TransmitterOkWorksOutTheScalingAndTheOutputPoints)
     EXPECT_EQ(ui::textValue(certPanel, certctl::secondRange), "4.00 to 20.00 mA      ");
     ASSERT_EQ(numCalPoints, 5);
     EXPECT_EQ(std::vector<double>(row0, row0 + 5), (std::vector<double>{4, 8, 12, 16, 20}));
+}
+
+TEST_F(CertSessionTest, RefusedTransmitterRangeKeepsTheCertificateAsItWas)
+{
+    std::strcpy(g_bottomUnitText, "mA");
+    bottomLineDecPlaces = 2;
+    g_BottomLineDisplay = '8';
+    openParameters(kCertDataLive);
+    ui::setRingIndex(certParamsPanel, paramsctl::certType, 1);
+    certTransmitteIndicator(certParamsPanel, paramsctl::certType, ui::kEventCommit, 0, 0);
+    ui::setValue(certParamsPanel, paramsctl::outputZero, 4);
+    ui::setValue(certParamsPanel, paramsctl::outputFull, 20);
+    ui::setValue(certParamsPanel, paramsctl::pressureFull, 10);
+    ui::setValue(certParamsPanel, paramsctl::pointsUp, 5);
+    pressOk();
+    expectPopups({});
+    const std::string range = ui::textValue(certPanel, certctl::range);
+    const std::string secondRange = ui::textValue(certPanel, certctl::secondRange);
+    const std::string firstReading = box(0, kReadingBox);
+
+    struct Case {
+        const char* name;
+        int control;
+        double value;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"output ends equal", paramsctl::outputZero, 20, "transmitter range"},
+        {"pressure ends equal", paramsctl::pressureZero, 10, "Instrument range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::displayPanel(certParamsPanel);
+        const double before = ui::numericValue(certParamsPanel, c.control);
+        ui::setValue(certParamsPanel, c.control, c.value);
+        ui::commit(certParamsPanel, c.control);
+        pressOk();
+        const auto shown = popups::takeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].request.title, c.title);
+        EXPECT_DOUBLE_EQ(perratio, 0.625);
+        EXPECT_DOUBLE_EQ(iZeroOffset, 4);
+        EXPECT_DOUBLE_EQ(certCalZero, 4);
+        EXPECT_EQ(numCalPoints, 5);
+        EXPECT_EQ(ui::textValue(certPanel, certctl::range), range);
+        EXPECT_EQ(ui::textValue(certPanel, certctl::secondRange), secondRange);
+        EXPECT_EQ(box(0, kReadingBox), firstReading);
+        ui::setValue(certParamsPanel, c.control, before);
+    }
 }
 
 TEST_F(CertSessionTest, TypeAndVacuumRulesSwitchTheirFields)

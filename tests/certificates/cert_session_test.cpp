@@ -84,7 +84,30 @@ TEST_F(CertSessionTest, DeleteRemovesTheCertificateAndItsText)
 
     chooseFile(storeFile("notes.txt", "x"));
     deleteCertFunction();
-    expectPopups({{"Delete file", "  " + cer + "  "}, {"Delete Certificate file", "Must have .cer extension"}});
+    // A folder named like a certificate does not make its files certificates.
+    chooseFile(recordstest::kDataFolder + "old.cer.d\\notes.txt");
+    deleteCertFunction();
+    expectPopups({{"Delete file", "  " + cer + "  "},
+                  {"Delete Certificate file", "Must have .cer extension"},
+                  {"Delete Certificate file", "Must have .cer extension"}});
+}
+
+TEST_F(CertSessionTest, DeleteRemovesThePairWhateverTheCaseOfItsTextExtensionAndNothingElse)
+{
+    // A certificate saved as CAL1.TXT keeps its record in CAL1.cer.
+    const std::string cer = storeFile("CAL1.cer", "record");
+    const std::vector<std::string> pair = {cer, storeFile("CAL1.TXT", "text"), storeFile("CAL1.Txt", "text")};
+    const std::vector<std::string> others = {storeFile("cal1.TXT", "another name"), storeFile("CAL10.TXT", "another"),
+                                             storeFile("CAL1.TXT.bak", "a copy"), storeFile("CAL1.doc", "export")};
+    chooseFile(cer);
+    answerConfirm(true);
+    deleteCertFunction();
+    for (const std::string& path : pair) {
+        EXPECT_FALSE(files::exists(path)) << path;
+    }
+    for (const std::string& path : others) {
+        EXPECT_TRUE(files::exists(path)) << path;
+    }
 }
 
 TEST_F(CertSessionTest, PrintSendsAtMostTenThousandBytes)

@@ -1,7 +1,7 @@
 // The export of stored record files: the session of the export panel, the
-// Word text file and the start of the Word program, the cells written to
-// Excel over DDE (seen by a stand-in Excel served in this test program)
-// and the program paths kept in the configuration image.
+// Word text file, the workbook for Excel read back cell by cell, the start
+// of the configured programs (stand-ins here) and the program paths kept in
+// the configuration image.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,8 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +25,7 @@
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/shell/config_image.h"
 #include "platform/clock.h"
-#include "platform/dde.h"
-#include "platform/events.h"
-#include "tests/private_dde.h"
+#include "tests/certificates/xlsx_reader.h"
 #include "tests/records/records_fixture.h"
 
 namespace {
@@ -45,6 +45,8 @@ constexpr int kExcelBrowse = 5;
 constexpr int kWordBox = 6;
 constexpr int kRx3proFamily = 1;
 constexpr int kConvertItem = 16;  // on the RX3PRO's menu bar
+constexpr int kExcel = 0;         // the choices of the type ring
+constexpr int kWord = 1;
 
 
 // An RX3PRO .log record: time hhmmss and date DDMMYY, value, unit, second
@@ -75,17 +77,18 @@ struct RecordingProgram {
     fs::path program;
     fs::path argsFile;
 
-    explicit RecordingProgram(const fs::path& folder)
-        : program(folder / "office-program"), argsFile(folder / "args.txt")
+    void install(const fs::path& folder)
     {
+        program = folder / "office-program";
+        argsFile = folder / "args.txt";
         std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << argsFile.string()
-                               << ".tmp'\nmv '"
-                               << argsFile.string() << ".tmp' '" << argsFile.string() << "'\n";
+                               << ".tmp'\nmv '" << argsFile.string() << ".tmp' '" << argsFile.string() << "'\n";
         fs::permissions(program, fs::perms::owner_all);
     }
 
-    // The arguments of the run, waiting a while for the program to write them.
-    std::vector<std::string> arguments() const
+    // The arguments of the run, waiting a while for the program to write
+    // them; the next run writes afresh.
+    std::vector<std::string> takeArguments() const
     {
         for (int wait = 0; wait < 500 && !fs::exists(argsFile); ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -95,6 +98,7 @@ struct RecordingProgram {
         for (std::string line; std::getline(in, line);) {
             lines.push_back(line);
         }
+        fs::remove(argsFile);
         return lines;
     }
 };
@@ -107,51 +111,10 @@ void storePath(char (&path)[101], const std::string& text)
     path[100] = '\0';
 }
 
-// The stand-in Excel: serves "excel" and records what it is told. It takes
-// conversations on the system topic and, when the workbook opens, on the
-// workbook's topic.
-struct StandInExcel {
-    struct Seen {
-        dde::TransactionKind kind;
-        std::string topic;
-        std::string item;
-        std::string data;
-    };
-    std::vector<Seen> seen;
-    bool workbookOpens = true;
-
-    void serve()
-    {
-        ASSERT_EQ(dde::registerServer(kExcelService,
-                                      [this](const dde::Transaction& t, std::string&) {
-                                          if (t.kind == dde::TransactionKind::Disconnect) {
-                                              return 1;
-                                          }
-                                          seen.push_back({t.kind, t.topic, t.item, t.data});
-                                          const bool workbook = t.topic == kWorkbook;
-                                          return t.topic == kExcelSystemTopic || (workbook && workbookOpens) ? 1 : 0;
-                                      }),
-                  dde::Status::Ok);
-    }
-    ~StandInExcel() { dde::unregisterServer(kExcelService); }
-
-    std::vector<Seen> pokes() const
-    {
-        std::vector<Seen> writes;
-        for (const Seen& s : seen) {
-            if (s.kind == dde::TransactionKind::Poke) {
-                writes.push_back(s);
-            }
-        }
-        return writes;
-    }
-};
-
 class Export : public recordstest::RecordsTest {
 protected:
     void SetUp() override
     {
-        testdde::ensureEventLoopAndPrivateDde("export", "certificates_tests");
         registerExportCallbacks();
         RecordsTest::SetUp();
         resetExportState();
@@ -159,6 +122,17 @@ protected:
         fs::remove_all(work_);
         fs::create_directories(work_);
         shelltest::openMainWindow(kRx3proFamily);
+        // No test starts the person's own office programs: a program that
+        // does nothing stands in unless a test records what is started.
+        office_.install(work_);
+        storePath(msExcelPath, "true");
+        storePath(msWordPath, "true");
+    }
+
+    void recordStartedPrograms()
+    {
+        storePath(msExcelPath, office_.program.string());
+        storePath(msWordPath, office_.program.string());
     }
 
     void TearDown() override
@@ -200,6 +174,7 @@ protected:
     }
 
     fs::path work_;
+    RecordingProgram office_;
 };
 
 // ---- the session ----
@@ -244,8 +219,7 @@ TEST_F(Export, OpenSessionIgnoresASecondConvertAndCancelEndsIt)
 
 TEST_F(Export, WordTextOfALogFileIsSavedBesideItAndWordIsStartedWithIt)
 {
-    const RecordingProgram word(work_);
-    storePath(msWordPath, word.program.string());
+    recordStartedPrograms();
     const std::string path = storeFile("run.log", rx3proLog({kThreeRecords[0], kThreeRecords[2]}));
     openSession(path, 1);
     ui::commit(msFileConvertPanel, kOk);
@@ -266,7 +240,7 @@ TEST_F(Export, WordTextOfALogFileIsSavedBesideItAndWordIsStartedWithIt)
     EXPECT_EQ(msIndex, static_cast<int>(expected.size()));
     EXPECT_EQ(msMorveFileName, recordstest::kDataFolder + "run.doc");
     EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / File saved with .doc extension"});
-    EXPECT_EQ(word.arguments(), std::vector<std::string>{files::map(msMorveFileName).string()});
+    EXPECT_EQ(office_.takeArguments(), std::vector<std::string>{files::map(msMorveFileName).string()});
     expectSessionEnded();
 }
 
@@ -284,7 +258,6 @@ TEST_F(Export, WordTextOfASecondHalfImportListsTheFirstHalfBeforeTheStart)
     for (const std::string& r : records) {
         bytes += r;
     }
-    storePath(msWordPath, (work_ / "no-such-word").string());
     openSession(storeFile("half.imp", bytes + std::string(1, '\0')), 1);
     ui::commit(msFileConvertPanel, kOk);
 
@@ -302,174 +275,280 @@ TEST_F(Export, WordTextOfASecondHalfImportListsTheFirstHalfBeforeTheStart)
     EXPECT_EQ(std::string(doc->begin(), doc->end()), expected);
 }
 
-TEST_F(Export, WordThatCannotBeStartedIsReportedAndTheFileStays)
+// The word processors of this system read plain text as UTF-8: letters
+// beyond ASCII are written so.
+TEST_F(Export, WordTextIsWrittenAsUtf8)
 {
-    storePath(msWordPath, (work_ / "no-such-word").string());
+    whichLanguage = 3;
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 1);
     ui::commit(msFileConvertPanel, kOk);
-    EXPECT_EQ(popupTexts(), (std::vector<std::string>{"Word Doc / File saved with .doc extension",
-                                                      "Word Doc / Path for Word"}));
-    EXPECT_TRUE(files::exists(recordstest::kDataFolder + "run.doc"));
-    expectSessionEnded();
+    const auto doc = files::readWhole(recordstest::kDataFolder + "run.doc");
+    ASSERT_TRUE(doc);
+    const std::string text(doc->begin(), doc->end());
+    EXPECT_NE(text.find("\nHeure / date d\xC3\xA9" "but : 09:30:15 01/02/2007\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\xE9'), std::string::npos);
 }
 
 // A .doc that cannot be written is not announced as saved, and Word is not
 // started on it.
 TEST_F(Export, WordFileThatCannotBeWrittenIsReported)
 {
-    const RecordingProgram word(work_);
-    storePath(msWordPath, word.program.string());
+    recordStartedPrograms();
     fs::create_directories(files::map(recordstest::kDataFolder + "run.doc"));
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 1);
     ui::commit(msFileConvertPanel, kOk);
     EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / Error opening file"});
-    EXPECT_FALSE(fs::exists(word.argsFile));
+    EXPECT_FALSE(fs::exists(office_.argsFile));
     expectSessionEnded();
 }
 
 // ---- Excel ----
 
-TEST_F(Export, ExcelIsStartedAndToldToOpenTheWorkbookThenGetsEveryCell)
+using xlsxtest::Sheet;
+using xlsxtest::Value;
+
+struct ExpectedRow {
+    std::string time;
+    double value;
+    std::optional<Value> second;  // none: the file has no second value
+    std::string range;
+};
+
+// What a record file should give in the workbook: the header cells, the
+// headings and one row per exported record.
+struct ExpectedWorkbook {
+    std::string calibrator;
+    std::string module;
+    std::string startTime;
+    std::string startDate;
+    std::string endTime;
+    std::string endDate;
+    std::string valueHeading;
+    std::string secondHeading;
+    std::vector<ExpectedRow> rows;
+};
+
+Sheet sheetOf(const std::string& recordFile, const ExpectedWorkbook& w)
 {
-    const RecordingProgram excel(work_);
-    storePath(msExcelPath, excel.program.string());
-    StandInExcel stand;
-    stand.serve();
-    const std::string path = storeFile("run.log", rx3proLog(kThreeRecords));
-    openSession(path, 0);
-    ui::commit(msFileConvertPanel, kOk);
-
-    EXPECT_EQ(excel.arguments(), std::vector<std::string>{});
-    ASSERT_GE(stand.seen.size(), 3u);
-    EXPECT_EQ(stand.seen[0].kind, dde::TransactionKind::Connect);
-    EXPECT_EQ(stand.seen[0].topic, "system");
-    EXPECT_EQ(stand.seen[1].kind, dde::TransactionKind::Execute);
-    EXPECT_EQ(stand.seen[1].data, "[OPEN(\"c:\\morvetin\\data\\morvetin.xls\")]");
-    EXPECT_EQ(stand.seen[2].kind, dde::TransactionKind::Connect);
-    EXPECT_EQ(stand.seen[2].topic, "c:\\morvetin\\data\\morvetin.xls");
-
-    std::string blanks;
-    for (int row = 0; row < 53; ++row) {
-        blanks += " \n";
-    }
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"R11C1:R53C4", blanks},
-        {"R1C3:R1C3", path + "\n"},
-        {"R3C1:R3C1", "Calibrator S/No:\n"},
-        {"R3C3:R3C3", "CAL-SERIAL-01\n"},
-        {"R4C1:R4C1", "Pressure Mod. S/No:\n"},
-        {"R4C3:R4C3", "PM-0002-FGHIJ\n"},
-        {"R6C1:R6C1", "Start Time / Date :\n"},
-        {"R6C3:R6C3", "09:30:15\n"},
-        {"R6C4:R6C4", "01/02/07\n"},
-        {"R7C1:R7C1", "End Time / Date :\n"},
-        {"R7C3:R7C3", "09:30:25\n"},
-        {"R7C4:R7C4", "01/02/07\n"},
-        {"R10C1:R10C1", "Time\n"},
-        {"R10C2:R10C2", "bar      \n"},
-        {"R10C3:R10C3", "  %      \n"},
-        {"R10C4:R10C4", "Limit\n"},
-        {"R11C1:R13C1", std::string("09:30:15\n09:30:20\n09:30:25\0", 27)},
-        {"R11C2:R13C2", "12.345000\n12.500000\n13.000000\n"},
-        {"R11C3:R13C3", "1.500000\n2.500000\n3.500000"},
-        {"R11C4:R13C4", std::string(" \nH\n \0", 6)},
+    Sheet sheet = {
+        {{1, 3}, recordFile},
+        {{3, 1}, "Calibrator S/No:"}, {{3, 3}, w.calibrator},
+        {{4, 1}, "Pressure Mod. S/No:"}, {{4, 3}, w.module},
+        {{6, 1}, "Start Time / Date :"}, {{6, 3}, w.startTime}, {{6, 4}, w.startDate},
+        {{7, 1}, "End Time / Date :"}, {{7, 3}, w.endTime}, {{7, 4}, w.endDate},
+        {{10, 1}, "Time"}, {{10, 2}, w.valueHeading}, {{10, 3}, w.secondHeading}, {{10, 4}, "Limit"},
     };
-    const auto pokes = stand.pokes();
-    ASSERT_EQ(pokes.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(pokes[i].topic, kWorkbook);
-        EXPECT_EQ(pokes[i].item, expected[i].first);
-        EXPECT_EQ(pokes[i].data, expected[i].second) << expected[i].first;
+    int row = 11;
+    for (const ExpectedRow& r : w.rows) {
+        sheet[{row, 1}] = r.time;
+        sheet[{row, 2}] = r.value;
+        if (r.second) {
+            sheet[{row, 3}] = *r.second;
+        }
+        sheet[{row, 4}] = r.range;
+        ++row;
     }
-    EXPECT_EQ(popupTexts().size(), 1u) << "only the notice before Excel starts";
-    expectSessionEnded();
+    return sheet;
 }
 
-// The headings and second values that depend on the family and the kind
-// of second value: a KRT581 switch and an RX3PRO altitude.
-TEST_F(Export, ExcelHeadingsAndSecondValuesFollowTheFile)
+// Cells missing, surplus or different, one line each.
+std::vector<std::string> differences(const Sheet& actual, const Sheet& expected)
+{
+    std::vector<std::string> lines;
+    for (const auto& [cell, value] : expected) {
+        const auto found = actual.find(cell);
+        if (found == actual.end()) {
+            lines.push_back("missing " + xlsxtest::describe(cell, value));
+        } else if (found->second != value) {
+            lines.push_back("wrong " + xlsxtest::describe(cell, found->second) + ", wanted " +
+                            xlsxtest::describe(cell, value));
+        }
+    }
+    for (const auto& [cell, value] : actual) {
+        if (expected.count(cell) == 0) {
+            lines.push_back("surplus " + xlsxtest::describe(cell, value));
+        }
+    }
+    return lines;
+}
+
+std::string blanks(std::size_t count) { return std::string(count, ' '); }
+
+// The record files of each type, from two families or more, and every cell
+// their workbook should hold: numbers as numbers, texts as texts.
+TEST_F(Export, WorkbookHoldsEveryCellOfTheRecordFile)
 {
     const auto krtRecord = [](const std::string& second) {
         return bytesOf(68, {{0, "  12.345"}, {23, second}, {35, " "}, {39, "09:30:15 01/02/2007"}});
     };
-    const std::string krt581 = headerOf('9', {{2, "KRT-SERIAL-16CHR"}, {85, "MODULE-SER-13"}, {108, "4"}, {109, "5"}}) +
-                               krtRecord("   0.000") + krtRecord("   1.000") + std::string(1, '\0');
     const auto altitudeRecord = [](const std::string& altitude) {
         return bytesOf(57,
                        {{0, "093015010207"}, {12, "  12.345"}, {22, "bar"}, {30, "Local"}, {35, altitude}, {43, "m"}});
     };
-    const std::string altitude = headerOf('1', {{2, "CAL-SERIAL-01"}, {96, "PM-0002-FGHIJ"}, {112, ">"}}) +
-                                 altitudeRecord("  120.5") + altitudeRecord("  -----") + std::string(1, '\0');
+    const auto importRecord = [](const std::string& time, const std::string& value, const std::string& second,
+                                 const std::string& flag) {
+        return bytesOf(58, {{6, time}, {12, "010207"}, {18, flag}, {20, value}, {29, "bar"}, {40, second}});
+    };
+    const auto isImportRecord = [](const std::string& time, const std::string& value, const std::string& flag) {
+        return bytesOf(52, {{0, time}, {9, "010207"}, {16, value}, {25, "bar"}, {36, "1.500"}, {50, flag}});
+    };
+    const auto monitorHeader = [](char family, const recordstest::Fields& more) {
+        recordstest::Fields fields = {{57, "01/02/2007"}, {67, "09:30:15"}, {77, "01/02/2007"}, {87, "09:31:15"}};
+        fields.insert(fields.end(), more.begin(), more.end());
+        return headerOf(family, fields);
+    };
+    const std::string end(1, '\0');
+
     struct Case {
         const char* name;
         std::string bytes;
-        std::vector<std::pair<std::string, std::string>> cells;
+        ExpectedWorkbook workbook;
     };
     const Case cases[] = {
-        {"krt.log", krt581,
-         {{"R3C3:R3C3", "KRT-SERIAL-16CHR\n"}, {"R4C3:R4C3", "MODULE-SER   \n"}, {"R6C3:R6C3", "09:30:15\n"},
-          {"R6C4:R6C4", "01/02/07\n"}, {"R10C2:R10C2", "kPa      \n"}, {"R10C3:R10C3", "Switch   \n"},
-          {"R11C3:R12C3", "*OPEN*\n*CLOSED*"}}},
-        {"altitude.log", altitude,
-         {{"R10C2:R10C2", "bar      \n"}, {"R10C3:R10C3", "Local(m )\n"}, {"R11C3:R12C3", "120.500000\n-"}}},
+        {"rx3pro.log", rx3proLog(kThreeRecords),
+         {"CAL-SERIAL-01", "PM-0002-FGHIJ", "09:30:15", "01/02/07", "09:30:25", "01/02/07", "bar      ", "  %      ",
+          {{"09:30:15", 12.345, 1.5, " "}, {"09:30:20", 12.5, 2.5, "H"}, {"09:30:25", 13.0, 3.5, " "}}}},
+        {"krt.log",
+         headerOf('9', {{2, "KRT-SERIAL-16CHR"}, {85, "MODULE-SER-13"}, {108, "4"}, {109, "5"}}) +
+             krtRecord("   0.000") + krtRecord("   1.000") + end,
+         {"KRT-SERIAL-16CHR", "MODULE-SER   ", "09:30:15", "01/02/07", "09:30:15", "01/02/07", "kPa      ",
+          "Switch   ", {{"09:30:15", 12.345, "*OPEN*", " "}, {"09:30:15", 12.345, "*CLOSED*", " "}}}},
+        {"altitude.log",
+         headerOf('1', {{2, "CAL-SERIAL-01"}, {96, "PM-0002-FGHIJ"}, {112, ">"}}) + altitudeRecord("  120.5") +
+             altitudeRecord("  -----") + end,
+         {"CAL-SERIAL-01", "PM-0002-FGHIJ", "09:30:15", "01/02/07", "09:30:15", "01/02/07", "bar      ", "Local(m )",
+          {{"09:30:15", 12.345, 120.5, " "}, {"09:30:15", 12.345, "-", " "}}}},
+        // An import of type 'C': only its second half is exported.
+        {"half.imp",
+         headerOf('1', {{2, "CAL-SERIAL-01"}, {75, "C"}, {146, "SN-0001-ABCDE"}, {164, "4"}, {179, "PM-0002-FGHIJ"}}) +
+             importRecord("093005", "  99.000", "  9.000", " ") + importRecord("093010", "  98.000", "  8.000", " ") +
+             importRecord("093025", "  12.345", "  1.500", "H") + importRecord("093035", "  12.500", "  2.500", " ") +
+             end,
+         {"CAL-SERIAL-01", "PM-0002-FGHIJ", "09:30:25", "01/02/07", "09:30:35", "01/02/07", "bar      ", "  %      ",
+          {{"09:30:25", 12.345, 1.5, "H"}, {"09:30:35", 12.5, 2.5, " "}}}},
+        {"is.imp",
+         headerOf('8', {{2, "IS-SERIAL-001"}}) + blanks(41) + isImportRecord("09:30:15", "  12.345", "H") +
+             isImportRecord("09:30:45", "  12.500", " ") + end,
+         {"IS-SERIAL-001", blanks(13), "09:30:15", "01/02/07", "09:30:45", "01/02/07", "bar      ", "  %      ",
+          {{"09:30:15", 12.345, 1.5, "H"}, {"09:30:45", 12.5, 1.5, " "}}}},
+        // A VLM monitor file keeps its times as six digits.
+        {"vlm.mon",
+         monitorHeader('2', {{2, "VLM-SERIAL-01"}, {108, "0"}, {109, "3"}}) +
+             bytesOf(50, {{0, "  12.345"}, {23, "  1.500"}, {35, "H"}}) +
+             bytesOf(50, {{0, "  12.500"}, {23, "  2.500"}, {35, " "}}),
+         {"VLM-SERIAL-01", "VLM-SERIAL-01", "093015  ", "01/02/2007", "093115  ", "01/02/2007", "bar      ",
+          " %       ", {{blanks(8), 12.345, 1.5, "H"}, {blanks(8), 12.5, 2.5, " "}}}},
+        {"rx3pro.mon",
+         monitorHeader('1', {{2, "CAL-SERIAL-01"}, {110, "PM-0002-FGHIJ"}}) +
+             bytesOf(50, {{2, "  12.345"}, {11, "bar"}, {23, "  1.500"}, {36, "H"}, {41, "4"}}) +
+             bytesOf(50, {{2, "  12.500"}, {11, "bar"}, {23, "  2.500"}, {36, " "}, {41, "4"}}),
+         {"CAL-SERIAL-01", "PM-0002-FGHIJ", "09:30:15", "01/02/2007", "09:31:15", "01/02/2007", "bar      ",
+          "  %      ", {{blanks(8), 12.345, 1.5, "H"}, {blanks(8), 12.5, 2.5, " "}}}},
     };
+    const fs::path written = files::map(kWorkbook);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInExcel stand;
-        stand.serve();
-        openSession(storeFile(c.name, c.bytes), 0);
+        const std::string path = storeFile(c.name, c.bytes);
+        openSession(path, 0);
         ui::commit(msFileConvertPanel, kOk);
-        std::map<std::string, std::string> written;
-        for (const auto& poke : stand.pokes()) {
-            written[poke.item] = poke.data;
-        }
-        for (const auto& [item, data] : c.cells) {
-            EXPECT_EQ(written[item], data) << item;
-        }
-        popups::takeShown();
+        const xlsxtest::Read read = xlsxtest::readFirstSheet(written);
+        ASSERT_EQ(read.error, "");
+        EXPECT_EQ(differences(read.cells, sheetOf(path, c.workbook)), std::vector<std::string>{});
+        EXPECT_EQ(popupTexts(), std::vector<std::string>{
+                                    "Excel conversion / The software will write to a predefined file, morvetin.xlsx, "
+                                    "and open it in Excel.\n" +
+                                    written.string() +
+                                    "\n It is up to the user to store this in the desired file, other than the "
+                                    "default file."});
+        expectSessionEnded();
     }
 }
 
-TEST_F(Export, CellNamesFollowTheLanguage)
+// A workbook that cannot be written is reported and no program is started.
+TEST_F(Export, WorkbookThatCannotBeWrittenIsReported)
 {
-    struct Case {
-        std::uint8_t language;
-        const char* pathCell;
-        const char* values;
-    };
-    const Case cases[] = {{2, "Z1S3:Z1S3", "Z11S2:Z13S2"}, {3, "L1C3:L1C3", "L11C2:L13C2"},
-                          {5, "R1C3:R1C3", "R11C2:R13C2"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        whichLanguage = c.language;
-        StandInExcel stand;
-        stand.serve();
-        openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 0);
-        ui::commit(msFileConvertPanel, kOk);
-        const auto pokes = stand.pokes();
-        ASSERT_EQ(pokes.size(), 20u);
-        EXPECT_EQ(pokes[1].item, c.pathCell);
-        EXPECT_EQ(pokes[17].item, c.values);
-        popups::takeShown();
-    }
+    recordStartedPrograms();
+    fs::create_directories(files::map(kWorkbook));
+    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 0);
+    ui::commit(msFileConvertPanel, kOk);
+    const std::vector<std::string> shown = popupTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Excel conversion / Error opening file\ncannot write " + files::map(kWorkbook).string(), 0),
+              0u)
+        << shown[0];
+    EXPECT_FALSE(fs::exists(office_.argsFile));
+    expectSessionEnded();
 }
 
-TEST_F(Export, ExcelThatDoesNotAnswerEndsTheSessionWithTheReason)
+// ---- starting the office programs ----
+
+// The configured program gets the written file as its one argument, however
+// its path is given: whole, as the Browse popup gives it, or as a name on
+// PATH.
+TEST_F(Export, ConfiguredProgramIsStartedWithTheWrittenFile)
+{
+    std::string browsed = office_.program.string();
+    std::replace(browsed.begin(), browsed.end(), '/', '\\');
+    const std::string pathBefore = std::getenv("PATH");
+    ::setenv("PATH", (work_.string() + ":" + pathBefore).c_str(), 1);
+    struct Case {
+        int type;
+        std::string stored;
+        std::string file;
+    };
+    const Case cases[] = {
+        {kExcel, office_.program.string(), kWorkbook},
+        {kExcel, browsed, kWorkbook},
+        {kWord, "office-program", recordstest::kDataFolder + "run.doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storePath(c.type == kExcel ? msExcelPath : msWordPath, c.stored);
+        openSession(storeFile("run.log", rx3proLog(kThreeRecords)), c.type);
+        ui::commit(msFileConvertPanel, kOk);
+        EXPECT_EQ(office_.takeArguments(), std::vector<std::string>{files::map(c.file).string()});
+        EXPECT_EQ(popupTexts().size(), 1u) << "only the notice that the file is written";
+    }
+    ::setenv("PATH", pathBefore.c_str(), 1);
+}
+
+// A program that cannot start is named in a message at once, with nothing
+// waited for (the test clock does not move), and the written file stays.
+// A path on a Windows drive, as older configuration files hold, counts as
+// not set, and so does an empty one: the message names the setting.
+TEST_F(Export, ProgramThatCannotStartIsNamedAtOnceAndTheFileStays)
 {
     clk::useTestClock();
-    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 0);
-    ui::commit(msFileConvertPanel, kOk);
-    EXPECT_EQ(popupTexts().back(), "Excel path / Please check path for excel ");
-    expectSessionEnded();
-
-    StandInExcel stand;
-    stand.workbookOpens = false;
-    stand.serve();
-    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 0);
-    ui::commit(msFileConvertPanel, kOk);
-    EXPECT_EQ(popupTexts().back(), "connect / Connection to Work Sheet failed.");
-    EXPECT_TRUE(stand.pokes().empty());
-    expectSessionEnded();
+    const std::string missing = (work_ / "no-such-program").string();
+    const std::string windows = "c:\\Program Files\\Microsoft Office\\Office\\excel ";
+    struct Case {
+        int type;
+        std::string stored;
+        std::string message;
+    };
+    const Case cases[] = {
+        {kExcel, missing, "Excel path / Please check path for excel \nprogram not found: " + missing},
+        {kWord, "no-such-word-processor",
+         "Word Doc / Path for Word\nprogram not found on PATH: no-such-word-processor"},
+        {kExcel, windows,
+         "Excel path / Please check path for excel \nc:\\Program Files\\Microsoft Office\\Office\\excel is a Windows "
+         "path and counts as not set. Set \"MS-Excel Path\" under \"File Convert Path\"."},
+        {kWord, "", "Word Doc / Path for Word\nNo program is set. Set \"MS-Word Path\" under \"File Convert Path\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storePath(c.type == kExcel ? msExcelPath : msWordPath, c.stored);
+        files::remove(kWorkbook);
+        openSession(storeFile("run.log", rx3proLog(kThreeRecords)), c.type);
+        const double before = clk::now();
+        ui::commit(msFileConvertPanel, kOk);
+        EXPECT_EQ(clk::now(), before);
+        const std::vector<std::string> shown = popupTexts();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1], c.message);
+        EXPECT_TRUE(files::exists(c.type == kExcel ? kWorkbook : recordstest::kDataFolder + "run.doc"));
+        expectSessionEnded();
+    }
 }
 
 // ---- program paths ----
@@ -479,6 +558,9 @@ protected:
     void SetUp() override
     {
         Export::SetUp();
+        const auto fresh = std::make_unique<ShellState>();  // the paths of a new image
+        std::memcpy(msExcelPath, fresh->msExcelPath, sizeof msExcelPath);
+        std::memcpy(msWordPath, fresh->msWordPath, sizeof msWordPath);
         std::memcpy(CFG_PATH, CFG_PATHS[kRx3proFamily].data(), sizeof CFG_PATH);
         stored_ = std::string(2000, 'x');
         fs::create_directories(files::map(configFileName()).parent_path());
@@ -508,11 +590,10 @@ TEST_F(OfficePaths, OkStoresBothPathsBlankPaddedAndNothingElse)
 
     std::string expected = stored_;
     expected.replace(360, 100, (std::string("/opt/office/calc") + std::string(84, ' ')));
-    expected.replace(460, 100, std::string(msWordPath, 100));  // the default, blank-padded
+    expected.replace(460, 100, "xdg-open" + std::string(92, ' '));  // the default, blank-padded
     expected[1451] = '\0';
     EXPECT_EQ(configFile(), expected);
-    const std::string defaultWord = "c:\\Program Files\\Microsoft Office\\Office\\winword ";
-    EXPECT_EQ(std::string(msWordPath), defaultWord + std::string(100 - defaultWord.size(), ' '));
+    EXPECT_EQ(std::string(msWordPath), "xdg-open" + std::string(92, ' '));
     EXPECT_EQ(std::string(msExcelPath), "/opt/office/calc" + std::string(84, ' '));
     EXPECT_EQ(msPathPanelOpened, 0);
     EXPECT_FALSE(ui::panelExists(panel));

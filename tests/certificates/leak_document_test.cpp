@@ -8,6 +8,7 @@
 #include <string>
 
 #include "morvetin/certificates/cert_reload.h"
+#include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/leak_document.h"
 #include "morvetin/certificates/leak_result.h"
 #include "morvetin/certificates/leak_stored.h"
@@ -109,7 +110,7 @@ TEST_F(LeakDocumentTest, SavedLeakCertificateReloadsIntoBothPanels)
     EXPECT_EQ(files::size(kDataFolder + "LEAK.cer"), 15000);
     EXPECT_EQ(popups::takeShown().back().request.title, "Save File");
 
-    ui::discardPanel(certPanel);
+    clearCertSession();
     ui::discardPanel(leakResultPanel);
     resetLeakState();
     std::memset(leakPressureUnit, 0, sizeof leakPressureUnit);
@@ -187,6 +188,10 @@ TEST(LeakDecimals, TakenFromTheNumberText)
     EXPECT_EQ(leakDecimalsOf("1.987654"), 4);
     EXPECT_EQ(leakDecimalsOf("100     "), 0);
     EXPECT_EQ(leakDecimalsOf("1.23456"), 5);
+    // Fixed-width fields put blanks before the number.
+    EXPECT_EQ(leakDecimalsOf("   1000.00"), 2);
+    EXPECT_EQ(leakDecimalsOf("  -0.50  "), 2);
+    EXPECT_EQ(leakDecimalsOf("     "), 0);
 }
 
 TEST_F(LeakDocumentTest, ResultPanelShowsTheFormattedTest)
@@ -208,33 +213,51 @@ TEST_F(LeakDocumentTest, ResultPanelShowsTheFormattedTest)
 
 // An RX3PRO .log leak record: time, date, change, unit, start value,
 // duration and time unit at their offsets.
-std::string rx3proLeakRecord(const std::string& time, const std::string& change)
+std::string rx3proLeakRecord(const std::string& time, const std::string& change,
+                             const std::string& start = "1000.00")
 {
-    return bytesOf(57, {{0, time}, {6, "010226"}, {14, change}, {22, "mbar  "}, {31, "1000.00"}, {39, "5"}, {42, "Min"}});
+    return bytesOf(57, {{0, time}, {6, "010226"}, {14, change}, {22, "mbar  "}, {31, start}, {39, "5"}, {42, "Min"}});
 }
 
 TEST_F(LeakDocumentTest, StoredRx3proLeakFileGivesTheTest)
 {
-    openCertificatePanel();
-    const std::string path = storeFile("leak.log", recordstest::headerOf('1') + rx3proLeakRecord("101500", "0.00") +
-                                                       rx3proLeakRecord("102000", "-2.50"));
-    g_fileType = 2;
-    g_recLen = 57;
-    g_recStart = 513;
-    numberOfRecords = 2;
-    ASSERT_TRUE(readStoredLeakData(path));
+    struct Case {
+        const char* start;  // as the record holds it
+        double startValue;
+        const char* startShown;
+        const char* endShown;
+    };
+    const Case cases[] = {
+        {"1000.00", 1000.0, "1000.00", "997.50"},
+        {" 100.00", 100.0, "100.00", "97.50"},  // blanks before the number keep its decimals
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        openCertificatePanel();
+        const std::string path =
+            storeFile("leak.log", recordstest::headerOf('1') + rx3proLeakRecord("101500", "0.00", c.start) +
+                                      rx3proLeakRecord("102000", "-2.50", c.start));
+        g_fileType = 2;
+        g_recLen = 57;
+        g_recStart = 513;
+        numberOfRecords = 2;
+        ASSERT_TRUE(readStoredLeakData(path));
 
-    EXPECT_DOUBLE_EQ(leakStartPressure, 1000.0);
-    EXPECT_DOUBLE_EQ(leakEndPressure, 997.5);
-    EXPECT_DOUBLE_EQ(leakRate, -0.5);
-    EXPECT_STREQ(leakTimeTypeText, "/Min");
-    EXPECT_STREQ(timefinished, "102000");
-    EXPECT_EQ(ui::textValue(certPanel, 8), "mbar  ");
-    EXPECT_DOUBLE_EQ(ui::maximum(certPanel, 7), 1000000);
-    EXPECT_DOUBLE_EQ(ui::minimum(certPanel, 7), -1000);
-    EXPECT_EQ(leakCertDataStored, 1);
-    EXPECT_TRUE(ui::panelVisible(leakResultPanel));
-    EXPECT_EQ(ui::textValue(leakResultPanel, 6), "997.50");
+        EXPECT_DOUBLE_EQ(leakStartPressure, c.startValue);
+        EXPECT_DOUBLE_EQ(leakEndPressure, c.startValue - 2.5);
+        EXPECT_DOUBLE_EQ(leakRate, -0.5);
+        EXPECT_STREQ(leakTimeTypeText, "/Min");
+        EXPECT_STREQ(timefinished, "102000");
+        EXPECT_EQ(ui::textValue(certPanel, 8), "mbar  ");
+        EXPECT_DOUBLE_EQ(ui::maximum(certPanel, 7), 1000000);
+        EXPECT_DOUBLE_EQ(ui::minimum(certPanel, 7), -1000);
+        EXPECT_EQ(leakCertDataStored, 1);
+        EXPECT_TRUE(ui::panelVisible(leakResultPanel));
+        EXPECT_EQ(ui::textValue(leakResultPanel, 9), c.startShown);
+        EXPECT_EQ(ui::textValue(leakResultPanel, 6), c.endShown);
+        EXPECT_EQ(ui::textValue(leakResultPanel, 10), "-2.50");
+        leakCertDataStored = 0;
+    }
 }
 
 TEST_F(LeakDocumentTest, StoredPcTimedLeakFileAndAnUnknownTimeUnit)

@@ -145,6 +145,20 @@ TEST_F(ProcedureEditor, TypedTotalSpreadsWholeNumberStepsAndKeepsTheRecordedRuns
     EXPECT_EQ(total(), 2);
 }
 
+TEST_F(ProcedureEditor, TypedTotalShowsTheNewValueOfTheShownPoint)
+{
+    openNewProcedure();
+    enter(calctl::point, 2);
+    EXPECT_EQ(ui::numericValue(calPanel, calctl::value), 20);
+    ui::setValue(calPanel, calctl::rangeHigh, 10);
+    enter(calctl::total, 4);
+    EXPECT_EQ(ui::numericValue(calPanel, calctl::value), 2);
+
+    enter(calctl::point, 3);
+    EXPECT_EQ(points(4), (std::vector<double>{0, 2, 4, 6})) << "walking on keeps the new values";
+    EXPECT_EQ(ui::numericValue(calPanel, calctl::value), 4);
+}
+
 TEST_F(ProcedureEditor, UnitSetsTheLimitsOfTheRangeAndValue)
 {
     openNewProcedure();

@@ -161,6 +161,29 @@ TEST_F(Automation, SetChangesValuesAsTypedWithoutFiringCallbacks) {
     EXPECT_EQ(get(9)["value"].toDouble(), 3.5);
 }
 
+// The modem settings as a person meets them: every item of its rings can be
+// chosen, the number keeps to its 40 characters, a dimmed button is out of
+// reach.
+TEST_F(Automation, SetChoosesEveryRingItemAndKeepsToWhatAPersonCanType) {
+    constexpr int kModemSettingsItem = 26;
+    constexpr int kModemPanelResource = 38;
+    ok({{"op", "menu"}, {"menubar", bar}, {"item", kModemSettingsItem}});
+    const int modem = driver.panelFromResource(kModemPanelResource);
+    ASSERT_GT(modem, 0);
+    const auto set = [&](int control, const QJsonValue& value) {
+        return driver.request({{"op", "set"}, {"panel", modem}, {"control", control}, {"value", value}});
+    };
+    for (const int ring : {5, 6}) {
+        for (const QJsonValue& item : ok({{"op", "get"}, {"panel", modem}, {"control", ring}})["items"].toArray()) {
+            EXPECT_TRUE(set(ring, item["value"])["ok"].toBool()) << item["label"].toString().toStdString();
+            EXPECT_EQ(ok({{"op", "get"}, {"panel", modem}, {"control", ring}})["value"], item["value"]);
+        }
+    }
+    EXPECT_EQ(ok({{"op", "get"}, {"panel", modem}, {"control", 6}})["index"].toInt(), 1) << "Use Modem";
+    EXPECT_TRUE(set(4, QString(45, '7'))["ok"].toBool());
+    EXPECT_EQ(ok({{"op", "get"}, {"panel", modem}, {"control", 4}})["value"].toString(), QString(40, '7'));
+}
+
 TEST_F(Automation, ErrorsSayWhatWasWrongAndTheChannelStaysOpen) {
     const struct {
         QJsonObject request;

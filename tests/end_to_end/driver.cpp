@@ -63,6 +63,15 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return out;
 }
 
+QJsonObject replyOf(const std::string& line) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        return failure("reply is not a JSON object: " + line);
+    }
+    return doc.object();
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -197,12 +206,19 @@ QJsonObject Driver::requestLine(std::string_view line, double seconds) {
     if (!readLine(fd_, pending_, reply, seconds)) {
         return failure("no reply to " + std::string(line));
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        return failure("reply is not a JSON object: " + reply);
+    return replyOf(reply);
+}
+
+bool Driver::send(const QJsonObject& request) {
+    return fd_ >= 0 && writeAll(fd_, QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString() + "\n");
+}
+
+QJsonObject Driver::receive(double seconds) {
+    std::string reply;
+    if (fd_ < 0 || !readLine(fd_, pending_, reply, seconds)) {
+        return failure("no reply within " + std::to_string(seconds) + " s");
     }
-    return doc.object();
+    return replyOf(reply);
 }
 
 void Driver::disconnect() {
@@ -268,6 +284,15 @@ int Driver::menuBarOn(int panel) {
         }
     }
     return 0;
+}
+
+void Driver::killProgram() {
+    disconnect();
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
 }
 
 void Driver::stopProgram() {

@@ -32,6 +32,13 @@ public:
     // The same for a line sent as it is (malformed ones included).
     QJsonObject requestLine(std::string_view line, double seconds = kReplySeconds);
 
+    // Sends one request without waiting for its reply; false when it could
+    // not be sent. Replies then come in the order their actions end.
+    bool send(const QJsonObject& request);
+    // The next reply, or {"ok":false,"error":...} when none came within
+    // `seconds`.
+    QJsonObject receive(double seconds = kReplySeconds);
+
     // Drops the connection / connects again as a new client.
     void disconnect();
     bool connect();
@@ -39,6 +46,9 @@ public:
     // The exit status once the program has ended, or -1 when it is still
     // running after `seconds` (it is then killed).
     int waitForExit(double seconds = kReplySeconds);
+    // Ends the program at once with SIGKILL, as a crash or a power cut
+    // would: nothing of it runs after this.
+    void killProgram();
 
     // Ends the program at once, as a crash would (SIGKILL), and reaps it.
     void kill();

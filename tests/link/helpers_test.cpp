@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -54,6 +55,15 @@ TEST(HexText, ShortTextStopsAtItsEndAndLeavesTheRestUntouched)
     EXPECT_EQ(bytes[1], 0x2B);
     EXPECT_EQ(bytes[2], 0xEE);
     EXPECT_EQ(bytes[3], 0xEE);
+}
+
+TEST(WireNumber, FiniteNumbersOnly)
+{
+    EXPECT_EQ(wireNumber(-0.5, 4, 8), " -0.5000");
+    EXPECT_EQ(wireNumber(0.0), "0.000000");
+    for (const double noNumber : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(wireNumber(noNumber, 4, 8), std::nullopt) << noNumber;
+    }
 }
 
 TEST(ClearBuf, FillsExactlyCountBytes)

@@ -42,6 +42,7 @@ constexpr int kUsageRing = 6;
 constexpr int kResultFormRing = 7;
 constexpr int kUpdate = 8;
 constexpr int kSearch = 9;
+constexpr int kUpdateModem = 10;
 
 // A port where nothing answers.
 class DeadLine : public serial::Transport {
@@ -258,6 +259,31 @@ TEST_F(Modem, InitialisationStopsAtTheFirstCommandNotAcknowledged)
     modem_status = 0;
     EXPECT_EQ(update_modem(1, 1), 0);
     expectPopups({});
+}
+
+TEST_F(Modem, UpdateModemOnTheSettingsPanelSendsTheSetUpOnTheInstrumentsPort)
+{
+    struct Case {
+        const char* name;
+        bool portOpen;
+    };
+    for (const Case& c : {Case{"port open", true}, Case{"port closed by a hang-up", false}}) {
+        SCOPED_TRACE(c.name);
+        modem = std::make_shared<sim::HayesModem>(instrument);
+        serial::attachTransport(1, modem);
+        if (!c.portOpen) {
+            serial::close(1);
+        }
+        chooseMenu("SetModem");
+        ASSERT_TRUE(ui::commit(modemPanel, kUpdateModem));
+
+        EXPECT_EQ(modem->commandLines(), (std::vector<std::string>{"V1", "Q0", "E0", "X4", "L1", "M1"}));
+        expectPopups({{msgs[347], msgs[350]}});
+        EXPECT_EQ(modem_status_panel_open, 1);
+        EXPECT_EQ(statusText(), msgs[351]);
+        discardModemStatusPanel();
+        ASSERT_TRUE(ui::commit(modemPanel, kCancel));
+    }
 }
 
 // ---- the settings panel ----

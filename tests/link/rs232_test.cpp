@@ -311,6 +311,19 @@ TEST_F(Rs232, FailedSearchWhileOnlineLeavesTheProgramOfflineAndConnectWorks)
     EXPECT_FALSE(ui::timersSuspended());
 }
 
+TEST_F(Rs232, SearchAsksForAKrt581AlsoWhileThePanelHasRetriesOff)
+{
+    connectAt(families::rx3pro, 9600, sim::findFamily("krt581")->make());
+    openPanel();
+    ASSERT_EQ(retry_comms, 0);
+
+    EXPECT_EQ(autodetectserialport(1), 0) << "the port in use answers";
+    expectOnePopup("RS232 Status", "Port      : 1 \nName      : com1 \nBaudrate  : 9600 \nStopbits  :1\nParity    :0 ");
+    EXPECT_EQ(g_talkingto, families::krt581);
+    EXPECT_EQ(retry_comms, 0) << "the panel's setting is kept";
+    ASSERT_TRUE(ui::commit(config_rs232, kCancel));
+}
+
 TEST_F(Rs232, AutoDetectButtonRunsTheSearch)
 {
     connectAt(families::rx3pro, 9600, std::make_shared<sim::Rx3Pro>());
@@ -344,6 +357,21 @@ TEST_F(Rs232, LinkTestSendsTheFamilysReadAndSaysWhetherItWasAnswered)
         connect(c.family, std::make_shared<LineAtBaud>(1, 9600, instrument));
         RS232Test(mainMenuBar, 0, mainPanel);
         expectOnePopup(msgs[8], c.text);
+        EXPECT_FALSE(ui::timersSuspended());
+    }
+}
+
+TEST_F(Rs232, LinkTestSendsNothingToTheFamiliesWithoutAReadOfTheirOwn)
+{
+    constexpr int kKorbe = 3, kFendal = 4, kTorvik = 5, kRx3av = 6;
+    for (const int family : {kKorbe, kFendal, kTorvik, kRx3av}) {
+        SCOPED_TRACE(family);
+        ui::reset();
+        const auto line = std::make_shared<LineAtBaud>(1, 9600, std::make_shared<sim::Rx3Pro>());
+        connect(family, line);
+        RS232Test(mainMenuBar, 0, mainPanel);
+        expectOnePopup(msgs[8], "No link test for this instrument");
+        EXPECT_TRUE(line->ratesHeard.empty()) << "nothing was sent";
         EXPECT_FALSE(ui::timersSuspended());
     }
 }

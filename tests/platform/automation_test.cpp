@@ -17,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/popups.h"
@@ -34,7 +35,7 @@ panel 1 "Caf\xe9 \x80" size 300 200 callback automationTestClose
   item "mbar" 2
   item "psi" 4
   control 3 table "Points" at 0 20 size 10 10 rows 2 columns 2
-  control 4 graph "Trend" at 0 40 size 10 10
+  control 4 graph "Trend" at 0 40 size 10 10 callback automationTestCommit
   control 5 string "Name" at 0 60 size 10 10 maxlength 8
   control 6 timer "" at 0 80 size 10 10 callback automationTestTick interval 0.5 enabled 1
   control 7 checkbox "Log" at 0 100 size 10 10 callback automationTestCommit indicator 1
@@ -216,6 +217,74 @@ TEST_F(Automation, SetTakesRingItemValuesAndFiresNothing) {
     EXPECT_TRUE(commits.empty());
 }
 
+// What a person meets: a dimmed control takes nothing, a numeric only what
+// its range allows, an entry no more than its maximum length.
+TEST_F(Automation, SetRefusesWhatAPersonCannotDo) {
+    const auto set = [&](int control, const QJsonValue& value) {
+        return call({{"op", "set"}, {"panel", panel}, {"control", control}, {"value", value}});
+    };
+    ui::setValue(panel, 8, 4);
+    for (const double outside : {-0.5, 10.001, 1e300}) {
+        const QJsonObject refused = set(8, outside);
+        EXPECT_FALSE(refused["ok"].toBool()) << outside;
+        EXPECT_TRUE(refused["error"].toString().contains("from 0 to 10")) << refused["error"].toString().toStdString();
+    }
+    EXPECT_EQ(ui::numericValue(panel, 8), 4);
+    EXPECT_TRUE(set(8, 10)["ok"].toBool());
+    EXPECT_EQ(ui::numericValue(panel, 8), 10);
+
+    ui::setDimmed(panel, 8, true);
+    const QJsonObject dimmed = set(8, 5);
+    EXPECT_FALSE(dimmed["ok"].toBool());
+    EXPECT_TRUE(dimmed["error"].toString().contains("dimmed"));
+    EXPECT_EQ(ui::numericValue(panel, 8), 10);
+
+    EXPECT_TRUE(set(5, "ABCDEFGHIJ")["ok"].toBool());
+    EXPECT_EQ(ui::textValue(panel, 5), "ABCDEFGH") << "typing stops at the maximum length";
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(Automation, TablesGiveAndTakeCellsTheActiveCellAndColours) {
+    const auto set = [&](QJsonObject request) {
+        request["op"] = "set";
+        request["panel"] = panel;
+        request["control"] = 3;
+        return call(request);
+    };
+    ui::setCellBackground(panel, 3, 2, 1, 0x00FF00);
+    QJsonObject table = get(3);
+    EXPECT_EQ(table["active"].toArray(), (QJsonArray{1, 1}));
+    EXPECT_EQ(table["cellBackgrounds"].toArray(),
+              (QJsonArray{QJsonArray{"#ffffff", "#ffffff"}, QJsonArray{"#00ff00", "#ffffff"}}));
+
+    EXPECT_TRUE(set({{"cell", QJsonArray{2, 2}}, {"value", QString::fromUtf8("7.5 °C")}})["ok"].toBool());
+    EXPECT_TRUE(set({{"active", QJsonArray{2, 1}}})["ok"].toBool());
+    table = get(3);
+    EXPECT_EQ(table["cells"].toArray()[1].toArray()[1].toString(), QString::fromUtf8("7.5 °C"));
+    EXPECT_EQ(table["active"].toArray(), (QJsonArray{2, 1}));
+
+    for (const QJsonObject& bad : {QJsonObject{{"active", QJsonArray{3, 1}}}, QJsonObject{{"cell", QJsonArray{1, 0}}},
+                                   QJsonObject{{"cell", QJsonArray{1}}, {"value", "x"}}, QJsonObject{{"value", "x"}}}) {
+        EXPECT_FALSE(set(bad)["ok"].toBool()) << QJsonDocument(bad).toJson().toStdString();
+    }
+    EXPECT_EQ(ui::activeCell(panel, 3).row, 2);
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(Automation, GraphCursorsAreReadAndDraggedToTheNearestPoint) {
+    ui::addPlot(panel, 4, {{0, 1}, {1, 2.5}, {2, 4}});
+    ui::setCursor(panel, 4, 1, 0, 1);
+    EXPECT_EQ(get(4)["cursors"].toArray(), (QJsonArray{QJsonObject{{"x", 0}, {"y", 1}}}));
+
+    ok({{"op", "set"}, {"panel", panel}, {"control", 4}, {"cursor", 1}, {"x", 1.3}});
+    EXPECT_EQ(get(4)["cursors"].toArray(), (QJsonArray{QJsonObject{{"x", 1}, {"y", 2.5}}}));
+    EXPECT_EQ(commits, (std::vector<Commit>{{4, ui::kEventCommit}})) << "letting go of a cursor commits";
+
+    EXPECT_FALSE(call({{"op", "set"}, {"panel", panel}, {"control", 4}, {"cursor", 2}, {"x", 1}})["ok"].toBool());
+    EXPECT_FALSE(call({{"op", "set"}, {"panel", panel}, {"control", 4}, {"cursor", 1}})["ok"].toBool());
+    EXPECT_EQ(commits.size(), 1u);
+}
+
 TEST_F(Automation, CommitTickCloseAndMenuFireTheBoundCallbacks) {
     ok({{"op", "commit"}, {"panel", panel}, {"control", 11}});
     EXPECT_EQ(commits, (std::vector<Commit>{{11, ui::kEventCommit}}));
@@ -350,24 +419,79 @@ private:
     bool connected_ = false;
 };
 
-TEST_F(Automation, ARequestArrivingWhileACallbackPumpsEventsWaitsForItsReply) {
+std::string line(const QJsonObject& request) {
+    return QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
+
+std::vector<QJsonValue> idsOf(const std::vector<QJsonObject>& replies) {
+    std::vector<QJsonValue> ids;
+    for (const QJsonObject& reply : replies) {
+        EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+        ids.push_back(reply["id"]);
+    }
+    return ids;
+}
+
+TEST_F(Automation, RepliesCarryTheRequestsIdWhateverItIs) {
+    const QJsonObject id{{"step", 3}};
+    EXPECT_EQ(ok({{"op", "state"}, {"id", id}})["id"], id);
+    EXPECT_EQ(ok({{"op", "commit"}, {"panel", panel}, {"control", 11}, {"id", "go"}})["id"], "go");
+    const QJsonObject refused = call({{"op", "get"}, {"panel", 99}, {"control", 1}, {"id", 7}});
+    EXPECT_FALSE(refused["ok"].toBool());
+    EXPECT_EQ(refused["id"], 7);
+    EXPECT_FALSE(ok({{"op", "state"}}).contains("id"));
+}
+
+// The callback of "Go" waits, serving events, for a person to press the
+// check box; the channel serves the requests that follow inside it.
+TEST_F(Automation, ACallbackWaitingForAButtonIsAnsweredByTheNextRequests) {
     Client client(socketPath());
     ASSERT_TRUE(client.connected());
-    double seenDuringCommit = -1;
+    bool pressedWhileWaiting = false;
     onCommit = [&] {
-        client.send("{\"op\":\"set\",\"panel\":" + std::to_string(panel) + ",\"control\":8,\"value\":7}\n");
-        for (int i = 0; i < 20; ++i) {
-            events::processEvents();
-            ::usleep(2000);
+        if (commits.back().control != 11) {
+            return;
         }
-        seenDuringCommit = ui::numericValue(panel, 8);
+        const auto pressed = [&] { return commits.back().control == 7; };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!pressed() && std::chrono::steady_clock::now() < deadline) {
+            events::delayServing(0.01);
+        }
+        pressedWhileWaiting = pressed();
     };
-    client.send("{\"op\":\"commit\",\"panel\":" + std::to_string(panel) + ",\"control\":11}\n");
-    const std::vector<QJsonObject> replies = client.replies(2);
-    ASSERT_EQ(replies.size(), 2u);
-    EXPECT_TRUE(replies[0]["ok"].toBool());
-    EXPECT_TRUE(replies[1]["ok"].toBool());
-    EXPECT_EQ(seenDuringCommit, 0) << "the second request ran inside the first";
+    client.send(line({{"op", "commit"}, {"panel", panel}, {"control", 11}, {"id", "wait"}}) +
+                line({{"op", "get"}, {"panel", panel}, {"control", 8}, {"id", 2}}) +
+                line({{"op", "commit"}, {"panel", panel}, {"control", 7}, {"id", 3}}));
+
+    const std::vector<QJsonObject> replies = client.replies(3);
+
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(idsOf(replies), (std::vector<QJsonValue>{2, 3, "wait"}));
+    EXPECT_TRUE(pressedWhileWaiting);
+}
+
+// "Go" runs an exchange: its delay serves the channel, which answers what
+// only reads at once and keeps a change for after the exchange.
+TEST_F(Automation, DuringAnExchangeReadingIsAnsweredAndActingWaitsForItsEnd) {
+    Client client(socketPath());
+    ASSERT_TRUE(client.connected());
+    double tareAtTheEnd = -1;
+    onCommit = [&] {
+        const events::InputHold exchange;
+        clk::sleep(0.3);
+        tareAtTheEnd = ui::numericValue(panel, 8);
+    };
+    client.send(line({{"op", "commit"}, {"panel", panel}, {"control", 11}, {"id", 1}}) +
+                line({{"op", "set"}, {"panel", panel}, {"control", 8}, {"value", 7}, {"id", 2}}) +
+                line({{"op", "get"}, {"panel", panel}, {"control", 8}, {"id", 3}}) +
+                line({{"op", "state"}, {"id", 4}}));
+
+    const std::vector<QJsonObject> replies = client.replies(4);
+
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(idsOf(replies), (std::vector<QJsonValue>{3, 4, 1, 2}));
+    EXPECT_EQ(replies[0]["value"].toDouble(), 0);
+    EXPECT_EQ(tareAtTheEnd, 0) << "the change ran inside the exchange";
     EXPECT_EQ(ui::numericValue(panel, 8), 7);
 }
 

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 
 namespace {
@@ -83,6 +90,108 @@ TEST_F(Events, DelayServingOnTheTestClockAdvancesAtOnce) {
     const double start = clk::now();
     events::delayServing(30);
     EXPECT_DOUBLE_EQ(clk::now() - start, 30);
+}
+
+// ---- waits and a person's input ----
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(Events, AnExchangeServesEventsButHoldsInputAndTicksUntilItEnds) {
+    ui::loadPanel(0, 1);
+    std::vector<std::string> delivered;
+    onTick = [&] { delivered.push_back("tick"); };
+    bool served = false;
+    {
+        const events::InputHold exchange;
+        events::deliverInput([&] { delivered.push_back("first"); });
+        QTimer::singleShot(0, [&] {
+            served = true;
+            events::deliverInput([&] { delivered.push_back("second"); });
+        });
+        clk::sleep(0.1);
+        events::processEvents();
+        EXPECT_TRUE(served);
+        EXPECT_TRUE(delivered.empty()) << delivered.front() << " ran inside the exchange";
+    }
+    EXPECT_TRUE(delivered.empty()) << "input waits for the event loop";
+    events::processEvents();
+    ASSERT_GE(delivered.size(), 3u);
+    // The timer's ticks missed during the exchange give one tick.
+    EXPECT_EQ(std::vector<std::string>(delivered.begin(), delivered.begin() + 3),
+              (std::vector<std::string>{"first", "second", "tick"}));
+}
+
+TEST_F(Events, ADelayOfTheProgramHoldsInputAndACallbackWaitingForAButtonTakesIt) {
+    bool clicked = false;
+    const auto clickSoon = [&] { QTimer::singleShot(10, [&] { events::deliverInput([&] { clicked = true; }); }); };
+
+    clickSoon();
+    clk::sleep(0.1);
+    EXPECT_FALSE(clicked);
+    events::processEvents();
+    EXPECT_TRUE(clicked);
+
+    clicked = false;
+    clickSoon();
+    const auto start = std::chrono::steady_clock::now();
+    while (!clicked && secondsSince(start) < 5) {
+        events::delayServing(0.01);
+    }
+    EXPECT_TRUE(clicked);
+}
+
+// COM3 on a pseudo-terminal whose master side the test holds.
+class ServedRead : public Events {
+protected:
+    void SetUp() override {
+        Events::SetUp();
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        ::setenv("MORVETIN_COM3", ::ptsname(master), 1);
+        ASSERT_EQ(serial::open(kCom, {}), 0);
+        ASSERT_EQ(serial::setTimeout(kCom, kTimeout), 0);
+    }
+
+    void TearDown() override {
+        serial::close(kCom);
+        if (master >= 0) {
+            ::close(master);
+        }
+        ::unsetenv("MORVETIN_COM3");
+        Events::TearDown();
+    }
+
+    static constexpr int kCom = 3;
+    static constexpr double kTimeout = 5;
+    int master = -1;
+};
+
+TEST_F(ServedRead, AReadServesEventsAndEndsWhenTheByteComes) {
+    bool served = false;
+    QTimer::singleShot(10, [&] { served = true; });
+    QTimer::singleShot(50, [&] { ASSERT_EQ(::write(master, "x", 1), 1); });
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(serial::readByte(kCom), 'x');
+
+    EXPECT_TRUE(served);
+    EXPECT_LT(secondsSince(start), kTimeout / 2);
+}
+
+TEST_F(ServedRead, AHangUpEndsAServedRead) {
+    QTimer::singleShot(20, [&] {
+        ::close(master);
+        master = -1;
+    });
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrIo);
+
+    EXPECT_LT(secondsSince(start), kTimeout / 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -55,12 +56,48 @@ TEST(Process, MissingOrUnrunnableProgramsAreRefusedWithAReason)
         std::string reason;
     };
     for (const Case& c : {Case{"/no/such/program", "not found"}, Case{plain.string(), "not executable"},
-                          Case{"/tmp", "not a program file"}, Case{"", "no program"}}) {
+                          Case{"/tmp", "not a program file"}, Case{"", "no program"},
+                          Case{"no-such-program-anywhere", "program not found on PATH: no-such-program-anywhere"}}) {
         const process::Launch launch = process::launch(c.path);
         EXPECT_FALSE(launch.ok()) << c.path;
         EXPECT_NE(launch.error.find(c.reason), std::string::npos) << launch.error;
     }
     std::filesystem::remove(plain);
+}
+
+// A name without a slash is found in a folder of PATH, never in the current
+// folder that an empty PATH entry would stand for.
+TEST(Process, ProgramNamesAreLookedUpOnPath)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("process-path-" + std::to_string(getpid()));
+    const fs::path onPath = folder / "listed";
+    const fs::path current = folder / "current";
+    fs::create_directories(onPath);
+    fs::create_directories(current);
+    const auto script = [](const fs::path& file) {
+        std::ofstream(file) << "#!/bin/sh\ntouch \"$1\"\n";
+        fs::permissions(file, fs::perms::owner_all);
+    };
+    script(onPath / "path-probe");
+    script(current / "current-probe");
+    const std::string pathBefore = std::getenv("PATH");
+    const fs::path folderBefore = fs::current_path();
+    ::setenv("PATH", (":/no/such/folder:" + onPath.string() + ":" + pathBefore).c_str(), 1);
+    fs::current_path(current);
+
+    const fs::path marker = folder / "ran";
+    const process::Launch found = process::launch("path-probe", {marker.string()});
+    const process::Launch notOnPath = process::launch("current-probe", {marker.string()});
+
+    fs::current_path(folderBefore);
+    ::setenv("PATH", pathBefore.c_str(), 1);
+    ASSERT_TRUE(found.ok()) << found.error;
+    while (process::isRunning(found.handle))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_EQ(notOnPath.error, "program not found on PATH: current-probe");
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -179,6 +179,11 @@ TEST_F(UiResource, ErrorsNameTheFileAndLine) {
         {"panel 1 \"x\" size 1 1\ncontrol 2 ring \"\" at 0 0 size 1 1 value 3\nitem \"a\" 1\nend\n",
          "bad.uir:2: no item of ring 2 has its value"},
         {"panel 1 \"x\" size 1 1\ncontrol 0 led \"\" at 0 0 size 1 1\nend\n", "bad.uir:2: control number 0 must be positive"},
+        {"panel 1 \"x\" size 1 1 closecontrol 3\ncontrol 2 button \"\" at 0 0 size 1 1\nend\n",
+         "bad.uir:3: close control 3 is not a button of panel 1"},
+        {"panel 1 \"x\" size 1 1 closecontrol 2\ncontrol 2 led \"\" at 0 0 size 1 1\nend\n",
+         "bad.uir:3: close control 2 is not a button of panel 1"},
+        {"panel 1 \"x\" size 1 1 escape 2\nend\n", "bad.uir:1: expected 'callback' or 'closecontrol'"},
     };
     for (const BadCase& c : cases) {
         EXPECT_EQ(ui::loadResourceText(c.text, "bad.uir").rfind(c.error, 0), 0u)
@@ -204,6 +209,7 @@ TEST_F(UiResource, FailedLoadKeepsThePreviousResource) {
     EXPECT_GT(ui::loadPanel(0, 3), 0);
 }
 
+// The pictures are looked up beside the resource file loaded last.
 TEST_F(UiResource, LoadsFromAFileAndReportsAMissingOne) {
     const auto path = std::filesystem::path(testing::TempDir()) / "uicore_resource_test.uir";
     {
@@ -213,8 +219,12 @@ TEST_F(UiResource, LoadsFromAFileAndReportsAMissingOne) {
     EXPECT_EQ(ui::loadResource(path.string()), "");
     const int p = ui::loadPanel(0, 5);
     EXPECT_EQ(ui::panelTitle(p), "From file");
+    EXPECT_EQ(ui::resourceFolder(), path.parent_path().string());
     std::filesystem::remove(path);
     EXPECT_EQ(ui::loadResource(path.string()), path.string() + ": cannot be read");
+    EXPECT_EQ(ui::resourceFolder(), path.parent_path().string());
+    ASSERT_EQ(ui::loadResourceText(kGood, "good.uir"), "");
+    EXPECT_EQ(ui::resourceFolder(), "");
 }
 
 }  // namespace

@@ -332,7 +332,8 @@ class DeviceFolders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = std::filesystem::path(::testing::TempDir()) / "serial-devices";
+        // Of this process alone: the tests run side by side.
+        root = std::filesystem::path(::testing::TempDir()) / ("serial-devices-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "by-id");
         for (const char* name : {"ttyS10", "ttyS2", "ttyS0", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySAC0", "tty1"}) {

@@ -28,6 +28,9 @@ end
 panel 2 "Child" size 100 100
   control 2 button "Cancel" at 0 0 size 10 10 callback uiTestCommit
 end
+panel 3 "Dialog" size 100 100 closecontrol 4
+  control 4 button "Exit" at 0 0 size 10 10 callback uiTestCommit
+end
 menubar 1
   menu 2 "File"
     item 3 "Open" callback uiTestMenu
@@ -255,9 +258,57 @@ TEST_F(UiModel, EventsFireTheBoundCallbacks) {
     EXPECT_FALSE(ui::selectMenu(bar, 4)) << "dimmed item";
     ui::setDimmed(panel, 6, true);
     EXPECT_FALSE(ui::commit(panel, 6)) << "dimmed control";
-    EXPECT_FALSE(ui::close(ui::loadPanel(0, 2))) << "no panel callback";
+    EXPECT_FALSE(ui::close(ui::loadPanel(0, 2))) << "no panel callback and no close control";
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(ui::violations().empty());
+}
+
+TEST_F(UiModel, CloseBoxOfAPanelWithoutCallbackPressesItsCloseControl) {
+    const int dialog = ui::loadPanel(panel, 3);
+    EXPECT_TRUE(ui::close(dialog));
+    EXPECT_EQ(calls, std::vector<std::string>{std::to_string(dialog) + " 4 1 0 0"});
+    ui::setDimmed(dialog, 4, true);
+    EXPECT_FALSE(ui::close(dialog)) << "a dimmed Exit cannot be pressed";
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+// Dragging snaps a cursor to the nearest plotted point of any plot; the
+// arrow keys step from point to point and stop at the ends.
+TEST_F(UiModel, CursorsSnapToPlottedPointsAndStepBetweenThem) {
+    ui::addPlot(panel, 9, {{0, 10}, {1, 11}, {2, 12}});
+    ui::addPlot(panel, 9, {{2.5, 20}, {4, 24}}, ui::kTransparent);
+    ui::setCursor(panel, 9, 1, 0, 10);
+    struct Drag {
+        double to;
+        ui::Point at;
+    };
+    for (const Drag& d : {Drag{1.4, {1, 11}}, Drag{2.3, {2.5, 20}}, Drag{-7, {0, 10}}, Drag{3.3, {4, 24}}}) {
+        ui::dragCursor(panel, 9, 1, d.to);
+        EXPECT_EQ(ui::cursor(panel, 9, 1).x, d.at.x) << "dragged to " << d.to;
+        EXPECT_EQ(ui::cursor(panel, 9, 1).y, d.at.y) << "dragged to " << d.to;
+    }
+    struct Step {
+        int steps;
+        double x;
+    };
+    for (const Step& s : {Step{-1, 2.5}, Step{-2, 1}, Step{-5, 0}, Step{1, 1}, Step{9, 4}}) {
+        ui::stepCursor(panel, 9, 1, s.steps);
+        EXPECT_EQ(ui::cursor(panel, 9, 1).x, s.x) << "stepped " << s.steps;
+    }
+    EXPECT_EQ(ui::cursor(panel, 9, 1).y, 24);
+    ui::setCursor(panel, 9, 1, 1.6, 0);  // placed by the program between points
+    ui::stepCursor(panel, 9, 1, 1);
+    EXPECT_EQ(ui::cursor(panel, 9, 1).x, 2.5);
+
+    ui::deletePlots(panel, 9);
+    ui::dragCursor(panel, 9, 1, 7.5);
+    EXPECT_EQ(ui::cursor(panel, 9, 1).x, 7.5) << "without points the cursor goes where it is dragged";
+    EXPECT_EQ(ui::cursor(panel, 9, 1).y, 20);
+    EXPECT_TRUE(calls.empty()) << "moving a cursor fires nothing by itself";
+    EXPECT_TRUE(ui::violations().empty());
+    ui::dragCursor(panel, 9, 2, 1);
+    EXPECT_THAT(ui::violations(), ElementsAre(HasSubstr("no cursor 2")));
+    ui::clearViolations();
 }
 
 TEST_F(UiModel, TicksAreDroppedWhileDisabledOrSuspended) {

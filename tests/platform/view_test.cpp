@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <filesystem>
 #include <qcustomplot.h>
@@ -22,26 +24,12 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/view.h"
+#include "platform/widgets.h"
+#include "tests/widget_application.h"
 
 namespace {
 
-// Widgets need a QApplication before any other test makes a core
-// application; without a display it draws off screen.
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (QCoreApplication::instance() == nullptr) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            }
-            static int argc = 1;
-            static char name[] = "platform_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-};
-const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new testwidgets::WidgetApplication);
 
 struct Fired {
     int panel = 0;
@@ -65,7 +53,7 @@ panel 1 "Reading \x80" size 320 300 callback viewTestClose
   control 10 textmsg "Unit" at 120 70 size 60 20
   control 11 table "Units" at 10 205 size 150 30 rows 1 columns 2
   control 12 timer "" at 0 0 size 0 0 callback viewTestCommit
-  control 13 graph "Trend" at 10 250 size 300 45
+  control 13 graph "Trend" at 10 250 size 300 45 callback viewTestCommit
   control 14 picture "" at 280 110 size 30 30
   control 15 numeric "Maximum" at 200 100 size 80 24 callback viewTestCommit indicator 1
   control 16 string "Serial" at 200 130 size 80 24 callback viewTestCommit indicator 1
@@ -74,6 +62,10 @@ panel 1 "Reading \x80" size 320 300 callback viewTestClose
     item "Off" 0
     item "On" 1
   control 19 checkbox "Peak" at 200 240 size 80 20 callback viewTestCommit indicator 1
+end
+panel 2 "Wide" size 700 500 closecontrol 3
+  control 2 button "OK" at 10 10 size 80 24 callback viewTestCommit
+  control 3 button "Cancel" at 100 10 size 80 24 callback viewTestCommit
 end
 menubar 1
   menu 1 "File"
@@ -357,6 +349,124 @@ TEST_F(ViewTest, GraphFollowsPlotsAxesAndCursors) {
     EXPECT_EQ(graph->yAxis->label(), "bar");
     EXPECT_EQ(graph->itemCount(), 2);  // the cursor's cross
     EXPECT_FALSE(graph->grab().isNull());
+}
+
+TEST_F(ViewTest, GraphAxisLabelsTakeTheirPrecision) {
+    auto* graph = widget<QCustomPlot>(13);
+    ui::setAxisPrecision(panel, 13, ui::Axis::Y, 5);
+    EXPECT_EQ(graph->yAxis->numberFormat(), "f");
+    EXPECT_EQ(graph->yAxis->numberPrecision(), 5);
+    ui::setAxisPrecision(panel, 13, ui::Axis::Y, -1);
+    EXPECT_EQ(graph->yAxis->numberFormat(), "gb");
+}
+
+// A person drags a cursor with the mouse or steps it with the arrow keys:
+// it lands on a plotted point and the graph's callback gets the commit,
+// once on letting go and once a key.
+TEST_F(ViewTest, CursorsFollowTheMouseAndTheArrowKeys) {
+    auto* graph = widget<QCustomPlot>(13);
+    ui::addPlot(panel, 13, {{0, 1}, {10, 2}, {20, 3}, {30, 4}});
+    ui::setAxisRange(panel, 13, 0, 30, 0, 5);
+    ui::setCursor(panel, 13, 1, 0, 1);
+    graph->replot();
+    const auto mouse = [graph](QEvent::Type type, double x) {
+        const QPointF at(graph->xAxis->coordToPixel(x), graph->height() / 2.0);
+        QMouseEvent event(type, at, graph->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(graph, &event);
+    };
+    mouse(QEvent::MouseButtonPress, 1);
+    mouse(QEvent::MouseMove, 12);
+    EXPECT_EQ(ui::cursor(panel, 13, 1).x, 10);
+    EXPECT_EQ(fired, std::vector<Fired>{}) << "nothing while the cursor is held";
+    mouse(QEvent::MouseMove, 19);
+    mouse(QEvent::MouseButtonRelease, 19);
+    EXPECT_EQ(ui::cursor(panel, 13, 1).x, 20);
+    EXPECT_EQ(ui::cursor(panel, 13, 1).y, 3);
+
+    press(graph, Qt::Key_Right);
+    EXPECT_EQ(ui::cursor(panel, 13, 1).x, 30);
+    press(graph, Qt::Key_Left);
+    press(graph, Qt::Key_Left);
+    EXPECT_EQ(ui::cursor(panel, 13, 1).x, 10);
+    EXPECT_EQ(fired, std::vector<Fired>(4, Fired{panel, 13, ui::kEventCommit}));
+}
+
+TEST_F(ViewTest, CloseBoxPressesThePanelsCancelButton) {
+    const int dialog = ui::loadPanel(panel, 2);
+    ui::displayPanel(dialog);
+    view::panelWindow(dialog)->close();
+    EXPECT_EQ(fired, (std::vector<Fired>{{dialog, 3, ui::kEventCommit}}));
+}
+
+// A child larger than its parent, or a parent near the screen's edge, still
+// opens wholly on the parent's screen.
+TEST_F(ViewTest, PanelsOpenWhollyOnTheScreenOfTheirParent) {
+    QWidget* main = view::panelWindow(panel);
+    const QRect screen = main->screen()->availableGeometry();
+    for (const QPoint corner : {screen.topLeft(), screen.bottomRight() - QPoint(100, 100)}) {
+        main->move(corner);
+        const int child = ui::loadPanel(panel, 2);
+        ui::displayPanel(child);
+        const QRect placed = view::panelWindow(child)->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed)) << "parent at " << corner.x() << "," << corner.y() << ": child at "
+                                             << placed.x() << "," << placed.y();
+        ui::discardPanel(child);
+    }
+}
+
+TEST(Scale, MarksAreRoundNumbers) {
+    struct Case {
+        double minimum;
+        double maximum;
+        int most;
+        std::vector<double> values;
+        int decimals;
+    };
+    const Case cases[] = {
+        {-1, 700, 10, {0, 100, 200, 300, 400, 500, 600, 700}, 0},
+        {-1, 700, 4, {0, 200, 400, 600}, 0},
+        {0, 7138000, 5, {0, 2000000, 4000000, 6000000}, 0},  // 700 bar in mmH2O
+        {-14.5, 10152.6, 10, {0, 2000, 4000, 6000, 8000, 10000}, 0},
+        {0, 2.5, 5, {0, 0.5, 1, 1.5, 2, 2.5}, 1},
+        {-0.02, 0.07, 5, {-0.02, 0, 0.02, 0.04, 0.06}, 2},
+        {5, 5, 5, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const view::RoundMarks marks = view::roundMarks(c.minimum, c.maximum, c.most);
+        ASSERT_EQ(marks.values.size(), c.values.size()) << c.minimum << ".." << c.maximum;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            EXPECT_NEAR(marks.values[i], c.values[i], 1e-9) << c.minimum << ".." << c.maximum;
+        }
+        EXPECT_EQ(marks.decimals, c.decimals) << c.minimum << ".." << c.maximum;
+    }
+}
+
+// However large the numbers, the marks' texts stand apart inside the
+// control, and there are at least two of them.
+TEST(Scale, MarkTextsNeverRunTogether) {
+    const double ranges[][2] = {{-1, 700}, {-10197, 7138012}, {-750, 525045}, {-0.1, 0.7}, {-14.5, 10152.6}};
+    for (const QSize size : {QSize(240, 200), QSize(220, 140), QSize(160, 110), QSize(160, 70), QSize(170, 100)}) {
+        view::Gauge gauge;
+        view::Meter meter;
+        for (view::ScaleWidget* scale : std::initializer_list<view::ScaleWidget*>{&gauge, &meter}) {
+            scale->resize(size);
+            for (const auto& range : ranges) {
+                scale->setScale(range[0], range[1]);
+                const auto& marks = scale->marks();
+                const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " +
+                                       std::to_string(range[1]);
+                EXPECT_GE(marks.size(), 2u) << at;
+                for (std::size_t i = 0; i < marks.size(); ++i) {
+                    EXPECT_TRUE(QRectF(scale->rect()).contains(marks[i].box)) << at << " " << marks[i].text.toStdString();
+                    for (std::size_t j = i + 1; j < marks.size(); ++j) {
+                        EXPECT_FALSE(marks[i].box.intersects(marks[j].box)) << at << " " << marks[i].text.toStdString();
+                    }
+                    EXPECT_FALSE(marks[i].text.contains('e')) << at;
+                }
+            }
+        }
+    }
 }
 
 TEST(ProgramPath, NamesChosenFilesAsTheProgramDoes) {

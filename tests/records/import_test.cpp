@@ -151,7 +151,7 @@ TEST_F(ImportTest, Rx3proImportIsReceivedInSequenceAcknowledgedAndSavedForTheOpe
     EXPECT_TRUE(events::busy());
     EXPECT_EQ(unit->state.keysPressed, "e");
     EXPECT_EQ(displayText(), msgs[70]);
-    EXPECT_EQ(fileBytes("run.imp"), "");
+    EXPECT_EQ(fileBytes("run.imp"), "missing") << "the finished import creates the file";
 
     const std::vector<std::string> data = storedPackets(6, 'N', '4');
     const std::size_t ackedBefore = std::count(unit->written().begin(), unit->written().end(), ACK);
@@ -237,7 +237,7 @@ TEST_F(ImportTest, Rx3isImportTakesTheWholeBlockWhenItsRecordCountMatchesTheExpo
         const std::string file = fileBytes("is.imp");
         if (!c.accepted) {
             expectPopups({{"Import File", "Incorrect number of records received\nFile not updated"}});
-            EXPECT_EQ(file, "");
+            EXPECT_EQ(file.size(), 1075u) << "the file of the import before is left as it was";
             continue;
         }
         expectPopups({{msgs[70], "No. of Records Received : \n10 \nFile updated"}});
@@ -323,7 +323,7 @@ TEST_F(ImportTest, Rx3proTransferErrorsEndTheImportWithoutWriting)
         getImportFile();
         expectPopups({{msgs[42], msgs[71]}});
         expectImportEnded();
-        EXPECT_EQ(fileBytes("bad.imp"), "");
+        EXPECT_EQ(fileBytes("bad.imp"), "missing");
     }
 }
 

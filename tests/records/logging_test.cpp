@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -19,7 +20,10 @@
 #include "morvetin/records/log_session.h"
 #include "morvetin/records/logging.h"
 #include "morvetin/records/opened_file.h"
+#include "morvetin/records/log_file.h"
+#include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/session_file.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "sim/almo.h"
@@ -39,8 +43,11 @@ constexpr int kRecordCount = 4;
 constexpr int kOk = 5;
 // Log text view.
 constexpr int kShownCount = 5;
+constexpr int kTextStop = 8;
 constexpr int kStart = 9;
 constexpr int kEvent = 10;
+constexpr int kStopAndSave = 24;
+constexpr int kTextExit = 25;
 constexpr int kStatus = 23;
 // Log graph view.
 constexpr int kGraphStop = 10;
@@ -66,6 +73,14 @@ std::vector<std::uint8_t> rx3proLogData(int second)
     return {data.begin(), data.end()};
 }
 
+// What the file of an RX3PRO session holds after `records` records: the
+// header and records of the session buffer and the closing NUL.
+std::string logImage(int records)
+{
+    return std::string(target_buff, static_cast<std::size_t>(logFileLength(records, kRx3proRecord) - 1)) +
+           std::string(1, '\0');
+}
+
 std::string fileBytes(const std::string& path)
 {
     const auto bytes = files::readWhole(path);
@@ -88,8 +103,31 @@ protected:
 
     void TearDown() override
     {
+        files::simulateWriteFault(files::WriteFault::none);
         popups::setAnswerer(nullptr);
         LiveTest::TearDown();
+    }
+
+    // An RX3PRO session logging into `path`, started: an existing file is
+    // overwritten once the question is answered Yes.
+    void startLogInto(const std::string& path, int records)
+    {
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, kLoggingSetUp));
+        ui::setValue(logPanel, kRecordCount, records);
+        answers_->push({0, path});
+        if (files::exists(path)) {
+            answers_->push({1, std::nullopt});
+        }
+        ASSERT_TRUE(ui::commit(logPanel, kOk));
+        ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+        popups::takeShown();
+    }
+
+    void pushRecords(int from, int to)
+    {
+        for (int n = from; n <= to; ++n) {
+            pushRecord(n);
+        }
     }
 
     void onlineRx3pro()
@@ -329,7 +367,7 @@ TEST_F(Logging, CompletedLeakTestKeepsItsGraphViewReadyForRestart)
     onlineRx3pro();
     leakGraphHandle = ui::loadPanel(0, 32);
     ui::setDimmed(leakGraphHandle, 6, true);
-    f_fileName = kLogFile;
+    beginSessionFile(kLogFile);  // as the leak test's first START does
     loggingOn = 1;
     loggingMode = 1;
     logLeakMode = 1;
@@ -403,6 +441,136 @@ TEST_F(Logging, EventBeforeStartIsRefusedAndSendsNothing)
     expectOnePopup("Log start", "Press START to start logging");
     EXPECT_EQ(rx3->state.keysPressed, "");
     EXPECT_EQ(logEventSet, 0);
+}
+
+// ---- the file on disk while the session runs ----
+
+TEST_F(Logging, RecordsReachTheDiskAtCheckpointsAsAFileTheViewerOpens)
+{
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    startLogInto(kLogFile, 70);
+    pushRecords(1, kCheckpointRecords - 1);
+    EXPECT_FALSE(files::exists(kLogFile)) << "49 records wait in memory";
+
+    pushRecord(kCheckpointRecords);
+    EXPECT_EQ(fileBytes(kLogFile), logImage(50));
+    setLOG(kLogFile, files::size(kLogFile));
+    EXPECT_EQ(numberOfRecords, 50);
+
+    pushRecords(51, 55);
+    EXPECT_EQ(fileBytes(kLogFile), logImage(50));
+    clk::advance(kCheckpointSeconds);
+    get_RX3_display();  // a tick that brings no record
+    EXPECT_EQ(fileBytes(kLogFile), logImage(55)) << "records that waited a minute are added in place";
+
+    pushRecords(56, 70);
+    EXPECT_TRUE(wasShown(popups::takeShown(), "Logging", "Logging completed and File stored"));
+    EXPECT_EQ(fileBytes(kLogFile), logImage(70));
+    EXPECT_EQ(files::size(kLogFile), 513 + 70 * kRx3proRecord + 1);
+}
+
+TEST_F(Logging, OverwriteKeepsTheOldFileUntilTheNewOneIsWholeOnDisk)
+{
+    ASSERT_TRUE(files::writeWhole(kLogFile, std::string("the old log")));
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    startLogInto(kLogFile, 10);
+    pushRecords(1, 3);
+    EXPECT_EQ(fileBytes(kLogFile), "the old log");
+
+    // The session pauses: what it took reaches the disk.
+    ASSERT_TRUE(ui::commit(logViewHandle, kTextStop));
+    EXPECT_EQ(fileBytes(kLogFile), logImage(3));
+}
+
+TEST_F(Logging, AFailedLogWriteIsToldAndNeverReportedAsStored)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        std::pair<std::string, std::string> success;  // title and text; empty when none is shown
+    };
+    const Case cases[] = {
+        {"completion", [this] { pushRecord(3); }, {"Logging", "Logging completed and File stored"}},
+        {"stop and save",
+         [this] {
+             answers_->push({1, std::nullopt});
+             ui::commit(logViewHandle, kStopAndSave);
+         },
+         {"Logging ", "Saved"}},
+        {"menu stop",
+         [this] {
+             answers_->push({1, std::nullopt});
+             ui::selectMenu(mainMenuBar, kStopLogging);
+         },
+         {}},
+    };
+    ASSERT_TRUE(files::writeWhole(kLogFile, std::string("the old log")));
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startLogInto(kLogFile, 3);
+        pushRecords(1, 2);
+        files::simulateWriteFault(files::WriteFault::fullDisk);
+        c.save();
+        files::simulateWriteFault(files::WriteFault::none);
+
+        const auto shown = popups::takeShown();
+        EXPECT_TRUE(wasShown(shown, "Leak Open file", "Error opening file"));
+        EXPECT_FALSE(!c.success.first.empty() && wasShown(shown, c.success.first, c.success.second));
+        EXPECT_EQ(shown.back().request.kind, popups::Kind::File) << "another file may be chosen";
+        EXPECT_EQ(fileBytes(kLogFile), "the old log");
+        EXPECT_EQ(fileStatus, -1);
+        if (logViewHandle != 0) {
+            ui::commit(logViewHandle, kTextExit);
+        }
+    }
+}
+
+TEST_F(Logging, RecordsThatCannotBeSavedWhereChosenGoToAnotherFile)
+{
+    const std::string lost = std::string(defaultPath) + "\\gone\\run.log";
+    std::filesystem::create_directories(files::map(std::string(defaultPath) + "\\gone"));
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    startLogInto(lost, 10);
+    pushRecords(1, 2);
+    std::filesystem::remove_all(files::map(std::string(defaultPath) + "\\gone"));
+
+    const std::string rescue = std::string(defaultPath) + "\\rescued.log";
+    answers_->push({1, std::nullopt});    // save the records received
+    answers_->push({0, std::nullopt});    // "Error opening file"
+    answers_->push({0, rescue});          // the file popup
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kStopLogging));
+    EXPECT_EQ(fileBytes(rescue), logImage(2));
+}
+
+TEST_F(Logging, AFailedCheckpointIsToldOnceAndTriedAgainLater)
+{
+    onlineRx3pro();
+    rx3->state.autoLogStatus = 1;
+    startLogInto(kLogFile, 90);
+    files::simulateWriteFault(files::WriteFault::fullDisk);
+    pushRecords(1, kCheckpointRecords);
+    clk::advance(kCheckpointSeconds);
+    pushRecord(51);
+    int told = 0;
+    for (const popups::Shown& popup : popups::takeShown()) {
+        told += popup.request.text == "Error opening file" ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1) << "two checkpoints failed";
+    EXPECT_FALSE(files::exists(kLogFile));
+    EXPECT_EQ(loggingOn, 1) << "the session goes on";
+
+    files::simulateWriteFault(files::WriteFault::none);
+    pushRecords(52, 60);
+    EXPECT_FALSE(files::exists(kLogFile)) << "the next try waits as long as the first";
+    clk::advance(kCheckpointSeconds);
+    get_RX3_display();
+    EXPECT_EQ(fileBytes(kLogFile), logImage(60));
+    EXPECT_TRUE(popups::takeShown().empty());
 }
 
 }  // namespace

@@ -302,6 +302,22 @@ TEST_F(MonitorGraph, MillivoltsArePlottedInVoltsAndShownAsRead)
     EXPECT_EQ(shown(mp::bottomReading), "250.000000");
 }
 
+TEST_F(MonitorGraph, YLabelsOfBothGraphsTakeTheSameWidth)
+{
+    open(2);
+    g_display2ndGraph = 1;
+    g_topReading = 245.5;
+    g_bottomReading = -1.5;
+    display_graphical();
+    EXPECT_EQ(ui::axes(monitorgraph_handle, mp::topGraph).yPrecision, 3);
+    EXPECT_EQ(ui::axes(monitorgraph_handle, mp::bottomGraph).yPrecision, 5);
+
+    open(2);
+    g_display2ndGraph = 0;
+    display_graphical();
+    EXPECT_EQ(ui::axes(monitorgraph_handle, mp::topGraph).yPrecision, -1) << "without a bottom value as it was";
+}
+
 TEST_F(MonitorGraph, Krt581SwitchShowsOffAndOn)
 {
     open(9);

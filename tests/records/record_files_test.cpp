@@ -15,6 +15,7 @@
 #include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/record_layout.h"
 #include "morvetin/records/records_state.h"
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/run_flags.h"
@@ -53,6 +54,33 @@ PcClock underSteadyClock(Write write)
 }
 
 class RecordFileHeader : public RecordsTest {};
+
+TEST(RecordFileKind, ComesFromTheExtensionOfTheNameItself)
+{
+    struct Case {
+        const char* path;
+        int kind;            // without procedures
+        int withProcedures;  // with them
+    };
+    const Case cases[] = {
+        {"c:\\morvetin\\data\\old.imp.d\\run.log", kLogFile, kLogFile},
+        {"data/old.imp.d/run.log", kLogFile, kLogFile},
+        {"x.log.imp", kImpFile, kImpFile},
+        {"x.imp.log", kLogFile, kLogFile},
+        {"UPPER.MON", kMonFile, kMonFile},
+        {"c:\\morvetin\\a.cal", 0, kCalFile},
+        {"c:\\keep.log\\notes", 0, 0},
+        {"c:\\morvetin\\run.logs", 0, 0},
+        {"noextension", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fileKindByName(c.path, false), c.kind);
+        EXPECT_EQ(fileKindByName(c.path, true), c.withProcedures);
+    }
+    EXPECT_EQ(nameExtension("c:\\old.cer.d\\CERT1.CER"), ".cer");
+    EXPECT_EQ(nameExtension("c:\\old.cer.d\\notes"), "");
+}
 
 TEST_F(RecordFileHeader, CommonBytesComeFromTheLiveStateByteForByte)
 {

@@ -90,6 +90,7 @@ protected:
         ui::setStrict(false);
         ui::reset();
         popups::setAnswerer(nullptr);
+        files::simulateWriteFault(files::WriteFault::none);
         files::setRoot({});
         std::filesystem::remove_all(root_);
     }

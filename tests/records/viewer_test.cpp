@@ -183,6 +183,24 @@ TEST_F(RecordViewer, GraphViewPlotsBothLinesAndFollowsTheCursor)
     EXPECT_EQ(displayLogFile, 0);
 }
 
+// The graph whose maximum is the shorter text takes more decimals, so both
+// columns of y labels are as wide.
+TEST_F(RecordViewer, YLabelsOfBothGraphsTakeTheSameWidth)
+{
+    struct Case {
+        const char* top;
+        const char* bottom;
+        int upperDecimals;
+        int lowerDecimals;
+    };
+    for (const Case& c : {Case{"245.5", "1.5", 3, 5}, Case{"1.5", "245.5", 5, 3}, Case{"3.0", "6.0", 3, 3}}) {
+        view(kViewGraphical, storeFile("vlm.log", readingLog('2', '0', {{c.top, c.bottom}})));
+        EXPECT_EQ(ui::axes(viewFileHandle, kUpperGraph).yPrecision, c.upperDecimals) << c.top;
+        EXPECT_EQ(ui::axes(viewFileHandle, kLowerGraph).yPrecision, c.lowerDecimals) << c.top;
+        ASSERT_TRUE(ui::commit(viewFileHandle, kGraphCancel));
+    }
+}
+
 TEST_F(RecordViewer, KeyedLogUsesEventNumbering)
 {
     std::string bytes = headerOf('1', {{57, std::string("event\0", 6)}, {112, "<"}});
@@ -286,7 +304,7 @@ TEST_F(RecordViewer, FilesThatCannotBeShownAreRefused)
     }
 }
 
-TEST_F(RecordViewer, FirstExtensionInThePathDecidesTheKind)
+TEST_F(RecordViewer, TheNamesOwnExtensionDecidesTheKind)
 {
     std::string bytes = headerOf('1', {{164, "<"}});
     bytes += bytesOf(58, {{6, "120000"}, {20, "1.0"}});
@@ -294,6 +312,10 @@ TEST_F(RecordViewer, FirstExtensionInThePathDecidesTheKind)
     EXPECT_EQ(g_fileType, 3);
     ASSERT_TRUE(ui::close(viewFileHandle));
     EXPECT_EQ(viewFileHandle, 0);
+
+    view(kViewText, storeFile("x.imp.log", bytes + " "));
+    EXPECT_EQ(g_fileType, 2);
+    ASSERT_TRUE(ui::close(viewFileHandle));
 
     chooseFile(storeFile("UPPER.LOG", bytes + " "));
     ASSERT_TRUE(ui::selectMenu(mainMenuBar, kViewText));

@@ -268,6 +268,8 @@ TEST_F(Views, LogGraphPlotsEveryReadingAndNamesTheTimeAxis)
         EXPECT_DOUBLE_EQ(datapoints_2nd_Dis[2], 30.0);
         EXPECT_EQ(text(logGraphHandle, 5), "3.000000");
         EXPECT_EQ(text(logGraphHandle, 7), "30.000000");
+        EXPECT_EQ(ui::axes(logGraphHandle, 14).yPrecision, 4) << "3.000 is one shorter than 30.000";
+        EXPECT_EQ(ui::axes(logGraphHandle, 2).yPrecision, 3);
         ui::discardPanel(logGraphHandle);
     }
 }
@@ -354,7 +356,7 @@ TEST_F(Views, TwoStartPressesArmThenStartThePcTimedLeakTest)
     answerConfirm(true);
 
     ASSERT_TRUE(ui::commit(leakTextHandle, 5));
-    EXPECT_EQ(files::size(path), 0) << "a confirmed overwrite empties the file at once";
+    EXPECT_EQ(files::size(path), 12) << "the old file stays whole until the test's file replaces it";
     EXPECT_EQ(leakFileOpen, 1);
     EXPECT_EQ(startNextPress, 1);
     EXPECT_EQ(leakStarted, 0);

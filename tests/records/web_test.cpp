@@ -467,6 +467,20 @@ TEST_F(WebSettings, AnUnreadableFileIsReportedAndNothingIsSaved)
     EXPECT_EQ(webPOpen, 0);
 }
 
+TEST_F(WebSettings, AFileThatCannotBeWrittenIsReportedAndThePanelStaysOpen)
+{
+    const files::Bytes before = files::readWhole(configFileName()).value_or(files::Bytes{});
+    open();
+    enter(0, "http://h/p", "secret", 0, 0, 20);
+    files::simulateWriteFault(files::WriteFault::readOnly);
+    EXPECT_EQ(update_webCfg(webP, kUpdate, ui::kEventCommit, 0, 0), 1);
+    files::simulateWriteFault(files::WriteFault::none);
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"OpenFile / Error opening file"});
+    EXPECT_EQ(files::readWhole(configFileName()), before);
+    EXPECT_EQ(webPOpen, 1);
+    ui::close(webP);
+}
+
 TEST_F(WebSettings, OpeningTwiceKeepsOnePanelWithTheSettingsShown)
 {
     setSettings("http://h/p", "pw");

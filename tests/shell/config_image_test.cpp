@@ -182,8 +182,8 @@ std::vector<Patch> commonDefaults(const std::string& serial, const std::string& 
     std::vector<Patch> patches = {
         {0, serial},
         {319, "\x01"s},
-        {360, pathField("c:\\Program Files\\Microsoft Office\\Office\\excel ")},
-        {460, pathField("c:\\Program Files\\Microsoft Office\\Office\\winword ")},
+        {360, pathField("xdg-open ")},
+        {460, pathField("xdg-open ")},
         {560, "\0"s},
         {570, "\x04"
               "0"s},

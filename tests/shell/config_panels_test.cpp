@@ -230,6 +230,7 @@ TEST_F(ConfigPanels, VlmUpdateStopsAtTheFirstRefusal)
         std::string alarmAnswer;
         const char* sentLetters;
         ShownPopup popup;
+        double userUnitFactor = -1.0;  // above -1: a user unit with this factor is in use
     };
     const Case cases[] = {
         {"alarms equal", 5.0, 5.0, "00", "KSAX", {"Low Alarm Limit", "Lower alarm equal or greater than high Alarm limit"}},
@@ -237,6 +238,8 @@ TEST_F(ConfigPanels, VlmUpdateStopsAtTheFirstRefusal)
         {"high limit refused", -1.0, 10.0, "02", "KSAXH", {"Alarm Set", " FAILED \nError Code: low 0 : high2"}},
         {"not calibrated", -1.0, 10.0, "10", "KSAXH", {"Alarm Set", "Unit not calibrated"}},
         {"baud rate unchanged", -1.0, 10.0, "00", "KSAXHB", {"New configuration", "Done"}},
+        // 0 / 0: no number is sent to the instrument.
+        {"limits that are no number", 0.0, 0.0, "00", "KSAX", {"Alarm Set", "FAILED"}, 0.0},
     };
     const auto vlm = std::make_shared<sim::Vlm>();
     attach(2, vlm);
@@ -247,6 +250,10 @@ TEST_F(ConfigPanels, VlmUpdateStopsAtTheFirstRefusal)
         vlm->settings.alarmAnswer = c.alarmAnswer;
         ui::setValue(unit_handle, 10, c.lowAlarm);
         ui::setValue(unit_handle, 11, c.highAlarm);
+        if (c.userUnitFactor > -1.0) {
+            g_uomSelected = kFirstUserUnit;
+            unittextConv[kFirstUserUnit] = c.userUnitFactor;
+        }
 
         ui::commit(unit_handle, 23);
 
@@ -415,6 +422,38 @@ TEST_F(ConfigPanels, UserUnitNamesInUseOrBlankAreRefusedWithAPopupEach)
     }
     EXPECT_STREQ(unittext[12], "UNIT1 ");
     EXPECT_DOUBLE_EQ(unittextConv[12], 1.0);
+    EXPECT_EQ(storedImage(), initialImage);
+}
+
+TEST_F(ConfigPanels, UserUnitFactorsThatAreNoNumberAboveZeroAreRefused)
+{
+    struct Case {
+        double factor1;
+        double factor2;
+        std::vector<ShownPopup> popups;
+    };
+    const ShownPopup zero1{"User-defined Unit 1", "Sorry, the units per bar must be a number above 0"};
+    const ShownPopup zero2{"User-defined Unit 2", "Sorry, the units per bar must be a number above 0"};
+    const Case cases[] = {
+        {0.0, 2.0, {zero1}},
+        {2.0, 0.0, {zero2}},
+        {0.0, 0.0, {zero1, zero2}},
+    };
+    attach(2, std::make_shared<sim::Vlm>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.factor1 << ", " << c.factor2);
+        ui::selectMenu(mainMenuBar, kUserUnitsItem);
+        ui::setText(user_units_panel, 9, "PSIG");
+        ui::setText(user_units_panel, 8, "inWC");
+        ui::setValue(user_units_panel, 4, c.factor1);
+        ui::setValue(user_units_panel, 5, c.factor2);
+        ui::commit(user_units_panel, 6);
+        EXPECT_EQ(popupsShown(), c.popups);
+        EXPECT_EQ(user_units_panel_open, 1);
+        ui::commit(user_units_panel, 7);
+    }
+    EXPECT_DOUBLE_EQ(unittextConv[12], 1.0);
+    EXPECT_DOUBLE_EQ(unittextConv[13], 1.0);
     EXPECT_EQ(storedImage(), initialImage);
 }
 

@@ -16,6 +16,7 @@
 #include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/texts.h"
 #include "platform/files.h"
+#include "platform/popups.h"
 #include "platform/ui.h"
 #include "tests/shell/ui_fixture.h"
 
@@ -156,6 +157,23 @@ TEST_F(LanguageCommand, UnreadableFileIsNotWrittenAndTheRowStaysInForce)
     EXPECT_EQ(std::string(cfg_buffer, sizeof cfg_buffer), std::string(sizeof cfg_buffer, 'x'));
     EXPECT_EQ(ui::panelTitle(mainPanel), captionText(4, 31));
     EXPECT_EQ(ui::menuName(mainMenuBar, 2), captionText(4, 0));
+}
+
+TEST_F(LanguageCommand, AFileThatCannotBeWrittenIsToldAndKeptAsItWas)
+{
+    useFamily(kRx3Pro);
+    const files::Bytes image = someImage(kConfigImageSize);
+    ASSERT_TRUE(files::writeWhole(configFileName(), image));
+    popups::takeShown();
+    files::simulateWriteFault(files::WriteFault::fullDisk);
+    choose("setToFrench");
+    files::simulateWriteFault(files::WriteFault::none);
+    const auto shown = popups::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].request.title, messageText(3, 170)) << "told in the new language";
+    EXPECT_EQ(shown[0].request.text, messageText(3, 48));
+    EXPECT_EQ(fileBytes(), image);
+    EXPECT_EQ(whichLanguage, 3) << "the row stays in force for the run";
 }
 
 TEST_F(LanguageCommand, ModeTextFollowsTheNewRowExceptOnTheVlm)

@@ -26,36 +26,6 @@ constexpr int kAlmo = 7;
 constexpr int kRx3Is = 8;
 constexpr int kKrt581 = 9;
 
-// The panel each selector's opener loads and the handle variable it loads
-// it into (selectors 0, 1 and 14 go by family).
-struct Opened {
-    int resource;
-    std::int32_t* handle;
-};
-
-const std::map<int, Opened>& panelsBySelector()
-{
-    static const std::map<int, Opened> panels = {
-        {2, {43, &calPanel}},           {4, {31, &certLayoutPanel}},
-        {5, {36, &logViewHandle}},      {6, {40, &msFileConvertPanel}},
-        {7, {33, &leakTextHandle}},     {8, {34, &logGraphHandle}},
-        {9, {8, &rx3CertificateNumberPanel}}, {10, {4, &certParamsPanel}},
-        {11, {46, &viewFileHandle}},    {12, {35, &logPanel}},
-        {13, {48, &config_rs232}},      {15, {10, &certUserNamePanel}},
-        {16, {39, &monitorgraph_handle}}, {17, {6, &certDataPanel}},
-        {18, {44, &passwordPanel}},     {19, {12, &passwordEnterPanel}},
-        {20, {47, &leakResultPanel}},   {21, {5, &certPanel}},
-        {22, {11, &certViewPanel}},     {23, {41, &msPathPanel}},
-        {24, {21, &viewFileHandle}},    {25, {32, &leakGraphHandle}},
-        {26, {7, &certHFP}},            {27, {42, &modemStatusPanel}},
-        {28, {38, &modemPanel}},        {29, {29, &webP}},
-    };
-    return panels;
-}
-
-// The configuration panel that each family's configuration command loads.
-constexpr std::array<int, kFamilies> kConfigurationPanelFor = {50, 50, 19, 50, 50, 50, 50, 26, 30, 16};
-
 class PanelLocalisation : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,22 +45,7 @@ protected:
         whichLanguage = 0;
     }
 
-    // Opens the main window of `family` and the panel of `selector`, as the
-    // program has them when it calls loadPan.
-    static void open(int selector, int family)
-    {
-        ui::reset();
-        resetPanelHandles();
-        modemStatusPanel = 0;
-        openMainWindow(family);
-        if (selector == kConfigurationSelector) {
-            unit_handle = ui::loadPanel(mainPanel, kConfigurationPanelFor[family]);
-            ASSERT_GT(unit_handle, 0) << "no panel " << kConfigurationPanelFor[family];
-        } else if (auto it = panelsBySelector().find(selector); it != panelsBySelector().end()) {
-            *it->second.handle = ui::loadPanel(0, it->second.resource);
-            ASSERT_GT(*it->second.handle, 0) << "no panel " << it->second.resource;
-        }
-    }
+    static void open(int selector, int family) { shelltest::openForSelector(selector, family); }
 
     static void openAndLocalise(int selector, int family, int language)
     {
@@ -313,7 +268,8 @@ TEST_F(PanelLocalisation, LanguageItemsNameTheFiveRowsButTqc)
     EXPECT_EQ(ui::menuName(mainMenuBar, 40), "Anglais");
 }
 
-TEST_F(PanelLocalisation, RingItemsTakeTheirIndexOrZeroAsValue)
+// Items of one ring never share a value, so each can be chosen by it.
+TEST_F(PanelLocalisation, RingItemsTakeTheirIndexAsValue)
 {
     struct RingCase {
         int selector;
@@ -324,12 +280,12 @@ TEST_F(PanelLocalisation, RingItemsTakeTheirIndexOrZeroAsValue)
         {10, 14, {{captionText(0, 121), 0}, {captionText(0, 122), 1}}},
         {12, 6, {{captionText(0, 158), 0}, {captionText(0, 159), 1}}},
         {12, 3, {{captionText(0, 160), 0}, {captionText(0, 161), 1}}},
-        {28, 6, {{captionText(0, 339), 0}, {captionText(0, 338), 0}}},
-        {28, 5, {{captionText(0, 342), 0}, {captionText(0, 341), 0}}},
+        {28, 6, {{captionText(0, 339), 0}, {captionText(0, 338), 1}}},
+        {28, 5, {{captionText(0, 342), 0}, {captionText(0, 341), 1}}},
     };
     for (const RingCase& c : cases) {
         openAndLocalise(c.selector, 1, 0);
-        const std::vector<ui::RingItem> items = ui::ringItems(*panelsBySelector().at(c.selector).handle, c.ring);
+        const std::vector<ui::RingItem> items = ui::ringItems(*shelltest::panelsBySelector().at(c.selector).handle, c.ring);
         ASSERT_GE(items.size(), c.items.size()) << "selector " << c.selector << " ring " << c.ring;
         for (std::size_t i = 0; i < c.items.size(); ++i) {
             EXPECT_EQ(items[i].label, c.items[i].label) << "selector " << c.selector << " ring " << c.ring;
@@ -347,7 +303,7 @@ TEST_F(PanelLocalisation, TitleAndControlShareOneCaption)
     };
     for (const Shared& c : {Shared{9, 3, 115}, Shared{19, 2, 228}}) {
         openAndLocalise(c.selector, 1, 4);
-        const int panel = *panelsBySelector().at(c.selector).handle;
+        const int panel = *shelltest::panelsBySelector().at(c.selector).handle;
         EXPECT_EQ(ui::panelTitle(panel), captionText(4, c.caption));
         EXPECT_EQ(ui::label(panel, c.control), captionText(4, c.caption));
     }

@@ -7,6 +7,7 @@
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/records_state.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/adjustment_state.h"
 #include "morvetin/shell/live_state.h"
@@ -25,6 +26,7 @@ inline void resetProgramState()
     resetLiveState();
     resetRunFlags();
     resetAcquisitionState();
+    resetSessionFileState();
     resetMonitorState();
     resetAdjustmentState();
     resetCertDataState();

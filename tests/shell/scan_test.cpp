@@ -8,7 +8,10 @@
 #include <string>
 
 #include "morvetin/shell/formats.h"
+#include "morvetin/shell/keypad.h"
 #include "morvetin/shell/readers.h"
+#include "platform/events.h"
+#include "sim/frame.h"
 #include "sim/almo.h"
 #include "sim/krt581.h"
 #include "sim/rx3pro.h"
@@ -27,6 +30,17 @@ protected:
         auto instrument = std::make_shared<Instrument>();
         connect(family, instrument);
         return instrument;
+    }
+
+    // A KRT581 of range 20 bar reading `reading`, its format made for it.
+    std::shared_ptr<sim::Krt581> attachKrt581(double reading)
+    {
+        const auto krt = attach<sim::Krt581>(9);
+        g_higherPrRange = 20.0;
+        formatkrtdis();
+        krt->units[0].state.upperRange = 20.0;
+        krt->units[0].state.reading = reading;
+        return krt;
     }
 
     static bool online() { return unitOnline == 1; }
@@ -283,13 +297,95 @@ TEST_F(Scan, Rx3ShowingAnotherModuleGoesOnlineAgain)
     EXPECT_EQ(g_topMax, 0.0);
 }
 
+// ---- a person's input during a scan ----
+
+// The command letters of the frames the program sent from byte `from` on.
+std::string framedLetters(const sim::Bytes& written, std::size_t from)
+{
+    sim::FrameReader reader;
+    std::string letters;
+    for (std::size_t i = from; i < written.size(); ++i) {
+        if (const auto payload = reader.feed(written[i])) {
+            letters += sim::parseRequest(*payload).letter;
+        }
+    }
+    return letters;
+}
+
+std::function<void()>& testPump()
+{
+    static std::function<void()> pump;
+    return pump;
+}
+
+// The Menu key pressed at every moment of a scan's exchange, from the 'O'
+// request to the pump after its reply: each press runs after the scan, which
+// judges its own reply and keeps the instrument online.
+TEST_F(Scan, AKeyPressedDuringAScanRunsAfterIt)
+{
+    const auto rx3 = attach<sim::Rx3Pro>(1);
+    ticks(1);  // the first reading also asks for the maximum and minimum
+    const std::size_t firstPressAt = rx3->written().size();
+    ControlMode(0, 0, 0);
+    const int menuKey = control(12);
+    ASSERT_EQ(ui::callbackName(mainPanel, menuKey), "Menu_Press");
+    constexpr int kPresses = 20;
+    constexpr double kSpread = 0.3;
+    double pressAt = 0;
+    bool pressed = true;
+    const auto pressWhenDue = [&] {
+        if (!pressed && clk::now() >= pressAt) {
+            pressed = true;
+            events::deliverInput([menuKey] { ui::commit(mainPanel, menuKey); });
+        }
+    };
+    clk::setAdvanceHook([&](double) { pressWhenDue(); });
+    testPump() = pressWhenDue;
+    setEventPump([] { testPump()(); });
+
+    for (int i = 0; i < kPresses; ++i) {
+        pressAt = clk::now() + kSpread * i / (kPresses - 1);
+        pressed = false;
+        ticks(1);
+        clk::advance(kSpread);
+        events::processEvents();
+        EXPECT_TRUE(pressed);
+    }
+    clk::setAdvanceHook(nullptr);
+    testPump() = nullptr;
+
+    std::string scanThenKey;
+    for (int i = 0; i < kPresses; ++i) {
+        scanThenKey += "OM";
+    }
+    EXPECT_EQ(framedLetters(rx3->written(), firstPressAt), scanThenKey);
+    EXPECT_EQ(rx3->state.keysPressed, std::string(kPresses, 'M'));
+    EXPECT_TRUE(online());
+    EXPECT_EQ(retriesForFail, 0);
+}
+
+// The KRT581 reader serves events to draw its bar graph before the reading
+// is shown; input that came during the scan still waits for its end.
+TEST_F(Scan, InputDuringAKrt581ScanRunsOnceTheReadingIsShown)
+{
+    attachKrt581(17.0);
+    std::string shownWhenRun = "not run";
+    bool delivered = false;
+    clk::setAdvanceHook([&](double) {
+        if (!delivered) {
+            delivered = true;
+            events::deliverInput([&] { shownWhenRun = ui::textValue(mainPanel, 14); });
+        }
+    });
+    ticks(1);
+    clk::setAdvanceHook(nullptr);
+    events::processEvents();
+    EXPECT_EQ(shownWhenRun, "17.000");
+}
+
 TEST_F(Scan, Krt581PanelShowsValuePercentAndStatusPictures)
 {
-    const auto krt = attach<sim::Krt581>(9);
-    g_higherPrRange = 20.0;
-    formatkrtdis();
-    krt->units[0].state.upperRange = 20.0;
-    krt->units[0].state.reading = 17.0;
+    const auto krt = attachKrt581(17.0);
     krt->units[0].state.maxReading = 18.0;
     krt->units[0].settings.switchClosed = true;
     g_krt581SymswitchStatus = 1;
@@ -302,6 +398,41 @@ TEST_F(Scan, Krt581PanelShowsValuePercentAndStatusPictures)
     EXPECT_EQ(ui::image(mainPanel, 33), "krt581battery.bmp");  // 3.6 V
     EXPECT_EQ(ui::image(mainPanel, 25), "krt581vout.bmp");
     EXPECT_EQ(g_displayingPressure, 1);
+}
+
+// A gauge a person sees stands at the reading; one the scan never moves is
+// not shown at all.
+TEST_F(Scan, EveryShownGaugeStandsAtTheReading)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> connectReading;  // attaches an instrument reading 2.5 bar
+    };
+    const Case cases[] = {
+        {"VLM", [this] { attach<sim::Vlm>(2)->state.reading = 2.5; }},
+        {"ALMO",
+         [this] {
+             attach<sim::Almo>(7)->state.reading = 2.5;
+             g_almoCalMode = 1;
+         }},
+        {"KRT581",
+         [this] {
+             const auto krt = attach<sim::Krt581>(9);
+             krt->units[0].state.upperRange = 20.0;
+             krt->units[0].state.reading = 2.5;
+         }},
+    };
+    for (const Case& c : cases) {
+        c.connectReading();
+        ticks(1);
+        ASSERT_EQ(g_topReading, 2.5) << c.name;
+        for (const int control : ui::controlIds(mainPanel)) {
+            if (ui::controlKind(mainPanel, control) == ui::Kind::Gauge && ui::visible(mainPanel, control)) {
+                EXPECT_EQ(ui::numericValue(mainPanel, control), 2.5) << c.name << " gauge " << control;
+            }
+        }
+        ui::reset();
+    }
 }
 
 TEST_F(Scan, Krt581TareMarkAndAlarmShareOneBlinkPhase)

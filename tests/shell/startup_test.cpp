@@ -99,6 +99,7 @@ protected:
 
     void TearDown() override
     {
+        files::simulateWriteFault(files::WriteFault::none);
         process::terminate(g_tlxhandle);
         ::unsetenv("MORVETIN_TELLUX");
         ::unsetenv("MORVETIN_COM1");
@@ -169,6 +170,8 @@ TEST_F(Startup, FirstStartOnAnEmptyRootCreatesOwnCfgAndTheFamilyFile)
     startProgram();
 
     EXPECT_EQ(readFile("own.cfg"), (Bytes{'1', 0}));
+    ASSERT_TRUE(fs::is_directory(root / "data"));
+    EXPECT_EQ(fs::status(root / "data").permissions(), fs::perms::owner_all) << "the data folder is owner-only";
     const Bytes image = readFile("morvetin.cfg");
     ASSERT_EQ(image.size(), 2000u);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 9), (Bytes{1, 'c', 'o', 'm', '1', 1, 1, 0, 3}));
@@ -198,7 +201,7 @@ TEST_F(Startup, FirstStartOnAnEmptyRootCreatesOwnCfgAndTheFamilyFile)
     EXPECT_EQ(serial::timeout(1), 1.0);
     EXPECT_EQ(port_open, 0) << "the first going online opens the port again";
 
-    EXPECT_STREQ(cfgCertUserName, "");
+    EXPECT_EQ(std::string(cfgCertUserName).substr(0, 10), "A.N Other ") << "certificates are calibrated by user 1";
     EXPECT_EQ(std::string(certUserNameList[9]).substr(0, 10), "A.N Other ");
     EXPECT_EQ(usernameindex, 1);
     EXPECT_EQ(g_int_DataUpRate, 15.0);
@@ -206,6 +209,31 @@ TEST_F(Startup, FirstStartOnAnEmptyRootCreatesOwnCfgAndTheFamilyFile)
     EXPECT_EQ(g_int_webRecords, 10);
     EXPECT_EQ(g_ddeOn, 0);
     EXPECT_EQ(ui::violations(), std::vector<std::string>{});
+}
+
+TEST_F(Startup, StartUpRemovesTheTemporariesOfCutWritesAndRunsOnWithoutADataFolder)
+{
+    writeFile(".morvetin.cfg.morvetin-tmp-a1B2c3", Bytes{'c', 'u', 't'});
+    writeFile("data", Bytes{'a', ' ', 'f', 'i', 'l', 'e'});  // a file where the folder belongs
+    startProgram();
+    EXPECT_FALSE(fs::exists(root / ".morvetin.cfg.morvetin-tmp-a1B2c3"));
+    EXPECT_EQ(readFile("data"), (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
+    EXPECT_EQ(popupTexts(), Texts{"File Error / Error opening file\n" + (root / "data").string()});
+    EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
+}
+
+TEST_F(Startup, ConfigurationFilesThatCannotBeWrittenAreToldAtStartAndQuit)
+{
+    files::simulateWriteFault(files::WriteFault::readOnly);
+    startProgram();
+    EXPECT_EQ(popupTexts(), (Texts{"File Error / Error opening file\n" + (root / "data").string(),
+                                   "OpenFile / Error opening file", "OpenFile / Error opening file"}));
+    EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
+    EXPECT_FALSE(fs::exists(root / "own.cfg"));
+    EXPECT_FALSE(fs::exists(root / "morvetin.cfg"));
+
+    closeshop();
+    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file"});
 }
 
 TEST_F(Startup, OwnCfgWithoutAFamilyDigitGivesFamilyOne)
@@ -254,6 +282,33 @@ TEST_F(Startup, QuitRemembersTheFamilyAndTheAlmoHistoryForTheNextStart)
     EXPECT_EQ(g_almocfgIndexAt, 3);
 }
 
+TEST_F(Startup, AnAlmoKeepsItsOverloadHistoryUnderItsOwnSerialHoweverItIsReached)
+{
+    constexpr std::int32_t kModuleSerial = 4711;
+    const struct {
+        const char* how;
+        int startedIn;
+    } cases[] = {{"started in the ALMO family", 7}, {"reached through a family change", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        fs::remove(root / "almo.cfg");  // a new installation
+        serial::attachTransport(1, sim::findFamily("almo")->make());
+        startFamily(c.startedIn);
+        connect();
+        ASSERT_EQ(g_morvefor, 7);
+        ASSERT_EQ(g_presentAlmoSerialNo, kModuleSerial);
+        EXPECT_EQ(g_almoOverLoads[g_almoIndex].serial, kModuleSerial);
+
+        closeshop();
+        const Bytes image = readFile("almo.cfg");
+        const int slot = image[994] - '0';
+        ASSERT_TRUE(slot >= 0 && slot < kAlmoOverloadSlots) << slot;
+        const std::size_t at = 995 + 8 * static_cast<std::size_t>(slot);
+        EXPECT_EQ(Bytes(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at) + 4),
+                  (Bytes{0x67, 0x12, 0, 0}));
+    }
+}
+
 TEST_F(Startup, QuitWithAnotherFamilyLeavesItsFileAlone)
 {
     startFamily(9);
@@ -282,7 +337,8 @@ TEST_F(Startup, StoredSettingsAreApplied)
          [] { return std::string(cfgCertUserName, 4) == "A.N " && std::string(certUserNameList[1], 4) == "Jane"; }},
         {"password", 1, "morvetin.cfg", 560, "secret",
          [] { return p_passwordSet == 1 && std::string(p_passwordValue) == "secret    "; }},
-        {"factor 0", 2, "vlm.cfg", 912, hexOfFloat(0.0f), [] { return unittextConv[12] == 0.0; }},
+        {"factor 0, no factor to scale by", 2, "vlm.cfg", 912, hexOfFloat(0.0f), [] { return unittextConv[12] == 1.0; }},
+        {"factor 0.5", 2, "vlm.cfg", 912, hexOfFloat(0.5f), [] { return unittextConv[12] == 0.5; }},
         {"factor of an earlier run", 2, "vlm.cfg", 920, "0000(03F", [] { return unittextConv[13] == 1.0; }},
         {"VLM unit 12", 2, "vlm.cfg", 928, "<", [] { return g_uomSelected == 12; }},
         {"KRT581 daisy chain to 99", 9, "krt581.cfg", 1449, "\x01\x63",
@@ -500,13 +556,14 @@ TEST_F(Startup, AFamilyChangeToAFamilyWithoutAFileCreatesItWithTheSettingsInUse)
 // names no LED.
 TEST_F(Startup, EveryFamilyGoesOnlineWithItsOwnPanelAndMenuBar)
 {
+    constexpr int kNoLed = 0;
     const struct {
         const char* simulator;
         int family;
-        bool led;
+        int ledControl;  // the online LED of the family's main panel
     } cases[] = {
-        {"rx3av", 1, true},  {"vlm", 2, true},   {"korbe", 3, false},  {"fendal", 4, false},   {"torvik", 5, false},
-        {"almo", 7, true},   {"rx3is", 8, true}, {"krt581", 9, true},  {"krt581is", 9, true},
+        {"rx3av", 1, 12}, {"vlm", 2, 6},   {"korbe", 3, 12},  {"fendal", 4, kNoLed}, {"torvik", 5, kNoLed},
+        {"almo", 7, 6},   {"rx3is", 8, 12}, {"krt581", 9, 5}, {"krt581is", 9, 5},
     };
     for (const auto& c : cases) {
         const sim::Family* simulated = sim::findFamily(c.simulator);
@@ -521,7 +578,9 @@ TEST_F(Startup, EveryFamilyGoesOnlineWithItsOwnPanelAndMenuBar)
         EXPECT_EQ(g_morvefor, c.family) << c.simulator;
         EXPECT_EQ(ui::panelResource(mainPanel), mainpanelfor[c.family]) << c.simulator;
         EXPECT_EQ(ui::menuBarResource(mainMenuBar), menubarfor[c.family]) << c.simulator;
-        EXPECT_EQ(led(mainPBoxID[c.family][mainrole::onlineLed]), c.led ? 1.0 : 0.0) << c.simulator;
+        if (c.ledControl != kNoLed) {
+            EXPECT_EQ(led(c.ledControl), 1.0) << c.simulator;
+        }
         EXPECT_FALSE(ui::timersSuspended()) << c.simulator;
     }
 }

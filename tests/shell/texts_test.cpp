@@ -65,6 +65,48 @@ TEST(Texts, TellingEntriesOfEveryRow) {
     }
 }
 
+// The wording a reader of each language expects where the rows are the
+// program's own translation.
+TEST(Texts, TranslatedWordingReadsAsTheLanguageSaysIt) {
+    constexpr int kFrench = 3;
+    constexpr int kSpanish = 4;
+    struct Wording {
+        Table table;
+        int language;
+        int index;
+        std::string_view text;
+    };
+    const Wording cases[] = {
+        {Table::Captions, kFrench, 11, "Enregistrement"},
+        {Table::Captions, kFrench, 58, "Enregistrer"},
+        {Table::Captions, kFrench, 30, "T\xE9l\xE9" "charger langue"},
+        {Table::Captions, kFrench, 60, "T\xE9l\xE9" "charger une langue"},
+        {Table::Captions, kFrench, 61, "Langue"},
+        {Table::Captions, kFrench, 175, "Langue"},
+        {Table::Messages, kFrench, 240, "T\xE9l\xE9" "charger langue"},
+        {Table::Messages, kFrench, 243, "Langue \xE0 t\xE9l\xE9" "charger"},
+        {Table::Messages, kFrench, 247, "Langue \xE0 modifier"},
+        {Table::Messages, kFrench, 54, "Demande de test d'\xE9tanch\xE9it\xE9"},
+        {Table::Messages, kSpanish, 54, "Solicitud de prueba de fugas"},
+        {Table::Messages, kItalian, 54, "Richiesta prova di tenuta"},
+        {Table::Messages, kSpanish, 31, "Cancelando la operaci\xF3n"},
+    };
+    for (const Wording& c : cases) {
+        EXPECT_EQ(entry(c.table, c.language, c.index), c.text) << tableName(c.table) << " " << c.index;
+    }
+    for (const int cancel : {72, 117, 171, 193, 226, 267}) {
+        EXPECT_EQ(entry(Table::Captions, kItalian, cancel), "Annulla") << "caption " << cancel;
+    }
+    // "langage" is a way of speaking; only the given caption 29 keeps it.
+    for (const Table table : kTables) {
+        for (int index = 0; index < entryCount(table); ++index) {
+            const std::string_view text = entry(table, kFrench, index);
+            const bool given = table == Table::Captions && index == 29;
+            EXPECT_TRUE(given || text.find("angage") == std::string_view::npos) << tableName(table) << " " << index;
+        }
+    }
+}
+
 TEST(Texts, EnglishRowKeepsLineFeedsTabsAndBlanks) {
     EXPECT_STREQ(messageText(0, 271), "                        Certificate Of Calibration\n\n\n");
     EXPECT_STREQ(messageText(0, 281), "       Instrument      Applied     Instrument       Error  \n");

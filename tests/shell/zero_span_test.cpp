@@ -11,6 +11,7 @@
 #include "morvetin/shell/adjustment_state.h"
 #include "morvetin/shell/almo_zero_span.h"
 #include "morvetin/shell/vlm_zero_span.h"
+#include "platform/clock.h"
 #include "sim/almo.h"
 #include "sim/vlm.h"
 #include "tests/shell/config_fixture.h"
@@ -187,6 +188,53 @@ TEST_F(ZeroSpan, VlmAdjustmentStopsWhereTheInstrumentRefuses)
             EXPECT_EQ(shown[1], outcome);
         }
         EXPECT_EQ(doingzerospan, 0);
+    }
+}
+
+TEST_F(ZeroSpan, VlmStatusPollEndsByAbortOrAfterItsTimeLimit)
+{
+    constexpr int kPollAbort = 63;  // the VLM main panel's Abort button
+    struct Case {
+        const char* name;
+        bool personAborts;
+        std::vector<ShownPopup> popups;
+    };
+    const ShownPopup release{"Zero:", "Release Pressure "};
+    const Case cases[] = {
+        {"Abort pressed during the zero poll", true, {release, {"Zero:", "Operation Aborted"}}},
+        {"the instrument never ends", false, {release, {"RS232 Comms.", "FAILED"}}},
+    };
+    const auto vlm = attachVlm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vlm->settings.progressPolls = -1;
+        vlm->settings.calibrationStatus = ' ';
+        newRequests(*vlm);
+        const double start = clk::now();
+        if (c.personAborts) {
+            script({[] {
+                if (!ui::visible(mainPanel, kPollAbort)) {
+                    return false;
+                }
+                return ui::commit(mainPanel, kPollAbort);
+            }});
+        } else {
+            // Polling paced as the event loop paces it.
+            setAdjustmentPump([] { clk::advance(0.5); });
+        }
+        ui::selectMenu(mainMenuBar, kZeroSpanItem);
+        typePassword("4711");
+
+        EXPECT_EQ(popupsShown(), c.popups);
+        EXPECT_EQ(normspanPOpen, 0) << "the span step does not open";
+        EXPECT_EQ(letters(newRequests(*vlm)).back(), '4') << "the instrument is told to abort";
+        EXPECT_FALSE(ui::visible(mainPanel, kPollAbort));
+        EXPECT_EQ(doingzerospan, 0);
+        EXPECT_FALSE(ui::timersSuspended());
+        if (!c.personAborts) {
+            EXPECT_GE(clk::now() - start, 120.0);
+            EXPECT_LT(clk::now() - start, 130.0);
+        }
     }
 }
 

@@ -133,12 +133,14 @@ void expectLengths(Unit& unit, std::initializer_list<LengthCase> cases, bool raw
 TEST_F(Families, EveryLetterOfTheLengthTableGetsItsLength) {
     sim::SiblingCalibrator korbe(sim::kKorbeFamily);
     expectLengths(korbe, {{'0', 12}, {'A', 51}, {'B', 48}, {'F', 14}, {'G', 60}, {'O', 60}, {'P', 34}, {'N', 0}, {'M', 0}});
+    // The VLM's 'E' and the RX3 IS key 'P' also take a reading, which
+    // follows the answer (the logging tests).
     sim::Vlm vlm;
     expectLengths(vlm, {{'0', 12}, {'1', 29}, {'A', 56}, {'B', 56}, {'G', 60}, {'N', 46}, {'O', 60}, {'R', 51},
-                        {'W', 17}, {'2', 2}, {'3', 2}, {'4', 2}, {'E', 2}, {'T', 2}, {'Z', 2}, {'Q', 0}});
+                        {'W', 17}, {'2', 2}, {'3', 2}, {'4', 2}, {'T', 2}, {'Z', 2}, {'Q', 0}});
     sim::Rx3Is rx3is;
-    expectLengths(rx3is, {{'0', 15}, {'A', 15}, {'B', 58}, {'F', 10}, {'O', 55}, {'P', 0}, {'Q', 0}, {'U', 0}}, true);
-    EXPECT_EQ(rx3is.state.keysPressed, "PQU");
+    expectLengths(rx3is, {{'0', 15}, {'A', 15}, {'B', 58}, {'F', 10}, {'O', 55}, {'Q', 0}, {'U', 0}}, true);
+    EXPECT_EQ(rx3is.state.keysPressed, "QU");
 }
 
 TEST_F(Families, EveryFamilyOfTheCommandLineIsInTheTable) {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -101,6 +102,56 @@ TEST_F(HayesModem, UnansweredCallsGiveTheirResultAndStayInCommandMode) {
     EXPECT_EQ(exchange({}, modem.dialTime), bytesOf("\r\nBUSY\r\n"));
     EXPECT_FALSE(modem.callUp());
     EXPECT_EQ(command("AT"), bytesOf("\r\nOK\r\n"));
+}
+
+TEST(DialResult, NamedAsAPersonNamesThem) {
+    using sim::CallOutcome;
+    const struct {
+        const char* text;
+        CallOutcome outcome;
+        int speed;
+    } good[] = {
+        {"CONNECT", CallOutcome::Answer, 0},         {"CONNECT 9600", CallOutcome::Answer, 9600},
+        {"connect 2400", CallOutcome::Answer, 2400}, {"BUSY", CallOutcome::Busy, 0},
+        {"NO CARRIER", CallOutcome::NoCarrier, 0},   {"NO DIALTONE", CallOutcome::NoDialtone, 0},
+        {"NO ANSWER", CallOutcome::NoAnswer, 0},     {"none", CallOutcome::Silence, 0},
+    };
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.text);
+        const std::optional<sim::DialResult> result = sim::parseDialResult(c.text);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->outcome, c.outcome);
+        EXPECT_EQ(result->speed, c.speed);
+    }
+    for (const char* bad : {"", "CONNECTED", "CONNECT fast", "BUSY 9600", "NO", "OK", "ERROR"})
+        EXPECT_FALSE(sim::parseDialResult(bad)) << bad;
+}
+
+TEST_F(HayesModem, EachDialResultComesAsChosen) {
+    const struct {
+        sim::CallOutcome outcome;
+        int speed;
+        const char* words;
+    } cases[] = {
+        {sim::CallOutcome::Answer, 9600, "\r\nCONNECT 9600\r\n"},
+        {sim::CallOutcome::Busy, 0, "\r\nBUSY\r\n"},
+        {sim::CallOutcome::NoCarrier, 0, "\r\nNO CARRIER\r\n"},
+        {sim::CallOutcome::NoDialtone, 0, "\r\nNO DIALTONE\r\n"},
+        {sim::CallOutcome::NoAnswer, 0, "\r\nNO ANSWER\r\n"},
+        {sim::CallOutcome::Silence, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        sim::HayesModem dialled(instrument);
+        dialled.outcome = c.outcome;
+        dialled.connectSpeed = c.speed;
+        for (std::uint8_t byte : bytesOf("ATDT5\r")) dialled.receive(byte);
+        clk::advance(dialled.dialTime + 30);
+        Bytes out;
+        dialled.poll(clk::now(), out);
+        EXPECT_EQ(out, bytesOf(c.words));
+        EXPECT_EQ(dialled.callUp(), c.outcome == sim::CallOutcome::Answer);
+    }
 }
 
 // ---- the program ----

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -194,13 +195,109 @@ TEST(SimProgram, BadCommandLinesAreUsageErrors) {
         {"almo", "--chain", "2"},
         {"krt581", "--chain", "0"},
         {"krt581", "--chain", "99"},
-        {"krt581", "--chain", "1.5"}};
+        {"krt581", "--chain", "1.5"},
+        {"rx3pro", "--profile", "ramp:1:2"},
+        {"rx3pro", "--jitter", "-1"},
+        {"rx3pro", "--dial-result", "BUSY"},
+        {"rx3pro", "--modem", "--dial-result", "RINGING"},
+        {"rx3pro", "--fail-after", "3:loud"},
+        {"rx3pro", "--resume-after", "3"},
+        {"almo", "--screen", "export"},
+        {"rx3pro", "--screen", "menu"},
+        {"rx3pro", "--stored-log", "TOOLONGNAME:3"},
+        {"rx3is", "--refuse-download", "full"},
+        {"korbe", "--log-interval", "2"},
+        {"vlm", "--leak-duration", "0"}};
     for (const std::vector<std::string>& line : badLines) {
         Child sim = startSim(line);
         ASSERT_GT(sim.pid, 0);
         EXPECT_EQ(exitStatus(sim.pid), 2) << (line.empty() ? "(no arguments)" : line[0]);
         ::close(sim.out);
     }
+}
+
+// The words of an example line, quotes taken off.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> split;
+    std::string word;
+    bool quoted = false;
+    for (char c : line + " ") {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ' ' && !quoted) {
+            if (!word.empty()) split.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    return split;
+}
+
+std::string helpText() {
+    Child help = startSim({"--help"});
+    std::string text;
+    for (Bytes chunk = readFor(help.out, 4096, 5.0); !chunk.empty(); chunk = readFor(help.out, 4096, 5.0))
+        text.append(chunk.begin(), chunk.end());
+    EXPECT_EQ(exitStatus(help.pid), 0);
+    ::close(help.out);
+    return text;
+}
+
+TEST(SimProgram, HelpGivesEveryOptionAnExampleThatRuns) {
+    const std::string help = helpText();
+    std::vector<std::string> examples;
+    const std::string kExample = "example: ";
+    for (std::size_t at = help.find(kExample); at != std::string::npos; at = help.find(kExample, at + 1))
+        examples.push_back(help.substr(at + kExample.size(), help.find('\n', at) - at - kExample.size()));
+    for (const char* option : {"--profile", "--jitter", "--fail-after", "--resume-after", "--dial-result", "--noise",
+                               "--modem", "--chain", "--screen", "--stored-log", "--refuse-download"}) {
+        const auto shown = std::find_if(examples.begin(), examples.end(), [&](const std::string& example) {
+            return example.find(std::string(option) + " ") != std::string::npos ||
+                   example.ends_with(option);
+        });
+        EXPECT_NE(shown, examples.end()) << option << " has no example";
+    }
+    for (const std::string& example : examples) {
+        SCOPED_TRACE(example);
+        std::vector<std::string> args = words(example);
+        ASSERT_GE(args.size(), 2u);
+        EXPECT_EQ(args.front(), "morvetin-sim");
+        args.erase(args.begin());
+        Child sim = startSim(args);
+        ASSERT_GT(sim.pid, 0);
+        EXPECT_EQ(firstLine(sim.out).rfind("/dev/", 0), 0u);
+        ::kill(sim.pid, SIGTERM);
+        EXPECT_EQ(exitStatus(sim.pid), 0);
+        ::close(sim.out);
+    }
+}
+
+TEST(SimProgram, HangUpClosesTheLineAndTheLineComesBackOnANewDevice) {
+    Child sim = startSim({"rx3pro", "--fail-after", "0.5:hangup", "--resume-after", "0.5", "--latency", "0.01"});
+    ASSERT_GT(sim.pid, 0);
+    const std::string first = firstLine(sim.out);
+    const int fd = openRaw(first);
+    ASSERT_GE(fd, 0);
+    const Bytes request = simtest::commandFrame('0');
+    ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    EXPECT_EQ(readFor(fd, 12, 3.0).size(), 12u);
+    // The pulled adapter: the line hangs up, reads end.
+    pollfd hangUp{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&hangUp, 1, 3000), 1);
+    EXPECT_TRUE(hangUp.revents & (POLLHUP | POLLERR)) << hangUp.revents;
+    std::uint8_t byte = 0;
+    EXPECT_LE(::read(fd, &byte, 1), 0);
+    ::close(fd);
+
+    const std::string second = firstLine(sim.out);
+    EXPECT_EQ(second.rfind("/dev/", 0), 0u) << second;
+    const Bytes reply = identifyOver(second);
+    ::kill(sim.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(sim.pid), 0);
+    ::close(sim.out);
+    ASSERT_EQ(reply.size(), 12u);
+    EXPECT_EQ(reply[8], '1');
 }
 
 }  // namespace

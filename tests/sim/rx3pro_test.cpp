@@ -53,8 +53,9 @@ TEST_F(Rx3ProTest, EveryAnsweredLetterHasItsTableLength) {
 }
 
 TEST_F(Rx3ProTest, KeysAnswerWithTheStatusDigitAndOtherLettersGetNothing) {
-    for (char key : std::string("MeUDPQ")) EXPECT_EQ(exchange(unit, key), (Bytes{0x06, '0'}));
-    EXPECT_EQ(unit.state.keysPressed, "MeUDPQ");
+    // 'P' also takes a reading, which follows the answer (the logging tests).
+    for (char key : std::string("MeUDQ")) EXPECT_EQ(exchange(unit, key), (Bytes{0x06, '0'}));
+    EXPECT_EQ(unit.state.keysPressed, "MeUDQ");
 
     unit.state.statusDigit = '5';
     EXPECT_EQ(exchange(unit, 'M'), (Bytes{0x06, '5'}));

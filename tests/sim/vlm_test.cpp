@@ -41,7 +41,7 @@ TEST_F(VlmTest, DataPacketsGetFramedRepliesOfTheirLength) {
     const PacketCase cases[] = {
         {'V', "30", 12}, {'K', "2", 11},       {'X', "1" + hexPairs("  5") + "1" + hexPairs(" 60") + "1", 12},
         {'G', "00", 12}, {'S', "1", 11},       {'H', hexPairs("-1.0000 ") + hexPairs("20.0000 "), 12},
-        {'2', "0.000000", 11}, {'3', "  20.00000", 11}, {'D', "1", 11}, {'P', "1", 11},
+        {'2', "0.000000", 11}, {'3', "  20.00000", 11}, {'D', "1", 11}, {'P', "0", 11},
         {'6', "1024800046     ", 18},
     };
     for (const PacketCase& c : cases) {

@@ -1,0 +1,182 @@
+#include "morvetin/records/session_file.h"
+
+#include <string_view>
+
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/log_file.h"
+#include "morvetin/records/record_header.h"
+#include "morvetin/shell/shell_state.h"
+#include "morvetin/shell/texts.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kOpenFileError = 48;  // messages
+constexpr int kLogLeakFileTitle = 64;
+constexpr int kLeakOpenFileTitle = 65;
+constexpr int kLogFileChoice = 160;
+constexpr int kFileExists = 168;
+
+SessionFileState& session = sessionFileState;
+
+std::string_view header() { return {target_buff, kRecordFileHeaderSize}; }
+
+int recordLength() { return logRecordLength(g_morvefor); }
+
+void tellNotWritten() { popups::message(msgs[kLeakOpenFileTitle], msgs[kOpenFileError]); }
+
+// While the person answers, no timer tick may reach the session, which
+// would take records behind the ones being saved.
+template <typename Action>
+auto withTimersHeld(Action action)
+{
+    const bool wereSuspended = ui::timersSuspended();
+    ui::suspendTimers();
+    const auto result = action();
+    if (!wereSuspended) {
+        ui::resumeTimers();
+    }
+    return result;
+}
+
+// The file on disk lacks records of the session, or holds an older header.
+bool fileBehind()
+{
+    return logRecordsReceived > 0 && (!session.written || logRecordsReceived != session.recordsOnDisk ||
+                                       header() != session.headerOnDisk);
+}
+
+bool writeWholeFile()
+{
+    fileStatus = writeLogFile(session.path, target_buff, logRecordsReceived, recordLength());
+    return fileStatus == 0;
+}
+
+// Only records were added since the last checkpoint: they go in place of
+// the closing NUL, which follows them again.
+bool canAppend()
+{
+    return session.written && logRecordsReceived > session.recordsOnDisk && header() == session.headerOnDisk;
+}
+
+bool appendNewRecords()
+{
+    const long long from = kRecordFileHeaderSize + static_cast<long long>(session.recordsOnDisk) * recordLength();
+    const long long to = kRecordFileHeaderSize + static_cast<long long>(logRecordsReceived) * recordLength();
+    std::string bytes(target_buff + from, static_cast<std::size_t>(to - from));
+    bytes.push_back('\0');
+    return files::writeAt(session.path, from, bytes);
+}
+
+void noteOnDisk()
+{
+    session.written = true;
+    session.recordsOnDisk = logRecordsReceived;
+    session.headerOnDisk = header();
+    session.recordsAtLastTry = logRecordsReceived;
+    session.waitingSince = -1.0;
+}
+
+// A failed try leaves the file for a whole write next time, which also
+// makes it again when it was deleted meanwhile.
+void bringFileUpToDate()
+{
+    if (canAppend() ? appendNewRecords() : writeWholeFile()) {
+        noteOnDisk();
+        return;
+    }
+    session.written = false;
+    session.recordsAtLastTry = logRecordsReceived;
+    session.waitingSince = clk::now();
+    if (!session.failureTold) {
+        session.failureTold = true;
+        withTimersHeld([] {
+            tellNotWritten();
+            return true;
+        });
+    }
+}
+
+// Records stored since the last try; a session that began its count again
+// counts from its start.
+int recordsWaiting()
+{
+    const int since = logRecordsReceived - session.recordsAtLastTry;
+    return since >= 0 ? since : logRecordsReceived;
+}
+
+}  // namespace
+
+std::optional<std::string> chooseLogFile(const std::string& title)
+{
+    for (;;) {
+        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", title, true);
+        if (!path) {
+            return std::nullopt;
+        }
+        if (files::exists(*path) && popups::confirm(msgs[kLogLeakFileTitle], msgs[kFileExists]) != 1) {
+            continue;
+        }
+        if (files::canReplace(*path)) {
+            return path;
+        }
+        tellNotWritten();
+    }
+}
+
+void beginSessionFile(const std::string& path)
+{
+    resetSessionFileState();
+    session.path = path;
+}
+
+void endSessionFile() { resetSessionFileState(); }
+
+void checkpointWhenDue()
+{
+    if (session.path.empty() || !fileBehind()) {
+        return;
+    }
+    const double now = clk::now();
+    if (session.waitingSince < 0.0) {
+        session.waitingSince = now;
+    }
+    if (recordsWaiting() >= kCheckpointRecords || now - session.waitingSince >= kCheckpointSeconds) {
+        bringFileUpToDate();
+    }
+}
+
+void checkpointNow()
+{
+    if (!session.path.empty() && fileBehind()) {
+        bringFileUpToDate();
+    }
+}
+
+bool saveSessionFile()
+{
+    if (!session.path.empty() && writeWholeFile()) {
+        noteOnDisk();
+        return true;
+    }
+    return withTimersHeld([] {
+        for (;;) {
+            if (!session.path.empty()) {
+                tellNotWritten();
+            }
+            const std::optional<std::string> path = chooseLogFile(msgs[kLogFileChoice]);
+            if (!path) {
+                return false;
+            }
+            session.path = *path;
+            session.written = false;
+            if (writeWholeFile()) {
+                noteOnDisk();
+                return true;
+            }
+        }
+    });
+}

@@ -1,0 +1,55 @@
+// The .log file of the running logging session or leak test, on disk.
+// While records arrive the file is brought up to date at checkpoints, so a
+// crash or a kill loses at most the records of the last minute (and never
+// more than the last 50): the first checkpoint writes the file whole (an
+// older file of that name stays whole until then), later ones add the new
+// records and the closing NUL in place. At every moment the file is a .log
+// file the viewer opens. The session's saves write it whole, byte for byte.
+#pragma once
+
+#include <optional>
+#include <string>
+
+inline constexpr int kCheckpointRecords = 50;
+inline constexpr double kCheckpointSeconds = 60.0;
+
+struct SessionFileState {
+    std::string path;  // "" when no session writes a file
+    bool written = false;   // this session's file is on disk
+    int recordsOnDisk = 0;
+    std::string headerOnDisk;
+    int recordsAtLastTry = 0;
+    double waitingSince = -1.0;  // clock time since which records wait, < 0 when none
+    bool failureTold = false;
+};
+
+inline SessionFileState sessionFileState;
+
+inline void resetSessionFileState() { sessionFileState = SessionFileState{}; }
+
+// Asks for a .log file (file popup titled `title` in the data folder) until
+// one is chosen that may be written. An existing file needs its overwrite
+// confirmed and is left whole until the session's file replaces it. None
+// when the choice was cancelled.
+std::optional<std::string> chooseLogFile(const std::string& title);
+
+// From now on the session's records go to `path`; nothing is written yet.
+void beginSessionFile(const std::string& path);
+// The session is over: its file takes no more checkpoints.
+void endSessionFile();
+
+// After a record was stored and on the scan's ticks while the session
+// runs: writes the records not yet on disk when 50 of them wait or the
+// first of them has waited 60 s. A failed checkpoint is told once a
+// session; the next one is tried after as many records or as long again.
+void checkpointWhenDue();
+// Writes the records not yet on disk at once (the session pauses).
+void checkpointNow();
+
+// Writes the session's file whole: the header, the records received and
+// the closing NUL. When it cannot be written the person is told ("Leak
+// Open file" / "Error opening file") and may choose another file, until
+// it is written or the choice is cancelled; a session that has no file
+// yet (a leak test before its first START) asks for one at once. True
+// when it was written.
+bool saveSessionFile();

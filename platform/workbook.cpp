@@ -1,0 +1,97 @@
+#include "platform/workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/cp1252.h"
+#include "platform/files.h"
+#include "platform/format.h"
+
+namespace workbook {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A spreadsheet holds no infinite number and no "not a number": such a
+// value goes in as the text the program would show for it.
+lxw_error writeCell(lxw_worksheet* sheet, const Cell& cell)
+{
+    const auto row = static_cast<lxw_row_t>(cell.row - 1);
+    const auto column = static_cast<lxw_col_t>(cell.column - 1);
+    if (const double* number = std::get_if<double>(&cell.value)) {
+        if (std::isfinite(*number)) {
+            return worksheet_write_number(sheet, row, column, *number, nullptr);
+        }
+        return worksheet_write_string(sheet, row, column, textfmt::real(*number).c_str(), nullptr);
+    }
+    return worksheet_write_string(sheet, row, column, cp1252::toUtf8(std::get<std::string>(cell.value)).c_str(), nullptr);
+}
+
+// The library writes to a named file; a private temporary file takes the
+// workbook before it replaces the target in one step.
+struct TemporaryFile {
+    fs::path path;
+    TemporaryFile()
+    {
+        std::string name = (fs::temp_directory_path() / "morvetin-workbook-XXXXXX").string();
+        const int fd = ::mkstemp(name.data());
+        if (fd >= 0) {
+            ::close(fd);
+            path = name;
+        }
+    }
+    ~TemporaryFile()
+    {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+};
+
+std::string writeInto(const fs::path& file, const std::vector<Cell>& cells)
+{
+    lxw_workbook* book = workbook_new(file.c_str());
+    if (book == nullptr) {
+        return "cannot create a workbook";
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_error error = sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : LXW_NO_ERROR;
+    for (auto cell = cells.begin(); error == LXW_NO_ERROR && cell != cells.end(); ++cell) {
+        error = writeCell(sheet, *cell);
+    }
+    const lxw_error closed = workbook_close(book);
+    if (error == LXW_NO_ERROR) {
+        error = closed;
+    }
+    return error == LXW_NO_ERROR ? "" : lxw_strerror(error);
+}
+
+}  // namespace
+
+std::string write(std::string_view programPath, const std::vector<Cell>& cells)
+{
+    const TemporaryFile temporary;
+    if (temporary.path.empty()) {
+        return "cannot create a temporary file";
+    }
+    if (std::string error = writeInto(temporary.path, cells); !error.empty()) {
+        return error;
+    }
+    const std::optional<files::Bytes> bytes = files::readWhole(temporary.path.string());
+    if (!bytes) {
+        return "cannot read the written workbook";
+    }
+    if (!files::writeWhole(programPath, *bytes)) {
+        return "cannot write " + files::map(programPath).string();
+    }
+    return "";
+}
+
+}  // namespace workbook

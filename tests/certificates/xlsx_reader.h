@@ -1,0 +1,29 @@
+// Reads back the cells of a written workbook: the first sheet of an Office
+// Open XML file, unzipped and parsed as a spreadsheet program would, so a
+// test sees what the person's program will show.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace xlsxtest {
+
+// A text (in the program's Windows-1252 letters) or a number.
+using Value = std::variant<std::string, double>;
+// Cells by (row, column), counted from 1.
+using Sheet = std::map<std::pair<int, int>, Value>;
+
+struct Read {
+    Sheet cells;
+    std::string error;  // "" when the workbook could be read
+};
+
+Read readFirstSheet(const std::filesystem::path& workbook);
+
+// "R11C3: 1.5" or "R1C3: \"text\"", for messages of a failing test.
+std::string describe(const std::pair<int, int>& cell, const Value& value);
+
+}  // namespace xlsxtest

@@ -1,0 +1,95 @@
+// A callback that waits for a person is driven from outside: the ALMO
+// adjustment's OK waits, serving events, for each point to be set, and the
+// channel serves the requests that set them inside it, replying to each as
+// its own action ends.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "end_to_end/driver.h"
+#include "end_to_end/simulator.h"
+
+namespace {
+
+using e2e::Driver;
+using e2e::Simulator;
+
+constexpr int kConnectButton = 60;
+constexpr double kConnectSeconds = 60.0;
+constexpr int kAlmoMainPanel = 27;
+constexpr int kZeroSpanItem = 32;
+// Password panel: entry and OK; point panel: OK. The password is the
+// simulated module's serial number.
+constexpr int kPasswordPanel = 52;
+constexpr int kPasswordEntry = 2;
+constexpr int kPasswordOk = 3;
+constexpr char kPassword[] = "4711";
+constexpr int kPointPanel = 28;
+constexpr int kPointOk = 3;
+constexpr auto kPollGap = std::chrono::milliseconds(50);
+
+QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds = Driver::kReplySeconds)
+{
+    const QJsonObject reply = driver.request(request, seconds);
+    EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+    return reply;
+}
+
+// The handle of the panel made from `resource` once it is shown; 0 when it
+// does not come within the reply time.
+int awaitPanel(Driver& driver, int resource)
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(Driver::kReplySeconds);
+    while (std::chrono::steady_clock::now() < giveUpAt) {
+        if (const int panel = driver.panelFromResource(resource); panel != 0) {
+            return panel;
+        }
+        std::this_thread::sleep_for(kPollGap);
+    }
+    return 0;
+}
+
+TEST(WaitingCallback, AnAlmoAdjustmentIsDrivenPointByPointWhileItsOkWaits)
+{
+    Simulator almo("almo");
+    ASSERT_FALSE(almo.device().empty());
+    Driver driver;
+    ASSERT_EQ(driver.start({{"MORVETIN_COM1", almo.device()}}), "");
+    const QJsonArray panels = ok(driver, {{"op", "panels"}})["panels"].toArray();
+    ASSERT_EQ(panels.size(), 1);
+    ok(driver, {{"op", "commit"}, {"panel", panels[0]["handle"]}, {"control", kConnectButton}}, kConnectSeconds);
+    ASSERT_EQ(ok(driver, {{"op", "state"}})["online"].toInt(), 1);
+    const int mainPanel = driver.panelFromResource(kAlmoMainPanel);
+    ASSERT_GT(mainPanel, 0);
+
+    ok(driver, {{"op", "answer"}, {"answers", QJsonArray{QJsonObject{{"button", 1}}}}});  // two points
+    ok(driver, {{"op", "menu"}, {"menubar", driver.menuBarOn(mainPanel)}, {"item", kZeroSpanItem}});
+    const int password = awaitPanel(driver, kPasswordPanel);
+    ASSERT_GT(password, 0);
+    ok(driver, {{"op", "set"}, {"panel", password}, {"control", kPasswordEntry}, {"value", kPassword}});
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", password}, {"control", kPasswordOk}, {"id", "adjust"}}));
+
+    for (const char* point : {"zero", "span"}) {
+        SCOPED_TRACE(point);
+        const int pointPanel = awaitPanel(driver, kPointPanel);
+        ASSERT_GT(pointPanel, 0) << "the adjustment does not ask for the point";
+        ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", pointPanel}, {"control", kPointOk}, {"id", point}}));
+        const QJsonObject reply = driver.receive();
+        EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+        EXPECT_EQ(reply["id"], QJsonValue(point)) << "the point's reply comes before the adjustment's";
+    }
+    const QJsonObject adjusted = driver.receive();
+    EXPECT_TRUE(adjusted["ok"].toBool()) << adjusted["error"].toString().toStdString();
+    EXPECT_EQ(adjusted["id"], "adjust");
+
+    const QJsonArray shown = ok(driver, {{"op", "popups"}})["popups"].toArray();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last()["title"], "Calibration Mode Set Span");
+    EXPECT_EQ(shown.last()["text"], "Done");
+    EXPECT_FALSE(ok(driver, {{"op", "state"}})["timersSuspended"].toBool());
+}
+
+}  // namespace
