@@ -222,6 +222,11 @@ void init(int& argc, char** argv, bool headless) {
         l.app = l.headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv);
     }
     l.headless = l.headless || qobject_cast<QApplication*>(l.app) == nullptr;
+    if (!l.headless) {
+        // The program ends by its own quit, never because its last window
+        // closed: a program whose windows are hidden still shows messages.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
     startTimerDriver();
     clk::setWaiter(waitServing);
     if (!l.headless && l.viewFactory) {

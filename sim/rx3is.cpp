@@ -130,6 +130,7 @@ constexpr int kPreambleLength = 41;
 constexpr int kPreambleNamePos = 0;
 constexpr int kPreambleNameWidth = 9;
 constexpr int kPreambleCountPos = 10;
+constexpr int kPreambleCountWidth = 5;
 constexpr int kPreambleSerialPos = 16;
 constexpr int kPreambleSerialWidth = 13;
 constexpr int kRecordLength = 52;
@@ -289,7 +290,7 @@ Bytes Rx3Is::exportBlock(double now) {
     const int records = std::max(storedLog.records, 0);
     ReplyFields preamble = ReplyFields::rawBlock(kPreambleLength);
     preamble.text(kPreambleNamePos, kPreambleNameWidth, storedLog.name);
-    preamble.text(kPreambleCountPos, 5, std::to_string(records));
+    preamble.text(kPreambleCountPos, kPreambleCountWidth, std::to_string(records));
     preamble.text(kPreambleSerialPos, kPreambleSerialWidth, state.serialNumber);
     Bytes block = preamble.data();
     for (int record = 0; record < records; ++record) {

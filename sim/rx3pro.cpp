@@ -299,7 +299,8 @@ constexpr int kExportRecordFlagPos = 12;
 constexpr int kExportRecordValuePos = 14;
 constexpr int kExportRecordUnitPos = 23;
 
-constexpr std::string_view kExportKey = "e";
+constexpr char kExportKey = 'e';
+constexpr int kWordWidth = 3;
 constexpr char kPercentCode = '4';
 
 int decimalsOf(const Rx3Pro& unit) { return std::max(unit.state.decimals, 0); }
@@ -325,8 +326,8 @@ void fillLeakReading(const Rx3Pro& unit, double start, ReplyFields& fields) {
     fields.number(kLogChangePos, kLeakValueWidth, s.reading - start, decimalsOf(unit));
     fields.text(kLogUnitPos, kUnitWidth, s.unitText);
     fields.number(kLogStartPos, kLeakValueWidth, start, decimalsOf(unit));
-    fields.text(kLogDurationPos, 3, std::to_string(s.leakDuration));
-    fields.text(kLogTimeBasePos, 3, timeBaseWord(s.leakUnit));
+    fields.text(kLogDurationPos, kWordWidth, std::to_string(s.leakDuration));
+    fields.text(kLogTimeBasePos, kWordWidth, timeBaseWord(s.leakUnit));
 }
 
 // Two digits of mantissa and one of exponent: mantissa / 10^exponent.
@@ -350,9 +351,14 @@ std::vector<Bytes> exportHeader(const Rx3Pro& unit) {
     second.byte(kExportBottomCodePos, kExportBottomCode);
     ReplyFields third = ReplyFields::rawBlock(kExportDataLength);
     third.text(kExportModuleSerialPos, kExportModuleSerialWidth, s.moduleSerial);
-    third.text(kExportAccuracyCodePos, 3, s.accuracyCode);
+    third.text(kExportAccuracyCodePos, kWordWidth, s.accuracyCode);
+    // The pressure range, then the (unused) bottom range.
     const double ranges[] = {s.lowerRange, s.upperRange, 0.0, 0.0};
-    for (int i = 0; i < 4; ++i) third.number(kExportRangePos + i * kExportRangeWidth, kExportRangeWidth, ranges[i]);
+    int at = kExportRangePos;
+    for (double range : ranges) {
+        third.number(at, kExportRangeWidth, range);
+        at += kExportRangeWidth;
+    }
     return {first.data(), second.data(), third.data()};
 }
 
@@ -388,7 +394,7 @@ void Rx3Pro::afterAnswer(const Request& request) {
     if (!isKey(request.letter)) return;
     const double now = clk::now();
     if (logging_.key(request.letter, now, state, screen)) pushReading({now, false, false});
-    if (kExportKey.find(request.letter) != std::string_view::npos && screen == Rx3Screen::Export) startExport(now);
+    if (request.letter == kExportKey && screen == Rx3Screen::Export) startExport(now);
 }
 
 void Rx3Pro::runDue(double now) {

@@ -328,7 +328,8 @@ void connect()
     if (g_morvefor == families::almo) {
         g_firstAlmoTempReading = 0;
     }
-    if (g_int_Status != 0) {
+    // Shown while publishing runs: the setting is on and tellux runs.
+    if (g_int_Status != 0 && g_ddeOn == 1) {
         ui::setVisible(mainPanel, roleControl(mainrole::webStatus), true);
         ui::setText(mainPanel, roleControl(mainrole::webStatus), pMsg[kInternetActive]);
     }

@@ -10,6 +10,7 @@
 #include "morvetin/link/link_state.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/web_bridge.h"
+#include "morvetin/records/web_settings.h"
 #include "morvetin/shell/live_state.h"
 #include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/readers.h"
@@ -291,6 +292,10 @@ void storeRecord(const std::string& record)
 
 void uploadTick()
 {
+    if (telluxEnded()) {
+        endPublishingWithoutTellux();
+        return;
+    }
     if (unitOnline == 0 || !publishingSettingsComplete()) {
         return;
     }

@@ -108,6 +108,7 @@ constexpr ui::Colour kPlotColour = 3;  // near black
 // The graph arrays hold this many records, one place being kept for the
 // leading point of event numbering.
 constexpr int kViewerCapacity = kRecordTableSize - 1;
+constexpr char kTooManyRecordsTitle[] = "File Size";
 constexpr double kHalfStepGain = 0.5;  // VLM monitor files: two readings a second
 
 constexpr char kSwitchFamily = families::krt581;
@@ -192,7 +193,8 @@ void showSerials(bool graph)
 }
 
 // The file's record count as the viewer can take it; false (with the
-// reason shown) when there is nothing to show in the view.
+// reason shown) when there is nothing to show in the view. A file beyond
+// the viewer's tables is shown up to them, and the person is told.
 bool acceptRecordCount(bool graph)
 {
     if (numberOfRecords < 0) {
@@ -204,7 +206,11 @@ bool acceptRecordCount(bool graph)
         refuse(kNoRecordsTitle, kNoRecordsText);
         return false;
     }
-    numberOfRecords = std::min(numberOfRecords, kViewerCapacity);
+    if (numberOfRecords > kViewerCapacity) {
+        popups::message(kTooManyRecordsTitle, textfmt::join("Only the first ", textfmt::integer(kViewerCapacity), " of the ",
+                                                            textfmt::integer(numberOfRecords), " records are shown"));
+        numberOfRecords = kViewerCapacity;
+    }
     return true;
 }
 

@@ -102,6 +102,8 @@ void stopWebBridge()
     g_ddeOn = 0;
 }
 
+bool telluxEnded() { return g_ddeOn == 1 && !process::isRunning(g_tlxhandle); }
+
 std::string telluxProgram()
 {
     if (const char* path = std::getenv("MORVETIN_TELLUX"); path != nullptr && *path != '\0') {

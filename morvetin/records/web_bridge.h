@@ -80,5 +80,9 @@ void startWebBridge();
 // `g_ddeOn` becomes 0.
 void stopWebBridge();
 
+// True once the tellux this program launched has ended by itself (after an
+// error it could not get past, which it has shown the person).
+bool telluxEnded();
+
 // Where tellux lies: MORVETIN_TELLUX, or `tellux` beside this program.
 std::string telluxProgram();

@@ -142,7 +142,7 @@ void switchPublishing()
 
 void showPublishingOnline()
 {
-    if (unitOnline == 0 || g_int_Status != 1) {
+    if (unitOnline == 0 || g_int_Status != 1 || g_ddeOn != 1) {
         return;
     }
     setUploadTimer(true);
@@ -157,6 +157,13 @@ void closeWebPanel()
 }
 
 }  // namespace
+
+void endPublishingWithoutTellux()
+{
+    stopWebBridge();
+    setUploadTimer(false);
+    ui::setVisible(mainPanel, roleControl(mainrole::webStatus), false);
+}
 
 void setup_Internet(int, int, int)
 {

@@ -16,6 +16,12 @@ int update_webCfg(int panel, int control, int event, int eventData1, int eventDa
 int exit_Internet(int panel, int control, int event, int eventData1, int eventData2);
 int exitinternet(int panel, int event, int eventData1, int eventData2);
 
+// Web publishing that runs no more, because tellux has ended: the server
+// goes, the upload timer stops and the main panel no longer shows
+// " Internet Active". The setting stays on, so the next OK of the panel
+// starts publishing again.
+void endPublishingWithoutTellux();
+
 // Registers the callbacks of web publishing: the panel's, its menu
 // command's and the upload timer's.
 void registerWebCallbacks();

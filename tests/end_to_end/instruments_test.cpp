@@ -141,16 +141,28 @@ TEST(Instruments, LeakTestAgainstALeakGivesTheLeakRateItImplies) {
     EXPECT_NEAR(numberIn(file, 513, 8) - numberIn(file, 513 + 5 * kRecord, 8), 1.0, 0.002);
 }
 
-TEST(Instruments, ImportFromTheInstrumentsExportWritesTheImpFile) {
-    // Stored two seconds apart while the pressure fell 0.1 bar a second.
-    Session session("rx3pro", {"--screen", "export", "--stored-log", "RUN7:5", "--log-interval", "2", "--profile",
-                               "leak:18:6"});
+// The family's calibrator on its export screen, its stored log `log`
+// (NAME:RECORDS) taken two seconds apart while the pressure fell 0.1 bar a
+// second.
+std::vector<std::string> exporting(const std::string& log) {
+    return {"--screen", "export", "--stored-log", log, "--log-interval", "2", "--profile", "leak:18:6"};
+}
+
+// Imports the stored log into data/`name` and waits for the program to say
+// how many records it took.
+void importInto(Session& session, const std::string& name, int records) {
     ASSERT_NO_FATAL_FAILURE(goOnline(session));
     scanTwice(session);
-    session.answer({QJsonObject{{"file", "data/run7.imp"}}});
+    session.answer({QJsonObject{{"file", QString::fromStdString("data/" + name)}}});
     session.menu("RX3_Import_File");
-    ASSERT_TRUE(session.shows({"Import", "Done"}, kSessionSeconds));
-    EXPECT_TRUE(session.shows({"Importing file", "No. of Records Received : \n5 \nFile updated"}, 5));
+    const std::string received = "No. of Records Received : \n" + std::to_string(records) + " \nFile updated";
+    ASSERT_TRUE(session.shows({"Importing file", received}, kSessionSeconds));
+}
+
+TEST(Instruments, ImportFromTheInstrumentsExportWritesTheImpFile) {
+    Session session("rx3pro", exporting("RUN7:5"));
+    ASSERT_NO_FATAL_FAILURE(importInto(session, "run7.imp", 5));
+    EXPECT_TRUE(session.shows({"Import", "Done"}, 0));
 
     constexpr std::size_t kPacket = 58;
     const std::string file = fileBytes(session.driver.root() / "data" / "run7.imp");
@@ -168,6 +180,26 @@ TEST(Instruments, ImportFromTheInstrumentsExportWritesTheImpFile) {
         EXPECT_EQ(file.substr(at + 29, 3), "bar");
         if (record > 0) {
             EXPECT_NEAR(numberIn(file, at + 20, 8) - numberIn(file, at - kPacket + 20, 8), -0.2, 0.0015);
+        }
+    }
+}
+
+TEST(Instruments, ImportFromAnRx3isExportKeepsItsBlockWhole) {
+    Session session("rx3is", exporting("TANK:3"));
+    ASSERT_NO_FATAL_FAILURE(importInto(session, "tank.imp", 3));
+
+    constexpr std::size_t kPreamble = 41;
+    constexpr std::size_t kRecord = 52;
+    const std::string file = fileBytes(session.driver.root() / "data" / "tank.imp");
+    ASSERT_EQ(file.size(), 513 + kPreamble + 3 * kRecord + 1);
+    EXPECT_EQ(file[0], '8');
+    EXPECT_EQ(file[75], 'N');
+    EXPECT_EQ(file.substr(513, 4), "TANK");
+    for (std::size_t record = 0; record < 3; ++record) {
+        const std::size_t at = 513 + kPreamble + record * kRecord;
+        EXPECT_EQ(file.substr(at + 25, 3), "bar");
+        if (record > 0) {
+            EXPECT_NEAR(numberIn(file, at + 16, 8) - numberIn(file, at - kRecord + 16, 8), -0.2, 0.0015);
         }
     }
 }

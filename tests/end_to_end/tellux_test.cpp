@@ -158,6 +158,7 @@ protected:
 
     void TearDown() override
     {
+        ::unsetenv("MORVETIN_HEADLESS");
         if (tellux.ok()) {
             process::terminate(tellux.handle);
         }
@@ -196,16 +197,15 @@ protected:
         dde::advise("Morvetin Sever", "TW Comms", "Knob", record + '\0');
     }
 
-    // Tellux drops an advice that comes while it is still forwarding the
-    // previous record, and nothing it shows tells when that forwarding has
-    // ended: the record is announced again until tellux fetches it. Tellux
-    // is busy from that fetch on, so a repeat still in flight is dropped.
-    bool announceUntilFetched(const std::string& next)
+    // Announces `next` until the web server has had `count` requests: an
+    // advice that comes while tellux still waits for the reply to the
+    // upload before is dropped.
+    bool announceUntilSent(const WebServer& web, const std::string& next, std::size_t count)
     {
-        const int before = requests;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        constexpr int kAttempts = 10;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
             announce(next);
-            if (serveUntil([&] { return requests > before; }, 500ms)) {
+            if (serveUntil([&] { return web.targets().size() >= count; }, 1s)) {
                 return true;
             }
         }
@@ -246,8 +246,7 @@ TEST_F(Tellux, EachAnnouncedRecordBecomesOneWebRequestWithItsFields)
     EXPECT_EQ(queryValue(target, "Myserialno"), "1234");
     EXPECT_EQ(queryValue(target, "mydata"), rest + "*");
 
-    ASSERT_TRUE(announceUntilFetched(web.address() + "/up.asp;NORESET;pw;1234;RX3PRO;rest;"));
-    ASSERT_TRUE(serveUntil([&] { return web.targets().size() == 2; }));
+    ASSERT_TRUE(announceUntilSent(web, web.address() + "/up.asp;NORESET;pw;1234;RX3PRO;rest;", 2));
     EXPECT_EQ(queryValue(web.targets()[1], "mydate"), "NORESET");
     EXPECT_EQ(queryValue(web.targets()[1], "mydata"), "NORESET;pw;1234;RX3PRO;rest;*");
 }
@@ -271,6 +270,8 @@ TEST_F(Tellux, AnAdviceDuringAnUploadIsDroppedAndTheNextOneForwarded)
 
 TEST_F(Tellux, ALostServerLeavesTelluxIdleAndAnUnreachableWebEndsIt)
 {
+    // No display: the error ends tellux at once.
+    ::setenv("MORVETIN_HEADLESS", "1", 1);
     startTellux();
     dde::unregisterServer("Morvetin Sever");
     serveUntil([] { return false; }, 300ms);
@@ -290,6 +291,20 @@ TEST_F(Tellux, ALostServerLeavesTelluxIdleAndAnUnreachableWebEndsIt)
     }
     announce(closedPort + "/up;RESETNO;pw;1;RX3PRO;1;");
     EXPECT_TRUE(serveUntil([&] { return !process::isRunning(tellux.handle); }));
+}
+
+TEST_F(Tellux, OnADisplayItsErrorWaitsForThePersonAlthoughItsWindowIsHidden)
+{
+    ASSERT_NE(std::getenv("QT_QPA_PLATFORM"), nullptr) << "the tests run with a (virtual) display";
+    startTellux();
+    std::string closedPort;
+    {
+        WebServer gone;
+        closedPort = gone.address();
+    }
+    announce(closedPort + "/up;RESETNO;pw;1;RX3PRO;1;");
+    EXPECT_FALSE(serveUntil([&] { return !process::isRunning(tellux.handle); }, 1500ms))
+        << "the message box holds tellux until the person has read it";
 }
 
 // ---- the console, driven over the automation channel ----

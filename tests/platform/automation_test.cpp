@@ -495,6 +495,20 @@ TEST_F(Automation, DuringAnExchangeReadingIsAnsweredAndActingWaitsForItsEnd) {
     EXPECT_EQ(ui::numericValue(panel, 8), 7);
 }
 
+TEST_F(Automation, ARequestSentJustBeforeTheClientLeavesIsCarriedOut) {
+    {
+        Client client(socketPath());
+        ASSERT_TRUE(client.connected());
+        client.send(line({{"op", "commit"}, {"panel", panel}, {"control", 11}}));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (commits.empty() && std::chrono::steady_clock::now() < deadline) {
+        events::processEvents();
+        ::usleep(2000);
+    }
+    EXPECT_EQ(commits, (std::vector<Commit>{{11, ui::kEventCommit}}));
+}
+
 TEST_F(Automation, StoppingRemovesTheSocketAndTheQueue) {
     EXPECT_TRUE(fs::exists(socketPath()));
     automation::stop();

@@ -136,6 +136,17 @@ protected:
         g_talkingto = families::rx3pro;
     }
 
+    // Online, with the instrument sending only the records the test pushes:
+    // its own logging timer takes a reading at the start and then a day
+    // apart, so no reading of its own falls between the pushed ones.
+    void onlineRx3proPushingByHand()
+    {
+        onlineRx3pro();
+        rx3->state.autoLogStatus = 1;
+        rx3->state.eventUnit = 3;
+        rx3->state.eventTime = 1;
+    }
+
     // Log menu, set-up panel filled in, OK with the file chosen.
     void setUpLog(int records, int view = 0)
     {
@@ -447,8 +458,7 @@ TEST_F(Logging, EventBeforeStartIsRefusedAndSendsNothing)
 
 TEST_F(Logging, RecordsReachTheDiskAtCheckpointsAsAFileTheViewerOpens)
 {
-    onlineRx3pro();
-    rx3->state.autoLogStatus = 1;
+    onlineRx3proPushingByHand();
     startLogInto(kLogFile, 70);
     pushRecords(1, kCheckpointRecords - 1);
     EXPECT_FALSE(files::exists(kLogFile)) << "49 records wait in memory";
@@ -549,8 +559,7 @@ TEST_F(Logging, RecordsThatCannotBeSavedWhereChosenGoToAnotherFile)
 
 TEST_F(Logging, AFailedCheckpointIsToldOnceAndTriedAgainLater)
 {
-    onlineRx3pro();
-    rx3->state.autoLogStatus = 1;
+    onlineRx3proPushingByHand();
     startLogInto(kLogFile, 90);
     files::simulateWriteFault(files::WriteFault::fullDisk);
     pushRecords(1, kCheckpointRecords);

@@ -362,6 +362,32 @@ TEST_F(RecordViewer, DamagedFilesAreShownOrRefusedWithoutHarm)
     }
 }
 
+TEST_F(RecordViewer, AFileBeyondTheTablesShowsItsFirstRecordsAndSaysSo)
+{
+    constexpr int kRecords = 100000;
+    const std::string record = bytesOf(68, {{0, "1.000"}, {23, "2.000"}, {35, " "}, {39, "10:00:00"}, {48, "01/02/2024"}});
+    std::string bytes = headerOf('2', {{85, "UNIT-42"}, {108, "0"}, {109, "0"}});
+    bytes.reserve(bytes.size() + record.size() * kRecords + 1);
+    for (int i = 0; i < kRecords; ++i) {
+        bytes += record;
+    }
+    const std::string path = storeFile("big.log", bytes + '\0');
+    struct Case {
+        int item;
+        int countControl;
+    };
+    for (const Case& c : {Case{kViewGraphical, kGraphCount}, Case{kViewText, kTableCount}}) {
+        SCOPED_TRACE(c.item);
+        view(c.item, path);
+        const auto shown = popups::takeShown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].request.title, "File Size");
+        EXPECT_EQ(shown[1].request.text, "Only the first 99999 of the 100000 records are shown");
+        EXPECT_EQ(text(c.countControl), "99999");
+        ASSERT_TRUE(ui::close(viewFileHandle));
+    }
+}
+
 TEST_F(RecordViewer, CancelledFilePopupOpensNothing)
 {
     ASSERT_TRUE(ui::selectMenu(mainMenuBar, kViewGraphical));

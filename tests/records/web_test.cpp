@@ -373,6 +373,16 @@ protected:
         ui::setValue(webP, kSeconds, seconds);
     }
 
+    // A stand-in for tellux that runs `command`, and the DDE layer it talks to.
+    static void useTellux(const std::string& command)
+    {
+        testdde::ensureEventLoopAndPrivateDde("web", "records_tests");
+        const fs::path tellux = files::root() / "tellux";
+        std::ofstream(tellux) << "#!/bin/sh\n" << command << "\n";
+        fs::permissions(tellux, fs::perms::owner_all);
+        ::setenv("MORVETIN_TELLUX", tellux.c_str(), 1);
+    }
+
     static std::string image()
     {
         const auto bytes = files::readWhole(configFileName());
@@ -504,11 +514,7 @@ TEST_F(WebSettings, OpeningTwiceKeepsOnePanelWithTheSettingsShown)
 
 TEST_F(WebSettings, SwitchingOnStartsServerTelluxAndTimerAndOffStopsThem)
 {
-    testdde::ensureEventLoopAndPrivateDde("web", "records_tests");
-    const fs::path tellux = files::root() / "tellux";
-    std::ofstream(tellux) << "#!/bin/sh\nexec sleep 60\n";
-    fs::permissions(tellux, fs::perms::owner_all);
-    ::setenv("MORVETIN_TELLUX", tellux.c_str(), 1);
+    useTellux("exec sleep 60");
 
     open();
     enter(1, "http://h/p", "pw", 0, 0, 15);
@@ -532,6 +538,36 @@ TEST_F(WebSettings, SwitchingOnStartsServerTelluxAndTimerAndOffStopsThem)
     EXPECT_FALSE(process::isRunning(launched));
     EXPECT_FALSE(ui::enabled(mainPanel, timer()));
     EXPECT_EQ(dde::connect("Morvetin Sever", "TW Comms").status, dde::Status::NoServer);
+    ::unsetenv("MORVETIN_TELLUX");
+}
+
+TEST_F(WebSettings, ATelluxThatHasEndedIsNoticedAndPublishingNoLongerShown)
+{
+    useTellux("exit 1");
+
+    open();
+    enter(1, "http://h/p", "pw", 0, 0, 15);
+    ASSERT_TRUE(ui::commit(webP, kUpdate));
+    ASSERT_EQ(g_ddeOn, 1);
+    EXPECT_EQ(ui::textValue(mainPanel, roleControl(mainrole::webStatus)), " Internet Active");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (process::isRunning(g_tlxhandle) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    ASSERT_TRUE(ui::tick(mainPanel, timer()));
+    EXPECT_EQ(g_ddeOn, 0);
+    EXPECT_FALSE(ui::visible(mainPanel, roleControl(mainrole::webStatus)));
+    EXPECT_FALSE(ui::enabled(mainPanel, timer()));
+    EXPECT_EQ(dde::connect("Morvetin Sever", "TW Comms").status, dde::Status::NoServer);
+
+    // Publishing that cannot start again is not shown either.
+    open();
+    ui::setRingIndex(webP, kStatus, 1);
+    ::setenv("MORVETIN_TELLUX", (files::root() / "missing").c_str(), 1);
+    ASSERT_TRUE(ui::commit(webP, kUpdate));
+    EXPECT_EQ(g_ddeOn, 0) << "the launch failed";
+    EXPECT_FALSE(ui::visible(mainPanel, roleControl(mainrole::webStatus)));
     ::unsetenv("MORVETIN_TELLUX");
 }
 
