@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -38,7 +39,7 @@ public:
         for (auto it = timers_.begin(); it != timers_.end();) {
             if (it->first.first == panel) {
                 it->second->stop();
-                it->second->deleteLater();  // its own timeout may be running
+                it->second.release()->deleteLater();  // its own timeout may be running
                 it = timers_.erase(it);
             } else {
                 ++it;
@@ -59,10 +60,10 @@ private:
     using Key = std::pair<int, int>;
 
     void sync(int panel, int control) {
-        QTimer*& timer = timers_[Key{panel, control}];
+        std::unique_ptr<QTimer>& timer = timers_[Key{panel, control}];
         if (timer == nullptr) {
-            timer = new QTimer;
-            QObject::connect(timer, &QTimer::timeout, timer, [this, panel, control] { fire(panel, control); });
+            timer = std::make_unique<QTimer>();
+            QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, panel, control] { fire(panel, control); });
         }
         const int ms = std::max(1, static_cast<int>(std::lround(ui::interval(panel, control) * 1000.0)));
         if (timer->interval() != ms) {
@@ -106,7 +107,9 @@ private:
         });
     }
 
-    std::map<Key, QTimer*> timers_;
+    // Owned here: a program that ends with panels still loaded frees them
+    // with the driver.
+    std::map<Key, std::unique_ptr<QTimer>> timers_;
     std::set<Key> firing_;
     std::set<Key> heldTicks_;
 };
