@@ -67,7 +67,6 @@ constexpr std::array<LeakLayout, 4> kLeakLayouts = {{
 
 // The VLM, ALMO and KRT581 .log files keep the leak set-up in the header.
 namespace pcleak {
-inline constexpr int recordLength = 68;
 inline constexpr int time = 19;
 inline constexpr int date = 25;
 inline constexpr int unit = 32;

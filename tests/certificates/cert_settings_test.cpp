@@ -27,7 +27,6 @@ constexpr int kNumberOk = 2;
 constexpr int kHeaderBox = 2;
 constexpr int kFooterBox = 3;
 constexpr int kHeaderInsert = 5;
-constexpr int kFooterInsert = 6;
 constexpr int kUpdate = 7;
 constexpr int kOffset = 2;
 constexpr int kApply = 3;

@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 using recordstest::bytesOf;
 using recordstest::headerOf;
 
-constexpr int kExportPanel = 40;
 constexpr int kTypeRing = 3;
 constexpr int kOk = 4;
 constexpr int kCancel = 5;

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "sim/rx3pro.h"
 #include "tests/sim/wire.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(HayesModem, UnansweredCallsGiveTheirResultAndStayInCommandMode) {
 
 // ---- the program ----
 
-const std::string kSimProgram = std::string(MORVETIN_BIN_DIR) + "/sim/morvetin-sim";
+const std::string kSimProgram = buildpaths::buildFolder() + "/sim/morvetin-sim";
 
 Bytes readFor(int fd, std::size_t count, int waitMs) {
     Bytes got;
