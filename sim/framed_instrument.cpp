@@ -103,7 +103,9 @@ void FramedInstrument::send(const Reply& reply) {
     if (reply.kind == Reply::Kind::Status) {
         wire.push_back(static_cast<std::uint8_t>(reply.status));
     } else {
-        Bytes payload{static_cast<std::uint8_t>(reply.letter)};
+        Bytes payload;
+        payload.reserve(1 + kReplyNumber.size() + 1 + reply.data.size());
+        payload.push_back(static_cast<std::uint8_t>(reply.letter));
         payload.insert(payload.end(), kReplyNumber.begin(), kReplyNumber.end());
         payload.push_back(kReplyStatus);
         payload.insert(payload.end(), reply.data.begin(), reply.data.end());

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/build_paths.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -131,7 +133,7 @@ bool readLine(int fd, std::string& pending, std::string& line, double seconds) {
     }
 }
 
-std::filesystem::path builtProgram() { return std::filesystem::path(MORVETIN_BIN_DIR) / "morvetin" / "morvetin"; }
+std::filesystem::path builtProgram() { return std::filesystem::path(buildpaths::buildFolder()) / "morvetin" / "morvetin"; }
 
 Driver::Driver(std::filesystem::path program) : program_(std::move(program)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "morvetin-e2e-XXXXXX").string();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "end_to_end/driver.h"
+#include "tests/build_paths.h"
 
 extern char** environ;
 
@@ -19,7 +20,7 @@ constexpr double kDeviceSeconds = 10.0;
 
 Simulator::Simulator(const std::string& family, const std::vector<std::string>& options)
 {
-    const std::string program = std::string(MORVETIN_BIN_DIR) + "/sim/morvetin-sim";
+    const std::string program = buildpaths::buildFolder() + "/sim/morvetin-sim";
     std::vector<std::string> args = {program, family};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;

@@ -24,13 +24,14 @@
 #include "platform/events.h"
 #include "platform/process.h"
 #include "tests/private_dde.h"
+#include "tests/build_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kTellux = std::string(MORVETIN_BIN_DIR) + "/tellux/tellux";
+const std::string kTellux = buildpaths::buildFolder() + "/tellux/tellux";
 
 
 bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)

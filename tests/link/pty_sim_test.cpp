@@ -22,12 +22,13 @@
 #include "morvetin/shell/shell_state.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
+#include "tests/build_paths.h"
 
 extern char** environ;
 
 namespace {
 
-const std::string kSimProgram = std::string(MORVETIN_BIN_DIR) + "/sim/morvetin-sim";
+const std::string kSimProgram = buildpaths::buildFolder() + "/sim/morvetin-sim";
 // The longest the program may take to name its device.
 constexpr int kStartWaitMs = 5000;
 

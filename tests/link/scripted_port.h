@@ -35,7 +35,9 @@ inline Bytes frame(const Bytes& payload)
         sum += b;
     }
     sum %= 256;
-    Bytes out{0x02};
+    Bytes out;
+    out.reserve(payload.size() + 3);
+    out.push_back(0x02);
     out.insert(out.end(), payload.begin(), payload.end());
     out.push_back(0x19);
     out.push_back(static_cast<std::uint8_t>(sum == 0 ? 1 : sum));

@@ -15,13 +15,14 @@
 
 #include "platform/events.h"
 #include "platform/process.h"
+#include "tests/build_paths.h"
 
 namespace {
 
 using dde::Status;
 using dde::TransactionKind;
 
-const std::string kPeer = std::string(MORVETIN_BIN_DIR) + "/tests/dde_peer";
+const std::string kPeer = buildpaths::buildFolder() + "/tests/dde_peer";
 
 void ensureEventLoop()
 {

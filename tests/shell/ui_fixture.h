@@ -19,11 +19,12 @@
 #include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/shell_state.h"
 #include "platform/ui.h"
+#include "tests/build_paths.h"
 #include "tests/shell/stand_in_callbacks.h"
 
 namespace shelltest {
 
-inline const std::string kResourcePath = MORVETIN_RESOURCE_DIR "/morvetin.uir";
+inline const std::string kResourcePath = buildpaths::resourceFolder() + "/morvetin.uir";
 
 // Main panel and menu bar resource of each family.
 inline constexpr std::array<int, 10> kMainPanelFor = {37, 37, 20, 3, 22, 24, 2, 27, 45, 14};

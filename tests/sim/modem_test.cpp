@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "sim/rx3pro.h"
 #include "tests/sim/wire.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(HayesModem, EachDialResultComesAsChosen) {
 
 // ---- the program ----
 
-const std::string kSimProgram = std::string(MORVETIN_BIN_DIR) + "/sim/morvetin-sim";
+const std::string kSimProgram = buildpaths::buildFolder() + "/sim/morvetin-sim";
 
 Bytes readFor(int fd, std::size_t count, int waitMs) {
     Bytes got;

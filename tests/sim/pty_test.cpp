@@ -18,6 +18,7 @@
 
 #include "sim/rx3pro.h"
 #include "tests/sim/wire.h"
+#include "tests/build_paths.h"
 
 extern char** environ;
 
@@ -25,7 +26,7 @@ namespace {
 
 using simtest::Bytes;
 
-const std::string kSimProgram = std::string(MORVETIN_BIN_DIR) + "/sim/morvetin-sim";
+const std::string kSimProgram = buildpaths::buildFolder() + "/sim/morvetin-sim";
 
 // Reads up to `count` bytes, giving up after `seconds`.
 Bytes readFor(int fd, std::size_t count, double seconds) {

@@ -17,7 +17,12 @@ using Bytes = std::vector<std::uint8_t>;
 // A data packet as the PC frames it: STX, the letter, "0001", the data,
 // end byte, checksum.
 inline Bytes dataPacket(char letter, std::string_view data) {
-    Bytes frame{0x02, static_cast<std::uint8_t>(letter), '0', '0', '0', '1'};
+    constexpr std::string_view kNumber = "0001";
+    Bytes frame;
+    frame.reserve(1 + 1 + kNumber.size() + data.size() + 2);
+    frame.push_back(0x02);
+    frame.push_back(static_cast<std::uint8_t>(letter));
+    frame.insert(frame.end(), kNumber.begin(), kNumber.end());
     frame.insert(frame.end(), data.begin(), data.end());
     frame.push_back(0x19);
     unsigned sum = 0;
