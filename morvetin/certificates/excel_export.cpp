@@ -111,7 +111,7 @@ void addRecordRows(std::vector<Cell>& cells)
         const int row = kFirstDataRow + i - g_cal_offset;
         const auto at = static_cast<std::size_t>(i);
         cells.push_back({row, 1, timeText(excelTime[at])});
-        cells.push_back({row, 2, datapoints[i]});
+        cells.emplace_back(row, 2, datapoints[i]);
         if (display2ndUnit == 1) {
             cells.push_back(secondValueCell(row, datapoints_2nd_Dis[i]));
         }
