@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/config_image.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/link_state.h"
 #include "morvetin/shell/startup.h"
 #include "platform/files.h"
 

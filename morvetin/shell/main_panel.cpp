@@ -1,6 +1,6 @@
 #include "morvetin/shell/main_panel.h"
 
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/ui.h"
 
 namespace {

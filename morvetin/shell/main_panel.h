@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
 
 inline constexpr int kMainPanelRoles = 26;
 inline constexpr int kDisplayBoxRole = 0;

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/adjustment_state.h"
-#include "morvetin/shell/live_state.h"
+#include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/live_state.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
 #include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/run_flags.h"
 #include "morvetin/shell/scan.h"
-#include "morvetin/shell/shell_state.h"
 #include "platform/events.h"
 #include "platform/format.h"
 #include "platform/ui.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/shell_state.h"
 #include "morvetin/shell/startup.h"
 #include "platform/events.h"
 #include "platform/files.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
 
 inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "morvetin/shell/formats.h"
+#include "morvetin/model/formats.h"
 #include "morvetin/shell/keypad.h"
 #include "morvetin/shell/readers.h"
 #include "platform/events.h"
-#include "sim/frame.h"
 #include "sim/almo.h"
+#include "sim/frame.h"
 #include "sim/krt581.h"
 #include "sim/rx3pro.h"
 #include "sim/vlm.h"

@@ -1,13 +1,13 @@
-#include "morvetin/shell/formats.h"
+#include "morvetin/model/formats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/live_state.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/live_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/format.h"
 
 namespace {

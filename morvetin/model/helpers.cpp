@@ -1,10 +1,10 @@
-#include "morvetin/link/helpers.h"
+#include "morvetin/model/helpers.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/popups.h"
 
 namespace {

@@ -13,7 +13,7 @@
 // escapes. A \x escape takes every hex digit that follows it, so a literal
 // is closed and continued after one that is followed by a digit or a letter
 // a to f ("\xE9" "e").
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/texts.h"
 
 #include <array>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "morvetin/shell/units.h"
+#include "morvetin/model/unit_tables.h"
 
 inline constexpr int kConfigImageSize = 2000;
 inline constexpr int kAlmoOverloadSlots = 10;

@@ -1,12 +1,12 @@
-#include "morvetin/shell/localisation.h"
+#include "morvetin/model/localisation.h"
 
 #include <array>
 #include <string_view>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/ui.h"
 
 namespace {

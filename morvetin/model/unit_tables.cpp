@@ -1,0 +1,16 @@
+#include "morvetin/model/unit_tables.h"
+
+#include <cstring>
+
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
+
+void applySelectedUnit()
+{
+    if (!isPressureUnit(g_uomSelected)) {
+        return;
+    }
+    g_conversionFactor = unittextConv[g_uomSelected];
+    std::memcpy(g_topUnitText, unittext[g_uomSelected], kUnitTextLength);
+    g_topUnitText[kUnitTextLength] = '\0';
+}
