@@ -15,6 +15,7 @@
 #include <string>
 
 #include "end_to_end/driver.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "morvetin-install.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         prefix = pattern;
-        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(MORVETIN_BIN_DIR) + " --prefix " +
-                                quoted(prefix));
+        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(buildpaths::buildFolder()) +
+                                          " --prefix " + quoted(prefix));
         ASSERT_EQ(install.status, 0) << install.output;
     }
 
@@ -84,7 +85,7 @@ TEST_F(Install, PutsEveryFileInItsPlace)
         SCOPED_TRACE(program);
         EXPECT_EQ(::access((prefix / "bin" / program).c_str(), X_OK), 0);
     }
-    const fs::path resources = MORVETIN_RESOURCE_DIR;
+    const fs::path resources = buildpaths::resourceFolder();
     const fs::path data = prefix / "share" / "morvetin";
     EXPECT_EQ(contents(data / "morvetin.uir"), contents(resources / "morvetin.uir"));
     EXPECT_EQ(namesIn(data / "bitmaps"), namesIn(resources / "bitmaps"));
