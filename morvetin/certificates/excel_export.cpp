@@ -85,7 +85,7 @@ Cell secondValueCell(int row, double value)
 void addHeaderCells(std::vector<Cell>& cells)
 {
     const auto text = [&cells](int row, int column, std::string value) {
-        cells.push_back({row, column, std::move(value)});
+        cells.emplace_back(row, column, std::move(value));
     };
     text(1, 3, msMorveFileName);
     text(3, 1, msgs[kCalibratorSerial]);
@@ -110,12 +110,12 @@ void addRecordRows(std::vector<Cell>& cells)
     for (int i = g_cal_offset; i < exportedRecordCount(); ++i) {
         const int row = kFirstDataRow + i - g_cal_offset;
         const auto at = static_cast<std::size_t>(i);
-        cells.push_back({row, 1, timeText(excelTime[at])});
+        cells.emplace_back(row, 1, timeText(excelTime[at]));
         cells.emplace_back(row, 2, datapoints[i]);
         if (display2ndUnit == 1) {
             cells.push_back(secondValueCell(row, datapoints_2nd_Dis[i]));
         }
-        cells.push_back({row, 4, std::string(1, excelRange[at])});
+        cells.emplace_back(row, 4, std::string(1, excelRange[at]));
     }
 }
 

@@ -69,8 +69,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "morvetin-install.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         prefix = pattern;
-        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(fs::path(buildpaths::buildFolder())) + " --prefix " +
-                                quoted(prefix));
+        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(fs::path(buildpaths::buildFolder())) +
+                                          " --prefix " + quoted(prefix));
         ASSERT_EQ(install.status, 0) << install.output;
     }
 

@@ -154,8 +154,8 @@ TEST_F(ProgramRun, TelluxEndsWhenTheProgramIsKilled)
     // tellux as the program starts it, noting its process number first.
     const fs::path pidFile = driver.folder() / "tellux.pid";
     const fs::path tellux = driver.folder() / "tellux";
-    std::ofstream(tellux) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec '" << buildpaths::buildFolder()
-                          << "/tellux/tellux'\n";
+    std::ofstream(tellux) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec '"
+                          << buildpaths::buildFolder() << "/tellux/tellux'\n";
     fs::permissions(tellux, fs::perms::owner_all);
     // tellux opens its own channel once it has linked to the program.
     const fs::path telluxChannel = driver.folder() / "tellux.sock";
