@@ -18,6 +18,7 @@
 #include "morvetin/model/formats.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/selected_unit.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/model/unit_tables.h"

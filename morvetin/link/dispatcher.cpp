@@ -10,8 +10,8 @@
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "morvetin/link/going_online.h"
 #include "morvetin/link/port.h"
+#include "morvetin/link/port_opening.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/shell_state.h"

@@ -11,6 +11,7 @@
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/selected_unit.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/unit_tables.h"
 #include "platform/format.h"

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// Failed live reads in a row that are still tolerated.
+inline constexpr int kTolerableFailures = 5;
+
 struct LiveState {
     // ---- display mirror of the RX3 families ----
     std::int32_t cursor_position = 0;  // cursor index into the display text box

@@ -1,7 +1,6 @@
 // Pressure units and bottom-line selections. The unit tables themselves
 // (`unittext`, `unittextConv`) live in the shell state because their two
-// user-defined slots change at run time; these are their fixed parts, and
-// the step that takes the selected unit into use.
+// user-defined slots change at run time; these are their fixed parts.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +33,3 @@ inline bool isUserUnit(std::int32_t unit) { return unit == kFirstUserUnit || uni
 inline bool isPressureUnit(std::int32_t unit) { return unit >= 0 && unit < kUnitCount; }
 inline bool isBottomSelection(std::int32_t selection) { return selection >= 0 && selection < kBottomSelectionCount; }
 inline bool isTimeUnit(std::int32_t unit) { return unit >= 0 && unit < kTimeUnitCount; }
-
-// Takes the text and factor of the selected unit (`g_uomSelected`) into
-// `g_topUnitText` and `g_conversionFactor`; a selection outside the unit
-// table changes nothing.
-void applySelectedUnit();

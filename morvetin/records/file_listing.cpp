@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
@@ -12,7 +13,6 @@
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"

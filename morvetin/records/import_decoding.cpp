@@ -6,6 +6,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
@@ -14,7 +15,6 @@
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
 #include "morvetin/records/viewer.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/format.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/main_panel.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/records/acquisition.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 

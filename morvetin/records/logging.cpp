@@ -1,6 +1,7 @@
 #include "morvetin/records/logging.h"
 
 #include "morvetin/model/leak_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
@@ -10,7 +11,6 @@
 #include "morvetin/records/log_session.h"
 #include "morvetin/records/log_setup.h"
 #include "morvetin/records/session_file.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/run_flags.h"
@@ -19,8 +19,8 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
+#include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"

@@ -11,6 +11,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -20,7 +21,6 @@
 #include "morvetin/records/graph_labels.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/vsymbols.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
@@ -14,7 +15,6 @@
 #include "morvetin/records/record_layout.h"
 #include "morvetin/records/viewer.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "morvetin/shell/main_panel.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
@@ -14,7 +15,6 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/files.h"
 
 namespace {

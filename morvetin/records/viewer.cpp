@@ -11,6 +11,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -22,7 +23,6 @@
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
 #include "morvetin/records/vsymbols.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"

@@ -9,12 +9,12 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/publish_record.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 

@@ -7,9 +7,9 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/ui.h"
 
 namespace {

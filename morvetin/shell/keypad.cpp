@@ -3,11 +3,11 @@
 #include "morvetin/link/framed.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/ui.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 

@@ -2,10 +2,10 @@
 
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/ui.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // change them on the instrument and in the configuration file.
 #pragma once
 
+#include "morvetin/model/selected_unit.h"
 #include "morvetin/model/unit_tables.h"
 
 // ---- the unit change and the bottom line (menu commands) ----

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
+#include "morvetin/link/port_opening.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"

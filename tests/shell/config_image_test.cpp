@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "morvetin/app/startup.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/panel_handles.h"
@@ -25,7 +26,6 @@
 #include "morvetin/model/startup_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial.h"

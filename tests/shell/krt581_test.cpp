@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/going_online.h"
 #include "morvetin/shell/daisy_chain.h"
 #include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/krt581_panel.h"
@@ -49,6 +50,8 @@ protected:
     {
         LiveTest::SetUp();
         registerKrt581Callbacks();
+        // Going online again after a change runs at the program's top.
+        registerGoingOnlineCallbacks();
         popups::setAnswerer(answers);
     }
 

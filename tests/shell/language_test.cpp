@@ -10,11 +10,11 @@
 
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/files.h"
 #include "platform/popups.h"
 #include "platform/ui.h"

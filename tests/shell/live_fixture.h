@@ -11,12 +11,15 @@
 #include <memory>
 #include <string>
 
+#include "morvetin/app/live_callbacks.h"
+#include "morvetin/app/scan.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/run_flags.h"
@@ -25,9 +28,6 @@
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/live_callbacks.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/scan.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/popups.h"

@@ -1,4 +1,4 @@
-#include "morvetin/shell/scan.h"
+#include "morvetin/app/scan.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/going_online.h"
+#include "morvetin/app/live_callbacks.h"
+#include "morvetin/app/shutdown.h"
+#include "morvetin/app/startup.h"
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/run_flags.h"
@@ -26,10 +30,6 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/language.h"
-#include "morvetin/shell/live_callbacks.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/shutdown.h"
-#include "morvetin/shell/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/popups.h"

@@ -1,9 +1,9 @@
-#include "morvetin/shell/live_callbacks.h"
+#include "morvetin/app/live_callbacks.h"
 
+#include "morvetin/app/scan.h"
 #include "morvetin/shell/keypad.h"
 #include "morvetin/shell/named_callbacks.h"
 #include "morvetin/shell/readers.h"
-#include "morvetin/shell/scan.h"
 #include "morvetin/shell/units.h"
 #include "platform/ui.h"
 

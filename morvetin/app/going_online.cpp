@@ -1,4 +1,4 @@
-#include "morvetin/link/going_online.h"
+#include "morvetin/app/going_online.h"
 
 #include <array>
 #include <cmath>
@@ -6,23 +6,26 @@
 #include <cstring>
 #include <span>
 
+#include "morvetin/app/startup.h"
 #include "morvetin/link/decoders.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/modem.h"
+#include "morvetin/link/online_requests.h"
 #include "morvetin/link/port.h"
+#include "morvetin/link/port_opening.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/startup_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/web_bridge.h"
+#include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/resolution.h"
-#include "morvetin/shell/startup.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -37,12 +40,7 @@ constexpr int kLogMenu = 17;
 constexpr int kFirstBarSegment = 36;
 constexpr int kLastBarSegment = 55;
 
-constexpr int kInputQueue = 500;
-constexpr int kOutputQueue = 512;
-constexpr double kOnlineTimeout = 0.6;
 constexpr double kKrtItemWait = 0.2;
-constexpr int kKnotsUnit = 14;
-constexpr double kVelocitySpan = 600.0;
 
 // ---- messages ----
 constexpr int kRs232StatusTitle = 6;
@@ -51,7 +49,6 @@ constexpr int kCommsTitle = 8;
 constexpr int kFailedText = 157;
 constexpr int kMonitorText = 248;
 constexpr int kInternetActive = 356;
-constexpr int kRs232MessageTitle = 95;
 
 // ---- the settings each family reads after identification ----
 
@@ -257,14 +254,6 @@ void armUploadTimer()
     ui::setInterval(mainPanel, roleControl(mainrole::uploadTimer), g_int_DataUpRate);
 }
 
-void setMeters(double minimum, double maximum, int precision)
-{
-    for (const int role : {mainrole::maxMeter, mainrole::minMeter}) {
-        ui::setRange(mainPanel, roleControl(role), minimum, maximum);
-        ui::setPrecision(mainPanel, roleControl(role), precision);
-    }
-}
-
 void showKrt581()
 {
     redrawKrt581Panel();
@@ -428,69 +417,14 @@ void checkUnitState(int modemStart)
     becomeOnline();
 }
 
-void Check_Coms_Port()
-{
-    const serial::Settings settings{baudrate, parity, databits, stopbits, kInputQueue, kOutputQueue};
-    comsStatus = serial::open(comsport, settings);
-    if (comsStatus != 0) {
-        DisplayRS232Error();
-        return;
-    }
-    port_open = 1;
-    serial::setTimeout(comsport, kOnlineTimeout);
-}
-
-void openPortWhenNeeded()
-{
-    if (port_open == 0 || serial::needsReopen(comsport)) {
-        Check_Coms_Port();
-    }
-}
-
 void goOffline()
 {
     disconnect();
     showOffline();
 }
 
-void upDateGauge()
+void registerGoingOnlineCallbacks()
 {
-    if (g_morvefor == families::krt581) {
-        return;
-    }
-    g_precision = topLineDecPlaces;
-    const int gaugePrecision = g_higherPrRange > 10.0 ? 0 : g_higherPrRange > 1.0 ? 1 : 2;
-    ui::setPrecision(mainPanel, roleControl(mainrole::gauge), gaugePrecision);
-    const bool velocity = g_morvefor == families::rx3pro && g_av_mode == 1 && g_uomSelected == kKnotsUnit;
-    const double maximum = velocity ? kVelocitySpan : g_conversionFactor * g_overLoadPr;
-    const double minimum = velocity ? -kVelocitySpan : g_conversionFactor * g_lowerPrRange;
-    ui::setRange(mainPanel, roleControl(mainrole::gauge), minimum, maximum);
-    ui::setLabel(mainPanel, roleControl(mainrole::gauge), velocity ? "Velocity" : "Pressure");
-    setMeters(minimum, maximum, g_precision);
+    ui::registerControlCallback("RX3_Connection", RX3_Connection);
+    online::setRequests(checkUnitState, goOffline);
 }
-
-void DisplayRS232Error()
-{
-    struct StatusText {
-        int status;
-        int message;
-    };
-    constexpr StatusText kTexts[] = {
-        {0, 96}, {serial::kErrInvalidPort, 97}, {serial::kErrNotOpen, 98}, {serial::kErrTimeout, 99}};
-    if (comsStatus > 0) {
-        return;
-    }
-    if (comsStatus == serial::kErrNoAccess || comsStatus == serial::kErrNoDevice) {
-        popups::message(msgs[kRs232MessageTitle], serial::openFailureText(comsport));
-        return;
-    }
-    for (const StatusText& text : kTexts) {
-        if (text.status == comsStatus) {
-            popups::message(msgs[kRs232MessageTitle], msgs[text.message]);
-            return;
-        }
-    }
-    popups::message(msgs[kRs232MessageTitle], textfmt::join("RS232 error number ", textfmt::integer(comsStatus)));
-}
-
-void registerGoingOnlineCallbacks() { ui::registerControlCallback("RX3_Connection", RX3_Connection); }

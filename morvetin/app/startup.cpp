@@ -1,4 +1,4 @@
-#include "morvetin/shell/startup.h"
+#include "morvetin/app/startup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
@@ -19,7 +20,6 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/main_panel.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/format.h"

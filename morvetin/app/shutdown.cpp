@@ -1,13 +1,13 @@
-#include "morvetin/shell/shutdown.h"
+#include "morvetin/app/shutdown.h"
 
 #include <cstdint>
 
+#include "morvetin/app/startup.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/startup.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/serial.h"

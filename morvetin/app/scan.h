@@ -4,9 +4,6 @@
 // counts failed reads and gives the instrument up at the sixth in a row.
 #pragma once
 
-// Failed live reads in a row that are still tolerated.
-inline constexpr int kTolerableFailures = 5;
-
 // The limit messages, 18 characters each, that blink in the display line.
 inline constexpr char NOTCALIBRATED[] = " NOT CALIBRATED   ";
 inline constexpr char OVERLOADMSG[] = " ** OVERLOAD **   ";

@@ -1,4 +1,4 @@
-#include "morvetin/link/rs232_panel.h"
+#include "morvetin/shell/rs232_panel.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
+#include "morvetin/link/online_requests.h"
 #include "morvetin/link/port.h"
+#include "morvetin/link/port_opening.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -106,7 +107,7 @@ void afterFailedSearch(const PortInUse& before)
     stopbits = before.stopBits;
     port_open = 0;
     if (unitOnline != 0) {
-        goOffline();
+        online::goOffline();
     }
 }
 
@@ -174,7 +175,7 @@ void storeAndGoOnline()
     Check_Coms_Port();
     discardRs232Panel();
     if (modem_status == 0) {
-        checkUnitState(1);
+        online::checkUnitState(1);
     }
     events::setBusy(false);
 }

@@ -1,4 +1,4 @@
-#include "morvetin/shell/main_panel.h"
+#include "morvetin/model/main_panel.h"
 
 #include "morvetin/model/shell_state.h"
 #include "platform/ui.h"

@@ -1,4 +1,4 @@
-#include "morvetin/shell/scan.h"
+#include "morvetin/app/scan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "morvetin/app/going_online.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/display_text.h"
-#include "morvetin/link/going_online.h"
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
@@ -22,9 +23,9 @@
 #include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/display_mirror.h"
+#include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
 #include "morvetin/shell/krt581_live.h"
-#include "morvetin/shell/main_panel.h"
 #include "morvetin/shell/readers.h"
 #include "platform/events.h"
 #include "platform/format.h"

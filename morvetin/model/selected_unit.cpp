@@ -1,9 +1,10 @@
-#include "morvetin/model/unit_tables.h"
+#include "morvetin/model/selected_unit.h"
 
 #include <cstring>
 
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/model/unit_tables.h"
 
 void applySelectedUnit()
 {

@@ -1,13 +1,12 @@
-#include "morvetin/link/modem_panel.h"
+#include "morvetin/shell/modem_panel.h"
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "morvetin/link/going_online.h"
 #include "morvetin/link/modem.h"
-#include "morvetin/link/rs232_panel.h"
+#include "morvetin/link/port_opening.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -15,6 +14,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/startup_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/shell/rs232_panel.h"
 #include "platform/events.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
