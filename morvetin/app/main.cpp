@@ -25,6 +25,7 @@
 #include "morvetin/records/records_callbacks.h"
 #include "morvetin/records/web_settings.h"
 #include "morvetin/shell/config_callbacks.h"
+#include "morvetin/shell/krt581_callbacks.h"
 #include "morvetin/shell/krt581_panel.h"
 #include "morvetin/shell/language.h"
 #include "morvetin/shell/modem_panel.h"

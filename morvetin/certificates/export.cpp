@@ -118,14 +118,6 @@ void msFileCof()
     }
 }
 
-void endExportSession()
-{
-    displayMsPanel = 0;
-    ui::discardPanel(msFileConvertPanel);
-    msFileConvertPanel = 0;
-    ui::resumeTimers();
-}
-
 void registerExportCallbacks()
 {
     ui::registerMenuCallback("msFileCof", [](int, int, int) { msFileCof(); });

@@ -1,6 +1,6 @@
 #include "morvetin/certificates/leak_result.h"
 
-#include "morvetin/certificates/leak_document.h"
+#include "morvetin/certificates/leak_record.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/localisation.h"

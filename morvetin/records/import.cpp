@@ -15,7 +15,7 @@
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/records/acquisition.h"
+#include "morvetin/model/acquisition_state.h"
 #include "morvetin/records/import_format.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"

@@ -11,7 +11,6 @@
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/decoding_steps.h"
-#include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
 #include "morvetin/records/viewer.h"

@@ -15,7 +15,7 @@
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
-#include "morvetin/records/acquisition.h"
+#include "morvetin/model/acquisition_state.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 

@@ -20,7 +20,7 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/records/acquisition.h"
+#include "morvetin/model/acquisition_state.h"
 #include "morvetin/records/graph_labels.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/vsymbols.h"

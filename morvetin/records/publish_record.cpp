@@ -13,7 +13,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/records/web_settings.h"
+#include "morvetin/records/upload_timer.h"
 #include "morvetin/shell/readers.h"
 #include "morvetin/shell/units.h"
 #include "platform/format.h"

@@ -4,7 +4,7 @@
 
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/records/acquisition.h"
+#include "morvetin/model/acquisition_state.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
 #include "platform/clock.h"

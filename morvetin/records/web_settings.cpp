@@ -117,14 +117,6 @@ void storeEntries()
     setCfgIntegerText(cfg::kWebRecords, g_int_webRecords);
 }
 
-int uploadTimer() { return roleControl(mainrole::uploadTimer); }
-
-void setUploadTimer(bool enabled)
-{
-    ui::setEnabled(mainPanel, uploadTimer(), enabled);
-    ui::setInterval(mainPanel, uploadTimer(), g_int_DataUpRate);
-}
-
 // Starts or stops the server, tellux and the upload timer when publishing
 // was switched.
 void switchPublishing()
@@ -157,13 +149,6 @@ void closeWebPanel()
 }
 
 }  // namespace
-
-void endPublishingWithoutTellux()
-{
-    stopWebBridge();
-    setUploadTimer(false);
-    ui::setVisible(mainPanel, roleControl(mainrole::webStatus), false);
-}
 
 void setup_Internet(int, int, int)
 {

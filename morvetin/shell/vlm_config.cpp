@@ -16,7 +16,7 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/shell/instrument_config.h"
+#include "morvetin/shell/config_shared.h"
 #include "morvetin/shell/resolution.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"

@@ -16,7 +16,7 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/almo_zero_span.h"
 #include "morvetin/shell/instrument_config.h"
-#include "morvetin/shell/zero_span.h"
+#include "morvetin/shell/zero_span_shared.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/format.h"

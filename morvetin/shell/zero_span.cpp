@@ -47,9 +47,6 @@ constexpr int kModeAt = 4;
 constexpr int kAccessCodeLength = 3;
 constexpr double kAcceptWait = 1.0;
 
-constexpr double kPumpStep = 0.05;
-std::function<void()> adjustmentPump;
-
 bool almoLoaded() { return g_morvefor == families::almo; }
 
 void startAdjustment(const char* title, char mode)
@@ -294,39 +291,4 @@ int abortZeroSpan(int, int, int event, int, int)
     g_abortzerospan = 1;
     doingzerospan = 0;
     return 0;
-}
-
-int check_g_abortzerospan()
-{
-    if (g_abortzerospan == 0) {
-        return 0;
-    }
-    closeAlmoPointPanel();
-    g_almoaddpoint = 0;
-    sendAlmoPlain("CX");
-    g_almoCalMode = 0;
-    doingzerospan = 0;
-    events::setBusy(false);
-    return 1;
-}
-
-// ---- what the steps share ----
-
-void setAdjustmentPump(std::function<void()> pump) { adjustmentPump = std::move(pump); }
-
-void pumpAdjustmentEvents()
-{
-    if (adjustmentPump) {
-        adjustmentPump();
-    } else {
-        events::delayServing(kPumpStep);
-    }
-}
-
-std::tm today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
 }
