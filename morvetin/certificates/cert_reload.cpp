@@ -7,6 +7,7 @@
 
 #include "morvetin/certificates/cert_common.h"
 #include "morvetin/certificates/cert_document.h"
+#include "morvetin/certificates/cert_output.h"
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/leak_document.h"

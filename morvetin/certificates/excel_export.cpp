@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "morvetin/certificates/export_session.h"
 #include "morvetin/certificates/export_data.h"
+#include "morvetin/certificates/export_session.h"
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/link_state.h"

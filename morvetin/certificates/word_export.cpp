@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "morvetin/certificates/export_session.h"
 #include "morvetin/certificates/export_data.h"
+#include "morvetin/certificates/export_session.h"
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"

@@ -8,6 +8,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
@@ -15,7 +16,6 @@
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
-#include "morvetin/model/acquisition_state.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
-#include "morvetin/model/acquisition_state.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
 #include "platform/clock.h"

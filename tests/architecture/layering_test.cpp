@@ -1,14 +1,17 @@
 // The program's folders form layers (docs/architecture.md): a file may
-// include its own folder and the folders below it, never one above. Read
-// from the sources' #include lines, so that a new include that breaks the
-// layering fails here before it becomes a circle.
+// include its own folder and the folders below it, never one above; no two
+// modules (a header and its source) include each other. Read from the
+// sources' #include lines, so that a new include that breaks the layering
+// fails here before it becomes a circle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,12 +30,23 @@ const std::vector<std::string> kLayers = {
 // Stand-alone programs: each sees the run-time and itself only.
 const std::vector<std::string> kStandAlone = {"sim", "tellux"};
 
+// Pairs of modules that still include each other, each to be split as the
+// others were; the list only shrinks.
+const std::set<std::string> kPairsToSplit = {
+    "morvetin/records/monitor and morvetin/records/monitor_graph",
+    "morvetin/records/record_decoding and morvetin/records/viewer",
+    "platform/resource and platform/ui",
+};
+
 struct Include {
     std::string from;  // a source file, relative to the source tree
     std::string to;    // the header it names
 };
 
 std::string folderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+// A header and its source are one module.
+std::string moduleOf(const std::string& path) { return (fs::path(path).parent_path() / fs::path(path).stem()).string(); }
 
 std::optional<std::size_t> layerOf(const std::string& folder)
 {
@@ -124,6 +138,34 @@ TEST(Layering, NoFolderIncludesAFolderAboveIt)
         }
     }
     EXPECT_EQ(broken, std::vector<std::string>{});
+}
+
+// Every pair of modules that include each other, as "a and b", a < b.
+std::set<std::string> modulesIncludingEachOther()
+{
+    std::map<std::string, std::set<std::string>> uses;
+    for (const Include& include : programIncludes()) {
+        const std::string from = moduleOf(include.from);
+        const std::string to = moduleOf(include.to);
+        if (from != to) {
+            uses[from].insert(to);
+        }
+    }
+    std::set<std::string> pairs;
+    for (const auto& [module, used] : uses) {
+        for (const std::string& other : used) {
+            if (module < other && uses[other].contains(module)) {
+                pairs.insert(module + " and " + other);
+            }
+        }
+    }
+    return pairs;
+}
+
+TEST(Layering, NoTwoModulesIncludeEachOther)
+{
+    // A pair split since stays split: it leaves the list.
+    EXPECT_EQ(modulesIncludingEachOther(), kPairsToSplit);
 }
 
 TEST(Layering, TheRuleCatchesWhatItForbids)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "morvetin/certificates/cert_document.h"
+#include "morvetin/certificates/cert_document_callbacks.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "morvetin/certificates/procedure_callbacks.h"
 #include "morvetin/certificates/procedure_editor.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/procedure_state.h"

@@ -7,11 +7,11 @@
 
 #include "morvetin/app/going_online.h"
 #include "morvetin/shell/daisy_chain.h"
-#include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/krt581_callbacks.h"
+#include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "sim/krt581.h"
 #include "platform/events.h"
+#include "sim/krt581.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
