@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace workbook {
 // kept as the program keeps its texts (Windows-1252); a number stays a
 // number.
 struct Cell {
+    Cell(int cellRow, int cellColumn, std::string text) : row(cellRow), column(cellColumn), value(std::move(text)) {}
+    Cell(int cellRow, int cellColumn, double number) : row(cellRow), column(cellColumn), value(number) {}
+
     int row;
     int column;
     std::variant<std::string, double> value;
