@@ -31,7 +31,6 @@
 #include "platform/events.h"
 #include "platform/format.h"
 #include "platform/popups.h"
-#include "platform/serial.h"
 #include "platform/ui.h"
 
 namespace {
