@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "tests/build_paths.h"
 #include "end_to_end/driver.h"
 
 namespace {
@@ -68,7 +69,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "morvetin-install.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         prefix = pattern;
-        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(MORVETIN_BIN_DIR) + " --prefix " +
+        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(buildpaths::buildFolder().c_str()) + " --prefix " +
                                 quoted(prefix));
         ASSERT_EQ(install.status, 0) << install.output;
     }
@@ -84,7 +85,7 @@ TEST_F(Install, PutsEveryFileInItsPlace)
         SCOPED_TRACE(program);
         EXPECT_EQ(::access((prefix / "bin" / program).c_str(), X_OK), 0);
     }
-    const fs::path resources = MORVETIN_RESOURCE_DIR;
+    const fs::path resources = buildpaths::resourceFolder();
     const fs::path data = prefix / "share" / "morvetin";
     EXPECT_EQ(contents(data / "morvetin.uir"), contents(resources / "morvetin.uir"));
     EXPECT_EQ(namesIn(data / "bitmaps"), namesIn(resources / "bitmaps"));
