@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace workbook {
 // kept as the program keeps its texts (Windows-1252); a number stays a
 // number.
 struct Cell {
+    // A constructor, so that a cell is built in place by any compiler.
+    Cell(int r, int c, std::variant<std::string, double> v) : row(r), column(c), value(std::move(v)) {}
     int row;
     int column;
     std::variant<std::string, double> value;
