@@ -239,6 +239,7 @@ bool headless() { return loop().headless; }
 int run() {
     Loop& l = loop();
     if (l.app == nullptr) {
+        l.quitting = false;
         return 1;
     }
     if (!l.quitting) {
@@ -261,6 +262,8 @@ void quit(int status) {
 }
 
 bool running() { return loop().running; }
+
+bool quitting() { return loop().quitting; }
 
 void processEvents() {
     if (!inputHeld()) {

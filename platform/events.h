@@ -20,6 +20,9 @@ bool headless();
 int run();
 void quit(int status = 0);
 bool running();
+// Quit has been called and run has not yet returned: a wait for a person
+// gives up, as nobody can answer it any more.
+bool quitting();
 
 // Serves waiting events once, as long waits do between their steps.
 void processEvents();

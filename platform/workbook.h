@@ -14,8 +14,9 @@ namespace workbook {
 // kept as the program keeps its texts (Windows-1252); a number stays a
 // number.
 struct Cell {
-    // A constructor, so that a cell is built in place by any compiler.
-    Cell(int r, int c, std::variant<std::string, double> v) : row(r), column(c), value(std::move(v)) {}
+    Cell(int cellRow, int cellColumn, std::string text) : row(cellRow), column(cellColumn), value(std::move(text)) {}
+    Cell(int cellRow, int cellColumn, double number) : row(cellRow), column(cellColumn), value(number) {}
+
     int row;
     int column;
     std::variant<std::string, double> value;

@@ -135,13 +135,17 @@ int enterAlmoCalibrationMode()
 }
 
 // Opens a step's panel and serves events until its point is sent or the
-// user aborts; false after an abort, which has closed the sequence.
+// user aborts (quitting the program aborts too); false after an abort,
+// which has closed the sequence.
 bool runAlmoStep(const std::function<void()>& openPanel)
 {
     openPanel();
     g_almoPointDone = 0;
     while (g_almoPointDone != 1 && g_abortzerospan != 1) {
         pumpAdjustmentEvents();
+        if (events::quitting()) {
+            g_abortzerospan = 1;
+        }
     }
     return check_g_abortzerospan() == 0;
 }

@@ -14,8 +14,8 @@
 #include <set>
 #include <string>
 
-#include "tests/build_paths.h"
 #include "end_to_end/driver.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "morvetin-install.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         prefix = pattern;
-        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(buildpaths::buildFolder().c_str()) + " --prefix " +
-                                quoted(prefix));
+        const CommandResult install = run(quoted(MORVETIN_CMAKE) + " --install " + quoted(fs::path(buildpaths::buildFolder())) +
+                                          " --prefix " + quoted(prefix));
         ASSERT_EQ(install.status, 0) << install.output;
     }
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "tests/build_paths.h"
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -154,8 +154,8 @@ TEST_F(ProgramRun, TelluxEndsWhenTheProgramIsKilled)
     // tellux as the program starts it, noting its process number first.
     const fs::path pidFile = driver.folder() / "tellux.pid";
     const fs::path tellux = driver.folder() / "tellux";
-    std::ofstream(tellux) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec '" << buildpaths::buildFolder()
-                          << "/tellux/tellux'\n";
+    std::ofstream(tellux) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec '"
+                          << buildpaths::buildFolder() << "/tellux/tellux'\n";
     fs::permissions(tellux, fs::perms::owner_all);
     // tellux opens its own channel once it has linked to the program.
     const fs::path telluxChannel = driver.folder() / "tellux.sock";

@@ -12,6 +12,7 @@
 #include "morvetin/shell/almo_zero_span.h"
 #include "morvetin/shell/vlm_zero_span.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "sim/almo.h"
 #include "sim/vlm.h"
 #include "tests/shell/config_fixture.h"
@@ -314,6 +315,11 @@ TEST_F(ZeroSpan, AlmoAbortOrAbsoluteZeroCancelEndsTheSequenceWithCx)
     const Case cases[] = {
         {"abort on the point panel", 1, typeAndPress(almoPointPO, almoPointP, kValue, 0.0, kAbort)},
         {"cancel on the absolute-zero panel", 0, typeAndPress(absZeroPOpen, absZeroP, kValue, 0.0, 5)},
+        {"the program quits while a point waits", 1,
+         [] {
+             events::quit(0);
+             return true;
+         }},
     };
     const auto almo = attachAlmo();
     for (const Case& c : cases) {
@@ -338,6 +344,7 @@ TEST_F(ZeroSpan, AlmoAbortOrAbsoluteZeroCancelEndsTheSequenceWithCx)
         EXPECT_EQ(doingzerospan, 0);
         EXPECT_FALSE(ui::timersSuspended());
         popupsShown();
+        events::run();  // ends a quit the case asked for
     }
 }
 
