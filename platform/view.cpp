@@ -153,7 +153,6 @@ public:
     virtual void settle() {}
 
 protected:
-
     // False once the panel is gone: late signals must not reach the model.
     bool live() const { return !detached_ && ui::controlExists(panel_, control_); }
 
