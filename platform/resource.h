@@ -31,7 +31,7 @@ enum class Attr {
 bool kindHas(Kind kind, Attr attr);
 
 struct GraphState {
-    std::vector<Plot> plots;
+    std::vector<PlotSeries> plots;
     int nextPlot = 1;
     Axes axes;
     std::map<int, Point> cursors;

@@ -209,6 +209,25 @@ void change(std::string_view function, int panel, int control, Attr attr, F&& ap
     }
 }
 
+// Sets `field` to `value`; false when it held that value already.
+template <typename T, typename V>
+bool assign(T& field, const V& value) {
+    if (field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+// Applies a change that says whether it changed anything, and tells the
+// observers only then: setting what a control already holds costs nothing.
+template <typename F>
+void update(std::string_view function, int panel, int control, Attr attr, F&& apply) {
+    if (ControlState* c = findControl(function, panel, control, attr); c != nullptr && apply(*c)) {
+        controlChanged(panel, control);
+    }
+}
+
 // Reads a control that has `attr`, or gives `neutral`.
 template <typename T, typename F>
 T read(std::string_view function, int panel, int control, Attr attr, T neutral, F&& get) {
@@ -557,6 +576,7 @@ void setValue(int panel, int control, double value) {
     if (c == nullptr) {
         return;
     }
+    bool changed = false;
     if (c->kind == Kind::Ring) {
         auto item = std::find_if(c->items.begin(), c->items.end(),
                                  [value](const RingItem& i) { return i.value == value; });
@@ -564,17 +584,18 @@ void setValue(int panel, int control, double value) {
             violate(__func__, at(panel, control) + ": no ring item has the value " + numberText(value));
             return;
         }
-        c->ringIndex = static_cast<int>(item - c->items.begin());
-    } else if (c->kind == Kind::CheckBox || c->kind == Kind::Led) {
-        c->value = value != 0 ? 1 : 0;
+        changed = assign(c->ringIndex, static_cast<int>(item - c->items.begin()));
     } else {
-        c->value = value;
+        const bool onOff = c->kind == Kind::CheckBox || c->kind == Kind::Led;
+        changed = assign(c->value, onOff ? (value != 0 ? 1.0 : 0.0) : value);
     }
-    controlChanged(panel, control);
+    if (changed) {
+        controlChanged(panel, control);
+    }
 }
 
 void setText(int panel, int control, std::string_view text) {
-    change(__func__, panel, control, Attr::TextValue, [&](ControlState& c) { c.text = text; });
+    update(__func__, panel, control, Attr::TextValue, [&](ControlState& c) { return assign(c.text, text); });
 }
 
 double numericValue(int panel, int control) {
@@ -608,7 +629,7 @@ void clearText(int panel, int control) {
 // ---- controls: attributes ----
 
 void setLabel(int panel, int control, std::string_view label) {
-    change(__func__, panel, control, Attr::Basic, [&](ControlState& c) { c.label = label; });
+    update(__func__, panel, control, Attr::Basic, [&](ControlState& c) { return assign(c.label, label); });
 }
 
 std::string label(int panel, int control) {
@@ -616,7 +637,7 @@ std::string label(int panel, int control) {
 }
 
 void setDimmed(int panel, int control, bool dimmed) {
-    change(__func__, panel, control, Attr::Basic, [&](ControlState& c) { c.dimmed = dimmed; });
+    update(__func__, panel, control, Attr::Basic, [&](ControlState& c) { return assign(c.dimmed, dimmed); });
 }
 
 bool dimmed(int panel, int control) {
@@ -624,7 +645,7 @@ bool dimmed(int panel, int control) {
 }
 
 void setVisible(int panel, int control, bool visible) {
-    change(__func__, panel, control, Attr::Basic, [&](ControlState& c) { c.visible = visible; });
+    update(__func__, panel, control, Attr::Basic, [&](ControlState& c) { return assign(c.visible, visible); });
 }
 
 bool visible(int panel, int control) {
@@ -632,9 +653,9 @@ bool visible(int panel, int control) {
 }
 
 void setRange(int panel, int control, double min, double max) {
-    change(__func__, panel, control, Attr::Range, [&](ControlState& c) {
-        c.min = min;
-        c.max = max;
+    update(__func__, panel, control, Attr::Range, [&](ControlState& c) {
+        const bool minChanged = assign(c.min, min);
+        return assign(c.max, max) || minChanged;
     });
 }
 
@@ -647,7 +668,7 @@ double maximum(int panel, int control) {
 }
 
 void setPrecision(int panel, int control, int digits) {
-    change(__func__, panel, control, Attr::Range, [&](ControlState& c) { c.precision = digits; });
+    update(__func__, panel, control, Attr::Range, [&](ControlState& c) { return assign(c.precision, digits); });
 }
 
 int precision(int panel, int control) {
@@ -655,11 +676,11 @@ int precision(int panel, int control) {
 }
 
 void setBackground(int panel, int control, Colour colour) {
-    change(__func__, panel, control, Attr::Colours, [&](ControlState& c) { c.background = colour; });
+    update(__func__, panel, control, Attr::Colours, [&](ControlState& c) { return assign(c.background, colour); });
 }
 
 void setTextColour(int panel, int control, Colour colour) {
-    change(__func__, panel, control, Attr::Colours, [&](ControlState& c) { c.textColour = colour; });
+    update(__func__, panel, control, Attr::Colours, [&](ControlState& c) { return assign(c.textColour, colour); });
 }
 
 Colour background(int panel, int control) {
@@ -671,7 +692,7 @@ Colour textColour(int panel, int control) {
 }
 
 void setSelection(int panel, int control, int start, int length) {
-    change(__func__, panel, control, Attr::Selection, [&](ControlState& c) { c.selection = {start, length}; });
+    update(__func__, panel, control, Attr::Selection, [&](ControlState& c) { return assign(c.selection, Selection{start, length}); });
 }
 
 Selection selection(int panel, int control) {
@@ -684,7 +705,7 @@ std::string callbackName(int panel, int control) {
 }
 
 void setIndicator(int panel, int control, bool indicator) {
-    change(__func__, panel, control, Attr::Mode, [&](ControlState& c) { c.indicator = indicator; });
+    update(__func__, panel, control, Attr::Mode, [&](ControlState& c) { return assign(c.indicator, indicator); });
 }
 
 bool indicator(int panel, int control) {
@@ -805,8 +826,8 @@ ControlState* findCell(std::string_view function, int panel, int control, int ro
 }  // namespace
 
 void setCell(int panel, int control, int row, int column, std::string_view text) {
-    if (ControlState* c = findCell(__func__, panel, control, row, column)) {
-        c->cells[row - 1][column - 1] = text;
+    ControlState* c = findCell(__func__, panel, control, row, column);
+    if (c != nullptr && assign(c->cells[row - 1][column - 1], text)) {
         controlChanged(panel, control);
     }
 }
@@ -817,8 +838,8 @@ std::string cell(int panel, int control, int row, int column) {
 }
 
 void setCellBackground(int panel, int control, int row, int column, Colour colour) {
-    if (ControlState* c = findCell(__func__, panel, control, row, column)) {
-        c->cellColours[row - 1][column - 1] = colour;
+    ControlState* c = findCell(__func__, panel, control, row, column);
+    if (c != nullptr && assign(c->cellColours[row - 1][column - 1], colour)) {
         controlChanged(panel, control);
     }
 }
@@ -846,15 +867,53 @@ TableCell activeCell(int panel, int control) {
 
 // ---- graphs ----
 
-int addPlot(int panel, int control, const std::vector<Point>& points, Colour colour) {
+namespace {
+
+// Plot `plot` of graph `c`, recording a plot that is not there.
+PlotSeries* findPlot(std::string_view function, ControlState& c, int panel, int control, int plot) {
+    auto it = std::find_if(c.graph.plots.begin(), c.graph.plots.end(),
+                           [plot](const PlotSeries& p) { return p.handle == plot; });
+    if (it == c.graph.plots.end()) {
+        violate(function, at(panel, control) + ": no plot " + std::to_string(plot));
+        return nullptr;
+    }
+    return &*it;
+}
+
+}  // namespace
+
+int addPlot(int panel, int control, std::vector<Point> points, Colour colour) {
     ControlState* c = findControl(__func__, panel, control, Attr::Graph);
     if (c == nullptr) {
         return -1;
     }
     const int handle = c->graph.nextPlot++;
-    c->graph.plots.push_back(Plot{handle, points, colour});
+    PlotSeries& plot = c->graph.plots.emplace_back();
+    plot.handle = handle;
+    plot.colour = colour;
+    plot.appended = points.size();
+    plot.points = std::move(points);
     controlChanged(panel, control);
     return handle;
+}
+
+void appendPoints(int panel, int control, int plot, std::span<const Point> points) {
+    ControlState* c = findControl(__func__, panel, control, Attr::Graph);
+    PlotSeries* series = c != nullptr ? findPlot(__func__, *c, panel, control, plot) : nullptr;
+    if (series == nullptr) {
+        return;
+    }
+    series->points.insert(series->points.end(), points.begin(), points.end());
+    series->appended += points.size();
+    controlChanged(panel, control);
+}
+
+void visitPlots(int panel, int control, const std::function<void(const PlotSeries&)>& visit) {
+    if (const ControlState* c = findControl(__func__, panel, control, Attr::Graph)) {
+        for (const PlotSeries& plot : c->graph.plots) {
+            visit(plot);
+        }
+    }
 }
 
 void deletePlots(int panel, int control) {
@@ -863,22 +922,28 @@ void deletePlots(int panel, int control) {
 
 void deletePlot(int panel, int control, int plot) {
     ControlState* c = findControl(__func__, panel, control, Attr::Graph);
-    if (c == nullptr) {
-        return;
+    if (c != nullptr && findPlot(__func__, *c, panel, control, plot) != nullptr) {
+        std::erase_if(c->graph.plots, [plot](const PlotSeries& p) { return p.handle == plot; });
+        controlChanged(panel, control);
     }
-    auto& list = c->graph.plots;
-    auto it = std::find_if(list.begin(), list.end(), [plot](const Plot& p) { return p.handle == plot; });
-    if (it == list.end()) {
-        violate(__func__, at(panel, control) + ": no plot " + std::to_string(plot));
-        return;
-    }
-    list.erase(it);
-    controlChanged(panel, control);
 }
 
+namespace {
+
+// Edits a copy of a graph's axes and tells the observers when it differs.
+template <typename F>
+void changeAxes(std::string_view function, int panel, int control, F&& edit) {
+    update(function, panel, control, Attr::Graph, [&](ControlState& c) {
+        Axes edited = c.graph.axes;
+        edit(edited);
+        return assign(c.graph.axes, edited);
+    });
+}
+
+}  // namespace
+
 void setAxisRange(int panel, int control, double xMin, double xMax, double yMin, double yMax) {
-    change(__func__, panel, control, Attr::Graph, [&](ControlState& c) {
-        Axes& a = c.graph.axes;
+    changeAxes(__func__, panel, control, [&](Axes& a) {
         a.xAuto = false;
         a.yAuto = false;
         a.xMin = xMin;
@@ -889,8 +954,7 @@ void setAxisRange(int panel, int control, double xMin, double xMax, double yMin,
 }
 
 void setAxisScaling(int panel, int control, Axis axis, bool automatic, double min, double max) {
-    change(__func__, panel, control, Attr::Graph, [&](ControlState& c) {
-        Axes& a = c.graph.axes;
+    changeAxes(__func__, panel, control, [&](Axes& a) {
         if (axis == Axis::X) {
             a.xAuto = automatic;
             a.xMin = min;
@@ -904,9 +968,9 @@ void setAxisScaling(int panel, int control, Axis axis, bool automatic, double mi
 }
 
 void setXAxisGain(int panel, int control, double gain, int precision) {
-    change(__func__, panel, control, Attr::Graph, [&](ControlState& c) {
-        c.graph.axes.xGain = gain;
-        c.graph.axes.xPrecision = precision;
+    changeAxes(__func__, panel, control, [&](Axes& a) {
+        a.xGain = gain;
+        a.xPrecision = precision;
     });
 }
 
@@ -917,9 +981,9 @@ void setAxisPrecision(int panel, int control, Axis axis, int digits) {
 }
 
 void setAxisLabels(int panel, int control, std::string_view xLabel, std::string_view yLabel) {
-    change(__func__, panel, control, Attr::Graph, [&](ControlState& c) {
-        c.graph.axes.xLabel = xLabel;
-        c.graph.axes.yLabel = yLabel;
+    changeAxes(__func__, panel, control, [&](Axes& a) {
+        a.xLabel = xLabel;
+        a.yLabel = yLabel;
     });
 }
 
@@ -928,7 +992,10 @@ Axes axes(int panel, int control) {
 }
 
 void setCursor(int panel, int control, int cursor, double x, double y) {
-    change(__func__, panel, control, Attr::Graph, [&](ControlState& c) { c.graph.cursors[cursor] = Point{x, y}; });
+    update(__func__, panel, control, Attr::Graph, [&](ControlState& c) {
+        const auto [entry, added] = c.graph.cursors.try_emplace(cursor, Point{x, y});
+        return added || assign(entry->second, Point{x, y});
+    });
 }
 
 Point cursor(int panel, int control, int cursor) {
@@ -943,7 +1010,7 @@ namespace {
 // The x positions of every plotted point, in order, each once.
 std::vector<double> plottedXs(const GraphState& graph) {
     std::vector<double> xs;
-    for (const Plot& plot : graph.plots) {
+    for (const PlotSeries& plot : graph.plots) {
         for (const Point& point : plot.points) {
             xs.push_back(point.x);
         }
@@ -969,7 +1036,7 @@ std::ptrdiff_t nearestIndex(const std::vector<double>& xs, double x) {
 // The first plotted point at the x position nearest `x`.
 std::optional<Point> nearestPoint(const GraphState& graph, double x) {
     std::optional<Point> nearest;
-    for (const Plot& plot : graph.plots) {
+    for (const PlotSeries& plot : graph.plots) {
         for (const Point& point : plot.points) {
             if (!nearest || std::abs(point.x - x) < std::abs(nearest->x - x)) {
                 nearest = point;
@@ -1030,7 +1097,7 @@ std::vector<CursorInfo> cursors(int panel, int control) {
 std::vector<std::vector<Point>> plots(int panel, int control) {
     return read(__func__, panel, control, Attr::Graph, std::vector<std::vector<Point>>{}, [](const ControlState& c) {
         std::vector<std::vector<Point>> out;
-        for (const Plot& p : c.graph.plots) {
+        for (const PlotSeries& p : c.graph.plots) {
             out.push_back(p.points);
         }
         return out;
@@ -1038,14 +1105,19 @@ std::vector<std::vector<Point>> plots(int panel, int control) {
 }
 
 std::vector<Plot> graphPlots(int panel, int control) {
-    return read(__func__, panel, control, Attr::Graph, std::vector<Plot>{},
-                [](const ControlState& c) { return c.graph.plots; });
+    return read(__func__, panel, control, Attr::Graph, std::vector<Plot>{}, [](const ControlState& c) {
+        std::vector<Plot> out;
+        for (const PlotSeries& p : c.graph.plots) {
+            out.push_back(Plot{p.handle, p.points, p.colour});
+        }
+        return out;
+    });
 }
 
 // ---- pictures ----
 
 void setImage(int panel, int control, std::string_view imageName) {
-    change(__func__, panel, control, Attr::Image, [&](ControlState& c) { c.text = imageName; });
+    update(__func__, panel, control, Attr::Image, [&](ControlState& c) { return assign(c.text, imageName); });
 }
 
 std::string image(int panel, int control) {
@@ -1072,7 +1144,7 @@ double interval(int panel, int control) {
 }
 
 void setEnabled(int panel, int control, bool enabled) {
-    change(__func__, panel, control, Attr::Timing, [&](ControlState& c) { c.enabled = enabled; });
+    update(__func__, panel, control, Attr::Timing, [&](ControlState& c) { return assign(c.enabled, enabled); });
 }
 
 bool enabled(int panel, int control) {

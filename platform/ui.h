@@ -9,8 +9,10 @@
 // violation so that a wrong number fails the test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +148,7 @@ void setSelection(int panel, int control, int start, int length);
 struct Selection {
     int start = 0;
     int length = 0;
+    bool operator==(const Selection&) const = default;
 };
 Selection selection(int panel, int control);
 std::string callbackName(int panel, int control);
@@ -197,9 +200,12 @@ TableCell activeCell(int panel, int control);
 struct Point {
     double x = 0;
     double y = 0;
+    bool operator==(const Point&) const = default;
 };
 // Adds a plot and returns its handle (> 0).
-int addPlot(int panel, int control, const std::vector<Point>& points, Colour colour = 0xFF0000);
+int addPlot(int panel, int control, std::vector<Point> points, Colour colour = 0xFF0000);
+// Appends points to plot `plot` of a graph.
+void appendPoints(int panel, int control, int plot, std::span<const Point> points);
 void deletePlots(int panel, int control);
 void setAxisRange(int panel, int control, double xMin, double xMax, double yMin, double yMax);
 void setAxisLabels(int panel, int control, std::string_view xLabel, std::string_view yLabel);
@@ -222,6 +228,17 @@ struct Plot {
 };
 std::vector<Plot> graphPlots(int panel, int control);
 void deletePlot(int panel, int control, int plot);
+// A plot as the model keeps it: its points, and how many were appended to
+// it since it was made, so that a drawing can follow a growing series
+// without copying it.
+struct PlotSeries {
+    int handle = 0;
+    Colour colour = 0;
+    std::vector<Point> points;
+    std::size_t appended = 0;  // the points it was made with included
+};
+// Shows each plot of a graph to `visit`, in the order they were added.
+void visitPlots(int panel, int control, const std::function<void(const PlotSeries&)>& visit);
 // Axis scaling: automatic (fitted to the plots) until a range is set.
 struct Axes {
     bool xAuto = true;
@@ -237,6 +254,7 @@ struct Axes {
     double xGain = 1;
     int xPrecision = -1;
     int yPrecision = -1;
+    bool operator==(const Axes&) const = default;
 };
 Axes axes(int panel, int control);
 enum class Axis { X, Y };

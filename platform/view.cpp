@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,10 +25,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <set>
 #include <utility>
 #include <qcustomplot.h>
 
@@ -143,12 +147,24 @@ protected:
     // Kinds that show their label beside the widget rather than on it.
     virtual bool hasCaption() const { return true; }
 
+public:
+    // Finishes at once what the widget leaves for later (a graph's
+    // replot), for a caller that looks at the widget now.
+    virtual void settle() {}
+
+protected:
     // False once the panel is gone: late signals must not reach the model.
     bool live() const { return !detached_ && ui::controlExists(panel_, control_); }
 
     void applyColours() {
         const QColor face = colour(ui::background(panel_, control_));
         const QColor ink = colour(ui::textColour(panel_, control_));
+        // A new palette restyles the widget: only a change is worth it.
+        if (face == face_ && ink == ink_) {
+            return;
+        }
+        face_ = face;
+        ink_ = ink;
         // A dimmed control keeps the style's greyed colours.
         QPalette palette = widget_->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -173,8 +189,10 @@ private:
         if (caption_ == nullptr) {
             caption_ = new QLabel(widget_->parentWidget());
         }
-        caption_->setText(text);
-        caption_->adjustSize();
+        if (caption_->text() != text) {
+            caption_->setText(text);
+            caption_->adjustSize();
+        }
         const QRect body = widget_->geometry();
         caption_->move(body.left(), body.top() - caption_->height() - 1);
         caption_->setVisible(shown && !text.isEmpty());
@@ -182,6 +200,8 @@ private:
     }
 
     QLabel* caption_ = nullptr;
+    QColor face_;
+    QColor ink_;
     bool detached_ = false;
 };
 
@@ -214,13 +234,23 @@ protected:
         const double value = ui::numericValue(panel_, control_);
         const double low = std::max(ui::minimum(panel_, control_), -kLargestEntry);
         const double high = std::min(ui::maximum(panel_, control_), kLargestEntry);
-        w_->setDecimals(std::clamp(ui::precision(panel_, control_), 0, 15));
+        // Each setter lays the text out anew: only a change is passed on.
+        const int decimals = std::clamp(ui::precision(panel_, control_), 0, 15);
+        if (w_->decimals() != decimals) {
+            w_->setDecimals(decimals);
+        }
         // The model may hold a value outside the range; show it as it is.
-        w_->setRange(std::min(low, value), std::max(high, value));
+        const double shownLow = std::min(low, value);
+        const double shownHigh = std::max(high, value);
+        if (w_->minimum() != shownLow || w_->maximum() != shownHigh) {
+            w_->setRange(shownLow, shownHigh);
+        }
         w_->setValue(value);
         const bool locked = ui::indicator(panel_, control_);
-        w_->setReadOnly(locked);
-        w_->setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+        if (w_->isReadOnly() != locked) {
+            w_->setReadOnly(locked);
+            w_->setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+        }
         applyColours();
     }
 };
@@ -242,12 +272,22 @@ public:
     }
 
 protected:
+    // Each setter lays the text out anew: only a change is passed on.
     void mirror() override {
         const bool masked = ui::controlKind(panel_, control_) == ui::Kind::Password;
-        w_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-        w_->setReadOnly(!masked && ui::indicator(panel_, control_));
+        const QLineEdit::EchoMode echo = masked ? QLineEdit::Password : QLineEdit::Normal;
+        if (w_->echoMode() != echo) {
+            w_->setEchoMode(echo);
+        }
+        const bool locked = !masked && ui::indicator(panel_, control_);
+        if (w_->isReadOnly() != locked) {
+            w_->setReadOnly(locked);
+        }
         const int length = ui::maxLength(panel_, control_);
-        w_->setMaxLength(length > 0 ? length : 32767);
+        const int longest = length > 0 ? length : 32767;
+        if (w_->maxLength() != longest) {
+            w_->setMaxLength(longest);
+        }
         const QString text = unicode(ui::textValue(panel_, control_));
         if (w_->text() != text) {
             w_->setText(text);
@@ -528,6 +568,93 @@ private:
     int precision_;
 };
 
+// One plot of the model drawn in a graph: as a QCPGraph while its x values
+// never fall (drawn fast, thinned to the pixels), else as a QCPCurve that
+// keeps the points in the order the program gave them. It follows a
+// growing series point by point without copying it.
+class PlotDrawing {
+public:
+    PlotDrawing(QCustomPlot* plot, const ui::PlotSeries& series) : plot_(plot) { rebuild(series); }
+
+    void remove() { plot_->removePlottable(drawn_); }
+
+    void follow(const ui::PlotSeries& series) {
+        const std::size_t newPoints = series.appended - appended_;
+        if (newPoints == 0) {
+            return;
+        }
+        if (newPoints > series.points.size() || !addTail(series, newPoints)) {
+            remove();
+            rebuild(series);
+            return;
+        }
+        appended_ = series.appended;
+    }
+
+private:
+    static bool rising(const std::vector<ui::Point>& points) {
+        return std::is_sorted(points.begin(), points.end(),
+                              [](const ui::Point& a, const ui::Point& b) { return a.x < b.x; });
+    }
+
+    // The data is made at its full size in one go and handed over shared.
+    void rebuild(const ui::PlotSeries& series) {
+        if (rising(series.points)) {
+            graph_ = new QCPGraph(plot_->xAxis, plot_->yAxis);
+            QVector<QCPGraphData> data;
+            data.reserve(static_cast<qsizetype>(series.points.size()));
+            for (const ui::Point& p : series.points) {
+                data.append(QCPGraphData(p.x, p.y));
+            }
+            graph_->data()->set(data, true);
+            curve_ = nullptr;
+            drawn_ = graph_;
+        } else {
+            // A curve's points are ordered by their number in the series.
+            curve_ = new QCPCurve(plot_->xAxis, plot_->yAxis);
+            QVector<QCPCurveData> data;
+            data.reserve(static_cast<qsizetype>(series.points.size()));
+            double t = 0;
+            for (const ui::Point& p : series.points) {
+                data.append(QCPCurveData(t++, p.x, p.y));
+            }
+            curve_->data()->set(data, true);
+            graph_ = nullptr;
+            drawn_ = curve_;
+        }
+        drawn_->setPen(series.colour == ui::kTransparent ? QPen(Qt::NoPen) : QPen(colour(series.colour)));
+        appended_ = series.appended;
+    }
+
+    // False when a QCPGraph would have to take a point behind its last one.
+    bool addTail(const ui::PlotSeries& series, std::size_t newPoints) {
+        const auto first = series.points.end() - static_cast<std::ptrdiff_t>(newPoints);
+        if (curve_ != nullptr) {
+            double t = static_cast<double>(series.points.size() - newPoints);
+            for (auto it = first; it != series.points.end(); ++it) {
+                curve_->data()->add(QCPCurveData(t++, it->x, it->y));
+            }
+            return true;
+        }
+        double last = graph_->data()->isEmpty() ? -std::numeric_limits<double>::infinity()
+                                                : (graph_->data()->constEnd() - 1)->key;
+        for (auto it = first; it != series.points.end(); ++it) {
+            if (it->x < last) {
+                return false;
+            }
+            last = it->x;
+            graph_->data()->add(QCPGraphData(it->x, it->y));
+        }
+        return true;
+    }
+
+    QCustomPlot* plot_;
+    QCPAbstractPlottable* drawn_ = nullptr;
+    QCPGraph* graph_ = nullptr;
+    QCPCurve* curve_ = nullptr;
+    std::size_t appended_ = 0;
+};
+
 // A person moves a cursor by dragging it with the mouse, or point by point
 // with the arrow keys while the graph has the focus; letting go of it, and
 // each key step, commits the graph.
@@ -549,6 +676,18 @@ public:
                 ui::commit(panel_, control_);
             }
         });
+        // Nothing is drawn on the overlay: one paint buffer serves.
+        w_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+        replot_.setSingleShot(true);
+        connect(&replot_, &QTimer::timeout, this, [this] { replotNow(); });
+        sinceReplot_.start();
+    }
+
+    void settle() override {
+        if (replot_.isActive()) {
+            replot_.stop();
+            replotNow();
+        }
     }
 
 protected:
@@ -566,57 +705,54 @@ protected:
     }
 
     void mirror() override {
-        const ui::Axes axes = ui::axes(panel_, control_);
         drawPlots();
         drawCursors();
-        scaleAxis(w_->xAxis, axes.xAuto, axes.xMin, axes.xMax);
-        scaleAxis(w_->yAxis, axes.yAuto, axes.yMin, axes.yMax);
+        const ui::Axes axes = ui::axes(panel_, control_);
         w_->xAxis->setLabel(unicode(axes.xLabel));
         w_->yAxis->setLabel(unicode(axes.yLabel));
-        const bool plainX = axes.xGain == 1 && axes.xPrecision < 0;
-        w_->xAxis->setTicker(plainX ? QSharedPointer<QCPAxisTicker>(new QCPAxisTicker)
-                                       : QSharedPointer<QCPAxisTicker>(new GainTicker(axes.xGain, axes.xPrecision)));
+        if (axes.xGain != shownGain_ || axes.xPrecision != shownPrecision_) {
+            const bool plainX = axes.xGain == 1 && axes.xPrecision < 0;
+            w_->xAxis->setTicker(plainX ? QSharedPointer<QCPAxisTicker>(new QCPAxisTicker)
+                                        : QSharedPointer<QCPAxisTicker>(new GainTicker(axes.xGain, axes.xPrecision)));
+            shownGain_ = axes.xGain;
+            shownPrecision_ = axes.xPrecision;
+        }
         setPrecision(w_->yAxis, axes.yPrecision);
+        // Fixed ranges take effect at once, so a press on the graph finds
+        // its points where they are drawn.
+        scaleAxis(w_->xAxis, false, axes.xAuto, axes.xMin, axes.xMax);
+        scaleAxis(w_->yAxis, false, axes.yAuto, axes.yMin, axes.yMax);
         w_->setBackground(colour(ui::background(panel_, control_)));
         const QColor ink = colour(ui::textColour(panel_, control_));
         for (QCPAxis* axis : {w_->xAxis, w_->yAxis}) {
             axis->setLabelColor(ink);
             axis->setTickLabelColor(ink);
         }
-        w_->replot(QCustomPlot::rpQueuedReplot);
+        scheduleReplot();
     }
 
 private:
-    // A plot never changes once added, so only plots added or deleted since
-    // the last time are drawn or dropped: a graph fed point by point stays
-    // cheap. Curves keep the points in the order the program gave them.
-    void drawPlots() {
-        const std::vector<ui::Plot> plots = ui::graphPlots(panel_, control_);
-        std::map<int, QCPCurve*> kept;
-        for (const ui::Plot& plot : plots) {
-            auto drawn = curves_.find(plot.handle);
-            kept[plot.handle] = drawn != curves_.end() ? drawn->second : newCurve(plot);
-            if (drawn != curves_.end()) {
-                curves_.erase(drawn);
-            }
-        }
-        for (const auto& [handle, curve] : curves_) {
-            w_->removePlottable(curve);
-        }
-        curves_ = std::move(kept);
-    }
+    // A graph fed reading by reading is drawn again at most this often.
+    static constexpr qint64 kReplotIntervalMs = 40;
 
-    QCPCurve* newCurve(const ui::Plot& plot) {
-        auto* curve = new QCPCurve(w_->xAxis, w_->yAxis);
-        QVector<double> xs;
-        QVector<double> ys;
-        for (const ui::Point& point : plot.points) {
-            xs.append(point.x);
-            ys.append(point.y);
+    // Plots added since the last time are drawn, deleted ones dropped, and
+    // the others follow what was appended to them or dropped from them.
+    void drawPlots() {
+        std::map<int, PlotDrawing> kept;
+        ui::visitPlots(panel_, control_, [&](const ui::PlotSeries& series) {
+            auto drawn = drawings_.find(series.handle);
+            if (drawn == drawings_.end()) {
+                kept.emplace(series.handle, PlotDrawing(w_, series));
+                return;
+            }
+            drawn->second.follow(series);
+            kept.emplace(series.handle, drawn->second);
+            drawings_.erase(drawn);
+        });
+        for (auto& [handle, drawing] : drawings_) {
+            drawing.remove();
         }
-        curve->setData(xs, ys);
-        curve->setPen(plot.colour == ui::kTransparent ? QPen(Qt::NoPen) : QPen(colour(plot.colour)));
-        return curve;
+        drawings_ = std::move(kept);
     }
 
     // Fixed decimals, or as the toolkit chooses.
@@ -651,8 +787,11 @@ private:
 
     // A cursor is a cross of two dashed lines through its point.
     void drawCursors() {
+        std::vector<ui::CursorInfo> cursors = ui::cursors(panel_, control_);
+        if (sameCursors(cursors)) {
+            return;
+        }
         w_->clearItems();
-        const std::vector<ui::CursorInfo> cursors = ui::cursors(panel_, control_);
         if (activeCursor_ == 0 && !cursors.empty()) {
             activeCursor_ = cursors.front().cursor;
         }
@@ -665,21 +804,54 @@ private:
                 line->point2->setCoords(at + direction);
             }
         }
+        cursors_ = std::move(cursors);
     }
 
-    static void scaleAxis(QCPAxis* axis, bool automatic, double min, double max) {
-        if (automatic) {
+    bool sameCursors(const std::vector<ui::CursorInfo>& cursors) const {
+        return std::equal(cursors.begin(), cursors.end(), cursors_.begin(), cursors_.end(),
+                          [](const ui::CursorInfo& a, const ui::CursorInfo& b) {
+                              return a.cursor == b.cursor && a.at == b.at;
+                          });
+    }
+
+    // A graph is drawn again at most every kReplotIntervalMs.
+    void scheduleReplot() {
+        if (!replot_.isActive()) {
+            replot_.start(static_cast<int>(std::max<qint64>(0, kReplotIntervalMs - sinceReplot_.elapsed())));
+        }
+    }
+
+    void replotNow() {
+        if (!live()) {
+            return;
+        }
+        const ui::Axes axes = ui::axes(panel_, control_);
+        scaleAxis(w_->xAxis, true, axes.xAuto, axes.xMin, axes.xMax);
+        scaleAxis(w_->yAxis, true, axes.yAuto, axes.yMin, axes.yMax);
+        // Drawn now, painted with the rest of the window in one go.
+        w_->replot(QCustomPlot::rpQueuedRefresh);
+        sinceReplot_.restart();
+    }
+
+    // An automatic axis fits every point, so it is scaled only when drawn.
+    static void scaleAxis(QCPAxis* axis, bool drawing, bool automatic, double min, double max) {
+        if (automatic && drawing) {
             axis->rescale();
-        } else {
+        } else if (!automatic) {
             axis->setRange(min, max);
         }
     }
 
     static constexpr int kToolkitPrecision = 6;
 
-    std::map<int, QCPCurve*> curves_;  // by plot handle
     int dragging_ = 0;      // the cursor held by the mouse
     int activeCursor_ = 0;  // the cursor the arrow keys move
+    std::map<int, PlotDrawing> drawings_;  // by plot handle
+    std::vector<ui::CursorInfo> cursors_;
+    double shownGain_ = 1;
+    int shownPrecision_ = -1;
+    QTimer replot_;
+    QElapsedTimer sinceReplot_;
 };
 
 // An image from the program's bitmaps; its name stands in when there is
@@ -817,9 +989,24 @@ public:
         focusActiveControl(panel, *record);
     }
 
+    // Changes wait for the event loop: a control changed many times in a
+    // row is brought up to date once.
     void controlChanged(int panel, int control) override {
-        if (ControlView* view = controlView(panel, control)) {
-            view->refresh();
+        changed_.insert({panel, control});
+        if (!flushQueued_) {
+            flushQueued_ = true;
+            QMetaObject::invokeMethod(&queue_, [this] { refreshChanged(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void refreshChanged() {
+        flushQueued_ = false;
+        const std::set<std::pair<int, int>> changed = std::move(changed_);
+        changed_.clear();
+        for (const auto& [panel, control] : changed) {
+            if (ControlView* view = controlView(panel, control)) {
+                view->refresh();
+            }
         }
     }
 
@@ -832,6 +1019,16 @@ public:
             buildMenuBar(menuBar);
         }
         refreshMenuBar(menuBar);
+    }
+
+    // Everything up to date now, for a caller that looks at the widgets.
+    void settle() {
+        refreshChanged();
+        for (auto& [panel, record] : panels_) {
+            for (auto& [control, view] : record.controls) {
+                view->settle();
+            }
+        }
     }
 
     void showExisting() {
@@ -1030,6 +1227,9 @@ private:
 
     std::map<int, PanelRecord> panels_;
     std::map<int, MenuRecord> menus_;
+    std::set<std::pair<int, int>> changed_;  // panel and control
+    bool flushQueued_ = false;
+    QObject queue_;  // the queued refresh goes with the view
 };
 
 View* theView = nullptr;
@@ -1076,9 +1276,19 @@ void stop() {
 
 bool started() { return theView != nullptr; }
 
-QWidget* panelWindow(int panel) { return theView != nullptr ? theView->windowOf(panel) : nullptr; }
+void settle() {
+    if (theView != nullptr) {
+        theView->settle();
+    }
+}
+
+QWidget* panelWindow(int panel) {
+    settle();
+    return theView != nullptr ? theView->windowOf(panel) : nullptr;
+}
 
 QWidget* controlWidget(int panel, int control) {
+    settle();
     ControlView* view = theView != nullptr ? theView->controlView(panel, control) : nullptr;
     return view != nullptr ? view->widget() : nullptr;
 }

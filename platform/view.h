@@ -23,7 +23,12 @@ void start();
 void stop();
 bool started();
 
-// The widgets standing for the model, or null (tests, printing a panel).
+// Changes of the model reach the widgets once the event loop runs, many
+// changes of one control as one. This brings every widget up to date now.
+void settle();
+
+// The widgets standing for the model, or null (tests, printing a panel),
+// brought up to date first.
 QWidget* panelWindow(int panel);
 QWidget* controlWidget(int panel, int control);
 QMenuBar* menuBarWidget(int menuBar);

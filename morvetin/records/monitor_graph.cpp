@@ -179,24 +179,61 @@ void storePoint(bool withBottom)
     }
 }
 
-void plotSeries(int graph, const double* series, ui::Colour colour)
+// The plots that carry the series, as the arrays hold it. They are made
+// from the arrays when a series starts or does not go on from the last
+// point plotted (and the bottom one again when it changes between its own
+// series and the top series); otherwise the point just stored is appended.
+struct SeriesPlots {
+    int panel = 0;
+    int top = 0;
+    int bottom = 0;
+    bool bottomOwnSeries = false;
+    int plotted = 0;  // `datacount` when they were last brought up to date
+};
+SeriesPlots seriesPlots;
+
+int plotSeries(int graph, const double* series, ui::Colour colour)
 {
     std::vector<ui::Point> points(static_cast<std::size_t>(storedPoints()));
     for (std::size_t i = 0; i < points.size(); ++i) {
         points[i] = {static_cast<double>(i), series[i]};
     }
     ui::deletePlots(handle(), graph);
-    ui::addPlot(handle(), graph, points, colour);
+    return ui::addPlot(handle(), graph, std::move(points), colour);
+}
+
+int plotBottomSeries(bool withBottom)
+{
+    return withBottom ? plotSeries(panel::bottomGraph, datapoints_2nd_Dis, kSeriesColour)
+                      : plotSeries(panel::bottomGraph, datapoints, ui::kTransparent);
+}
+
+// Appends point `index` of `series` to a plot, when the arrays hold it.
+void appendStored(int graph, int plot, const double* series, int index)
+{
+    if (index < kRecordTableSize) {
+        const ui::Point point{static_cast<double>(index), series[index]};
+        ui::appendPoints(handle(), graph, plot, {&point, 1});
+    }
 }
 
 void plot(bool withBottom)
 {
-    plotSeries(panel::topGraph, datapoints, kSeriesColour);
-    if (withBottom) {
-        plotSeries(panel::bottomGraph, datapoints_2nd_Dis, kSeriesColour);
-    } else {
-        plotSeries(panel::bottomGraph, datapoints, ui::kTransparent);
+    const bool goesOn = seriesPlots.panel == handle() && datacount > 1 && datacount == seriesPlots.plotted + 1;
+    if (!goesOn) {
+        seriesPlots = {handle(), plotSeries(panel::topGraph, datapoints, kSeriesColour), plotBottomSeries(withBottom),
+                       withBottom, datacount};
+        return;
     }
+    const int index = datacount - 1;
+    appendStored(panel::topGraph, seriesPlots.top, datapoints, index);
+    if (withBottom != seriesPlots.bottomOwnSeries) {
+        seriesPlots.bottom = plotBottomSeries(withBottom);
+        seriesPlots.bottomOwnSeries = withBottom;
+    } else {
+        appendStored(panel::bottomGraph, seriesPlots.bottom, withBottom ? datapoints_2nd_Dis : datapoints, index);
+    }
+    seriesPlots.plotted = datacount;
 }
 
 // ---- the steps ----

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/main_panel.h"
@@ -16,6 +17,7 @@
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_layout.h"
 #include "platform/files.h"
+#include "platform/held_file.h"
 
 namespace {
 
@@ -270,8 +272,23 @@ void openByKind(int kind, std::string_view file, long long size)
     }
 }
 
+namespace {
+
+files::HeldFile heldFile;
+
+std::size_t recordBytes() { return static_cast<std::size_t>(std::clamp(g_recLen, 0, kReadBufferSize)); }
+
+}  // namespace
+
+void holdRecordFile(std::string_view file) { heldFile.open(file); }
+
+void releaseRecordFile() { heldFile.close(); }
+
 int readInto(std::string_view file, long long offset, char* target, std::size_t count)
 {
+    if (heldFile.isOpen() && heldFile.path() == file) {
+        return static_cast<int>(heldFile.readAt(offset, target, count));
+    }
     const auto bytes = files::readAt(file, offset, count);
     if (!bytes) {
         return 0;
@@ -283,7 +300,30 @@ int readInto(std::string_view file, long long offset, char* target, std::size_t 
 int readRecord(std::string_view file, int index)
 {
     const long long offset = g_recStart + static_cast<long long>(index) * g_recLen;
-    return readInto(file, offset, readBuffer, static_cast<std::size_t>(std::clamp(g_recLen, 0, kReadBufferSize)));
+    return readInto(file, offset, readBuffer, recordBytes());
+}
+
+void forEachRecord(std::string_view file, int count, const std::function<void(int index)>& visit)
+{
+    constexpr std::size_t kBlockBytes = 1 << 16;
+    const std::size_t length = recordBytes();
+    if (length == 0) {
+        return;
+    }
+    const int perBlock = static_cast<int>(std::max<std::size_t>(1, kBlockBytes / static_cast<std::size_t>(g_recLen)));
+    std::vector<char> block(static_cast<std::size_t>(perBlock) * static_cast<std::size_t>(g_recLen));
+    for (int first = 0; first < count; first += perBlock) {
+        const int inBlock = std::min(perBlock, count - first);
+        const long long offset = g_recStart + static_cast<long long>(first) * g_recLen;
+        const std::size_t got = static_cast<std::size_t>(
+            readInto(file, offset, block.data(), static_cast<std::size_t>(inBlock) * static_cast<std::size_t>(g_recLen)));
+        for (int k = 0; k < inBlock; ++k) {
+            const std::size_t start = static_cast<std::size_t>(k) * static_cast<std::size_t>(g_recLen);
+            const std::size_t present = start < got ? std::min(length, got - start) : 0;
+            std::copy_n(block.data() + start, present, readBuffer);
+            visit(first + k);
+        }
+    }
 }
 
 RecordBytes currentRecord()

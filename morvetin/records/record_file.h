@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <string_view>
 
 #include "morvetin/records/record_fields.h"
@@ -32,10 +33,19 @@ void openByKind(int kind, std::string_view file, long long size);
 // the file does not have are left as they were. Returns the number read.
 int readInto(std::string_view file, long long offset, char* target, std::size_t count);
 
+// Holds the record file open until it is released: every read of it in
+// between uses that one opening, as the record viewer reads its file.
+void holdRecordFile(std::string_view file);
+void releaseRecordFile();
+
 // Reads record `index` (from 0) of the opened file into `readBuffer`;
 // bytes the file does not have are left as they were. Returns the number
 // of bytes read.
 int readRecord(std::string_view file, int index);
+// Reads records 0 to count - 1 of the opened file in order, each into
+// `readBuffer` (as `readRecord` does) before `visit` is called with its
+// index. The file is read in large blocks, not record by record.
+void forEachRecord(std::string_view file, int count, const std::function<void(int index)>& visit);
 // The record in `readBuffer`, `g_recLen` bytes of it.
 RecordBytes currentRecord();
 

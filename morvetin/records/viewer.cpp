@@ -137,10 +137,33 @@ void setYName(int graph, std::string_view name)
     ui::setAxisLabels(viewFileHandle, graph, axes.xLabel, name);
 }
 
+// What the unit boxes of the open view show. The record decoder asks for
+// them at every record, and a file's units seldom change.
+struct ShownUnits {
+    int panel = 0;
+    int mode = 0;
+    std::string top;
+    std::string bottom;
+    std::int32_t bottomLine = 0;
+    bool operator==(const ShownUnits&) const = default;
+};
+ShownUnits shownUnits;
+
+bool unitsAlreadyShown(int mode)
+{
+    const ShownUnits now{viewFileHandle, mode, f_topUnitText, f_bottomUnitText, f_display2ndGraph};
+    if (now == shownUnits) {
+        return true;
+    }
+    shownUnits = now;
+    return false;
+}
+
 // ---- opening and closing ----
 
 void closeRecordFile()
 {
+    releaseRecordFile();
     f_fileOpen.clear();
     displayLogFile = 0;
 }
@@ -227,8 +250,7 @@ void loadRecords(int mode)
     f_pr1min = kNoMinimum;
     f_pr2min = kNoMinimum;
     const int first = firstCountedRecord();
-    for (int i = 0; i < numberOfRecords; ++i) {
-        readRecord(f_fileOpen, i);
+    forEachRecord(f_fileOpen, numberOfRecords, [&](int i) {
         extractFileDetails(g_fileType, i, mode);
         if (g_fileType == kLogFile && i == 0 && mode == kViewerGraphMode) {
             setViewerTimeAxis(timedLoggingFormat);
@@ -244,26 +266,26 @@ void loadRecords(int mode)
             datapoints[i - first] = f_x;
             datapoints_2nd_Dis[i - first] = f_y;
         }
-    }
+    });
 }
 
 // ---- graph view ----
 
-std::vector<ui::Point> plotPoints(const double* values, int count, bool events)
+// Plots `count` values at x = 0, 1, ...; in event numbering behind a
+// leading point 0. The points go to the graph as they are made, not copied.
+void addPlot(int graph, const double* values, int count, bool events, ui::Colour colour)
 {
-    std::vector<ui::Point> points;
     if (events) {
         plottedPoints[0] = 0.0;
         std::copy(values, values + count, plottedPoints + 1);
-        for (int k = 0; k <= count; ++k) {
-            points.push_back({static_cast<double>(k), plottedPoints[k]});
-        }
-        return points;
+        values = plottedPoints;
+        ++count;
     }
-    for (int k = 0; k < count; ++k) {
-        points.push_back({static_cast<double>(k), values[k]});
+    std::vector<ui::Point> points(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        points[k] = {static_cast<double>(k), values[k]};
     }
-    return points;
+    ui::addPlot(viewFileHandle, graph, std::move(points), colour);
 }
 
 void showGraphSummary()
@@ -299,7 +321,7 @@ void plotGraphs(bool events)
         ui::setText(panel, graphview::bottomMaximum, valueText(f_pr2max));
         ui::setText(panel, graphview::bottomMinimum, valueText(f_pr2min));
         setYName(graphview::lowerGraph, isKrt581Switch() ? kSwitchAxisName : f_bottomUnitText);
-        ui::addPlot(panel, graphview::lowerGraph, plotPoints(datapoints_2nd_Dis, count, events), kPlotColour);
+        addPlot(graphview::lowerGraph, datapoints_2nd_Dis, count, events, kPlotColour);
     }
     setYName(graphview::upperGraph, f_topUnitText);
     ui::setAxisRange(panel, graphview::upperGraph, firstX, lastX, f_pr1min, f_pr1max);
@@ -309,11 +331,11 @@ void plotGraphs(bool events)
         ui::setXAxisGain(panel, graphview::lowerGraph, kHalfStepGain, 1);
     }
     f_record_offset = events ? 1 : 0;
-    ui::addPlot(panel, graphview::upperGraph, plotPoints(datapoints, count, events), kPlotColour);
+    addPlot(graphview::upperGraph, datapoints, count, events, kPlotColour);
     ui::setRange(panel, graphview::goTo, f_record_offset, ui::maximum(panel, graphview::goTo));
     if (f_display2ndGraph == 0) {
         setYName(graphview::lowerGraph, f_topUnitText);
-        ui::addPlot(panel, graphview::lowerGraph, plotPoints(datapoints, count, events), ui::kTransparent);
+        addPlot(graphview::lowerGraph, datapoints, count, events, ui::kTransparent);
     }
 }
 
@@ -613,6 +635,7 @@ void getAndDisplay(int mode)
     }
     f_fileName = *path;
     f_fileOpen = *path;
+    holdRecordFile(*path);
     viewFileHandle = ui::loadPanel(mainPanel, graph ? kGraphPanel : kTablePanel);
     loadPan(graph ? kGraphSelector : kTableSelector);
     ui::installPopup(viewFileHandle);
@@ -683,7 +706,7 @@ void gotoRecord1()
 
 void setUnitTypeFile(int mode)
 {
-    if (viewFileHandle <= 0 || !ui::panelExists(viewFileHandle)) {
+    if (viewFileHandle <= 0 || !ui::panelExists(viewFileHandle) || unitsAlreadyShown(mode)) {
         return;
     }
     std::string top = f_topUnitText;

@@ -3,8 +3,8 @@
 // the upper graph, the bottom values in the lower one, cursors and a go-to
 // field) or in the table view (panel 46: one record at a time as text, with
 // next, previous and go-to). The viewer keeps the decoded values in
-// `datapoints` and `datapoints_2nd_Dis` and re-reads the file record by
-// record whenever the user moves to another record.
+// `datapoints` and `datapoints_2nd_Dis` and holds the file open while it
+// is shown, reading from there the record the user moves to.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/held_file.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,27 @@ TEST_F(FilesTest, ReadsPartsAndReportsMissingFiles)
     EXPECT_EQ(files::readAt(path, 0, 1), std::nullopt);
     EXPECT_EQ(files::size(path), -1);
     EXPECT_EQ(files::readWhole("c:\\morvetin"), std::nullopt);  // a folder is not a file
+}
+
+TEST_F(FilesTest, AHeldFileReadsAnywhereThroughOneOpening)
+{
+    const char* path = "c:\\morvetin\\held.log";
+    ASSERT_TRUE(files::writeWhole(path, std::string_view("abcdef")));
+    files::HeldFile held;
+    ASSERT_TRUE(held.open(path));
+    EXPECT_EQ(held.path(), path);
+    ASSERT_TRUE(files::remove(path));  // what is held open stays readable
+    std::string read(4, '.');
+    EXPECT_EQ(held.readAt(2, read.data(), 4), 4u);
+    EXPECT_EQ(read, "cdef");
+    EXPECT_EQ(held.readAt(4, read.data(), 4), 2u) << "fewer at the end";
+    EXPECT_EQ(read, "efef");
+    EXPECT_EQ(held.readAt(-1, read.data(), 1), 0u);
+    held.close();
+    EXPECT_FALSE(held.isOpen());
+    EXPECT_EQ(held.readAt(0, read.data(), 1), 0u);
+    EXPECT_FALSE(held.open(path)) << "it is gone now";
+    EXPECT_EQ(held.path(), "");
 }
 
 TEST_F(FilesTest, WriteIntoAMissingFolderFailsAndLeavesNothing)

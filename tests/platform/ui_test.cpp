@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ui.h"
 
@@ -240,6 +242,49 @@ TEST_F(UiModel, ObserversSeeTheChangeMade) {
     ui::setValue(panel, 2, 7.5);
     ui::removeObserver(&reader);
     EXPECT_DOUBLE_EQ(reader.value, 7.5);
+}
+
+TEST_F(UiModel, SettingWhatAControlAlreadyHoldsTellsNoObserver) {
+    Recorder recorder;
+    ui::addObserver(&recorder);
+    const std::vector<std::function<void()>> changes = {
+        [&] { ui::setValue(panel, 2, 7); },
+        [&] { ui::setValue(panel, 3, 30); },
+        [&] { ui::setText(panel, 7, "new"); },
+        [&] { ui::setLabel(panel, 6, "Cancel"); },
+        [&] { ui::setDimmed(panel, 6, true); },
+        [&] { ui::setRange(panel, 2, -1, 12); },
+        [&] { ui::setBackground(panel, 2, 0x00FF00); },
+        [&] { ui::setCursor(panel, 9, 1, 2.5, 1); },
+        [&] { ui::setAxisRange(panel, 9, 0, 60, -1, 5); },
+        [&] { ui::setAxisLabels(panel, 9, "Time", "bar"); },
+    };
+    for (const auto& change : changes) {
+        change();
+        change();
+    }
+    ui::removeObserver(&recorder);
+    std::vector<std::string> once;
+    for (int control : {2, 3, 7, 6, 6, 2, 2, 9, 9, 9}) {
+        once.push_back("control " + std::to_string(panel) + "/" + std::to_string(control));
+    }
+    EXPECT_EQ(recorder.seen, once) << "each change is told once";
+}
+
+TEST_F(UiModel, AppendedPointsGoOnThePlotAndAreCounted) {
+    const int plot = ui::addPlot(panel, 9, {{0, 1}, {1, 2}});
+    const std::vector<ui::Point> more = {{2, 20}, {3, 30}};
+    ui::appendPoints(panel, 9, plot, more);
+    const ui::Point last{4, 40};
+    ui::appendPoints(panel, 9, plot, {&last, 1});
+    EXPECT_EQ(ui::plots(panel, 9), (std::vector<std::vector<ui::Point>>{{{0, 1}, {1, 2}, {2, 20}, {3, 30}, {4, 40}}}));
+    std::size_t appended = 0;
+    ui::visitPlots(panel, 9, [&](const ui::PlotSeries& series) { appended = series.appended; });
+    EXPECT_EQ(appended, 5u);
+
+    ui::appendPoints(panel, 9, plot + 1, more);
+    EXPECT_THAT(ui::violations(), ElementsAre(HasSubstr("no plot")));
+    ui::clearViolations();
 }
 
 TEST_F(UiModel, EventsFireTheBoundCallbacks) {

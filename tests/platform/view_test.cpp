@@ -200,9 +200,21 @@ TEST_F(ViewTest, TextMessageShowsWhicheverOfLabelAndValueWasSetLast) {
     auto* text = widget<QLabel>(10);
     EXPECT_EQ(text->text(), "Unit");
     ui::setText(panel, 10, "bar");
+    view::settle();
     EXPECT_EQ(text->text(), "bar");
     ui::setLabel(panel, 10, "psi");
+    view::settle();
     EXPECT_EQ(text->text(), "psi");
+}
+
+TEST_F(ViewTest, ChangesAreShownOnceTheEventLoopRuns) {
+    auto* text = widget<QLabel>(10);
+    for (const char* value : {"1.000", "2.000", "3.000"}) {
+        ui::setText(panel, 10, value);
+    }
+    EXPECT_EQ(text->text(), "Unit") << "nothing is drawn while the program runs on";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->text(), "3.000");
 }
 
 TEST_F(ViewTest, WhatAPersonDoesBecomesModelEvents) {
@@ -275,7 +287,10 @@ TEST_F(ViewTest, IndicatorsPaint) {
         EXPECT_FALSE(view::controlWidget(panel, control)->grab().isNull()) << control;
     }
     QWidget* led = view::controlWidget(panel, 7);
-    const auto centre = [led] { return led->grab().toImage().pixelColor(led->width() / 2, led->height() / 2); };
+    const auto centre = [led] {
+        view::settle();
+        return led->grab().toImage().pixelColor(led->width() / 2, led->height() / 2);
+    };
     const QColor off = centre();
     ui::setValue(panel, 7, 1);
     const QColor on = centre();
@@ -321,6 +336,7 @@ TEST_F(ViewTest, IndicatorsShowWhatTheProgramSetsAndTakeNothingFromAPerson) {
     for (int control : {16, 18, 19}) {
         ui::setIndicator(panel, control, false);
     }
+    view::settle();
     EXPECT_FALSE(entry->isReadOnly());
     type(entry, QStringLiteral("4"));
     type(ring, QString(), Qt::Key_Down);
@@ -335,9 +351,11 @@ TEST_F(ViewTest, GraphFollowsPlotsAxesAndCursors) {
     auto* graph = widget<QCustomPlot>(13);
     const int first = ui::addPlot(panel, 13, {{0, 1}, {1, 2}});
     ui::addPlot(panel, 13, {{0, 3}, {1, 4}}, 0x0000FF);
+    view::settle();
     ASSERT_EQ(graph->plottableCount(), 2);
     const QCPAbstractPlottable* kept = graph->plottable(1);
     ui::deletePlot(panel, 13, first);
+    view::settle();
     ASSERT_EQ(graph->plottableCount(), 1);
     EXPECT_EQ(graph->plottable(0), kept);
     EXPECT_EQ(kept->pen().color(), QColor(0, 0, 255));
@@ -345,6 +363,7 @@ TEST_F(ViewTest, GraphFollowsPlotsAxesAndCursors) {
     ui::setAxisRange(panel, 13, 0, 60, -1, 5);
     ui::setAxisLabels(panel, 13, "Time (s)", "bar");
     ui::setCursor(panel, 13, 1, 30, 2);
+    view::settle();
     EXPECT_EQ(graph->xAxis->range(), QCPRange(0, 60));
     EXPECT_EQ(graph->yAxis->label(), "bar");
     EXPECT_EQ(graph->itemCount(), 2);  // the cursor's cross
@@ -354,9 +373,11 @@ TEST_F(ViewTest, GraphFollowsPlotsAxesAndCursors) {
 TEST_F(ViewTest, GraphAxisLabelsTakeTheirPrecision) {
     auto* graph = widget<QCustomPlot>(13);
     ui::setAxisPrecision(panel, 13, ui::Axis::Y, 5);
+    view::settle();
     EXPECT_EQ(graph->yAxis->numberFormat(), "f");
     EXPECT_EQ(graph->yAxis->numberPrecision(), 5);
     ui::setAxisPrecision(panel, 13, ui::Axis::Y, -1);
+    view::settle();
     EXPECT_EQ(graph->yAxis->numberFormat(), "gb");
 }
 
@@ -467,6 +488,43 @@ TEST(Scale, MarkTextsNeverRunTogether) {
             }
         }
     }
+}
+
+// The data of what a graph draws: the points of each plottable.
+std::vector<std::vector<QPointF>> drawnPoints(QCustomPlot* graph) {
+    std::vector<std::vector<QPointF>> drawn;
+    for (int i = 0; i < graph->plottableCount(); ++i) {
+        std::vector<QPointF>& points = drawn.emplace_back();
+        if (auto* line = qobject_cast<QCPGraph*>(graph->plottable(i))) {
+            for (const QCPGraphData& point : *line->data()) {
+                points.emplace_back(point.key, point.value);
+            }
+        } else if (auto* curve = qobject_cast<QCPCurve*>(graph->plottable(i))) {
+            for (const QCPCurveData& point : *curve->data()) {
+                points.emplace_back(point.key, point.value);
+            }
+        }
+    }
+    return drawn;
+}
+
+TEST_F(ViewTest, GraphFollowsAGrowingSeriesPointByPoint) {
+    auto* graph = widget<QCustomPlot>(13);
+    const int series = ui::addPlot(panel, 13, {{0, 1}});
+    const int loop = ui::addPlot(panel, 13, {{0, 0}, {1, 1}});
+    view::settle();
+    const QCPAbstractPlottable* drawn = graph->plottable(0);
+    for (int x = 1; x < 4; ++x) {
+        const ui::Point point{static_cast<double>(x), x + 1.0};
+        ui::appendPoints(panel, 13, series, {&point, 1});
+    }
+    const ui::Point back{0, 1};  // to the left again: drawn in the order given
+    ui::appendPoints(panel, 13, loop, {&back, 1});
+    view::settle();
+    EXPECT_EQ(graph->plottable(0), drawn) << "appended to, not drawn anew";
+    EXPECT_NE(qobject_cast<QCPCurve*>(graph->plottable(1)), nullptr);
+    const std::vector<std::vector<QPointF>> expected = {{{0, 1}, {1, 2}, {2, 3}, {3, 4}}, {{0, 0}, {1, 1}, {0, 1}}};
+    EXPECT_EQ(drawnPoints(graph), expected);
 }
 
 TEST(ProgramPath, NamesChosenFilesAsTheProgramDoes) {

@@ -349,6 +349,42 @@ TEST_F(MonitorGraph, LostPressureEndsTheMonitorOfferingToSaveOnlyStoredReadings)
     }
 }
 
+TEST_F(MonitorGraph, EachReadingIsAppendedAndOnceTheArraysAreFullTheFirstPointsStay)
+{
+    open(2);
+    g_display2ndGraph = 1;
+    g_topReading = 1.5;
+    g_bottomReading = 2.5;
+    display_graphical();
+    g_topReading = 3.5;
+    display_graphical();
+    EXPECT_EQ(ui::plots(monitorgraph_handle, mp::topGraph),
+              (std::vector<std::vector<ui::Point>>{{{0, 1.5}, {1, 3.5}}}));
+    EXPECT_EQ(ui::plots(monitorgraph_handle, mp::bottomGraph),
+              (std::vector<std::vector<ui::Point>>{{{0, 2.5}, {1, 2.5}}}));
+
+    // Just short of the limit the plots are made from the arrays; the last
+    // reading that fits is appended, the ones after it are not plotted.
+    open(2);
+    g_display2ndGraph = 1;
+    const int limit = monitortest::graphCapacity();
+    monitortest::graphPoints() = limit - 2;
+    xTimeScale = limit + 10;
+    display_graphical();
+    for (const double reading : {7.0, 8.0}) {
+        g_topReading = reading;
+        g_bottomReading = reading * 10;
+        display_graphical();
+    }
+    for (const int graph : {mp::topGraph, mp::bottomGraph}) {
+        const std::vector<ui::Point> points = ui::plots(monitorgraph_handle, graph).at(0);
+        ASSERT_EQ(points.size(), static_cast<std::size_t>(limit));
+        EXPECT_EQ(points.front().x, 0);
+        EXPECT_EQ(points.back().x, limit - 1);
+        EXPECT_EQ(points.back().y, graph == mp::topGraph ? 7.0 : 70.0);
+    }
+}
+
 TEST_F(MonitorGraph, BeyondItsArraysTheGraphKeepsItsPointsAndAtTheCapStops)
 {
     open(2);

@@ -309,6 +309,33 @@ TEST_F(Openers, LayoutAndRecordCountByFileTypeAndFamily)
     EXPECT_EQ(std::string(readBuffer, 1), "1") << "the header of the last file opened";
 }
 
+TEST_F(Openers, RecordsReadInBlocksAreTheRecordsReadOneByOne)
+{
+    // 1,500 records span several blocks; the last one is cut short.
+    std::string bytes = headerOf('1');
+    for (int i = 0; i < 1500; ++i) {
+        bytes += bytesOf(57, {{0, std::to_string(i)}, {56, "|"}});
+    }
+    bytes.resize(bytes.size() - 20);
+    const std::string path = storeFile("blocks.log", bytes);
+    setLOG(path, static_cast<long long>(bytes.size()));
+    const int count = numberOfRecords + 2;  // asking past the end leaves the buffer as it was
+    std::vector<std::string> oneByOne;
+    std::memset(readBuffer, 'Z', kReadBufferSize);
+    for (int i = 0; i < count; ++i) {
+        readRecord(path, i);
+        oneByOne.emplace_back(readBuffer, 57);
+    }
+    std::vector<std::string> inBlocks;
+    std::memset(readBuffer, 'Z', kReadBufferSize);
+    forEachRecord(path, count, [&](int index) {
+        EXPECT_EQ(index, static_cast<int>(inBlocks.size()));
+        inBlocks.emplace_back(readBuffer, 57);
+    });
+    EXPECT_EQ(inBlocks, oneByOne);
+    EXPECT_EQ(inBlocks[1499].substr(0, 4), "1499");
+}
+
 TEST_F(Openers, ShortFilesGiveNoRecordsAndNoStaleHeader)
 {
     struct Case {

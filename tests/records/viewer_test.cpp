@@ -11,6 +11,7 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
+#include "platform/files.h"
 #include "platform/print.h"
 #include "platform/ui.h"
 #include "tests/records/records_fixture.h"
@@ -199,6 +200,21 @@ TEST_F(RecordViewer, YLabelsOfBothGraphsTakeTheSameWidth)
         EXPECT_EQ(ui::axes(viewFileHandle, kLowerGraph).yPrecision, c.lowerDecimals) << c.top;
         ASSERT_TRUE(ui::commit(viewFileHandle, kGraphCancel));
     }
+}
+
+TEST_F(RecordViewer, TheShownFileIsHeldOpenUntilTheViewCloses)
+{
+    const std::string path =
+        storeFile("held.log", readingLog('2', '0', {{"1.0", "5.0"}, {"2.0", "6.0"}, {"3.0", "4.0"}}));
+    view(kViewGraphical, path);
+    ASSERT_TRUE(files::remove(path));
+    ui::setCursor(viewFileHandle, kUpperGraph, 1, 2, 0);
+    ASSERT_TRUE(ui::commit(viewFileHandle, kUpperGraph));
+    EXPECT_EQ(text(14), "10:00:02") << "the record is read from the file held open";
+    ASSERT_TRUE(ui::commit(viewFileHandle, kGraphCancel));
+
+    view(kViewGraphical, storeFile("other.log", readingLog('2', '0', {{"7.0", "8.0"}})));
+    EXPECT_EQ(text(kTopValue), "7.000000") << "the next file is read, not the one held before";
 }
 
 TEST_F(RecordViewer, KeyedLogUsesEventNumbering)

@@ -1,0 +1,380 @@
+// The program's side of the benchmarks: each command measures one thing
+// the way a person meets it and prints seconds and bytes on one line
+// (bench/measure.h); scripts/bench runs them round by round beside the
+// bare references and prints the ratios.
+//
+//   morvetin-bench make-log FILE RECORDS
+//       writes an RX3PRO .log file of RECORDS readings, one a second
+//   morvetin-bench viewer RESOURCE FILE headless|view
+//       opens FILE in the record viewer's graph view
+//   morvetin-bench monitor RESOURCE POINTS READINGS headless|view
+//       the graph monitor's cost per reading, the graphs holding POINTS
+//       points once the timed readings are in
+//   morvetin-bench online RESOURCE FAMILY floor|wire
+//       going online to a simulated FAMILY: the protocol's own waits on the
+//       test clock (floor), or the real clock over a pseudo-terminal (wire)
+//   morvetin-bench startup PROGRAM
+//       starting PROGRAM until its automation channel answers, less the
+//       fixed wait of start-up
+//   morvetin-bench run PROGRAM
+//       running PROGRAM to its end
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/measure.h"
+#include "morvetin/app/going_online.h"
+#include "morvetin/app/program.h"
+#include "morvetin/app/startup.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/records/monitor.h"
+#include "morvetin/records/monitor_graph.h"
+#include "morvetin/records/viewer.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/popups.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "platform/view.h"
+#include "sim/families.h"
+#include "sim/pty_server.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- a record file ----
+
+constexpr int kLogHeaderSize = 513;
+constexpr int kRx3proRecordLength = 57;
+
+// Text at `offset` of `bytes`.
+void put(std::string& bytes, std::size_t offset, const std::string& text) { bytes.replace(offset, text.size(), text); }
+
+// An RX3PRO .log file as the program writes it: a header, then each reading
+// with its time and date, the pressure in bar and a temperature on the
+// bottom line, then the closing NUL.
+int makeLog(const char* path, long records) {
+    std::string bytes(kLogHeaderSize, ' ');
+    put(bytes, 0, "1");
+    put(bytes, 57, "Time (1 sec)");
+    put(bytes, 82, "RX3-004711");
+    put(bytes, 96, "PM25-0815");
+    put(bytes, 112, ";");
+    char field[32];
+    for (long i = 0; i < records; ++i) {
+        std::string record(kRx3proRecordLength, ' ');
+        std::snprintf(field, sizeof field, "%02ld%02ld%02ld", i / 3600 % 24, i / 60 % 60, i % 60);
+        put(record, 0, field);
+        put(record, 6, "010224");
+        std::snprintf(field, sizeof field, "%8.4f", bench::reading(i, 2.0));
+        put(record, 13, field);
+        put(record, 22, "bar");
+        put(record, 30, "deg.C");
+        std::snprintf(field, sizeof field, "%6.2f", bench::reading(i, 21.0));
+        put(record, 37, field);
+        put(record, 48, ";");
+        bytes += record;
+    }
+    bytes += '\0';
+    std::ofstream(path, std::ios::binary) << bytes;
+    return 0;
+}
+
+// ---- the program in process ----
+
+// The program's user interface as start-up leaves it, without start-up's
+// fixed wait: the resource, the family's main window.
+bool startProgramParts(const char* resource, bool view) {
+    static int argc = 1;
+    static char name[] = "morvetin-bench";
+    static char* argv[] = {name, nullptr};
+    if (view) {
+        events::setViewFactory(view::start);
+    }
+    events::init(argc, argv, !view);
+    registerProgramCallbacks();
+    if (const std::string error = ui::loadResource(resource); !error.empty()) {
+        std::fprintf(stderr, "morvetin-bench: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void openRx3proWindow() {
+    g_morvefor = families::rx3pro;
+    mainPanel = ui::loadPanel(0, mainpanelfor[g_morvefor]);
+    mainMenuBar = ui::loadMenuBar(mainPanel, menubarfor[g_morvefor]);
+    ui::displayPanel(mainPanel);
+}
+
+// Everything the event loop has to do, done: widgets brought up to date,
+// graphs drawn and painted.
+void settle() {
+    if (mainPanel > 0) {
+        view::panelWindow(mainPanel);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        events::processEvents();
+    }
+}
+
+constexpr int kViewerUpperGraph = 28;
+
+int viewer(const char* resource, const char* file, bool view) {
+    if (!startProgramParts(resource, view)) {
+        return 1;
+    }
+    openRx3proWindow();
+    auto answers = std::make_shared<popups::QueueAnswerer>();
+    answers->push({0, fs::absolute(file).string()});
+    popups::setAnswerer(answers);
+    settle();
+    const bench::Memory memory = bench::Memory::mark();
+    const double start = bench::seconds();
+    getAndDisplay(kViewerGraphMode);
+    settle();
+    const double taken = bench::seconds() - start;
+    const long long grown = memory.peakGrowth();
+    if (ui::plots(viewFileHandle, kViewerUpperGraph).empty()) {
+        std::fprintf(stderr, "morvetin-bench: the viewer plotted nothing\n");
+        return 1;
+    }
+    bench::report(taken, grown);
+    return 0;
+}
+
+// One reading of the running series, as the live scan hands it over.
+void monitorReading(long index) {
+    g_topReading = bench::reading(index, 2.0);
+    g_bottomReading = bench::reading(index, 21.0);
+    ++numOfMonReadings;
+    display_graphical();
+}
+
+int monitor(const char* resource, long points, int readings, bool view) {
+    if (!startProgramParts(resource, view)) {
+        return 1;
+    }
+    openRx3proWindow();
+    g_displayingPressure = 1;
+    g_display2ndGraph = 1;
+    std::strcpy(g_topUnitText, "bar");
+    std::strcpy(g_bottomUnitText, "deg.C");
+    monitorgraph_handle = ui::loadPanel(mainPanel, monitorpanel::resourceId);
+    ui::installPopup(monitorgraph_handle);
+    displayMode = 1;
+    startMonitorSeries();
+    long index = 0;
+    const long before = std::max(1L, points - readings);
+    for (; index < before; ++index) {
+        monitorReading(index);
+    }
+    settle();
+    std::vector<double> costs;
+    for (int i = 0; i < readings; ++i, ++index) {
+        bench::pause();
+        const double start = bench::seconds();
+        monitorReading(index);
+        settle();
+        costs.push_back(bench::seconds() - start);
+    }
+    bench::report(bench::median(costs), 0);
+    return 0;
+}
+
+// ---- going online ----
+
+int online(const char* resource, const char* familyName, bool wire) {
+    const sim::Family* family = sim::findFamily(familyName);
+    if (family == nullptr) {
+        std::fprintf(stderr, "morvetin-bench: no simulated family %s\n", familyName);
+        return 2;
+    }
+    const fs::path root = fs::temp_directory_path() / ("morvetin-bench-" + std::to_string(::getpid()));
+    fs::create_directories(root / "data");
+    files::setRoot(root);
+    std::shared_ptr<sim::SimInstrument> instrument = family->make();
+    std::atomic<bool> stop = false;
+    std::unique_ptr<sim::PtyServer> pty;
+    std::thread server;
+    if (wire) {
+        pty = std::make_unique<sim::PtyServer>();
+        ::setenv("MORVETIN_COM1", pty->devicePath().c_str(), 1);
+        server = std::thread([&] { pty->serve(*instrument, stop); });
+    } else {
+        serial::attachTransport(1, instrument);
+    }
+    // Start-up runs on the test clock: its fixed wait is no part of this.
+    clk::useTestClock();
+    if (!startProgramParts(resource, false)) {
+        return 1;
+    }
+    startProgram();
+    if (wire) {
+        clk::useRealClock();
+    }
+    const double start = wire ? bench::seconds() : clk::now();
+    checkUnitState(0);
+    const double taken = (wire ? bench::seconds() : clk::now()) - start;
+    const bool reached = unitOnline == 1;
+    stop = true;
+    if (server.joinable()) {
+        server.join();
+    }
+    fs::remove_all(root);
+    if (!reached) {
+        std::fprintf(stderr, "morvetin-bench: %s did not go online\n", familyName);
+        return 1;
+    }
+    bench::report(taken, 0);
+    return 0;
+}
+
+// ---- other programs ----
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& environment) {
+    std::vector<std::string> variables(environment);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        return -1;
+    }
+    return pid;
+}
+
+int run(const char* program) {
+    const double start = bench::seconds();
+    const pid_t pid = spawn(program, {});
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "morvetin-bench: %s failed\n", program);
+        return 1;
+    }
+    bench::report(bench::seconds() - start, 0);
+    return 0;
+}
+
+// Sends one request on the automation socket and waits for its reply line.
+bool requestState(const fs::path& socketPath, double deadline) {
+    while (bench::seconds() < deadline) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const char request[] = "{\"op\":\"state\"}\n";
+            char reply[4096];
+            const bool sent = ::write(fd, request, sizeof request - 1) == static_cast<ssize_t>(sizeof request - 1);
+            pollfd ready{fd, POLLIN, 0};
+            const bool answered = sent && ::poll(&ready, 1, 10000) == 1 && ::read(fd, reply, sizeof reply) > 0;
+            ::close(fd);
+            return answered;
+        }
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Start-up's fixed wait before the main window takes input.
+constexpr double kStartWait = 3.0;
+
+// Seconds from starting the program to its first answer, or a negative
+// value when it does not answer.
+double startToAnswer(const char* program, const std::vector<std::string>& environment, const fs::path& socketPath) {
+    fs::remove(socketPath);
+    const double start = bench::seconds();
+    const pid_t pid = spawn(program, environment);
+    const bool ready = pid > 0 && requestState(socketPath, start + 60);
+    const double taken = bench::seconds() - start;
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return ready ? taken : -1;
+}
+
+// A start as a person makes it every day: the first start, which writes
+// the configuration files, has been made before.
+int startup(const char* program) {
+    const fs::path folder = fs::temp_directory_path() / ("morvetin-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "root");
+    const fs::path socketPath = folder / "automation";
+    const std::vector<std::string> environment = {"MORVETIN_ROOT=" + (folder / "root").string(),
+                                                  "MORVETIN_AUTOMATION=" + socketPath.string()};
+    const bool first = startToAnswer(program, environment, socketPath) >= 0;
+    const double taken = first ? startToAnswer(program, environment, socketPath) : -1;
+    fs::remove_all(folder);
+    if (taken < 0) {
+        std::fprintf(stderr, "morvetin-bench: %s did not answer\n", program);
+        return 1;
+    }
+    bench::report(taken - kStartWait, 0);
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: morvetin-bench make-log FILE RECORDS | viewer RESOURCE FILE headless|view |\n"
+                 "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY floor|wire |\n"
+                 "       startup PROGRAM | run PROGRAM\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string what = args.empty() ? "" : args[0];
+    if (what == "make-log" && args.size() == 3) {
+        return makeLog(argv[2], std::atol(argv[3]));
+    }
+    if (what == "viewer" && args.size() == 4) {
+        return viewer(argv[2], argv[3], args[3] == "view");
+    }
+    if (what == "monitor" && args.size() == 5) {
+        return monitor(argv[2], std::atol(argv[3]), std::atoi(argv[4]), args[4] == "view");
+    }
+    if (what == "online" && args.size() == 4) {
+        return online(argv[2], argv[3], args[3] == "wire");
+    }
+    if (what == "startup" && args.size() == 2) {
+        return startup(argv[2]);
+    }
+    if (what == "run" && args.size() == 2) {
+        return run(argv[2]);
+    }
+    return usage();
+}
