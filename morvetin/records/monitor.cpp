@@ -237,13 +237,6 @@ std::optional<std::string> chooseMonitorFile()
 
 }  // namespace
 
-void showMonitorCollecting(bool collecting)
-{
-    ui::setDimmed(handle(), panel::startButton, collecting);
-    ui::setDimmed(handle(), panel::stopButton, !collecting);
-    ui::setDimmed(handle(), panel::saveButton, collecting);
-}
-
 char* storeMonitorReading(const char* reading)
 {
     if (numOfMonReadings >= kMonitorRecordLimit) {
@@ -414,4 +407,5 @@ void registerMonitorCallbacks()
     ui::registerControlCallback("MonitorGraphRestart", MonitorGraphRestart);
     ui::registerControlCallback("MonGraphExit", MonGraphExit);
     ui::registerPanelCallback("closemongraph", closemongraph);
+    setMonitorCloser(closeMonitorGraph);
 }

@@ -13,7 +13,7 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/viewer.h"
+#include "morvetin/records/viewer_units.h"
 #include "morvetin/shell/krt581_panel.h"
 
 namespace {

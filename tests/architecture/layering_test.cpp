@@ -33,8 +33,6 @@ const std::vector<std::string> kStandAlone = {"sim", "tellux"};
 // Pairs of modules that still include each other, each to be split as the
 // others were; the list only shrinks.
 const std::set<std::string> kPairsToSplit = {
-    "morvetin/records/monitor and morvetin/records/monitor_graph",
-    "morvetin/records/record_decoding and morvetin/records/viewer",
     "platform/resource and platform/ui",
 };
 
