@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "fuzz/harness.h"
-#include "morvetin/certificates/cert_data_state.h"
-#include "morvetin/certificates/cert_document_state.h"
 #include "morvetin/certificates/cert_reload.h"
-#include "morvetin/certificates/cert_state.h"
-#include "morvetin/records/leak_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_document_state.h"
+#include "morvetin/model/cert_state.h"
+#include "morvetin/model/leak_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

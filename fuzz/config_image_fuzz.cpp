@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/startup.h"
+#include "morvetin/app/startup.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/link_state.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

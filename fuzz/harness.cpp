@@ -5,11 +5,11 @@
 #include <fstream>
 #include <memory>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/opened_file.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/popups.h"

@@ -6,7 +6,7 @@
 
 #include "fuzz/harness.h"
 #include "morvetin/certificates/procedure_file.h"
-#include "morvetin/certificates/procedure_state.h"
+#include "morvetin/model/procedure_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 
 namespace fuzzing {

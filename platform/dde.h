@@ -18,10 +18,9 @@
 #include <functional>
 #include <string>
 
-namespace dde {
+#include "platform/dde_format.h"
 
-// The clipboard text format, the only format the program exchanges.
-inline constexpr int kTextFormat = 1;
+namespace dde {
 
 enum class Status {
     Ok,

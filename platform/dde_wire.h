@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dde.h"
+#include "platform/dde_format.h"
 
 namespace dde::wire {
 

@@ -4,21 +4,19 @@
 #include <cctype>
 #include <cstring>
 
-#include "morvetin/certificates/cert_data_state.h"
-#include "morvetin/certificates/cert_document_state.h"
 #include "morvetin/certificates/cert_results.h"
-#include "morvetin/certificates/cert_state.h"
-#include "morvetin/certificates/leak_document.h"
-#include "morvetin/certificates/cert_reload.h"
-#include "morvetin/shell/password.h"
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_document_state.h"
+#include "morvetin/model/cert_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/startup_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/import_format.h"
 #include "morvetin/records/record_header.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/startup_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/shell/password.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"
@@ -120,25 +118,7 @@ int secondHeadingMessage()
     return normalVelocityMode() ? 357 : 282;
 }
 
-bool noDataForNormalCertificate()
-{
-    if (logLeakCert != 0 || certDataPanelOpened != 0) {
-        return false;
-    }
-    popups::message(msgs[166], msgs[152]);
-    return true;
-}
-
 }  // namespace
-
-void buildCertificate(int mode)
-{
-    if (logLeakCert == 1) {
-        printsave(mode);
-    } else {
-        formatlog(mode);
-    }
-}
 
 void startCertificateImages()
 {
@@ -375,44 +355,4 @@ void writeCertificatePair(const std::string& textPath, int savedTitleMessage, in
         return;
     }
     popups::message(msgs[savedTitleMessage], msgs[173]);
-}
-
-int certPrint(int, int, int event, int, int)
-{
-    if (event != ui::kEventCommit || noDataForNormalCertificate()) {
-        return 0;
-    }
-    buildCertificate(kBuildForPrint);
-    printCertificateText();
-    return 0;
-}
-
-int certSave(int, int, int event, int, int)
-{
-    if (event != ui::kEventCommit || noDataForNormalCertificate()) {
-        return 0;
-    }
-    const std::optional<std::string> path = chooseCertificateTextFile(168);
-    if (!path) {
-        return 0;
-    }
-    ui::suspendTimers();
-    buildCertificate(kBuildForSave);
-    writeCertificatePair(*path, 50, certoffset);
-    ui::resumeTimers();
-    return 0;
-}
-
-void registerCertificateDocumentCallbacks()
-{
-    setGuardedAction('2', editCertFunction);
-    ui::registerControlCallback("certPrint", certPrint);
-    ui::registerControlCallback("certSave", certSave);
-    ui::registerControlCallback("certView", certView);
-    ui::registerControlCallback("certViewExit", certViewExit);
-    ui::registerPanelCallback("exitcertview", exitcertview);
-    ui::registerControlCallback("saveLeakcert", saveLeakcert);
-    ui::registerControlCallback("leakCertDetails", leakCertDetails);
-    ui::registerControlCallback("leakResultExit", leakResultExit);
-    ui::registerControlCallback("exitLeakcert", exitLeakcert);
 }

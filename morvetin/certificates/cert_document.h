@@ -106,8 +106,6 @@ bool normalVelocityMode();
 std::string certificateText();
 
 void formatlog(int mode);
-// `printsave` for a leak certificate, else `formatlog`.
-void buildCertificate(int mode);
 void getpressuredata(int readingCtrl, int appliedCtrl, int errorCtrl, int percentCtrl, int markCtrl);
 
 // ---- print and save ----
@@ -125,8 +123,3 @@ std::optional<std::string> chooseCertificateTextFile(int overwriteMessage);
 void writeCertificatePair(const std::string& textPath, int savedTitleMessage, int recordLength);
 // The .cer path beside a .txt path.
 std::string cerPathOf(std::string_view textPath);
-
-int certPrint(int panel, int control, int event, int eventData1, int eventData2);
-int certSave(int panel, int control, int event, int eventData1, int eventData2);
-
-void registerCertificateDocumentCallbacks();

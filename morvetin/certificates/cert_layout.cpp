@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "morvetin/certificates/procedure_state.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/startup_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/procedure_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/startup_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "morvetin/certificates/cert_state.h"
+#include "morvetin/model/cert_state.h"
 
 // Data panel controls.
 namespace datactl {

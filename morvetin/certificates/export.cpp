@@ -4,15 +4,15 @@
 #include <string>
 
 #include "morvetin/certificates/excel_export.h"
-#include "morvetin/certificates/export_state.h"
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/certificates/word_export.h"
-#include "morvetin/records/opened_file.h"
+#include "morvetin/model/export_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/record_file.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
@@ -116,14 +116,6 @@ void msFileCof()
     if (openChosenFile(size)) {
         showExportPanel();
     }
-}
-
-void endExportSession()
-{
-    displayMsPanel = 0;
-    ui::discardPanel(msFileConvertPanel);
-    msFileConvertPanel = 0;
-    ui::resumeTimers();
 }
 
 void registerExportCallbacks()

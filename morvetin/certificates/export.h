@@ -5,10 +5,9 @@
 // suspended until the session ends (OK or Cancel).
 #pragma once
 
+#include "morvetin/certificates/export_session.h"
+
 void msFileCof();
-// Ends the session: the file is released, the panel discarded and the
-// timer callbacks resumed.
-void endExportSession();
 
 // Binds the export's menu, panel and control callbacks by name.
 void registerExportCallbacks();

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <optional>
 
-#include "morvetin/certificates/export_state.h"
 #include "morvetin/link/display_text.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/opened_file.h"
+#include "morvetin/model/export_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/record_fields.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "morvetin/shell/units.h"
 #include "platform/files.h"
 #include "platform/format.h"

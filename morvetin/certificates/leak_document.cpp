@@ -5,20 +5,20 @@
 #include <optional>
 
 #include "morvetin/certificates/cert_common.h"
-#include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/certificates/cert_document.h"
-#include "morvetin/certificates/cert_document_state.h"
-#include "morvetin/certificates/cert_state.h"
 #include "morvetin/certificates/leak_result.h"
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_document_state.h"
+#include "morvetin/model/cert_state.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
-#include "morvetin/records/leak_state.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_header.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 
@@ -156,31 +156,6 @@ void fillLeakCertificatePanel()
 }
 
 }  // namespace
-
-const char* leakVerdict() { return std::fabs(leakRate) <= testInstrumentAccuracy ? "PASSED" : "FAILED"; }
-
-std::string leakFormatted(double value) { return textfmt::applyRealFormat(leak_format_string, value).value_or(""); }
-
-std::string leakRateTimeUnit()
-{
-    std::string unit = logEventTimeTypeText;
-    if (!unit.empty() && unit.back() == 's') {
-        unit.pop_back();
-    }
-    return unit;
-}
-
-bool leakAltitudeMode()
-{
-    return (f_alt_leak_test == 1 && certDataStoredReal != kCertDataLive) ||
-           (g_alt_leak_test == 1 && certDataStoredReal != kCertDataStored);
-}
-
-bool leakVelocityMode()
-{
-    return (f_velocity == 1 && certDataStoredReal != kCertDataLive) ||
-           (g_velocity == 1 && certDataStoredReal != kCertDataStored);
-}
 
 void printsave(int mode)
 {

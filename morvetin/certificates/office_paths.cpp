@@ -4,12 +4,12 @@
 #include <cstring>
 #include <optional>
 
-#include "morvetin/certificates/export_state.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/export_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"

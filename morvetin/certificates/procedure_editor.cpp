@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/certificates/cert_layout.h"
-#include "morvetin/certificates/cert_users.h"
 #include "morvetin/certificates/point_messages.h"
-#include "morvetin/certificates/procedure_download.h"
-#include "morvetin/certificates/procedure_file.h"
-#include "morvetin/certificates/procedure_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/procedure_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/file_listing.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
 #include "morvetin/shell/password.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 
@@ -26,8 +22,6 @@ namespace {
 
 constexpr int kCalPanelResource = 43;
 constexpr int kCalPanelSelector = 2;
-constexpr char kNewProcedureCode = '5';
-constexpr char kEditProcedureCode = '6';
 
 // Messages.
 constexpr int kTooManyPoints = 222;
@@ -405,28 +399,4 @@ int newCalPoint(int, int, int event, int, int)
     ui::setText(calPanel, calctl::text, calPointText(index));
     lastline = index;
     return 0;
-}
-
-void registerProcedureCallbacks()
-{
-    setGuardedAction(kNewProcedureCode, makeCalFunction);
-    setGuardedAction(kEditProcedureCode, editCalFunction);
-    ui::registerMenuCallback("newCalProcedure", newCalProcedure);
-    ui::registerMenuCallback("editCalProcedure", editCalProcedure);
-    ui::registerControlCallback("newCalExit", newCalExit);
-    ui::registerControlCallback("calVacPointsUp", calVacPointsUp);
-    ui::registerControlCallback("calVacPointsDown", calVacPointsDown);
-    ui::registerControlCallback("calPrPointsUp", calPrPointsUp);
-    ui::registerControlCallback("calPrPointsDown", calPrPointsDown);
-    ui::registerControlCallback("enableVacPoints", enableVacPoints);
-    ui::registerControlCallback("newCalType", newCalType);
-    ui::registerControlCallback("updatePressPoints", updatePressPoints);
-    ui::registerControlCallback("setNewUnits", setNewUnits);
-    ui::registerControlCallback("setNoOfCalPoints", setNoOfCalPoints);
-    ui::registerControlCallback("newCalPoint", newCalPoint);
-    registerProcedureFileCallbacks();
-    setProcedureListing(procedureFileText);
-    registerProcedureDownloadCallbacks();
-    registerCertUserCallbacks();
-    registerCertLayoutCallbacks();
 }

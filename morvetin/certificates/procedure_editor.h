@@ -47,6 +47,10 @@ std::optional<std::string> calPanelLine(int control, std::size_t width);
 char calPanelChar(int control);
 double calPanelNumber(int control);
 
+// The codes of the password gate before a new and an edited procedure.
+inline constexpr char kNewProcedureCode = '5';
+inline constexpr char kEditProcedureCode = '6';
+
 // Menu commands: a new procedure, or editing a saved one, behind the
 // system password; nothing while the panel is open.
 void newCalProcedure(int menuBar, int item, int panel);
@@ -79,9 +83,3 @@ int newCalPoint(int panel, int control, int event, int eventData1, int eventData
 
 // Text row `row` of the point table up to its end marker (or a 0 byte).
 std::string calPointText(int row);
-
-// Registers the callbacks of the calibration procedures (editor, file,
-// download) and of the certificate settings panels (user names,
-// certificate number, header and footer, page offset), and installs the
-// printer of stored procedure files.
-void registerProcedureCallbacks();

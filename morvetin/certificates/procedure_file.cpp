@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "morvetin/certificates/procedure_editor.h"
-#include "morvetin/certificates/procedure_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/procedure_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/import_format.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"

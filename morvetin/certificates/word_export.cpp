@@ -5,16 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "morvetin/certificates/export.h"
 #include "morvetin/certificates/export_data.h"
-#include "morvetin/certificates/export_state.h"
+#include "morvetin/certificates/export_session.h"
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/link/display_text.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/opened_file.h"
+#include "morvetin/model/export_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"

@@ -13,14 +13,15 @@
 
 #include "morvetin/link/ascii_line.h"
 #include "morvetin/link/decoders.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/formats.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
-#include "morvetin/shell/units.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/formats.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/selected_unit.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
+#include "morvetin/model/unit_tables.h"
 #include "platform/format.h"
 
 namespace {

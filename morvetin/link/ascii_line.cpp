@@ -4,11 +4,11 @@
 #include <cstring>
 #include <optional>
 
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 

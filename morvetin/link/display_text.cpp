@@ -1,8 +1,8 @@
 #include "morvetin/link/display_text.h"
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/port.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
 
 inline constexpr std::uint8_t STX = 0x02;
 inline constexpr std::uint8_t ACK = 0x06;

@@ -9,9 +9,9 @@
 
 #include "morvetin/link/ascii_line.h"
 #include "morvetin/link/decoders.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/format.h"
 
 namespace {

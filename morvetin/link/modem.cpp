@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "morvetin/link/going_online.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/port.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/link/port_opening.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/popups.h"

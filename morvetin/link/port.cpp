@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
 #include "platform/serial.h"
 
 namespace port {

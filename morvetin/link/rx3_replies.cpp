@@ -6,10 +6,10 @@
 
 #include "morvetin/link/decoders.h"
 #include "morvetin/link/display_text.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/format.h"
 
 namespace {

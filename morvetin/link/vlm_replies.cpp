@@ -8,11 +8,12 @@
 #include <string>
 
 #include "morvetin/link/decoders.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/formats.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/units.h"
+#include "morvetin/model/formats.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/selected_unit.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/unit_tables.h"
 #include "platform/format.h"
 
 namespace {

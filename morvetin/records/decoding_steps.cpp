@@ -1,8 +1,8 @@
 #include "morvetin/records/decoding_steps.h"
 
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/records/opened_file.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/texts.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/monitor.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"

@@ -6,15 +6,14 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/decoding_steps.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_file.h"
-#include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
 #include "morvetin/records/viewer.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/texts.h"
 #include "platform/format.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/shell_state.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/shell_state.h"
 
 namespace {
 

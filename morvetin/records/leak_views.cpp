@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/link/display_text.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/records/acquisition.h"
-#include "morvetin/records/leak_state.h"
-#include "morvetin/records/opened_file.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
 

@@ -7,20 +7,20 @@
 #include <string_view>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/startup_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
+#include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/startup_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"
@@ -237,13 +237,6 @@ std::optional<std::string> chooseMonitorFile()
 
 }  // namespace
 
-void showMonitorCollecting(bool collecting)
-{
-    ui::setDimmed(handle(), panel::startButton, collecting);
-    ui::setDimmed(handle(), panel::stopButton, !collecting);
-    ui::setDimmed(handle(), panel::saveButton, collecting);
-}
-
 char* storeMonitorReading(const char* reading)
 {
     if (numOfMonReadings >= kMonitorRecordLimit) {
@@ -414,4 +407,5 @@ void registerMonitorCallbacks()
     ui::registerControlCallback("MonitorGraphRestart", MonitorGraphRestart);
     ui::registerControlCallback("MonGraphExit", MonGraphExit);
     ui::registerPanelCallback("closemongraph", closemongraph);
+    setMonitorCloser(closeMonitorGraph);
 }

@@ -4,76 +4,12 @@
 // file, which it saves on request.
 #pragma once
 
-#include <cstdint>
-
+#include "morvetin/model/monitor_state.h"
 #include "morvetin/records/monitor_graph.h"
-
-inline constexpr int kMonitorBufferSize = 6000004;
-inline constexpr int kMonitorRecordLength = 50;
-inline constexpr int kMonitorHeaderSize = 513;
-// Readings a monitor session holds at most.
-inline constexpr std::int32_t kMonitorRecordLimit = 107141;
-
-// Controls of the monitor graph panel.
-namespace monitorpanel {
-inline constexpr int resourceId = 39;
-inline constexpr int localisation = 16;  // the language texts' selector
-inline constexpr int bottomGraph = 2;
-inline constexpr int startTime = 3;
-inline constexpr int readingCount = 4;
-inline constexpr int topReading = 5;
-inline constexpr int cancel = 6;
-inline constexpr int bottomReading = 7;
-inline constexpr int topUnit = 8;
-inline constexpr int bottomUnit = 9;
-inline constexpr int topMaximum = 10;
-inline constexpr int topMinimum = 11;
-inline constexpr int bottomMaximum = 12;
-inline constexpr int bottomMinimum = 13;
-inline constexpr int saveButton = 14;
-inline constexpr int stopButton = 15;
-inline constexpr int startButton = 16;
-inline constexpr int startDate = 17;
-inline constexpr int topGraph = 18;
-inline constexpr int alarmFlag = 19;  // KRT581
-inline constexpr int moduleSerial = 20;
-inline constexpr int limitFlag = 21;  // RX3 families, ALMO
-inline constexpr int voltSymbol = 22;
-}  // namespace monitorpanel
-
-inline constexpr int kMonitorTextLength = 20;
-
-struct MonitorState {
-    std::int32_t numOfMonReadings = 0;
-    std::int32_t monitor_index = 0;  // offset of the last reading stored
-    // Start and end of the session: date and time texts.
-    char monstarttime[kMonitorTextLength] = {};
-    char monstartdate[kMonitorTextLength] = {};
-    char monendtime[kMonitorTextLength] = {};
-    char monenddate[kMonitorTextLength] = {};
-};
-
-inline MonitorState monitorState;
-
-// The .mon file image: the header, then one 50-byte reading image each.
-inline char monitor_buff[kMonitorBufferSize] = {};
-
-inline void resetMonitorState() { monitorState = MonitorState{}; }
-
-inline auto& numOfMonReadings = monitorState.numOfMonReadings;
-inline auto& monitor_index = monitorState.monitor_index;
-inline auto& monstarttime = monitorState.monstarttime;
-inline auto& monstartdate = monitorState.monstartdate;
-inline auto& monendtime = monitorState.monendtime;
-inline auto& monenddate = monitorState.monenddate;
 
 // Stores the 50 bytes at `reading` as the next reading, unless the session
 // holds its most already; returns a pointer to the stored record, or null.
 char* storeMonitorReading(const char* reading);
-
-// The monitor graph panel's buttons: while collecting only STOP works,
-// once stopped (or full) only SAVE and START do.
-void showMonitorCollecting(bool collecting);
 
 // Closes the monitor graph panel; readings not saved are lost, so when
 // there are any the user is asked under `title` whether to save them.

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/monitor_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/graph_labels.h"
-#include "morvetin/records/monitor.h"
-#include "morvetin/records/opened_file.h"
-#include "morvetin/records/records_state.h"
 #include "morvetin/records/vsymbols.h"
-#include "morvetin/shell/live_state.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 
@@ -52,6 +52,8 @@ constexpr ui::Colour kSeriesColour = 3;  // practically black
 constexpr double kMillivoltsPerVolt = 1000.0;
 
 int handle() { return monitorgraph_handle; }
+
+MonitorCloser monitorCloser = nullptr;
 
 bool readingFamily()
 {
@@ -241,7 +243,9 @@ void plot(bool withBottom)
 // The monitor ends when the instrument no longer shows a pressure.
 void endWithoutPressure()
 {
-    closeMonitorGraph(msgs[kNotPressureTitle]);
+    if (monitorCloser != nullptr) {
+        monitorCloser(msgs[kNotPressureTitle]);
+    }
     displayMode = 0;
     ui::resumeTimers();
 }
@@ -355,3 +359,12 @@ void display_graphical()
     }
     showCountAndUnits(withBottom);
 }
+
+void showMonitorCollecting(bool collecting)
+{
+    ui::setDimmed(handle(), panel::startButton, collecting);
+    ui::setDimmed(handle(), panel::stopButton, !collecting);
+    ui::setDimmed(handle(), panel::saveButton, collecting);
+}
+
+void setMonitorCloser(MonitorCloser closer) { monitorCloser = closer; }

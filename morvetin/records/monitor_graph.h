@@ -19,3 +19,13 @@ void display_graphical();
 
 // Shows the picture of the current V/I symbol on the monitor graph panel.
 void display_VI_Symbols();
+
+// The monitor graph panel's buttons: while collecting only STOP works,
+// once stopped (or full) only SAVE and START do.
+void showMonitorCollecting(bool collecting);
+
+// What ends the graph monitor when the instrument no longer shows a
+// pressure, offering under `title` to save the readings: the monitor sets
+// it (`closeMonitorGraph`) when it binds its callbacks.
+using MonitorCloser = void (*)(const char* title);
+void setMonitorCloser(MonitorCloser closer);

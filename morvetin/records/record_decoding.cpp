@@ -4,17 +4,17 @@
 #include <string>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 #include "morvetin/records/decoding_steps.h"
 #include "morvetin/records/import_decoding.h"
 #include "morvetin/records/log_file.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/records/viewer.h"
+#include "morvetin/records/viewer_units.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/shell_state.h"
 
 namespace {
 

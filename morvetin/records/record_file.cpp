@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/decoding_steps.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/monitor.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/held_file.h"
 

@@ -3,10 +3,10 @@
 #include <ctime>
 #include <cstring>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/shell_state.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/shell_state.h"
 #include "platform/format.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "morvetin/records/acquisition.h"
+#include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/popups.h"

@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/graph_labels.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
 #include "morvetin/records/vsymbols.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"
@@ -69,8 +69,6 @@ constexpr int bottomMinimum = 10;
 constexpr int fileName = 12;
 constexpr int bottomValue = 13;
 constexpr int recordTime = 14;
-constexpr int topUnits[] = {15, 16, 19};
-constexpr int bottomUnits[] = {17, 18, 20};
 constexpr int dateStarted = 21;
 constexpr int goTo = 23;
 constexpr int rangeFlag = 24;
@@ -91,8 +89,6 @@ constexpr int topMaximum = 10;
 constexpr int topMinimum = 11;
 constexpr int bottomMaximum = 12;
 constexpr int bottomMinimum = 13;
-constexpr int topUnit = 14;
-constexpr int bottomUnit = 15;
 constexpr int dateStarted = 16;
 constexpr int recordNumber = 17;
 constexpr int rangeFlag = 18;
@@ -135,28 +131,6 @@ void setYName(int graph, std::string_view name)
 {
     const ui::Axes axes = ui::axes(viewFileHandle, graph);
     ui::setAxisLabels(viewFileHandle, graph, axes.xLabel, name);
-}
-
-// What the unit boxes of the open view show. The record decoder asks for
-// them at every record, and a file's units seldom change.
-struct ShownUnits {
-    int panel = 0;
-    int mode = 0;
-    std::string top;
-    std::string bottom;
-    std::int32_t bottomLine = 0;
-    bool operator==(const ShownUnits&) const = default;
-};
-ShownUnits shownUnits;
-
-bool unitsAlreadyShown(int mode)
-{
-    const ShownUnits now{viewFileHandle, mode, f_topUnitText, f_bottomUnitText, f_display2ndGraph};
-    if (now == shownUnits) {
-        return true;
-    }
-    shownUnits = now;
-    return false;
 }
 
 // ---- opening and closing ----
@@ -702,30 +676,6 @@ void gotoRecord1()
         ui::setActiveControl(panel, graphview::lowerGraph);
     }
     ui::setActiveControl(panel, graphview::upperGraph);
-}
-
-void setUnitTypeFile(int mode)
-{
-    if (viewFileHandle <= 0 || !ui::panelExists(viewFileHandle) || unitsAlreadyShown(mode)) {
-        return;
-    }
-    std::string top = f_topUnitText;
-    std::string bottom = f_bottomUnitText;
-    striptopUnit(top.data());
-    striptopUnit(bottom.data());
-    if (mode == kViewerGraphMode) {
-        for (const int control : graphview::topUnits) {
-            ui::setText(viewFileHandle, control, top);
-        }
-        for (const int control : graphview::bottomUnits) {
-            ui::setText(viewFileHandle, control, bottom);
-        }
-        return;
-    }
-    ui::setText(viewFileHandle, tableview::topUnit, top);
-    if (f_display2ndGraph != 0) {
-        ui::setText(viewFileHandle, tableview::bottomUnit, bottom);
-    }
 }
 
 void setViewerTimeAxis(std::string_view name)

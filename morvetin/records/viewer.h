@@ -9,8 +9,7 @@
 
 #include <string_view>
 
-inline constexpr int kViewerGraphMode = 0;
-inline constexpr int kViewerTableMode = 1;
+#include "morvetin/records/viewer_units.h"
 
 // Opens a file chosen in the data folder in the graph view (mode 0) or the
 // table view (any other mode).
@@ -20,8 +19,6 @@ void getAndDisplay(int mode);
 void DisplayRec(int n);
 // Shows the record whose number the graph view's go-to field holds.
 void gotoRecord1();
-// Puts the file's unit texts into the unit boxes of the open view.
-void setUnitTypeFile(int mode);
 // Names the time axis of the graph view's lower graph.
 void setViewerTimeAxis(std::string_view name);
 

@@ -1,9 +1,9 @@
 #include "morvetin/records/vsymbols.h"
 
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/ui.h"
 
 namespace {

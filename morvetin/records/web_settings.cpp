@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/publish_record.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 
@@ -117,14 +117,6 @@ void storeEntries()
     setCfgIntegerText(cfg::kWebRecords, g_int_webRecords);
 }
 
-int uploadTimer() { return roleControl(mainrole::uploadTimer); }
-
-void setUploadTimer(bool enabled)
-{
-    ui::setEnabled(mainPanel, uploadTimer(), enabled);
-    ui::setInterval(mainPanel, uploadTimer(), g_int_DataUpRate);
-}
-
 // Starts or stops the server, tellux and the upload timer when publishing
 // was switched.
 void switchPublishing()
@@ -157,13 +149,6 @@ void closeWebPanel()
 }
 
 }  // namespace
-
-void endPublishingWithoutTellux()
-{
-    stopWebBridge();
-    setUploadTimer(false);
-    ui::setVisible(mainPanel, roleControl(mainrole::webStatus), false);
-}
 
 void setup_Internet(int, int, int)
 {

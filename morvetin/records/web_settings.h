@@ -5,6 +5,8 @@
 // and the upload timer when publishing is switched.
 #pragma once
 
+#include "morvetin/records/upload_timer.h"
+
 // Menu command: opens the panel, or brings it to the front when it is open.
 void setup_Internet(int menuBar, int item, int panel);
 
@@ -15,12 +17,6 @@ int update_webCfg(int panel, int control, int event, int eventData1, int eventDa
 // The Exit button and the panel's close box: discard the panel.
 int exit_Internet(int panel, int control, int event, int eventData1, int eventData2);
 int exitinternet(int panel, int event, int eventData1, int eventData2);
-
-// Web publishing that runs no more, because tellux has ended: the server
-// goes, the upload timer stops and the main panel no longer shows
-// " Internet Active". The setting stays on, so the next OK of the panel
-// starts publishing again.
-void endPublishingWithoutTellux();
 
 // Registers the callbacks of web publishing: the panel's, its menu
 // command's and the upload timer's.

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "morvetin/link/ascii_line.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/adjustment_state.h"
+#include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/shell/instrument_config.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
-#include "morvetin/shell/zero_span.h"
+#include "morvetin/shell/zero_span_shared.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/format.h"
@@ -349,4 +349,18 @@ std::string almoCalibrationDate(const std::tm& date)
 {
     return textfmt::join(textfmt::zeroPadded(date.tm_mday, 2), "/", textfmt::zeroPadded(date.tm_mon + 1, 2), "/",
                          textfmt::zeroPadded(date.tm_year % 100, 2));
+}
+
+int check_g_abortzerospan()
+{
+    if (g_abortzerospan == 0) {
+        return 0;
+    }
+    closeAlmoPointPanel();
+    g_almoaddpoint = 0;
+    sendAlmoPlain("CX");
+    g_almoCalMode = 0;
+    doingzerospan = 0;
+    events::setBusy(false);
+    return 1;
 }

@@ -52,3 +52,7 @@ void resetAlmoZero(int menuBar, int item, int panel);
 
 // The calibration date as the module takes it: "dd/mm/yy".
 std::string almoCalibrationDate(const std::tm& date);
+
+// After an abort: takes the ALMO out of its calibration mode and returns
+// 1; 0 when nothing was aborted.
+int check_g_abortzerospan();

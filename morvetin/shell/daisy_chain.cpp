@@ -4,14 +4,14 @@
 #include <string>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/formats.h"
+#include "morvetin/link/online_requests.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/formats.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -297,7 +297,7 @@ void abortdaisychain(int, int, int)
     storeDaisyBytes(false);
     popups::message(kStopTitle, "Operation executed\n Operating in single mode");
     if (unitOnline != 0) {
-        checkUnitState(0);
+        online::checkUnitState(0);
     }
 }
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/link/display_text.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/live_state.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/ui.h"
 
 namespace {

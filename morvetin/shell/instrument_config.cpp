@@ -7,14 +7,15 @@
 #include <cstring>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
+#include "morvetin/shell/config_shared.h"
 #include "morvetin/shell/units.h"
 #include "morvetin/shell/vlm_config.h"
 #include "platform/format.h"
@@ -24,8 +25,6 @@
 namespace {
 
 // Messages.
-constexpr int kCommsTitle = 8;
-constexpr int kNoCommunication = 9;
 constexpr int kLow = 13;
 constexpr int kNormal = 14;
 constexpr int kHigh = 15;
@@ -34,11 +33,8 @@ constexpr int kOff = 17;
 constexpr int kAbsolute = 18;
 constexpr int kEnglish = 19;
 constexpr int kInstrumentTitle = 135;
-constexpr int kRangeTitle = 131;
-constexpr int kInvalid = 335;
 constexpr int kInternalModule = 250;
 constexpr int kExternalModule = 251;
-constexpr int kHistoryTitle = 305;  // caption
 
 // The configuration panel of each family.
 constexpr std::array<int, 10> kConfigurationPanelFor = {50, 50, 19, 50, 50, 50, 50, 26, 30, 16};
@@ -53,9 +49,6 @@ constexpr int kModuleNumberWidth = 13;
 constexpr int kModuleNumberTail = 9;  // other families show the module number from its tenth character
 constexpr int kResolutionBase = 5;    // resolutions 5, 6, 7 are ring items 0, 1, 2
 constexpr double kAlarmMargin = 1.05;
-constexpr double kSmallestAccuracy = 0.001;
-constexpr double kLargestAccuracy = 10.0;
-constexpr double kDefaultAccuracy = 0.05;
 constexpr int kKrt581ExponentLimit = 5;
 
 // Controls of the RX3-family panels (50 and 30).
@@ -270,76 +263,6 @@ void loadConfigurationPanel()
 void closeConfigurationPanel() { ui::discardPanel(unit_handle); }
 
 }  // namespace
-
-// ---- shared ----
-
-bool readInstrumentState(std::string_view letters)
-{
-    for (const char letter : letters) {
-        if (sendAndGet(letter) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void reportNoCommunication() { popups::message(msgs[kCommsTitle], msgs[kNoCommunication]); }
-
-double accuracyValue(int exponentLimit)
-{
-    const double mantissa = textfmt::scanInteger(std::string_view(g_unitAccuracy, 2), 2).value_or(0);
-    const unsigned char exponentDigit = static_cast<unsigned char>(g_unitAccuracy[2]);
-    const int exponent = std::isdigit(exponentDigit) ? std::min(exponentDigit - '0', exponentLimit) : 0;
-    return mantissa / std::pow(10.0, exponent);
-}
-
-double boundedAccuracy(double value)
-{
-    return value < kSmallestAccuracy || value > kLargestAccuracy ? kDefaultAccuracy : value;
-}
-
-std::string accuracyText() { return textfmt::join(textfmt::real(accuracyValue(), 3), " % FS"); }
-
-const char* calibrationTypeText() { return g_calType == 1 ? msgs[kNormal] : msgs[kAbsolute]; }
-
-void reportInvalidRange() { popups::message(msgs[kRangeTitle], msgs[kInvalid]); }
-
-std::string displayRangeText(double bar) { return textfmt::real(bar * g_conversionFactor); }
-
-std::string displayOverloadText() { return textfmt::real(g_overLoadPr * g_conversionFactor, 2); }
-
-void resumeTimersWhenOnline()
-{
-    if (unitOnline == 1) {
-        ui::resumeTimers();
-    }
-}
-
-std::string calibrationDateText(const char* date)
-{
-    const std::string_view fields(date, strnlen(date, 6));
-    const auto part = [&](std::size_t at) { return textfmt::field(at < fields.size() ? fields.substr(at, 2) : "", 2); };
-    return textfmt::join(part(0), ":", part(2), ":20", part(4));
-}
-
-bool openHistoryPanel(std::int32_t& panel, std::int32_t& open, int resource)
-{
-    constexpr int kCalibrationDate = 2;
-    constexpr int kSpanDate = 3;
-    if (checkOnline(pMsg[kHistoryTitle]) != 0) {
-        return false;
-    }
-    if (open == 1) {
-        ui::displayPanel(panel);
-        return false;
-    }
-    panel = ui::loadPanel(0, resource);
-    ui::displayPanel(panel);
-    open = 1;
-    ui::setText(panel, kCalibrationDate, calibrationDateText(g_dateCaled));
-    ui::setText(panel, kSpanDate, calibrationDateText(g_dateLastSpaned));
-    return true;
-}
 
 // ---- the command and the closers ----
 

@@ -1,13 +1,13 @@
 #include "morvetin/shell/keypad.h"
 
 #include "morvetin/link/framed.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/ui.h"
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include "morvetin/link/ascii_line.h"
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/config_image.h"
+#include "morvetin/link/online_requests.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/shell/instrument_config.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "morvetin/shell/units.h"
 #include "platform/format.h"
 #include "platform/popups.h"
@@ -219,7 +219,7 @@ int updatekrtConfig(int panel, int, int event, int, int)
         return 1;
     }
     if (changed) {
-        checkUnitState(0);
+        online::checkUnitState(0);
         popups::message(msgs[kNewConfigurationTitle], msgs[kDone]);
     }
     return 0;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/live_state.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 

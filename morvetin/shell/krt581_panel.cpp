@@ -5,16 +5,13 @@
 
 #include "morvetin/link/ascii_line.h"
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/daisy_chain.h"
-#include "morvetin/shell/formats.h"
-#include "morvetin/shell/krt581_config.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/named_callbacks.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/formats.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/web_state.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
 #include "platform/popups.h"
@@ -122,38 +119,6 @@ bool readUnitBack()
 }
 
 // ---- callbacks by name ----
-
-const NamedMenuItem kMenuItems[] = {
-    {"setKRTUnitTombar", setKRTUnitTombar},
-    {"setKRTUnitsToBar", setKRTUnitsToBar},
-    {"setKRT581UnitsToKpa", setKRT581UnitsToKpa},
-    {"setKRTUnitsToMPa", setKRTUnitsToMPa},
-    {"setKRT581UnitsTokgcm2", setKRT581UnitsTokgcm2},
-    {"setKRT581UnitsTommHg", setKRT581UnitsTommHg},
-    {"setKRT581UnitsTommh2o", setKRT581UnitsTommh2o},
-    {"setKTRUnitTomH20", setKTRUnitTomH20},
-    {"setKRT581UnitsTopsi", setKRT581UnitsTopsi},
-    {"setKRT581UnitsToinhg", setKRT581UnitsToinhg},
-    {"setKRT581UnitsToinh2o", setKRT581UnitsToinh2o},
-    {"setKRTbottomtomax", setKRTbottomtomax},
-    {"setbottomtomin", setbottomtomin},
-    {"setKRTBottomtopect", setKRTBottomtopect},
-    {"setKRTBottomSwitch", setKRTBottomSwitch},
-    {"selectKRTtoTalkTo", selectKRTtoTalkTo},
-    {"setKRTDaisyAdddress", setKRTDaisyAdddress},
-    {"abortdaisychain", abortdaisychain},
-};
-
-const NamedControl kControls[] = {
-    {"updatekrtConfig", updatekrtConfig},
-    {"krt581voltageonoff", krt581voltageonoff},
-    {"krt581alarmonoff", krt581alarmonoff},
-    {"setSelectedKRT581Add", setSelectedKRT581Add},
-    {"exitKRT581Add", exitKRT581Add},
-    {"setAddress", setAddress},
-    {"setAddressAuto", setAddressAuto},
-    {"exitSetAddress", exitSetAddress},
-};
 
 }  // namespace
 
@@ -284,9 +249,4 @@ void scaleKrt581Meters()
         ui::setRange(mainPanel, roleControl(role), g_conversionFactor * g_lowerPrRange,
                      g_conversionFactor * g_higherPrRange);
     }
-}
-
-void registerKrt581Callbacks()
-{
-    registerNamedCallbacks(kControls, kMenuItems);
 }

@@ -63,7 +63,3 @@ void redrawKrt581Panel();
 // The maximum and minimum meters: the range in the display unit, with the
 // top line's decimals.
 void scaleKrt581Meters();
-
-// Binds the unit, bottom-line, configuration and daisy-chain callbacks of
-// the KRT581 to their names.
-void registerKrt581Callbacks();

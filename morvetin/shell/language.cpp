@@ -1,11 +1,11 @@
 #include "morvetin/shell/language.h"
 
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/ui.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/link/helpers.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/digest.h"
 #include "platform/popups.h"
 #include "platform/ui.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string_view>
 
-#include "morvetin/shell/startup_state.h"
+#include "morvetin/model/startup_state.h"
 
 // Kept in one struct so that a test can put it back to its start values;
 // the program uses the names below. The typed texts are wiped once they

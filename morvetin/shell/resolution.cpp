@@ -2,10 +2,10 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 

@@ -3,16 +3,16 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
-#include "morvetin/link/going_online.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/formats.h"
-#include "morvetin/shell/main_panel.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/formats.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
+#include "morvetin/model/web_state.h"
+#include "morvetin/shell/gauge.h"
 #include "morvetin/shell/resolution.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "morvetin/shell/units.h"
 #include "platform/events.h"
 #include "platform/popups.h"
@@ -108,16 +108,6 @@ void selectBottomLine(std::int32_t selection)
 }
 
 }  // namespace
-
-void applySelectedUnit()
-{
-    if (!isPressureUnit(g_uomSelected)) {
-        return;
-    }
-    g_conversionFactor = unittextConv[g_uomSelected];
-    std::memcpy(g_topUnitText, unittext[g_uomSelected], kUnitTextLength);
-    g_topUnitText[kUnitTextLength] = '\0';
-}
 
 void setnewunits(char unit)
 {

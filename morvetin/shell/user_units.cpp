@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/shell/units.h"
 #include "platform/format.h"
 #include "platform/popups.h"

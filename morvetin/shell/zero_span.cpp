@@ -5,15 +5,15 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/adjustment_state.h"
+#include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/shell/almo_zero_span.h"
 #include "morvetin/shell/instrument_config.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "morvetin/shell/vlm_zero_span.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -46,9 +46,6 @@ constexpr double kHighestTemperature = 30.0;
 constexpr int kModeAt = 4;
 constexpr int kAccessCodeLength = 3;
 constexpr double kAcceptWait = 1.0;
-
-constexpr double kPumpStep = 0.05;
-std::function<void()> adjustmentPump;
 
 bool almoLoaded() { return g_morvefor == families::almo; }
 
@@ -294,39 +291,4 @@ int abortZeroSpan(int, int, int event, int, int)
     g_abortzerospan = 1;
     doingzerospan = 0;
     return 0;
-}
-
-int check_g_abortzerospan()
-{
-    if (g_abortzerospan == 0) {
-        return 0;
-    }
-    closeAlmoPointPanel();
-    g_almoaddpoint = 0;
-    sendAlmoPlain("CX");
-    g_almoCalMode = 0;
-    doingzerospan = 0;
-    events::setBusy(false);
-    return 1;
-}
-
-// ---- what the steps share ----
-
-void setAdjustmentPump(std::function<void()> pump) { adjustmentPump = std::move(pump); }
-
-void pumpAdjustmentEvents()
-{
-    if (adjustmentPump) {
-        adjustmentPump();
-    } else {
-        events::delayServing(kPumpStep);
-    }
-}
-
-std::tm today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
 }

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/certificates/cert_document.h"
-#include "morvetin/certificates/cert_document_state.h"
-#include "morvetin/certificates/cert_state.h"
+#include "morvetin/certificates/cert_document_callbacks.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_document_state.h"
+#include "morvetin/model/cert_state.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/startup_state.h"
 #include "morvetin/records/acquisition.h"
-#include "morvetin/records/leak_state.h"
-#include "morvetin/shell/startup_state.h"
 #include "tests/records/records_fixture.h"
 
 namespace certdoctest {

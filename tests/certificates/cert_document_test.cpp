@@ -14,7 +14,7 @@
 #include "morvetin/certificates/cert_reload.h"
 #include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/leak_document.h"
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
 #include "morvetin/shell/password.h"
 #include "tests/certificates/cert_document_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "morvetin/certificates/cert_params.h"
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/certificates/cert_session.h"
-#include "morvetin/certificates/cert_state.h"
+#include "morvetin/model/cert_state.h"
 #include "sim/rx3pro.h"
 #include "tests/shell/live_fixture.h"
 

@@ -9,14 +9,14 @@
 
 #include "morvetin/certificates/cert_callbacks.h"
 #include "morvetin/certificates/cert_common.h"
-#include "morvetin/certificates/cert_data_state.h"
 #include "morvetin/certificates/cert_params.h"
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/certificates/cert_session.h"
-#include "morvetin/certificates/cert_state.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/leak_state.h"
-#include "morvetin/records/opened_file.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_state.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/opened_file.h"
 #include "tests/records/records_fixture.h"
 
 namespace certsessiontest {

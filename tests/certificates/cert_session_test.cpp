@@ -1,7 +1,7 @@
 // Certificate session: the standard's accuracy code, the type choice, the
 // guard of the make command, the exit, and deleting a saved pair.
 
-#include "morvetin/shell/startup_state.h"
+#include "morvetin/model/startup_state.h"
 #include "tests/certificates/cert_session_fixture.h"
 
 namespace {

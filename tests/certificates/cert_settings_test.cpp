@@ -8,8 +8,8 @@
 
 #include "morvetin/certificates/cert_layout.h"
 #include "morvetin/certificates/cert_users.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/startup_state.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/startup_state.h"
 #include "tests/certificates/procedure_fixture.h"
 
 namespace {

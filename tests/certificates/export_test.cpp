@@ -21,9 +21,9 @@
 
 #include "morvetin/certificates/excel_export.h"
 #include "morvetin/certificates/export.h"
-#include "morvetin/certificates/export_state.h"
 #include "morvetin/certificates/office_paths.h"
-#include "morvetin/shell/config_image.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/export_state.h"
 #include "platform/clock.h"
 #include "tests/certificates/xlsx_reader.h"
 #include "tests/records/records_fixture.h"

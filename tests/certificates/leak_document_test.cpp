@@ -12,9 +12,9 @@
 #include "morvetin/certificates/leak_document.h"
 #include "morvetin/certificates/leak_result.h"
 #include "morvetin/certificates/leak_stored.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/opened_file.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/shell_state.h"
 #include "tests/certificates/cert_document_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "morvetin/certificates/procedure_download.h"
 #include "morvetin/link/framed.h"
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
 #include "platform/events.h"
 #include "tests/certificates/procedure_fixture.h"
 

@@ -9,10 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "morvetin/certificates/procedure_callbacks.h"
 #include "morvetin/certificates/procedure_editor.h"
-#include "morvetin/certificates/procedure_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/procedure_state.h"
 #include "morvetin/records/record_header.h"
-#include "morvetin/shell/panel_handles.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "sim/rx3pro.h"

@@ -8,7 +8,7 @@
 
 #include "link_fixture.h"
 #include "morvetin/link/decoders.h"
-#include "morvetin/shell/config_image.h"
+#include "morvetin/model/config_image.h"
 #include "platform/files.h"
 
 namespace linktest {

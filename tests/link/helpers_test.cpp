@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link_fixture.h"
-#include "morvetin/link/helpers.h"
+#include "morvetin/model/helpers.h"
 
 namespace linktest {
 namespace {

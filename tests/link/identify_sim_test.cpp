@@ -14,9 +14,9 @@
 
 #include "link_fixture.h"
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/files.h"
 #include "sim/almo.h"
 #include "sim/families.h"

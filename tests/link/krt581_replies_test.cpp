@@ -5,7 +5,7 @@
 
 #include "link_fixture.h"
 #include "morvetin/link/decoders.h"
-#include "morvetin/link/helpers.h"
+#include "morvetin/model/helpers.h"
 
 namespace linktest {
 namespace {

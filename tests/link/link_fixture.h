@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/popups.h"
 #include "platform/serial.h"

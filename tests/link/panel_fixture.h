@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "morvetin/link/going_online.h"
+#include "morvetin/app/going_online.h"
 #include "morvetin/link/modem.h"
-#include "morvetin/link/modem_panel.h"
-#include "morvetin/link/rs232_panel.h"
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/startup_state.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/startup_state.h"
+#include "morvetin/shell/modem_panel.h"
+#include "morvetin/shell/rs232_panel.h"
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "platform/ui.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "morvetin/link/dispatcher.h"
-#include "morvetin/link/going_online.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/link/port_opening.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
 #include "tests/build_paths.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/link/rs232_panel.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/texts.h"
+#include "morvetin/shell/rs232_panel.h"
 #include "panel_fixture.h"
 #include "platform/popups.h"
 #include "platform/serial.h"

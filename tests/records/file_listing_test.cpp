@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/model/panel_handles.h"
 #include "morvetin/records/file_listing.h"
-#include "morvetin/shell/panel_handles.h"
 #include "platform/files.h"
 #include "platform/print.h"
 #include "platform/ui.h"

@@ -9,10 +9,10 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/run_flags.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/record_file.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/run_flags.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/serial.h"

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/opened_file.h"
 #include "morvetin/records/acquisition.h"
-#include "morvetin/records/leak_state.h"
+#include "morvetin/records/log_file.h"
 #include "morvetin/records/log_session.h"
 #include "morvetin/records/logging.h"
-#include "morvetin/records/opened_file.h"
-#include "morvetin/records/log_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"

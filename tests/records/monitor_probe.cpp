@@ -1,7 +1,7 @@
 #include "tests/records/monitor_probe.h"
 
+#include "morvetin/model/opened_file.h"
 #include "morvetin/records/monitor.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_file.h"
 #include "platform/files.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/link/going_online.h"
+#include "morvetin/app/going_online.h"
 #include "morvetin/records/record_header.h"
 #include "sim/rx3pro.h"
 #include "sim/vlm.h"

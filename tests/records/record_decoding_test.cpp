@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/records/opened_file.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 #include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_file.h"
-#include "morvetin/records/records_state.h"
 #include "morvetin/records/vsymbols.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
 #include "platform/ui.h"
 #include "tests/records/records_fixture.h"
 

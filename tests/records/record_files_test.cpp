@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/link/link_state.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/import_format.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/monitor.h"
-#include "morvetin/records/opened_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "tests/records/records_fixture.h"
 

@@ -15,13 +15,13 @@
 
 #include <unistd.h>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/opened_file.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/records_callbacks.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/files.h"
 #include "platform/popups.h"
 #include "platform/print.h"

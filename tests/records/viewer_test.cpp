@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "morvetin/records/opened_file.h"
-#include "morvetin/records/records_state.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/files.h"
 #include "platform/print.h"
 #include "platform/ui.h"

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/opened_file.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_setup.h"
-#include "morvetin/records/leak_state.h"
 #include "morvetin/records/leak_views.h"
 #include "morvetin/records/log_views.h"
-#include "morvetin/records/opened_file.h"
 #include "platform/format.h"
 #include "tests/shell/live_fixture.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/model/config_image.h"
 #include "morvetin/shell/almo_config.h"
 #include "morvetin/shell/config_callbacks.h"
-#include "morvetin/shell/config_image.h"
 #include "morvetin/shell/password.h"
 #include "morvetin/shell/user_units.h"
 #include "morvetin/shell/vlm_config.h"

@@ -1,7 +1,7 @@
 // The configuration image: the stored form of each field, the new file of
 // each family byte for byte, whole-file reading and writing per family,
 // patch writing, and settings out of range as start-up reads them.
-#include "morvetin/shell/config_image.h"
+#include "morvetin/model/config_image.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "morvetin/link/helpers.h"
-#include "morvetin/link/link_state.h"
-#include "morvetin/records/records_state.h"
+#include "morvetin/app/startup.h"
+#include "morvetin/model/helpers.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/startup_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/web_bridge.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/startup.h"
-#include "morvetin/shell/startup_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial.h"

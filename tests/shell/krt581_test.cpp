@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/going_online.h"
 #include "morvetin/shell/daisy_chain.h"
+#include "morvetin/shell/krt581_callbacks.h"
 #include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "sim/krt581.h"
 #include "platform/events.h"
+#include "sim/krt581.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
@@ -49,6 +51,8 @@ protected:
     {
         LiveTest::SetUp();
         registerKrt581Callbacks();
+        // Going online again after a change runs at the program's top.
+        registerGoingOnlineCallbacks();
         popups::setAnswerer(answers);
     }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/shell/config_image.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/main_panel.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/run_flags.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/config_image.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/files.h"
 #include "platform/popups.h"
 #include "platform/ui.h"

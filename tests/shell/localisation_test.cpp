@@ -1,4 +1,4 @@
-#include "morvetin/shell/localisation.h"
+#include "morvetin/model/localisation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/link/link_state.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "platform/ui.h"
 #include "tests/shell/ui_fixture.h"
 

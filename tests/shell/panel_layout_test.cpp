@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
-#include "morvetin/shell/texts.h"
 #include "platform/cp1252.h"
 #include "platform/ui.h"
 #include "platform/view.h"
-#include "tests/widget_application.h"
 #include "tests/shell/ui_fixture.h"
+#include "tests/widget_application.h"
 
 namespace {
 

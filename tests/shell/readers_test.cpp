@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "morvetin/shell/formats.h"
+#include "morvetin/model/formats.h"
 #include "sim/almo.h"
 #include "sim/krt581.h"
 #include "tests/shell/live_fixture.h"

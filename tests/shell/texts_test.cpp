@@ -1,4 +1,4 @@
-#include "morvetin/shell/texts.h"
+#include "morvetin/model/texts.h"
 
 #include <gtest/gtest.h>
 

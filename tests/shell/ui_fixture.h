@@ -13,11 +13,11 @@
 #include <sstream>
 #include <string>
 
-#include "morvetin/link/link_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/localisation.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
 #include "morvetin/shell/language.h"
-#include "morvetin/shell/localisation.h"
-#include "morvetin/shell/panel_handles.h"
-#include "morvetin/shell/shell_state.h"
 #include "platform/ui.h"
 #include "tests/build_paths.h"
 #include "tests/shell/stand_in_callbacks.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "morvetin/shell/formats.h"
+#include "morvetin/model/formats.h"
 #include "morvetin/shell/units.h"
 #include "platform/format.h"
 #include "sim/vlm.h"

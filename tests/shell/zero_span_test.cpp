@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "morvetin/shell/adjustment_state.h"
+#include "morvetin/model/adjustment_state.h"
 #include "morvetin/shell/almo_zero_span.h"
 #include "morvetin/shell/vlm_zero_span.h"
 #include "platform/clock.h"

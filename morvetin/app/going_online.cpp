@@ -1,0 +1,429 @@
+#include "morvetin/app/going_online.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "morvetin/app/startup.h"
+#include "morvetin/link/decoders.h"
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/modem.h"
+#include "morvetin/link/online_requests.h"
+#include "morvetin/link/port.h"
+#include "morvetin/link/port_opening.h"
+#include "morvetin/model/formats.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/startup_state.h"
+#include "morvetin/model/texts.h"
+#include "morvetin/records/web_bridge.h"
+#include "morvetin/shell/gauge.h"
+#include "morvetin/shell/keypad.h"
+#include "morvetin/shell/krt581_panel.h"
+#include "morvetin/shell/resolution.h"
+#include "morvetin/shell/units.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/format.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kLogMenu = 17;
+constexpr int kFirstBarSegment = 36;
+constexpr int kLastBarSegment = 55;
+
+constexpr double kKrtItemWait = 0.2;
+
+// ---- messages ----
+constexpr int kRs232StatusTitle = 6;
+constexpr int kRs232StatusOff = 7;
+constexpr int kCommsTitle = 8;
+constexpr int kFailedText = 157;
+constexpr int kMonitorText = 248;
+constexpr int kInternetActive = 356;
+
+// ---- the settings each family reads after identification ----
+
+using SettingsStep = int (*)();
+
+template <char letter>
+int ask()
+{
+    return sendAndGet(letter);
+}
+
+// A read whose failure does not keep the instrument offline: the RX3 IS
+// display, and the identity of the families that have nothing in it to
+// decode (they show no live reading).
+template <char letter>
+int askOptional()
+{
+    sendAndGet(letter);
+    return 0;
+}
+
+// A VLM or ALMO showing a user-defined unit: the instrument is put to bar
+// and high resolution, and the program converts.
+int useUserUnit()
+{
+    constexpr char kHighResolution = 2;
+    const std::int32_t unit = g_uomSelected;
+    if (!isUserUnit(unit)) {
+        return 0;
+    }
+    setnewunits(0);
+    g_uomSelected = unit;
+    if (setNewRes(0, kHighResolution) != 0) {
+        return 1;
+    }
+    applySelectedUnit();
+    return 0;
+}
+
+// The next reading restarts maximum and minimum.
+int resetAlmo()
+{
+    almoSetMaxMinFlag = 1;
+    g_tare = 0.0;
+    return 0;
+}
+
+int noteKrt581Accuracy()
+{
+    std::memcpy(g_unitAccuracy, "503", 4);
+    return 0;
+}
+
+int askKrt581Units()
+{
+    readKRT581Units = 1;
+    return sendAndGet('o');
+}
+
+void setKrt581SubCommand(const char* text)
+{
+    txAlmoCmdStrLen = static_cast<std::int32_t>(std::strlen(text));
+    std::memcpy(txAlmoCmdStr, text, static_cast<std::size_t>(txAlmoCmdStrLen) + 1);
+}
+
+int askKrt581Percent()
+{
+    setKrt581SubCommand("7");
+    subIRCmd = 7;
+    return sendAndGet('n');
+}
+
+int askKrt581Item(int item, double waitBefore)
+{
+    subSFCmd = item;
+    subSFCmdReadSet = 0;
+    setKrt581SubCommand(textfmt::zeroPadded(item, 2).c_str());
+    clk::sleep(waitBefore);
+    return sendAndGet('x');
+}
+
+// Items 0..6, each after a short wait; the alarm items 15 and 16 at once
+// when the alarm function is on.
+int askKrt581Items()
+{
+    constexpr int kLastItem = 6;
+    for (int item = 0; item <= kLastItem; ++item) {
+        if (askKrt581Item(item, kKrtItemWait) != 0) {
+            return 1;
+        }
+    }
+    if (g_krt581SymalarmStatus == 0) {
+        return 0;
+    }
+    return askKrt581Item(15, 0.0) != 0 || askKrt581Item(16, 0.0) != 0 ? 1 : 0;
+}
+
+constexpr SettingsStep kPlainSteps[] = {ask<'A'>, askOptional<'B'>};
+constexpr SettingsStep kRx3proSteps[] = {ask<'A'>, ask<'B'>, ask<'N'>, ask<'G'>, ask<'O'>};
+constexpr SettingsStep kVlmSteps[] = {ask<'A'>, useUserUnit, ask<'B'>, ask<'N'>, ask<'R'>};
+constexpr SettingsStep kAlmoSteps[] = {ask<'B'>, ask<'A'>, useUserUnit, resetAlmo, ask<'B'>};
+constexpr SettingsStep kRx3isSteps[] = {ask<'A'>, ask<'B'>, askOptional<'O'>};
+constexpr SettingsStep kKrt581Steps[] = {
+    ask<'t'>, ask<'s'>, ask<'y'>, ask<'z'>, noteKrt581Accuracy, askKrt581Units, askKrt581Percent, askKrt581Items,
+};
+
+// By identified family: PC, RX3PRO, VLM, KORBE, FENDAL, TORVIK, RX3AV,
+// ALMO, RX3 IS, KRT581.
+const std::array<std::span<const SettingsStep>, kFamilyCount> kSettingsSteps = {
+    kPlainSteps, kRx3proSteps, kVlmSteps, kPlainSteps, kPlainSteps,
+    kPlainSteps, kRx3proSteps, kAlmoSteps, kRx3isSteps, kKrt581Steps,
+};
+
+bool readSettings()
+{
+    for (const SettingsStep step : kSettingsSteps[g_morvefor]) {
+        if (step() != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- the family change ----
+
+// What the instrument reported that the rebuild would reset.
+struct ReportedState {
+    double higherRange;
+    double lowerRange;
+    std::int32_t autoLogStatus;
+    std::int32_t logStatus;
+    std::int32_t rs232Status;
+    std::int32_t unit;
+};
+
+ReportedState keepReportedState()
+{
+    return {g_higherPrRange, g_lowerPrRange, g_autoLogStatus, g_logStatus, g_rs232Status, g_uomSelected};
+}
+
+void restoreReportedState(const ReportedState& reported)
+{
+    g_higherPrRange = reported.higherRange;
+    g_lowerPrRange = reported.lowerRange;
+    g_autoLogStatus = reported.autoLogStatus;
+    g_logStatus = reported.logStatus;
+    g_rs232Status = reported.rs232Status;
+    // The KRT581 reports its own unit code, which the defaults of a new
+    // configuration file would otherwise replace with mbar.
+    if (g_morvefor == families::krt581) {
+        g_uomSelected = reported.unit;
+    }
+    // The rebuild read the overload history anew: the module that
+    // reported takes its slot in it again.
+    if (g_morvefor == families::almo) {
+        chooseOverloadSlot();
+    }
+}
+
+void changeFamily()
+{
+    if (g_int_Status != 0) {
+        DeactivateServer();
+    }
+    const ReportedState reported = keepReportedState();
+    ui::discardPanel(mainPanel);
+    startitoff(0);
+    restoreReportedState(reported);
+}
+
+// ---- after the instrument is online ----
+
+void checkRange()
+{
+    if (g_higherPrRange == 0.0 || g_higherPrRange > 1000.0 || std::isnan(g_higherPrRange)) {
+        g_higherPrRange = 20.0;
+        g_lowerPrRange = -1.0;
+        g_overLoadPr = 22.0;
+        g_conversionFactor = 1.0;
+    }
+    g_precision = g_higherPrRange > 10.0 ? 0 : 2;
+}
+
+void useSelectedUnit()
+{
+    if (isPressureUnit(g_uomSelected)) {
+        g_conversionFactor = unittextConv[g_uomSelected];
+        g_selectedPM = static_cast<std::int8_t>(g_uomSelected);
+    }
+}
+
+void useBottomUnitText()
+{
+    g_display2ndGraph = 1;
+    if (isBottomSelection(g_bottomUnit)) {
+        std::memcpy(g_bottomUnitText, bottomUnitText[g_bottomUnit], sizeof bottomUnitText[0]);
+    }
+}
+
+void armUploadTimer()
+{
+    ui::setEnabled(mainPanel, roleControl(mainrole::uploadTimer), true);
+    ui::setInterval(mainPanel, roleControl(mainrole::uploadTimer), g_int_DataUpRate);
+}
+
+void showKrt581()
+{
+    redrawKrt581Panel();
+    formatkrtdis();
+    setMeters(g_conversionFactor * g_lowerPrRange, g_conversionFactor * g_higherPrRange, topLineDecPlaces);
+    useBottomUnitText();
+    sendAndGet('t');
+    for (int segment = kFirstBarSegment; segment <= kLastBarSegment; ++segment) {
+        ui::setVisible(mainPanel, segment, false);
+    }
+    if (krt581isa_is == 1) {
+        ui::setText(mainPanel, roleControl(mainrole::modelTitle), "Halvo KRT IS");
+    }
+}
+
+void becomeOnline()
+{
+    unitOnline = 1;
+    ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 1);
+    std::strcpy(g_resetinternet, "RESETNO");
+    if (unitMode == 1) {
+        setRX3buttons(0);
+    }
+    checkRange();
+    if (g_morvefor == families::vlm || g_morvefor == families::almo) {
+        useSelectedUnit();
+    }
+    if (g_morvefor == families::almo) {
+        useBottomUnitText();
+    }
+    if (g_morvefor != families::krt581) {
+        upDateGauge();
+    }
+    events::setBusy(false);
+    port::flushInput();
+    if (g_int_Status != 0) {
+        armUploadTimer();
+    }
+    if (g_morvefor == families::krt581) {
+        showKrt581();
+    }
+    ui::resumeTimers();
+}
+
+// ---- the Connect/Disconnect button ----
+
+void connect()
+{
+    retry_comms = 1;
+    checkUnitState(1);
+    if (unitOnline == 0) {
+        ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
+        if (modem_status != 0 && modem_status_panel_open == 1) {
+            hangup_Modem();
+        }
+        return;
+    }
+    if (g_rs232Status != 0) {
+        popups::message(msgs[kRs232StatusTitle], msgs[kRs232StatusOff]);
+    }
+    if (g_morvefor == families::almo) {
+        g_firstAlmoTempReading = 0;
+    }
+    // Shown while publishing runs: the setting is on and tellux runs.
+    if (g_int_Status != 0 && g_ddeOn == 1) {
+        ui::setVisible(mainPanel, roleControl(mainrole::webStatus), true);
+        ui::setText(mainPanel, roleControl(mainrole::webStatus), pMsg[kInternetActive]);
+    }
+    ui::resumeTimers();
+}
+
+void disconnect()
+{
+    unitOnline = 0;
+    retry_comms = 0;
+    ui::suspendTimers();
+    if (modem_status != 0) {
+        hangup_Modem();
+    }
+    if (g_morvefor == families::almo) {
+        g_almoTareBar = 0.0;
+        g_tare = 0.0;
+        ui::setValue(mainPanel, roleControl(mainrole::tare), 0.0);
+        g_firstAlmoTempReading = 0;
+    }
+    if (g_int_Status != 0) {
+        ui::setVisible(mainPanel, roleControl(mainrole::webStatus), false);
+    }
+    ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
+}
+
+void showOffline()
+{
+    unitMode = 0;
+    displayMode = 0;
+    ui::setMenuDimmed(mainMenuBar, kLogMenu, false);
+    if (rx3FamilyLoaded()) {
+        ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
+        setRX3buttons(1);
+    }
+}
+
+}  // namespace
+
+int RX3_Connection(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    if (unitOnline == 0) {
+        connect();
+    } else {
+        disconnect();
+    }
+    if (unitOnline == 0) {
+        showOffline();
+    }
+    return 0;
+}
+
+void checkUnitState(int modemStart)
+{
+    g_Symbols1 = ' ';
+    g_Symbols2 = ' ';
+    unitOnline = 0;
+    comsStatus = 0;
+    g_tare = 0.0;
+    ui::suspendTimers();
+    openPortWhenNeeded();
+    port::flushInput();
+    const std::uint8_t entryFamily = g_morvefor;
+    ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
+    events::setBusy(true);
+    // A modem that does not connect has shown its own message.
+    if (modem_status == 1 && modemStart != 0) {
+        if (startup_Modem1() == 0) {
+            return;
+        }
+        discardModemStatusPanel();
+    }
+
+    // Stopping leaves the program offline with the interface it shows.
+    const auto stop = [entryFamily] {
+        g_morvefor = entryFamily;
+        ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
+        events::setBusy(false);
+    };
+    if (sendAndGet('0') != 0 || g_talkingto >= kFamilyCount) {
+        popups::message(msgs[kCommsTitle], msgs[kFailedText]);
+        stop();
+        return;
+    }
+    g_morvefor = g_talkingto;
+    if (!readSettings()) {
+        stop();
+        return;
+    }
+    if (g_morvefor != entryFamily) {
+        changeFamily();
+    }
+    becomeOnline();
+}
+
+void goOffline()
+{
+    disconnect();
+    showOffline();
+}
+
+void registerGoingOnlineCallbacks()
+{
+    ui::registerControlCallback("RX3_Connection", RX3_Connection);
+    online::setRequests(checkUnitState, goOffline);
+}

@@ -1,0 +1,19 @@
+// Going online: the Connect/Disconnect button, the sequence that opens the
+// port, identifies the instrument, reads its settings and, for an
+// instrument of another family, rebuilds the user interface for it.
+#pragma once
+
+// Callback of the Connect/Disconnect button; acts on the commit event.
+int RX3_Connection(int panel, int control, int event, int eventData1, int eventData2);
+
+// The go-online sequence. `modemStart` 1 dials through the modem when one
+// is in use; 0 never dials. Success is `unitOnline` = 1 afterwards, with
+// the timer callbacks running; on failure they stay suspended.
+void checkUnitState(int modemStart);
+
+// Takes the program offline as the Disconnect button does.
+void goOffline();
+
+// Binds the Connect/Disconnect button's callback to its name, and lets the
+// panels below ask for going online and offline (online_requests.h).
+void registerGoingOnlineCallbacks();

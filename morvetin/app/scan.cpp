@@ -1,0 +1,550 @@
+#include "morvetin/app/scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "morvetin/app/going_online.h"
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/display_text.h"
+#include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/live_state.h"
+#include "morvetin/model/main_panel.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/texts.h"
+#include "morvetin/records/acquisition.h"
+#include "morvetin/records/monitor.h"
+#include "morvetin/records/session_file.h"
+#include "morvetin/records/web_bridge.h"
+#include "morvetin/shell/display_mirror.h"
+#include "morvetin/shell/gauge.h"
+#include "morvetin/shell/keypad.h"
+#include "morvetin/shell/krt581_live.h"
+#include "morvetin/shell/readers.h"
+#include "platform/events.h"
+#include "platform/format.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kGoneOfflineTitle = 365;
+
+// Session views the scan refreshes, and the control that shows the text.
+constexpr int kLogTextControl = 19;
+constexpr int kLeakTextControl = 11;
+constexpr int kLeakGraphControl = 13;
+
+// Certificate data and absolute-zero panel controls fed live.
+constexpr int kCertDisplayText = 91;
+constexpr int kCertTemperature = 103;
+constexpr int kAbsZeroReading = 2;
+
+// Where the limit message blinks in the display line.
+constexpr int kVlmMessageAt = 16;
+constexpr int kAlmoMessageAt = 18;
+constexpr int kMessageLength = 18;
+
+constexpr int kDisplayLineBlanks = 50;
+constexpr int kVlmDisplayFrom = 8;  // the reading reply's display part
+constexpr int kVlmDisplayLength = 36;
+constexpr int kVlmDisplayEnd = 37;
+constexpr int kVlmCertTextLength = 33;
+constexpr int kVlmViewTextEnd = 42;
+constexpr int kVlmViewTextLength = 34;
+constexpr int kVlmReplyTextEnd = 41;
+
+// Where a monitor reading starts in the receive buffer.
+constexpr int kRx3isReadingFrom = 0;
+constexpr int kRx3proReadingFrom = 8;
+constexpr int kVlmReadingFrom = 8;
+
+// The module or port digit of the display reply.
+constexpr int kRx3isModuleDigit = 42;
+constexpr int kRx3proModuleDigit = 48;
+constexpr int kRx3isBottomCode = 53;
+
+BeepHook beepHook = nullptr;
+
+void beep()
+{
+    if (beepHook != nullptr) {
+        beepHook();
+    }
+}
+
+bool sessionRuns() { return loggingOn != 0; }
+bool textView() { return displayMode == 0; }
+bool dataWaiting() { return serial::inputQueueLength(comsport) > 0; }
+
+void showReadingAndMeters()
+{
+    ui::setValue(mainPanel, roleControl(mainrole::gauge), g_topReading);
+    ui::setValue(mainPanel, roleControl(mainrole::maxMeter), g_topMax);
+    ui::setValue(mainPanel, roleControl(mainrole::minMeter), g_topMin);
+    for (const int role : {mainrole::tare, mainrole::maxMeter, mainrole::minMeter}) {
+        ui::setPrecision(mainPanel, roleControl(role), topLineDecPlaces);
+    }
+    ui::setValue(mainPanel, roleControl(mainrole::tare), g_tare);
+}
+
+void showDisplayLine(const char* text)
+{
+    const int display = roleControl(mainrole::display);
+    ui::setText(mainPanel, display, "\n\n");
+    ui::setText(mainPanel, display, text);
+}
+
+// ---- limit messages ----
+
+const char* limitMessage(char flag)
+{
+    switch (flag) {
+    case 'N': return NOTCALIBRATED;
+    case '*': return OVERLOADMSG;
+    case '<': return LOWERLIMIT;
+    case '>': return UPPERLIMIT;
+    default: return nullptr;
+    }
+}
+
+// The message of a flagged reading blinks over the value at `at` of the
+// display line, every second tick; an overload or limit beeps every tick.
+// `clearsPhase` tells whether a blank flag restarts the blink.
+void showLimitMessage(int at, bool clearsPhase)
+{
+    const char flag = limitFlag[0];
+    if (flag == ' ' && clearsPhase) {
+        msgon = 0;
+    }
+    const char* message = limitMessage(flag);
+    if (message == nullptr) {
+        return;
+    }
+    if (flag != 'N') {
+        beep();
+    }
+    if (msgon == 0) {
+        msgon = 1;
+        std::memcpy(displayBuffer + at, message, kMessageLength);
+    } else {
+        msgon = 0;
+    }
+}
+
+// ---- copies to other panels ----
+
+void copyToOpenPanels(std::string_view certText, bool withTemperature)
+{
+    if (certDataPanelOpened != 0 && certDataStoredReal == kCertDataLive) {
+        ui::setText(certDataPanel, kCertDisplayText, certText);
+        if (withTemperature) {
+            ui::setText(certDataPanel, kCertTemperature, textfmt::real(g_temperature, 2, 5));
+        }
+    }
+    if (absZeroPOpen == 1) {
+        ui::setValue(absZeroP, kAbsZeroReading, g_topReading);
+    }
+}
+
+// ---- losing the instrument ----
+
+void giveUpInstrument()
+{
+    unitOnline = 0;
+    ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
+    if (rx3FamilyLoaded()) {
+        setRX3buttons(1);
+        g_display2ndGraph = 1;
+    }
+    if (monitorgraph_handle != 0 && displayMode == 1) {
+        closeMonitorGraph(msgs[kGoneOfflineTitle]);
+    }
+    displayMode = 0;
+    ui::suspendTimers();
+}
+
+void giveUpWhenLost()
+{
+    if (retriesForFail > kTolerableFailures) {
+        giveUpInstrument();
+    }
+}
+
+// While a session runs the scan only serves it: the waiting data goes to
+// the acquisition step, or else the open session view is refreshed and the
+// records that have waited long enough reach the disk. True when the tick
+// was the session's.
+bool servedSession(bool running, bool (*waiting)(), void (*refreshView)())
+{
+    if (!running) {
+        return false;
+    }
+    if (waiting()) {
+        checkLogging();
+    } else {
+        refreshView();
+        checkpointWhenDue();
+    }
+    return true;
+}
+
+// One live read with `letter`: a failure is counted, a success clears the
+// count.
+bool liveRead(char letter)
+{
+    if (sendAndGet(letter) != 0) {
+        countFailedRead();
+        return false;
+    }
+    retriesForFail = 0;
+    return true;
+}
+
+// The log text view or the leak graph view of a VLM, ALMO or KRT581
+// session, refreshed from a fresh reading. The VLM's leak graph waits only
+// until its test starts.
+void refreshLogOrLeakView(bool (*read)(), std::string (*text)(), bool untilLeakStarts)
+{
+    if (logViewHandle != 0 && logLeakMode == 0 && textView() && logEventSet == 0) {
+        if (read()) {
+            ui::setText(logViewHandle, kLogTextControl, text());
+        }
+        return;
+    }
+    const bool leakWaiting = !untilLeakStarts || leakStarted == 0;
+    if (logLeakMode == 1 && !textView() && leakWaiting && leakGraphHandle != 0 && read()) {
+        ui::setText(leakGraphHandle, kLeakGraphControl, text());
+    }
+}
+
+// ---- RX3 families ----
+
+// How a session view's text is cut from the display reply: `count` bytes
+// from `from`, display codes cleaned over text positions cleanFrom..cleanTo,
+// line feeds at the breaks, `length` characters in all.
+struct ViewText {
+    int from;
+    int count;
+    int cleanFrom;
+    int cleanTo;
+    int break1;
+    int break2;  // -1: none
+    int length;
+};
+
+struct SessionView {
+    std::int32_t& handle;
+    int control;
+    ViewText rx3is;
+    ViewText rx3pro;
+    bool leak;
+};
+
+std::string viewText(const ViewText& cut)
+{
+    std::string text(rxBuffer + cut.from, static_cast<std::size_t>(cut.count));
+    text.resize(std::max(text.size(), static_cast<std::size_t>(cut.length)), ' ');
+    extractSDis(cut.cleanFrom, cut.cleanTo + 1, text.data());
+    for (const int at : {cut.break1, cut.break2}) {
+        if (at >= 0) {
+            text[static_cast<std::size_t>(at)] = '\n';
+        }
+    }
+    text.resize(static_cast<std::size_t>(cut.length));
+    return text.substr(0, text.find('\0'));
+}
+
+// The session view that a scan refreshes, or null.
+const SessionView* openRx3SessionView()
+{
+    static const SessionView kLogText{logViewHandle, kLogTextControl, {0, 34, 0, 31, 16, -1, 33},
+                                      {9, 33, 0, 31, 16, -1, 33}, false};
+    static const SessionView kLeakText{leakTextHandle, kLeakTextControl, {1, 34, 9, 31, 15, -1, 33},
+                                       {9, 41, 9, 31, 15, -1, 33}, true};
+    static const SessionView kLeakGraph{leakGraphHandle, kLeakGraphControl, {0, 34, 0, 33, 16, -1, 34},
+                                        {9, 34, 0, 32, 16, 33, 34}, true};
+    const bool timedLogRunning = loggingMode == 1 && log_start_button_pressed != 0;
+    if (logLeakMode == 0 && textView() && !timedLogRunning && logViewHandle != 0) {
+        return &kLogText;
+    }
+    if (logLeakMode == 1 && leakStarted == 0) {
+        const SessionView& view = textView() ? kLeakText : kLeakGraph;
+        return view.handle != 0 ? &view : nullptr;
+    }
+    return nullptr;
+}
+
+void refreshRx3SessionView()
+{
+    const SessionView* view = openRx3SessionView();
+    if (view == nullptr || sendAndGet('O') != 0) {
+        return;
+    }
+    const ViewText& cut = g_morvefor == families::rx3is ? view->rx3is : view->rx3pro;
+    ui::setText(view->handle, view->control, viewText(cut));
+    if (view->leak && startNextPress != 0) {
+        update_leak_units();
+    }
+}
+
+double bottomValue()
+{
+    return std::string_view(g_bottomUnitText).starts_with("mV") ? g_bottomReading / 1000.0 : g_bottomReading;
+}
+
+void keepMaxMin()
+{
+    const bool electrical = g_displayingMvVMa == 1;
+    if (numOfMonReadings == 1) {
+        g_topMax = g_topMin = g_topReading;
+        if (electrical) {
+            g_bottomMax = g_bottomMin = bottomValue();
+        }
+        return;
+    }
+    g_topMax = std::max(g_topMax, g_topReading);
+    g_topMin = std::min(g_topMin, g_topReading);
+    if (electrical) {
+        g_bottomMax = std::max(g_bottomMax, bottomValue());
+        g_bottomMin = std::min(g_bottomMin, bottomValue());
+    }
+}
+
+void storeRx3MonitorReading()
+{
+    if (g_morvefor == families::rx3is) {
+        rxBuffer[kRx3isModuleDigit] = rxBuffer[kRx3isBottomCode];
+    }
+    const int from = g_morvefor == families::rx3is ? kRx3isReadingFrom : kRx3proReadingFrom;
+    char* record = storeMonitorReading(rxBuffer + from);
+    if (record == nullptr) {
+        return;
+    }
+    extractSDis(10, 25, rxBuffer);
+    extractSDis(27, 41, rxBuffer);
+    record[1] = ' ';
+    record[18] = ' ';
+}
+
+// Another module or port is shown: the reading starts again, online anew.
+bool moduleChanged()
+{
+    const int digitAt = g_morvefor == families::rx3is ? kRx3isModuleDigit : kRx3proModuleDigit;
+    if (rxBuffer[digitAt] - '0' == g_selectedPM) {
+        return false;
+    }
+    g_bottomReading = g_topReading = g_topMax = g_topMin = 0.0;
+    numOfMonReadings = 0;
+    checkUnitState(0);
+    return true;
+}
+
+void followUnitChange()
+{
+    if (g_unitschanged != 1) {
+        return;
+    }
+    if (g_morvefor == families::rx3is) {
+        g_topMax = g_topMin = g_topReading;
+    } else {
+        sendAndGet('N');
+    }
+    upDateGauge();
+    g_unitschanged = 0;
+}
+
+void scanRx3()
+{
+    if (servedSession(sessionRuns() || importFile != 0, dataWaiting, refreshRx3SessionView) || !liveRead('O')) {
+        return;
+    }
+    if (moduleChanged()) {
+        return;
+    }
+    if (g_displayingPressure == 1) {
+        keepMaxMin();
+    }
+    if (textView()) {
+        displayText();
+    } else {
+        if (g_displayingPressure != 0) {
+            storeRx3MonitorReading();
+        }
+        display_graphical();
+    }
+    followUnitChange();
+}
+
+// ---- VLM ----
+
+// The reading reply's display part as text, ended by a NUL put at `end`.
+std::string vlmReplyText(int end, int length)
+{
+    rxBuffer[end] = '\0';
+    const std::string_view text(rxBuffer + kVlmDisplayFrom);
+    return std::string(text.substr(0, static_cast<std::size_t>(length)));
+}
+
+bool readVlm() { return sendAndGet('R') == 0; }
+std::string vlmViewText() { return vlmReplyText(kVlmViewTextEnd, kVlmViewTextLength); }
+void refreshVlmSessionView() { refreshLogOrLeakView(readVlm, vlmViewText, true); }
+
+void showVlmReading()
+{
+    std::memset(displayBuffer, ' ', kDisplayLineBlanks);
+    std::memcpy(displayBuffer, rxBuffer + kVlmDisplayFrom, kVlmDisplayLength);
+    showLimitMessage(kVlmMessageAt, g_batteryStatus == 1);
+    displayBuffer[kVlmDisplayEnd] = '\0';
+    rxBuffer[kVlmReplyTextEnd] = '\0';
+    showDisplayLine(displayBuffer);
+    if (isPressureUnit(g_uomSelected)) {
+        g_conversionFactor = unittextConv[g_uomSelected];
+    }
+    if (g_uomSelected != g_selectedPM) {
+        upDateGauge();
+        g_selectedPM = static_cast<std::int8_t>(g_uomSelected);
+        if (sendAndGet('N') == 0) {
+            ui::setValue(mainPanel, roleControl(mainrole::maxMeter), g_topMax);
+            ui::setValue(mainPanel, roleControl(mainrole::minMeter), g_topMin);
+        }
+    }
+    showReadingAndMeters();
+}
+
+void scanVlm()
+{
+    if (servedSession(sessionRuns(), dataWaiting, refreshVlmSessionView) || !liveRead('R')) {
+        return;
+    }
+    if (textView()) {
+        if (doingzerospan == 1) {
+            return;
+        }
+        showVlmReading();
+    } else {
+        storeMonitorReading(rxBuffer + kVlmReadingFrom);
+        display_graphical();
+    }
+    const std::string_view certText(rxBuffer + kVlmDisplayFrom, kVlmCertTextLength);
+    copyToOpenPanels(certText.substr(0, certText.find('\0')), false);
+}
+
+// ---- ALMO and KRT581 ----
+
+bool readAlmo() { return readAlmoPresAndTemp() == 0; }
+bool readKrt581() { return readKRTPressureAndAll() == 0; }
+bool almoDataReady() { return almologdataready != 0; }
+std::string displayLine() { return displayBuffer; }
+void refreshAlmoSessionView() { refreshLogOrLeakView(readAlmo, displayLine, false); }
+void refreshKrt581SessionView() { refreshLogOrLeakView(readKrt581, displayLine, false); }
+
+void showAlmoReading()
+{
+    showLimitMessage(kAlmoMessageAt, true);
+    showDisplayLine(displayBuffer);
+    g_selectedPM = static_cast<std::int8_t>(g_uomSelected);
+    showReadingAndMeters();
+}
+
+// The ALMO and the KRT581 follow one pattern around their readers. The
+// ALMO reader counts its own failures; the KRT581's are counted here.
+void scanWithReader(bool almo)
+{
+    if (servedSession(sessionRuns(), almoDataReady, almo ? refreshAlmoSessionView : refreshKrt581SessionView)) {
+        return;
+    }
+    bool (*read)() = almo ? readAlmo : readKrt581;
+    if (!read()) {
+        if (almo) {
+            giveUpWhenLost();
+        } else {
+            countFailedRead();
+        }
+        return;
+    }
+    retriesForFail = 0;
+    if (!almo) {
+        g_displayingPressure = 1;
+    }
+    if (textView()) {
+        if (almo && doingzerospan == 1) {
+            return;
+        }
+        if (almo) {
+            showAlmoReading();
+        } else {
+            showKrt581Reading();
+        }
+    } else {
+        storeMonitorReading(rxBuffer + readingimage::recordStart);
+        display_graphical();
+    }
+    copyToOpenPanels(displayBuffer, true);
+}
+
+}  // namespace
+
+int ScanRX3(int, int, int event, int, int)
+{
+    if (event == ui::kEventTimerTick) {
+        get_RX3_display();
+    }
+    return 0;
+}
+
+void get_RX3_display()
+{
+    if (unitOnline == 0) {
+        return;
+    }
+    // A scan reads the instrument in several steps that share the receive
+    // buffer; a key press or a Disconnect waits until it has ended.
+    const events::InputHold hold;
+    if (g_displayingPressure == 0) {
+        std::strcpy(g_resetinternet, "RESETNO");
+    }
+    switch (g_morvefor) {
+    case families::rx3pro:
+    case families::rx3is:
+        scanRx3();
+        break;
+    case families::vlm:
+        scanVlm();
+        break;
+    case families::almo:
+        scanWithReader(true);
+        break;
+    case families::krt581:
+        scanWithReader(false);
+        break;
+    default:
+        break;
+    }
+}
+
+int ResetMaxMin(int, int, int event, int, int)
+{
+    if (event != ui::kEventCommit) {
+        return 0;
+    }
+    g_topMax = g_topReading;
+    g_topMin = g_topReading;
+    ui::setValue(mainPanel, roleControl(mainrole::maxMeter), g_topMax);
+    ui::setValue(mainPanel, roleControl(mainrole::minMeter), g_topMin);
+    return 0;
+}
+
+void countFailedRead()
+{
+    ++retriesForFail;
+    giveUpWhenLost();
+}
+
+void setBeepHook(BeepHook hook) { beepHook = hook; }

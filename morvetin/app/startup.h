@@ -1,0 +1,31 @@
+// Start-up: the program's entry chooses the instrument family loaded when
+// the program last ended (own.cfg), and `startitoff` builds the whole user
+// interface for a family from its configuration file. Going online runs
+// `startitoff` again when it finds an instrument of another family.
+#pragma once
+
+#include <array>
+
+#include "morvetin/model/link_state.h"
+
+inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
+
+// Resource numbers of each family's main panel and menu bar.
+extern const std::array<int, kFamilyCount> mainpanelfor;
+extern const std::array<int, kFamilyCount> menubarfor;
+
+// The entry's steps before the event loop: printing, the logging time
+// text, the data folder (made when missing, cleared of the temporaries of
+// writes that a crash cut short), the family choice and `startitoff(1)`.
+void startProgram();
+
+// Sets `g_morvefor` from own.cfg. A missing file gives family 1 and is
+// created holding it (a failed write is reported); a first byte that is
+// not a family digit gives family 1 too.
+void loadRememberedFamily();
+
+// Builds the user interface of the family `g_morvefor` holds. `first` is 1
+// at program start (serial settings from the file, port opened) and 0 on a
+// family change (the serial and modem settings in use are written into the
+// new family's file, the port stays as it is).
+void startitoff(int first);

@@ -1,0 +1,19 @@
+// Opening the instrument's port with the settings in use, and the popup
+// that tells why an RS-232 call failed.
+#pragma once
+
+// Opens `comsport` with the settings in use, queues 500 / 512 and a 0.6 s
+// time-out; `port_open` is set only when that succeeded, and a failure is
+// shown through `DisplayRS232Error`.
+void Check_Coms_Port();
+
+// `Check_Coms_Port` when going online has not opened the port yet
+// (`port_open` 0) or the port must be opened again: it is closed, a call
+// on it met an I/O error, or its device is gone or was plugged in again.
+// So one Connect is enough once a pulled adapter is back.
+void openPortWhenNeeded();
+
+// Shows the status of the last RS-232 call (`comsStatus`) in a popup; a
+// positive status shows nothing. A device that is missing or that the user
+// may not open is named, with what gives access.
+void DisplayRS232Error();

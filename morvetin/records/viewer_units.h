@@ -1,0 +1,9 @@
+// The views of the record viewer, and the unit boxes of the open view,
+// which the record decoding fills as it decodes.
+#pragma once
+
+inline constexpr int kViewerGraphMode = 0;
+inline constexpr int kViewerTableMode = 1;
+
+// Puts the file's unit texts into the unit boxes of the open view.
+void setUnitTypeFile(int mode);

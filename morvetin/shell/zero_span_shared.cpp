@@ -1,0 +1,31 @@
+#include "morvetin/shell/zero_span_shared.h"
+
+#include <utility>
+
+#include "platform/events.h"
+
+namespace {
+
+constexpr double kPumpStep = 0.05;
+std::function<void()> adjustmentPump;
+
+}  // namespace
+
+void setAdjustmentPump(std::function<void()> pump) { adjustmentPump = std::move(pump); }
+
+void pumpAdjustmentEvents()
+{
+    if (adjustmentPump) {
+        adjustmentPump();
+    } else {
+        events::delayServing(kPumpStep);
+    }
+}
+
+std::tm today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
