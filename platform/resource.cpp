@@ -252,11 +252,16 @@ private:
     std::size_t pos_ = 0;
 };
 
+bool hasCallbackOfAnyKind(const std::string& name) {
+    return hasCallbackOfKind(name, CallbackKind::Control) || hasCallbackOfKind(name, CallbackKind::Panel) ||
+           hasCallbackOfKind(name, CallbackKind::Menu);
+}
+
 std::string callbackName(Line& line, CallbackKind kind) {
     static const char* const kKindNames[] = {"control", "panel", "menu"};
     const std::string name = line.word("callback name");
     if (!hasCallbackOfKind(name, kind)) {
-        fail(hasCallback(name) ? "'" + name + "' is not a " + kKindNames[static_cast<int>(kind)] + " callback"
+        fail(hasCallbackOfAnyKind(name) ? "'" + name + "' is not a " + kKindNames[static_cast<int>(kind)] + " callback"
                                : "unknown callback '" + name + "'");
     }
     return name;
@@ -645,37 +650,33 @@ std::string parseResource(const std::string& text, const std::string& fileName, 
 
 const Resource& currentResource() { return loaded().resource; }
 
-}  // namespace ui::detail
-
-namespace ui {
-
-std::string loadResourceText(const std::string& text, const std::string& fileName) {
-    detail::Resource parsed;
-    std::string error = detail::parseResource(text, fileName, parsed);
+std::string loadText(const std::string& text, const std::string& fileName) {
+    Resource parsed;
+    std::string error = parseResource(text, fileName, parsed);
     if (error.empty()) {
-        detail::loaded().resource = std::move(parsed);
-        detail::loaded().loaded = true;
-        detail::loaded().folder.clear();
+        loaded().resource = std::move(parsed);
+        loaded().loaded = true;
+        loaded().folder.clear();
     }
     return error;
 }
 
-std::string loadResource(const std::string& path) {
+std::string loadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return path + ": cannot be read";
     }
     std::ostringstream text;
     text << in.rdbuf();
-    std::string error = loadResourceText(text.str(), path);
+    std::string error = loadText(text.str(), path);
     if (error.empty()) {
-        detail::loaded().folder = std::filesystem::path(path).parent_path().string();
+        loaded().folder = std::filesystem::path(path).parent_path().string();
     }
     return error;
 }
 
-bool resourceLoaded() { return detail::loaded().loaded; }
+bool isLoaded() { return loaded().loaded; }
 
-std::string resourceFolder() { return detail::loaded().folder; }
+std::string loadedFolder() { return loaded().folder; }
 
-}  // namespace ui
+}  // namespace ui::detail

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui_types.h"
 
 namespace ui::detail {
 
@@ -112,6 +112,14 @@ std::string parseResource(const std::string& text, const std::string& fileName, 
 
 // The resource loaded last (empty before the first load).
 const Resource& currentResource();
+
+// Makes resource text read from `fileName` the current resource; returns ""
+// or what went wrong, keeping the resource loaded before.
+std::string loadText(const std::string& text, const std::string& fileName);
+// Reads and loads the resource file at `path`, whose folder holds its pictures.
+std::string loadFile(const std::string& path);
+bool isLoaded();
+std::string loadedFolder();
 
 // Callback registry lookups used by the loader's checks and the events.
 enum class CallbackKind { Control, Panel, Menu };

@@ -425,6 +425,18 @@ bool kindFromName(std::string_view name, Kind& kind) {
 
 bool isTextKind(Kind kind) { return detail::kindHas(kind, Attr::TextValue); }
 
+// ---- resource ----
+
+std::string loadResourceText(const std::string& text, const std::string& fileName) {
+    return detail::loadText(text, fileName);
+}
+
+std::string loadResource(const std::string& path) { return detail::loadFile(path); }
+
+bool resourceLoaded() { return detail::isLoaded(); }
+
+std::string resourceFolder() { return detail::loadedFolder(); }
+
 // ---- callback registry ----
 
 void registerControlCallback(const std::string& name, ControlCallback fn) {

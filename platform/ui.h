@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui_types.h"
+
 namespace ui {
 
 // Event codes passed to callbacks.
@@ -24,33 +26,8 @@ inline constexpr int kEventCommit = 1;
 inline constexpr int kEventClose = 11;
 inline constexpr int kEventTimerTick = 15;
 
-enum class Kind {
-    Numeric,
-    String,
-    TextMsg,
-    TextBox,
-    Ring,
-    CheckBox,
-    Led,
-    Button,
-    Gauge,
-    Meter,
-    Table,
-    Graph,
-    Picture,
-    Timer,
-    Password,
-};
-
-std::string_view kindName(Kind kind);
-bool kindFromName(std::string_view name, Kind& kind);
 // Kinds whose value is a text rather than a number.
 bool isTextKind(Kind kind);
-
-// A colour as 0xRRGGBB.
-using Colour = std::uint32_t;
-// Drawn as nothing (a plot that must not show).
-inline constexpr Colour kTransparent = 0x1000000;
 
 // Callback signatures. Control callbacks get the panel handle, the control
 // number, the event and two event data values; panel callbacks the panel
@@ -106,13 +83,6 @@ int activePanel();
 void setActiveControl(int panel, int control);
 int activeControl(int panel);
 std::vector<int> panelHandles();
-// Position and size from the resource, in pixels.
-struct Geometry {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
 Geometry panelGeometry(int panel);
 Geometry controlGeometry(int panel, int control);
 std::vector<int> controlIds(int panel);
@@ -145,11 +115,6 @@ void setTextColour(int panel, int control, Colour colour);
 Colour background(int panel, int control);
 Colour textColour(int panel, int control);
 void setSelection(int panel, int control, int start, int length);
-struct Selection {
-    int start = 0;
-    int length = 0;
-    bool operator==(const Selection&) const = default;
-};
 Selection selection(int panel, int control);
 std::string callbackName(int panel, int control);
 // Control mode of numerics, strings, text boxes, rings and check boxes: an
@@ -160,10 +125,6 @@ void setIndicator(int panel, int control, bool indicator);
 bool indicator(int panel, int control);
 
 // ---- rings ----
-struct RingItem {
-    std::string label;
-    double value = 0;
-};
 void clearRing(int panel, int control);
 void appendRingItem(int panel, int control, std::string_view label, double value);
 // Replaces item `index` in place (label and value).
@@ -187,21 +148,10 @@ std::string cell(int panel, int control, int row, int column);
 void setCellBackground(int panel, int control, int row, int column, Colour colour);
 Colour cellBackground(int panel, int control, int row, int column);
 std::vector<std::vector<std::string>> cells(int panel, int control);
-// The active cell: the one a person last chose, row 1 column 1 until then
-// and again once the rows are deleted.
-struct TableCell {
-    int row = 1;
-    int column = 1;
-};
 void setActiveCell(int panel, int control, TableCell cell);
 TableCell activeCell(int panel, int control);
 
 // ---- graphs ----
-struct Point {
-    double x = 0;
-    double y = 0;
-    bool operator==(const Point&) const = default;
-};
 // Adds a plot and returns its handle (> 0).
 int addPlot(int panel, int control, std::vector<Point> points, Colour colour = 0xFF0000);
 // Appends points to plot `plot` of a graph.
@@ -228,34 +178,8 @@ struct Plot {
 };
 std::vector<Plot> graphPlots(int panel, int control);
 void deletePlot(int panel, int control, int plot);
-// A plot as the model keeps it: its points, and how many were appended to
-// it since it was made, so that a drawing can follow a growing series
-// without copying it.
-struct PlotSeries {
-    int handle = 0;
-    Colour colour = 0;
-    std::vector<Point> points;
-    std::size_t appended = 0;  // the points it was made with included
-};
 // Shows each plot of a graph to `visit`, in the order they were added.
 void visitPlots(int panel, int control, const std::function<void(const PlotSeries&)>& visit);
-// Axis scaling: automatic (fitted to the plots) until a range is set.
-struct Axes {
-    bool xAuto = true;
-    bool yAuto = true;
-    double xMin = 0;
-    double xMax = 10;
-    double yMin = 0;
-    double yMax = 10;
-    std::string xLabel;
-    std::string yLabel;
-    // The x axis labels show x times the gain, with this many decimals
-    // (-1: as the toolkit chooses); the y axis labels likewise.
-    double xGain = 1;
-    int xPrecision = -1;
-    int yPrecision = -1;
-    bool operator==(const Axes&) const = default;
-};
 Axes axes(int panel, int control);
 enum class Axis { X, Y };
 void setAxisScaling(int panel, int control, Axis axis, bool automatic, double min, double max);

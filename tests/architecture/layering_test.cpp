@@ -30,12 +30,6 @@ const std::vector<std::string> kLayers = {
 // Stand-alone programs: each sees the run-time and itself only.
 const std::vector<std::string> kStandAlone = {"sim", "tellux"};
 
-// Pairs of modules that still include each other, each to be split as the
-// others were; the list only shrinks.
-const std::set<std::string> kPairsToSplit = {
-    "platform/resource and platform/ui",
-};
-
 struct Include {
     std::string from;  // a source file, relative to the source tree
     std::string to;    // the header it names
@@ -162,8 +156,7 @@ std::set<std::string> modulesIncludingEachOther()
 
 TEST(Layering, NoTwoModulesIncludeEachOther)
 {
-    // A pair split since stays split: it leaves the list.
-    EXPECT_EQ(modulesIncludingEachOther(), kPairsToSplit);
+    EXPECT_EQ(modulesIncludingEachOther(), std::set<std::string>{});
 }
 
 TEST(Layering, TheRuleCatchesWhatItForbids)
