@@ -226,7 +226,7 @@ struct RuntimeText {
 TEST_F(PanelLayout, TextsShownAtRunTimeFitInEveryLanguage)
 {
     const RuntimeText cases[] = {
-        {21, 7, true, false, {125}},                        // leak rate specification
+        {21, 7, true, false, {125}},                        // leak rate spec label
         {17, 125, false, false, {358, 359, 360}},           // applied pressure, velocity, altitude
         {20, 9, true, false, {354, 355}},                   // leak result: altitude, velocity
         {20, 9, true, true, {236}},                         // leak result: pressure
