@@ -584,13 +584,6 @@ void printedOp(const QJsonObject&, QJsonObject& reply) {
     reply["printed"] = printed;
 }
 
-void runOp(const QJsonObject& request, QJsonObject&) {
-    const double seconds = numberField(request, "seconds");
-    if (seconds < 0) {
-        throw Refusal{"bad value: \"seconds\" must not be negative"};
-    }
-    events::delayServing(seconds);
-}
 
 QJsonObject portOf(int com) {
     const serial::Settings* settings = serial::settings(com);
@@ -601,6 +594,16 @@ QJsonObject portOf(int com) {
         {"timeout", serial::timeout(com)},
     };
 }
+
+double runSeconds(const QJsonObject& request) {
+    const double seconds = numberField(request, "seconds");
+    if (seconds < 0) {
+        throw Refusal{"bad value: \"seconds\" must not be negative"};
+    }
+    return seconds;
+}
+
+void runOp(const QJsonObject& request, QJsonObject&) { events::delayServing(runSeconds(request)); }
 
 void stateOp(const QJsonObject&, QJsonObject& reply) {
     const ProgramState s = stateProvider() ? stateProvider()() : ProgramState{};
@@ -655,6 +658,13 @@ QJsonObject carryOut(const QJsonObject& request) {
 
 QJsonObject refusalReply(const Refusal& refusal) { return {{"ok", false}, {"error", text(refusal.message)}}; }
 
+QJsonObject withId(QJsonObject reply, const QJsonObject& request) {
+    if (const QJsonValue id = request.value(QLatin1String("id")); !id.isUndefined()) {
+        reply["id"] = id;
+    }
+    return reply;
+}
+
 // The reply to a request that has been read, with the request's id.
 QJsonObject replyTo(const QJsonObject& request) {
     QJsonObject reply;
@@ -663,10 +673,7 @@ QJsonObject replyTo(const QJsonObject& request) {
     } catch (const Refusal& refusal) {
         reply = refusalReply(refusal);
     }
-    if (const QJsonValue id = request.value(QLatin1String("id")); !id.isUndefined()) {
-        reply["id"] = id;
-    }
-    return reply;
+    return withId(reply, request);
 }
 
 std::string lineOf(const QJsonObject& reply) { return QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(); }
@@ -695,6 +702,49 @@ void sendReply(const QPointer<QLocalSocket>& socket, const QJsonObject& reply) {
 
 void serveClient();
 
+// `run` is no input: the loop runs on as it would for a person, and the
+// reply comes once the time is up.
+void replyAfterRunning(const QPointer<QLocalSocket>& socket, const QJsonObject& request) {
+    double seconds = 0;
+    try {
+        seconds = runSeconds(request);
+    } catch (const Refusal& refusal) {
+        sendReply(socket, withId(refusalReply(refusal), request));
+        return;
+    }
+    QTimer::singleShot(static_cast<int>(std::ceil(seconds * 1000.0)), Qt::PreciseTimer, socket,
+                       [socket, request] { sendReply(socket, withId(QJsonObject{{"ok", true}}, request)); });
+}
+
+// The input a request stands for: a control's callback, a close box, a
+// menu item, a timer's tick, or a value set as a person sets it.
+events::Input inputOf(const QJsonObject& request) {
+    static const std::map<QString, events::InputKind> kinds = {
+        {"commit", events::InputKind::commit}, {"close", events::InputKind::close},
+        {"menu", events::InputKind::menu},     {"tick", events::InputKind::tick},
+        {"set", events::InputKind::value},
+    };
+    const auto kind = kinds.find(opOf(request));
+    if (kind == kinds.end()) {
+        return {};
+    }
+    const bool menu = kind->second == events::InputKind::menu;
+    return {kind->second, request.value(QLatin1String(menu ? "menubar" : "panel")).toInt(),
+            request.value(QLatin1String(menu ? "item" : "control")).toInt()};
+}
+
+// The request aimed at the input's target, which differs when the panel
+// it was made on has been replaced.
+QJsonObject aimedAt(QJsonObject request, const events::Input& target) {
+    if (target == inputOf(request)) {
+        return request;
+    }
+    const bool menu = target.kind == events::InputKind::menu;
+    request[QLatin1String(menu ? "menubar" : "panel")] = target.panel;
+    request[QLatin1String(menu ? "item" : "control")] = target.control;
+    return request;
+}
+
 // Lines that come (or wait unread) while an action runs are served inside
 // it, whenever it pumps events.
 void serveLinesDuringAction() {
@@ -722,9 +772,13 @@ void serveClient() {
             sendReply(socket, replyTo(request));
             continue;
         }
-        events::deliverInput([socket, request] {
+        if (opOf(request) == QLatin1String("run")) {
+            replyAfterRunning(socket, request);
+            continue;
+        }
+        events::deliverInput(inputOf(request), [socket, request](const events::Input& target) {
             serveLinesDuringAction();
-            sendReply(socket, replyTo(request));
+            sendReply(socket, replyTo(aimedAt(request, target)));
         });
     }
 }

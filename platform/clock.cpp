@@ -17,6 +17,7 @@ struct State {
     double virtualNow = 0;
     std::function<void(double)> hook;
     Waiter waiter;
+    std::function<bool()> giveUp;
     std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
 };
 
@@ -59,10 +60,14 @@ void sleep(double seconds) {
     }
     // A waiter may hand back early, when its loop is told to end.
     const double deadline = now() + seconds;
-    while (now() < deadline) {
+    while (now() < deadline && !givingUp()) {
         waitUntil(deadline);
     }
 }
+
+void setGiveUp(std::function<bool()> giveUp) { state().giveUp = std::move(giveUp); }
+
+bool givingUp() { return state().giveUp && state().giveUp(); }
 
 void setWaiter(Waiter waiter) { state().waiter = std::move(waiter); }
 

@@ -24,6 +24,11 @@ void setWaiter(Waiter waiter);
 // is ready; on the test clock it moves on to the deadline.
 void waitUntil(double deadline, int fd = -1);
 
+// Set by the event loop: true while every wait should give up at once (a
+// sleep ends, a read times out), because the program is about to quit.
+void setGiveUp(std::function<bool()> giveUp);
+bool givingUp();
+
 // Switches to the virtual clock (tests); `advance` moves it forward.
 void useTestClock();
 void useRealClock();

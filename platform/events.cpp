@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -76,33 +78,17 @@ private:
         }
     }
 
-    // A tick whose callback pumps events must not start the same callback
-    // again inside itself; one that falls inside an exchange waits for its
-    // end.
+    // A tick waits while a callback runs; a late timer gets one tick, not
+    // one for each interval missed.
     void fire(int panel, int control) {
         const Key key{panel, control};
-        if (firing_.contains(key)) {
+        if (!waiting_.insert(key).second) {
             return;
         }
-        if (inputHeld()) {
-            holdTick(key);
-            return;
-        }
-        firing_.insert(key);
-        ui::tick(panel, control);
-        firing_.erase(key);
-    }
-
-    // A blocked loop would give a late timer one tick, not one for each
-    // interval missed.
-    void holdTick(const Key& key) {
-        if (!heldTicks_.insert(key).second) {
-            return;
-        }
-        deliverInput([this, key] {
-            heldTicks_.erase(key);
-            if (ui::controlExists(key.first, key.second)) {
-                fire(key.first, key.second);
+        deliverInput(Input{InputKind::tick, panel, control}, [this, key](const Input& target) {
+            waiting_.erase(key);
+            if (ui::controlExists(target.panel, target.control)) {
+                ui::tick(target.panel, target.control);
             }
         });
     }
@@ -110,15 +96,36 @@ private:
     // Owned here: a program that ends with panels still loaded frees them
     // with the driver.
     std::map<Key, std::unique_ptr<QTimer>> timers_;
-    std::set<Key> firing_;
-    std::set<Key> heldTicks_;
+    std::set<Key> waiting_;
 };
 
-// Input that waits for the end of an exchange.
-struct HeldInput {
+// Input that waits, in the order it came; `number` tells a release which
+// input was there when it began.
+struct Waiting {
+    long number = 0;
+    Input input;
+    Role role = Role::none;
+    std::function<void(const Input&)> action;
+};
+
+// A callback's wait for a person and the depth of callbacks it runs at.
+struct Wait {
+    std::function<bool(const Input&)> own;
+    int depth = 0;
+};
+
+struct Dispatch {
     int holds = 0;
-    std::deque<std::function<void()>> waiting;
+    int depth = 0;  // callbacks running, one inside the other's wait
+    std::vector<Wait> waits;
+    std::deque<Waiting> waiting;
+    long nextNumber = 0;
     bool releasePosted = false;
+    int quitPresses = 0;
+    int connectPresses = 0;
+    std::function<Role(const Input&)> roleOf;
+    std::function<Input(Role)> inputOf;
+    std::vector<QEventLoop*> servingLoops;  // waits a QUIT press cuts short
 };
 
 struct Loop {
@@ -131,7 +138,7 @@ struct Loop {
     std::function<void()> viewFactory;
     std::function<void(bool)> busyHook;
     TimerDriver timers;
-    HeldInput held;
+    Dispatch input;
 };
 
 Loop& loop() {
@@ -151,37 +158,130 @@ void startTimerDriver() {
     }
 }
 
-// Delivers the waiting input in order for as long as nothing holds it; an
-// action that pumps events lets the next one run inside it, as a person's
-// next click would.
+bool quits(Role role) { return role == Role::quit || role == Role::close; }
+
+// Whether `input` may run here and now: outside every callback, or as the
+// own input of the wait of the callback running, and never inside an
+// exchange. A value is no callback.
+bool runsNow(const Input& input, Role role) {
+    const Dispatch& d = loop().input;
+    if (d.holds > 0) {
+        return false;
+    }
+    if (d.depth == 0 || input.kind == InputKind::value) {
+        return true;
+    }
+    if (quits(role) || d.waits.empty()) {
+        return false;
+    }
+    const Wait& wait = d.waits.back();
+    return wait.depth == d.depth && wait.own(input);
+}
+
+bool targetExists(const Input& input) {
+    switch (input.kind) {
+    case InputKind::commit:
+    case InputKind::tick:
+    case InputKind::value: return ui::controlExists(input.panel, input.control);
+    case InputKind::close: return ui::panelExists(input.panel);
+    case InputKind::menu: return ui::menuBarExists(input.panel);
+    case InputKind::other: return true;
+    }
+    return true;
+}
+
+// A press on a panel that has gone in the meantime goes to the control of
+// the same role, where the program has one.
+Input targetOf(const Input& input, Role role) {
+    const Dispatch& d = loop().input;
+    if (role == Role::none || targetExists(input) || !d.inputOf) {
+        return input;
+    }
+    return d.inputOf(role);
+}
+
+void forget(Role role) {
+    Dispatch& d = loop().input;
+    if (quits(role)) {
+        --d.quitPresses;
+    } else if (role == Role::connect) {
+        --d.connectPresses;
+    }
+}
+
+void postRelease();
+
+// Runs one input; a callback counts as running until it returns.
+void run(Waiting entry) {
+    forget(entry.role);
+    const Input target = targetOf(entry.input, entry.role);
+    if (entry.input.kind == InputKind::value) {
+        entry.action(target);
+        return;
+    }
+    struct Running {
+        Running() { ++loop().input.depth; }
+        ~Running() {
+            --loop().input.depth;
+            postRelease();
+        }
+    } running;
+    entry.action(target);
+}
+
+// Runs, in order, the input that waited when the release began and may run
+// now; what comes meanwhile waits for the next release, so two timers never
+// hold each other off.
 void release() {
-    HeldInput& held = loop().held;
-    held.releasePosted = false;
-    while (held.holds == 0 && !held.waiting.empty()) {
-        const std::function<void()> action = std::move(held.waiting.front());
-        held.waiting.pop_front();
-        action();
+    Dispatch& d = loop().input;
+    d.releasePosted = false;
+    const long before = d.nextNumber;
+    for (;;) {
+        const auto next = std::find_if(d.waiting.begin(), d.waiting.end(), [before](const Waiting& w) {
+            return w.number < before && runsNow(w.input, w.role);
+        });
+        if (next == d.waiting.end()) {
+            return;
+        }
+        Waiting entry = std::move(*next);
+        d.waiting.erase(next);
+        run(std::move(entry));
     }
 }
 
 void postRelease() {
-    HeldInput& held = loop().held;
-    if (held.waiting.empty() || held.releasePosted || loop().app == nullptr) {
+    Dispatch& d = loop().input;
+    if (d.waiting.empty() || d.releasePosted || loop().app == nullptr) {
         return;
     }
-    held.releasePosted = true;
+    d.releasePosted = true;
     QTimer::singleShot(0, loop().app, release);
 }
 
-QEventLoop::ProcessEventsFlags servedNow() {
-    return inputHeld() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+bool runnableWaits() {
+    const Dispatch& d = loop().input;
+    return std::any_of(d.waiting.begin(), d.waiting.end(),
+                       [](const Waiting& w) { return runsNow(w.input, w.role); });
+}
+
+// QUIT pressed: the waits that serve events end now.
+void noteRole(Role role) {
+    Dispatch& d = loop().input;
+    if (quits(role)) {
+        ++d.quitPresses;
+        for (QEventLoop* serving : d.servingLoops) {
+            serving->quit();
+        }
+    } else if (role == Role::connect) {
+        ++d.connectPresses;
+    }
 }
 
 // Serves events with `flags` until the deadline, or until `fd` (when 0 or
 // more) has input.
-void serveUntil(double deadline, int fd, QEventLoop::ProcessEventsFlags flags) {
+void serveUntil(double deadline, int fd) {
     const double left = deadline - clk::now();
-    if (left <= 0) {
+    if (left <= 0 || quitPressed()) {
         return;
     }
     QEventLoop wait;
@@ -195,19 +295,24 @@ void serveUntil(double deadline, int fd, QEventLoop::ProcessEventsFlags flags) {
         input.emplace(static_cast<qintptr>(fd), QSocketNotifier::Read);
         QObject::connect(&*input, &QSocketNotifier::activated, &wait, &QEventLoop::quit);
     }
-    wait.exec(flags);
+    std::vector<QEventLoop*>& serving = loop().input.servingLoops;
+    serving.push_back(&wait);
+    wait.exec();
+    serving.pop_back();
 }
 
 // The clock's waiter: a delay or a serial read of the program is part of an
-// exchange, so it holds a person's input while it serves the rest. A loop
-// that is ending, or another thread, cannot serve: the wait then blocks.
+// exchange, so it holds input while it serves the rest (a person's input
+// reaches the program, which keeps it for later, and QUIT ends the wait). A
+// loop that is ending, or another thread, cannot serve: the wait then
+// blocks.
 bool waitServing(double deadline, int fd) {
     const Loop& l = loop();
     if (l.app == nullptr || l.quitting || QThread::currentThread() != l.app->thread()) {
         return false;
     }
     InputHold hold;
-    serveUntil(deadline, fd, QEventLoop::ExcludeUserInputEvents);
+    serveUntil(deadline, fd);
     return true;
 }
 
@@ -229,6 +334,7 @@ void init(int& argc, char** argv, bool headless) {
     }
     startTimerDriver();
     clk::setWaiter(waitServing);
+    clk::setGiveUp(quitPressed);
     if (!l.headless && l.viewFactory) {
         l.viewFactory();
     }
@@ -266,11 +372,9 @@ bool running() { return loop().running; }
 bool quitting() { return loop().quitting; }
 
 void processEvents() {
-    if (!inputHeld()) {
-        release();
-    }
+    release();
     if (loop().app != nullptr) {
-        QCoreApplication::processEvents(servedNow());
+        QCoreApplication::processEvents();
     }
 }
 
@@ -284,32 +388,64 @@ void delayServing(double seconds) {
         return;
     }
     const double deadline = clk::now() + seconds;
-    while (clk::now() < deadline && !l.quitting) {
-        serveUntil(deadline, -1, servedNow());
+    while (clk::now() < deadline && !l.quitting && !quitPressed()) {
+        serveUntil(deadline, -1);
     }
 }
 
-InputHold::InputHold() { ++loop().held.holds; }
+void setRoles(std::function<Role(const Input&)> roleOf, std::function<Input(Role)> inputOf) {
+    Dispatch& d = loop().input;
+    d.roleOf = std::move(roleOf);
+    d.inputOf = std::move(inputOf);
+}
+
+InputHold::InputHold() { ++loop().input.holds; }
 
 InputHold::~InputHold() {
-    if (--loop().held.holds == 0) {
+    if (--loop().input.holds == 0) {
         postRelease();
     }
 }
 
-bool inputHeld() { return loop().held.holds > 0; }
+bool inputHeld() { return loop().input.holds > 0; }
 
-void deliverInput(std::function<void()> action) {
-    HeldInput& held = loop().held;
-    if (held.holds == 0 && held.waiting.empty()) {
-        action();
+// QUIT and close wait before all else: what came before them would only
+// give up.
+void deliverInput(const Input& input, std::function<void(const Input& target)> action) {
+    Dispatch& d = loop().input;
+    const Role role = d.roleOf ? d.roleOf(input) : Role::none;
+    Waiting entry{d.nextNumber++, input, role, std::move(action)};
+    noteRole(role);
+    if (runsNow(input, role) && !runnableWaits()) {
+        run(std::move(entry));
         return;
     }
-    held.waiting.push_back(std::move(action));
-    if (held.holds == 0) {
-        postRelease();
+    if (quits(role)) {
+        d.waiting.push_front(std::move(entry));
+    } else {
+        d.waiting.push_back(std::move(entry));
     }
+    postRelease();
 }
+
+void deliverInput(std::function<void()> action) {
+    deliverInput(Input{}, [action = std::move(action)](const Input&) { action(); });
+}
+
+OwnInput::OwnInput(std::function<bool(const Input&)> own) {
+    Dispatch& d = loop().input;
+    d.waits.push_back(Wait{std::move(own), d.depth});
+    postRelease();
+}
+
+OwnInput::~OwnInput() { loop().input.waits.pop_back(); }
+
+bool waitEnding() {
+    const Dispatch& d = loop().input;
+    return d.quitPresses > 0 || d.connectPresses > 0 || loop().quitting;
+}
+
+bool quitPressed() { return loop().input.quitPresses > 0; }
 
 void beep() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {

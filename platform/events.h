@@ -29,11 +29,34 @@ void processEvents();
 // Waits `seconds` through the clock while serving events.
 void delayServing(double seconds);
 
-// An exchange on the serial line holds a person's input for as long as it
-// runs. Its waits still serve events (painting, the DDE server, the
-// automation channel's read-only requests), but a person's input, timer
-// ticks and the channel's other requests wait, and are delivered in their
-// order once the last hold has ended: no exchange runs inside another.
+// One callback at a time. A person's action (a commit, a panel's close box,
+// a menu item) and a timer tick each run as a callback; while one runs, the
+// next waits and runs once it has ended, in the order it came. The only
+// input that runs inside a callback is what the callback's own wait for a
+// person declares (`OwnInput`). A value a person types or chooses is no
+// callback: it reaches the model whenever no exchange runs.
+enum class InputKind { commit, close, menu, tick, value, other };
+
+// What an input is aimed at: a panel and control, or for a menu item its
+// menu bar (as `panel`) and item (as `control`).
+struct Input {
+    InputKind kind = InputKind::other;
+    int panel = 0;
+    int control = 0;
+    bool operator==(const Input&) const = default;
+};
+
+// The inputs the program gives a meaning across panels. QUIT and the main
+// panel's close box end every wait and make reads and delays give up at
+// once; Connect ends the waits for a person. A press of one of them whose
+// panel has been replaced by the time it runs goes to the control of the
+// same role on the program's current panel.
+enum class Role { none, quit, close, connect };
+void setRoles(std::function<Role(const Input&)> roleOf, std::function<Input(Role)> inputOf);
+
+// An exchange on the serial line holds all input for as long as it runs,
+// also the controls of a wait it runs inside. Its waits still serve events
+// (painting, the DDE server, the automation channel's read-only requests).
 class InputHold {
 public:
     InputHold();
@@ -43,10 +66,29 @@ public:
 };
 bool inputHeld();
 
-// Delivers input that may start callbacks: runs `action` now, or, while
-// input is held or earlier input still waits, from the event loop once the
-// hold has ended.
+// Runs `action` with the input's target now, or once what runs before it
+// has ended.
+void deliverInput(const Input& input, std::function<void(const Input& target)> action);
+// Input with no target (a callback none of the waits takes).
 void deliverInput(std::function<void()> action);
+
+// Declared by a callback while it serves events waiting for a person: the
+// input `own` accepts (its Abort, its panel's OK) runs inside it, when no
+// exchange holds input.
+class OwnInput {
+public:
+    explicit OwnInput(std::function<bool(const Input&)> own);
+    ~OwnInput();
+    OwnInput(const OwnInput&) = delete;
+    OwnInput& operator=(const OwnInput&) = delete;
+};
+
+// A press that ends the waits for a person waits (QUIT, close, Connect),
+// or the program is quitting: the wait gives up, as its Abort does.
+bool waitEnding();
+// QUIT or the close box has been pressed and has not run yet: reads,
+// delays and popups give up at once, so that it runs soon.
+bool quitPressed();
 
 // Sounds the system bell; silent without a display.
 void beep();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/clock.h"
+
 namespace popups {
 
 namespace {
@@ -47,7 +49,9 @@ Request make(Kind kind, const std::string& title, const std::string& text) {
 
 Answer ask(const Request& request) {
     const auto answerer = state().answerer;  // an answer may install another answerer
-    const Answer answer = fitted(request, answerer ? answerer->answer(request) : defaultAnswer(request));
+    // Nobody is asked once the program is about to quit.
+    const bool asked = answerer && !clk::givingUp();
+    const Answer answer = fitted(request, asked ? answerer->answer(request) : defaultAnswer(request));
     auto& shown = state().shown;
     if (shown.size() == kMaxShown) {
         shown.erase(shown.begin());

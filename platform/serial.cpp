@@ -316,7 +316,7 @@ Wait awaitInput(Port& port, double deadline)
         if (!port.pending.empty()) {
             return Wait::ready;
         }
-        if (clk::now() >= deadline) {
+        if (clk::now() >= deadline || clk::givingUp()) {
             return Wait::timedOut;
         }
         if (port.transport) {

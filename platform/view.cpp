@@ -51,6 +51,13 @@ const QColor kPanelFace(0xD4, 0xD0, 0xC8);
 
 QString unicode(std::string_view bytes) { return cp1252::toUnicode(bytes); }
 
+// What a person does runs as a callback of its own, once the callback that
+// runs has ended (or inside it, where its wait takes it).
+void commitByPerson(int panel, int control) {
+    events::deliverInput({events::InputKind::commit, panel, control},
+                         [](const events::Input& target) { ui::commit(target.panel, target.control); });
+}
+
 QColor colour(ui::Colour rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
 
 // Captions of buttons, check boxes and menu items: '&' is a plain character.
@@ -86,13 +93,13 @@ public:
     void detach() { detached_ = true; }
 
 protected:
-    // The close box is not input Qt holds back during an exchange.
+    // The close box is a person's input like a click.
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (!detached_) {
-            events::deliverInput([panel = panel_] {
-                if (ui::panelExists(panel)) {
-                    ui::close(panel);
+            events::deliverInput({events::InputKind::close, panel_}, [](const events::Input& target) {
+                if (ui::panelExists(target.panel)) {
+                    ui::close(target.panel);
                 }
             });
         }
@@ -224,7 +231,7 @@ public:
         connect(w_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
             if (live()) {
                 ui::setValue(panel_, control_, value);
-                ui::commit(panel_, control_);
+                commitByPerson(panel_, control_);
             }
         });
     }
@@ -266,7 +273,7 @@ public:
         });
         connect(w_, &QLineEdit::returnPressed, this, [this] {
             if (live() && !w_->isReadOnly()) {
-                ui::commit(panel_, control_);
+                commitByPerson(panel_, control_);
             }
         });
     }
@@ -422,7 +429,7 @@ public:
         connect(w_, &QComboBox::activated, this, [this](int index) {
             if (live()) {
                 ui::setRingIndex(panel_, control_, index);
-                ui::commit(panel_, control_);
+                commitByPerson(panel_, control_);
             }
         });
     }
@@ -453,7 +460,7 @@ public:
         connect(w_, &QCheckBox::clicked, this, [this](bool checked) {
             if (live()) {
                 ui::setValue(panel_, control_, checked ? 1 : 0);
-                ui::commit(panel_, control_);
+                commitByPerson(panel_, control_);
             }
         });
     }
@@ -475,7 +482,7 @@ public:
         w_->setAutoDefault(false);
         connect(w_, &QPushButton::clicked, this, [this] {
             if (live()) {
-                ui::commit(panel_, control_);
+                commitByPerson(panel_, control_);
             }
         });
     }
@@ -673,7 +680,7 @@ public:
         connect(w_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent*) {
             const int released = std::exchange(dragging_, 0);
             if (released != 0 && live()) {
-                ui::commit(panel_, control_);
+                commitByPerson(panel_, control_);
             }
         });
         // Nothing is drawn on the overlay: one paint buffer serves.
@@ -700,7 +707,7 @@ protected:
             return false;
         }
         ui::stepCursor(panel_, control_, activeCursor_, key == Qt::Key_Right ? 1 : -1);
-        ui::commit(panel_, control_);
+        commitByPerson(panel_, control_);
         return true;
     }
 
@@ -1186,14 +1193,17 @@ private:
     }
 
     void chooseMenuItem(int menuBar, int item) {
-        if (!ui::menuBarExists(menuBar)) {
-            return;
-        }
-        ui::selectMenu(menuBar, item);
         // Qt flips a checkable item by itself; the program decides.
-        if (ui::menuBarExists(menuBar)) {
-            refreshMenuBar(menuBar);
-        }
+        refreshMenuBar(menuBar);
+        events::deliverInput({events::InputKind::menu, menuBar, item}, [this](const events::Input& target) {
+            if (!ui::menuBarExists(target.panel)) {
+                return;
+            }
+            ui::selectMenu(target.panel, target.control);
+            if (ui::menuBarExists(target.panel)) {
+                refreshMenuBar(target.panel);
+            }
+        });
     }
 
     void refreshMenuBar(int menuBar) {

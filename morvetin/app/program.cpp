@@ -28,6 +28,50 @@
 #include "morvetin/shell/modem_panel.h"
 #include "morvetin/shell/rs232_panel.h"
 #include "platform/events.h"
+#include "platform/ui.h"
+
+namespace {
+
+// QUIT, Connect and the close box of the main panel, known by their
+// callbacks: each family's panel has them under its own numbers.
+constexpr char kQuitCallback[] = "Quit_Pressed";
+constexpr char kConnectCallback[] = "RX3_Connection";
+
+events::Role roleOf(const events::Input& input)
+{
+    if (input.panel != mainPanel || !ui::panelExists(mainPanel)) {
+        return events::Role::none;
+    }
+    if (input.kind == events::InputKind::close) {
+        return events::Role::close;
+    }
+    if (input.kind != events::InputKind::commit || !ui::controlExists(mainPanel, input.control)) {
+        return events::Role::none;
+    }
+    const std::string callback = ui::callbackName(mainPanel, input.control);
+    if (callback == kQuitCallback) {
+        return events::Role::quit;
+    }
+    return callback == kConnectCallback ? events::Role::connect : events::Role::none;
+}
+
+// The main panel's input of `role`; with no such control, a commit of
+// control 0, which does nothing.
+events::Input inputOf(events::Role role)
+{
+    if (role == events::Role::close) {
+        return {events::InputKind::close, mainPanel};
+    }
+    const char* callback = role == events::Role::quit ? kQuitCallback : kConnectCallback;
+    for (const int control : ui::controlIds(mainPanel)) {
+        if (ui::callbackName(mainPanel, control) == callback) {
+            return {events::InputKind::commit, mainPanel, control};
+        }
+    }
+    return {events::InputKind::commit, mainPanel, 0};
+}
+
+}  // namespace
 
 void registerProgramCallbacks()
 {
@@ -50,6 +94,7 @@ void registerProgramCallbacks()
     registerMonitorCallbacks();
     registerExportCallbacks();
     setBeepHook(events::beep);
+    events::setRoles(roleOf, inputOf);
 }
 
 automation::ProgramState programState()

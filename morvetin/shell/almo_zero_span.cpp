@@ -13,6 +13,7 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/shell/config_shared.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/zero_span_shared.h"
 #include "platform/clock.h"
@@ -292,7 +293,7 @@ int almoSpan()
 {
     if (!sendPoint(static_cast<char>('2' + g_almoaddpoint), inMbar(g_normspanValue))) {
         check_g_abortzerospan();
-        ui::resumeTimers();
+        resumeTimersWhenOnline();
         return 1;
     }
     pumpAdjustmentEvents();
@@ -303,7 +304,7 @@ int almoSpan()
         writeAlmoCalibrationDate();
     }
     doingzerospan = 0;
-    ui::resumeTimers();
+    resumeTimersWhenOnline();
     g_almoCalMode = 0;
     events::setBusy(false);
     return 0;
@@ -329,7 +330,7 @@ void resetAlmoZero(int, int, int)
     queryAlmo("RE");
     if (popups::confirm(msgs[kResetZeroTitle], msgs[kResetZeroWarning]) == 0) {
         popups::message(msgs[kResetZeroTitle], msgs[kAborted]);
-        ui::resumeTimers();
+        resumeTimersWhenOnline();
         return;
     }
     events::setBusy(true);
@@ -342,7 +343,7 @@ void resetAlmoZero(int, int, int)
         popups::message(msgs[kResetZeroTitle], msgs[kFailed]);
     }
     events::setBusy(false);
-    ui::resumeTimers();
+    resumeTimersWhenOnline();
 }
 
 std::string almoCalibrationDate(const std::tm& date)

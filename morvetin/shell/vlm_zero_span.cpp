@@ -15,6 +15,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/almo_zero_span.h"
+#include "morvetin/shell/config_shared.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/zero_span_shared.h"
 #include "platform/clock.h"
@@ -108,7 +109,7 @@ int vlmZeroStep()
     showOnDisplay("reg_val:  0000abc\nPlease wait ");
     pumpAdjustmentEvents();
     const int result = dozero();
-    ui::resumeTimers();
+    resumeTimersWhenOnline();
     doingzerospan = 0;
     events::setBusy(false);
     return result;
@@ -192,7 +193,7 @@ int vlmSendSpan()
         popups::message("Span", msgs[kFailed]);
     }
     doingzerospan = 0;
-    ui::resumeTimers();
+    resumeTimersWhenOnline();
     return 0;
 }
 
@@ -206,13 +207,20 @@ const char* zeroResetAnswer(char result)
     }
 }
 
+bool ownPollInput(const events::Input& input)
+{
+    return input.kind == events::InputKind::commit && input.panel == mainPanel && input.control == kPollAbortButton;
+}
+
 // Polls until the instrument reports the end of the step, the person
-// aborts (the Abort button) or the polling limit is reached.
+// aborts (the Abort button) or the polling limit is reached. Going offline,
+// a Connect or QUIT pressed, or the program quitting abort it too.
 char pollCalibrationStatus()
 {
     const double giveUpAt = clk::now() + kPollingLimit;
+    const events::OwnInput own(ownPollInput);
     for (;;) {
-        if (g_abortzerospan == 1) {
+        if (g_abortzerospan == 1 || adjustmentEnding()) {
             return kAbortedStatus;
         }
         ui::suspendTimers();

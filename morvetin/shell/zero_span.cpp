@@ -13,6 +13,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/almo_zero_span.h"
+#include "morvetin/shell/config_shared.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/vlm_zero_span.h"
 #include "platform/clock.h"
@@ -106,7 +107,7 @@ bool queryCalibrationMode() { return queryAlmo("PP"); }
 int refuseCalibrationMode(const char* title, const char* text)
 {
     popups::message(title, text);
-    ui::resumeTimers();
+    resumeTimersWhenOnline();
     events::setBusy(false);
     return 1;
 }
@@ -131,16 +132,25 @@ int enterAlmoCalibrationMode()
     return 0;
 }
 
+// The point panel's OK and Abort, and the absolute zero's, run inside the
+// wait for the point.
+bool ownStepInput(const events::Input& input)
+{
+    return (almoPointPO == 1 && input.panel == almoPointP) || (absZeroPOpen == 1 && input.panel == absZeroP);
+}
+
 // Opens a step's panel and serves events until its point is sent or the
-// user aborts (quitting the program aborts too); false after an abort,
-// which has closed the sequence.
+// user aborts; false after an abort, which has closed the sequence. Going
+// offline, a Connect or QUIT pressed, or the program quitting abort it too.
 bool runAlmoStep(const std::function<void()>& openPanel)
 {
     openPanel();
     g_almoPointDone = 0;
+    const events::OwnInput own(ownStepInput);
     while (g_almoPointDone != 1 && g_abortzerospan != 1) {
         pumpAdjustmentEvents();
-        if (events::quitting()) {
+        if (adjustmentEnding()) {
+            closeAlmoPointPanel();
             g_abortzerospan = 1;
         }
     }
@@ -178,7 +188,7 @@ int finishAlmoSequence()
     clk::sleep(kAcceptWait);
     const bool accepted = queryAlmo("RE") && g_ALMO_error_code == 0;
     popups::message("Calibration Mode Set Span", accepted ? "Done" : "Failed ");
-    ui::resumeTimers();
+    resumeTimersWhenOnline();
     if (accepted) {
         writeAlmoCalibrationDate();
     }
@@ -196,7 +206,7 @@ int runAlmoSequence()
                                              {"2 Points", "3 Points"}, 1) == 2;
     for (const auto& step : almoSteps(threePoints)) {
         if (!runAlmoStep(step)) {
-            ui::resumeTimers();
+            resumeTimersWhenOnline();
             return 1;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "morvetin/model/link_state.h"
 #include "platform/events.h"
 
 namespace {
@@ -21,6 +22,8 @@ void pumpAdjustmentEvents()
         events::delayServing(kPumpStep);
     }
 }
+
+bool adjustmentEnding() { return events::waitEnding() || unitOnline == 0; }
 
 std::tm today()
 {

@@ -80,5 +80,8 @@ inline auto& g_almovacValue = zeroSpanState.g_almovacValue;
 // the event loop's back).
 void setAdjustmentPump(std::function<void()> pump);
 void pumpAdjustmentEvents();
+// A wait of an adjustment gives up, as its Abort does, once the instrument
+// is offline or a press that ends waits (QUIT, Connect) has come.
+bool adjustmentEnding();
 // The PC's date today.
 std::tm today();

@@ -45,6 +45,7 @@ protected:
         EXPECT_TRUE(ui::violations().empty());
         ui::reset();
         ui::setStrict(false);
+        events::setRoles(nullptr, nullptr);
         clk::useRealClock();
     }
 
@@ -140,6 +141,115 @@ TEST_F(Events, ADelayOfTheProgramHoldsInputAndACallbackWaitingForAButtonTakesIt)
         events::delayServing(0.01);
     }
     EXPECT_TRUE(clicked);
+}
+
+// ---- one callback at a time ----
+
+using events::Input;
+using events::InputKind;
+
+// Delivers a person's commit aimed at `panel` and `control` that records
+// `name` when it runs, then runs `then` as its callback's body.
+void press(std::vector<std::string>& ran, Input input, const std::string& name,
+           std::function<void()> then = {}) {
+    events::deliverInput(input, [&ran, name, then](const Input&) {
+        ran.push_back(name);
+        if (then) {
+            then();
+            ran.push_back(name + " ends");
+        }
+    });
+}
+
+// A callback waits for a person: its own button runs inside the wait (but
+// not inside an exchange of the wait, nor inside its own button's
+// callback); every other press and tick waits for the callback's end and
+// then runs in the order it came.
+TEST_F(Events, OnlyTheOwnInputOfAWaitRunsInsideItAndTheRestRunsAfterItInOrder) {
+    clk::useTestClock();
+    constexpr int kOwnPanel = 8;
+    const Input own{InputKind::commit, kOwnPanel, 3};
+    std::vector<std::string> ran;
+    press(ran, {InputKind::commit, 7, 1}, "adjust", [&] {
+        const events::OwnInput wait([](const Input& input) { return input.panel == kOwnPanel; });
+        press(ran, {InputKind::menu, 9, 4}, "menu");
+        press(ran, {InputKind::tick, 9, 2}, "tick");
+        {
+            const events::InputHold exchange;
+            press(ran, own, "ok in exchange");
+            events::processEvents();
+        }
+        events::processEvents();
+        press(ran, own, "ok", [&] {
+            press(ran, own, "ok again");
+            events::processEvents();
+        });
+        events::processEvents();
+    });
+    EXPECT_EQ(ran, (std::vector<std::string>{"adjust", "ok in exchange", "ok", "ok ends", "ok again", "adjust ends"}));
+    events::processEvents();
+    EXPECT_EQ(ran, (std::vector<std::string>{"adjust", "ok in exchange", "ok", "ok ends", "ok again", "adjust ends",
+                                             "menu", "tick"}));
+}
+
+// Input that comes while the waiting input runs waits for the next
+// release, so a callback that keeps delivering never holds the rest off.
+TEST_F(Events, AReleaseRunsWhatWaitedWhenItBeganAndNothingInsideAnother) {
+    std::vector<std::string> ran;
+    {
+        const events::InputHold exchange;
+        press(ran, {InputKind::tick, 1, 1}, "first tick", [&] {
+            press(ran, {InputKind::tick, 1, 1}, "second tick");
+            events::processEvents();
+        });
+        press(ran, {InputKind::tick, 1, 2}, "other timer");
+    }
+    events::processEvents();
+    events::processEvents();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first tick", "first tick ends", "other timer", "second tick"}));
+}
+
+// QUIT pressed inside a callback ends its waits at once and runs before
+// the input that came earlier; pressed on a panel that has been replaced,
+// it goes to the new panel's QUIT. Connect only ends waits for a person.
+TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOwn) {
+    constexpr int kQuit = 2;
+    int mainPanel = ui::loadPanel(0, 1);
+    events::setRoles(
+        [&](const Input& input) {
+            if (input.panel != mainPanel) {
+                return events::Role::none;
+            }
+            return input.control == kQuit ? events::Role::quit : events::Role::connect;
+        },
+        [&](events::Role role) { return Input{InputKind::commit, mainPanel, role == events::Role::quit ? kQuit : 5}; });
+
+    std::vector<std::string> ran;
+    Input quitTarget;
+    double waited = -1;
+    press(ran, {InputKind::commit, 50, 1}, "going online", [&] {
+        press(ran, {InputKind::menu, 9, 4}, "menu");
+        events::deliverInput({InputKind::commit, mainPanel, 5}, [&](const Input&) { ran.push_back("connect"); });
+        EXPECT_TRUE(events::waitEnding());
+        EXPECT_FALSE(events::quitPressed());
+        events::deliverInput({InputKind::commit, mainPanel, kQuit}, [&](const Input& target) {
+            quitTarget = target;
+            ran.push_back("quit");
+        });
+        EXPECT_TRUE(events::quitPressed());
+        EXPECT_TRUE(clk::givingUp());
+        const auto start = std::chrono::steady_clock::now();
+        events::delayServing(5);
+        waited = secondsSince(start);
+        ui::discardPanel(mainPanel);
+        mainPanel = ui::loadPanel(0, 1);
+    });
+    events::processEvents();
+    EXPECT_LT(waited, 1.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"going online", "going online ends", "quit", "menu", "connect"}));
+    EXPECT_EQ(quitTarget, (Input{InputKind::commit, mainPanel, kQuit}));
+    EXPECT_FALSE(events::quitPressed());
+    EXPECT_FALSE(events::waitEnding());
 }
 
 // COM3 on a pseudo-terminal whose master side the test holds.
