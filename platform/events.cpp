@@ -161,8 +161,8 @@ void startTimerDriver() {
 bool quits(Role role) { return role == Role::quit || role == Role::close; }
 
 // Whether `input` may run here and now: outside every callback, or as the
-// own input of the wait of the callback running, and never inside an
-// exchange. A value is no callback.
+// own input of the wait of the callback running while that wait is not
+// ending, and never inside an exchange. A value is no callback.
 bool runsNow(const Input& input, Role role) {
     const Dispatch& d = loop().input;
     if (d.holds > 0) {
@@ -171,7 +171,7 @@ bool runsNow(const Input& input, Role role) {
     if (d.depth == 0 || input.kind == InputKind::value) {
         return true;
     }
-    if (quits(role) || d.waits.empty()) {
+    if (quits(role) || d.waits.empty() || waitEnding()) {
         return false;
     }
     const Wait& wait = d.waits.back();

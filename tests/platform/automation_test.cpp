@@ -443,7 +443,8 @@ TEST_F(Automation, RepliesCarryTheRequestsIdWhateverItIs) {
 }
 
 // The callback of "Go" waits, serving events, for a person to press the
-// check box; the channel serves the requests that follow inside it.
+// check box, the input its wait takes; the channel serves the requests that
+// follow inside it.
 TEST_F(Automation, ACallbackWaitingForAButtonIsAnsweredByTheNextRequests) {
     Client client(socketPath());
     ASSERT_TRUE(client.connected());
@@ -453,6 +454,7 @@ TEST_F(Automation, ACallbackWaitingForAButtonIsAnsweredByTheNextRequests) {
             return;
         }
         const auto pressed = [&] { return commits.back().control == 7; };
+        const events::OwnInput button([&](const events::Input& input) { return input.control == 7; });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!pressed() && std::chrono::steady_clock::now() < deadline) {
             events::delayServing(0.01);

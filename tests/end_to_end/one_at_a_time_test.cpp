@@ -1,0 +1,122 @@
+// Presses during a running callback: QUIT and the close box end it and the
+// program at once, also when going online replaces the panel they were
+// pressed on; a Disconnect pressed while an adjustment waits for its point
+// ends the adjustment before anything more of it is sent.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "end_to_end/driver.h"
+#include "end_to_end/simulator.h"
+
+namespace {
+
+using e2e::Driver;
+using e2e::Simulator;
+
+constexpr int kConnectButton = 60;
+constexpr int kQuitButton = 14;  // on the first main panel
+constexpr double kConnectSeconds = 60.0;
+constexpr double kQuitSeconds = 10.0;
+constexpr auto kIntoGoingOnline = std::chrono::milliseconds(700);
+
+QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds = Driver::kReplySeconds)
+{
+    const QJsonObject reply = driver.request(request, seconds);
+    EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+    return reply;
+}
+
+int firstPanel(Driver& driver)
+{
+    const QJsonArray panels = ok(driver, {{"op", "panels"}})["panels"].toArray();
+    return panels.isEmpty() ? 0 : panels[0]["handle"].toInt();
+}
+
+struct QuitCase {
+    const char* family;
+    bool closeBox;
+};
+
+TEST(OneAtATime, QuitOrTheCloseBoxDuringAFirstGoingOnlineEndsTheProgramSoon)
+{
+    for (const QuitCase& c : {QuitCase{"almo", false}, QuitCase{"almo", true}, QuitCase{"krt581", false},
+                              QuitCase{"krt581", true}}) {
+        SCOPED_TRACE(std::string(c.family) + (c.closeBox ? ", close box" : ", QUIT"));
+        Simulator instrument(c.family);
+        ASSERT_FALSE(instrument.device().empty());
+        Driver driver;
+        ASSERT_EQ(driver.start({{"MORVETIN_COM1", instrument.device()}}), "");
+        const int panel = firstPanel(driver);
+        ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panel}, {"control", kConnectButton}}));
+        std::this_thread::sleep_for(kIntoGoingOnline);
+        const QJsonObject press = c.closeBox
+                                      ? QJsonObject{{"op", "close"}, {"panel", panel}}
+                                      : QJsonObject{{"op", "commit"}, {"panel", panel}, {"control", kQuitButton}};
+        ASSERT_TRUE(driver.send(press));
+        EXPECT_EQ(driver.waitForExit(kQuitSeconds), 0);
+    }
+}
+
+constexpr int kAlmoMainPanel = 27;
+constexpr int kZeroSpanItem = 32;
+constexpr int kPasswordPanel = 52;
+constexpr int kPasswordEntry = 2;
+constexpr int kPasswordOk = 3;
+constexpr char kPassword[] = "4711";  // the simulated module's serial number
+constexpr int kPointPanel = 28;
+constexpr int kPointOk = 3;
+
+int awaitPanel(Driver& driver, int resource)
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(Driver::kReplySeconds);
+    while (std::chrono::steady_clock::now() < giveUpAt) {
+        if (const int panel = driver.panelFromResource(resource); panel != 0) {
+            return panel;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+TEST(OneAtATime, ADisconnectPressedWhileAnAdjustmentWaitsForItsPointEndsTheAdjustment)
+{
+    Simulator almo("almo");
+    ASSERT_FALSE(almo.device().empty());
+    Driver driver;
+    ASSERT_EQ(driver.start({{"MORVETIN_COM1", almo.device()}}), "");
+    ok(driver, {{"op", "commit"}, {"panel", firstPanel(driver)}, {"control", kConnectButton}}, kConnectSeconds);
+    const int mainPanel = driver.panelFromResource(kAlmoMainPanel);
+    ASSERT_GT(mainPanel, 0);
+
+    ok(driver, {{"op", "answer"}, {"answers", QJsonArray{QJsonObject{{"button", 1}}}}});  // two points
+    ok(driver, {{"op", "menu"}, {"menubar", driver.menuBarOn(mainPanel)}, {"item", kZeroSpanItem}});
+    const int password = awaitPanel(driver, kPasswordPanel);
+    ASSERT_GT(password, 0);
+    ok(driver, {{"op", "set"}, {"panel", password}, {"control", kPasswordEntry}, {"value", kPassword}});
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", password}, {"control", kPasswordOk}, {"id", "adjust"}}));
+    const int pointPanel = awaitPanel(driver, kPointPanel);
+    ASSERT_GT(pointPanel, 0);
+
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", mainPanel}, {"control", kConnectButton}, {"id", "off"}}));
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", pointPanel}, {"control", kPointOk}, {"id", "point"}}));
+    std::map<std::string, bool> done;
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject reply = driver.receive();
+        done[reply["id"].toString().toStdString()] = reply["ok"].toBool();
+    }
+    EXPECT_TRUE(done["adjust"]);
+    EXPECT_TRUE(done["off"]);
+    EXPECT_FALSE(done["point"]) << "the point panel is gone with its adjustment";
+
+    EXPECT_EQ(ok(driver, {{"op", "state"}})["online"].toInt(), 0);
+    for (const QJsonValue shown : ok(driver, {{"op", "popups"}})["popups"].toArray()) {
+        EXPECT_NE(shown["title"].toString(), "Calibration Mode Set Span") << "the points were taken";
+    }
+}
+
+}  // namespace
