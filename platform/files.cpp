@@ -261,6 +261,26 @@ fs::path root()
 
 void setRoot(const fs::path& path) { overriddenRoot = path; }
 
+bool lockRoot()
+{
+    static int lockFd = -1;
+    if (lockFd >= 0) {
+        return true;
+    }
+    const fs::path lockFile = root() / ".morvetin.lock";
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    lockFd = fd;
+    return true;
+}
+
 fs::path map(std::string_view programPath)
 {
     if (!underProgramRoot(programPath)) {

@@ -22,6 +22,12 @@ std::filesystem::path root();
 // Overrides the root (tests); an empty path returns to the environment.
 void setRoot(const std::filesystem::path& path);
 
+// Marks the root as this process's for as long as it runs: an advisory
+// lock on a lock file in the root, which the system lets go when the
+// process ends, however it ends. False when another process holds it; a
+// lock file that cannot be made blocks nothing.
+bool lockRoot();
+
 // Maps a program path (c:\morvetin\data\a.log, or a relative name) to a
 // path on this system: c:\morvetin, in any letter case and with either
 // slash, becomes the root. Paths outside the root are taken as they are,

@@ -7,14 +7,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <iterator>
 #include <optional>
 #include <poll.h>
 #include <set>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -44,9 +48,11 @@ struct Port {
     std::shared_ptr<Transport> transport;
     bool failed = false;  // a call met an I/O error or hang-up since the opening
     DeviceIdentity identity;
-    // The last opening: its status and the device it tried.
+    // The last opening: its status, the device it tried and the system's
+    // error number when it failed there.
     int openStatus = 0;
     std::string openedDevice;
+    int openError = 0;
 };
 
 std::array<Port, kLastPort + 1> ports;  // index 0 unused
@@ -125,12 +131,8 @@ std::optional<Line> lineFor(const Settings& s)
 
 // Raw mode: no echo, no line editing, no translation; reads return at once
 // and the waiting is done by poll().
-bool configure(int fd, const Line& line)
+bool configure(int fd, termios tio, const Line& line)
 {
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0) {
-        return false;
-    }
     cfmakeraw(&tio);
     tio.c_cflag = line.controlFlags;
     tio.c_cc[VMIN] = 0;
@@ -152,24 +154,36 @@ int statusOfOpenError(int error)
     case ENOENT:
     case ENODEV:
     case ENXIO: return kErrNoDevice;
+    case EBUSY:
+    case EWOULDBLOCK: return kErrInUse;
+    case EISDIR:
+    case ENOTTY: return kErrNotSerial;
     default: return kErrOpenFailed;
     }
 }
 
+// Takes the device for this process alone: the lock other serial tools
+// look for, and the terminal's own exclusive mode, which makes the kernel
+// refuse further openings.
+bool takeExclusively(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::ioctl(fd, TIOCEXCL) == 0;
+}
+
+// Opens and sets up the device; 0, or the failing call's error number.
 int openDevice(Port& port, const std::string& path, const Line& line)
 {
-    if (path.empty()) {
-        return kErrNoDevice;
-    }
     const int flags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     const int fd = deviceOpener != nullptr ? deviceOpener(path.c_str(), flags) : ::open(path.c_str(), flags);
     if (fd < 0) {
-        return statusOfOpenError(errno);
+        return errno;
     }
+    termios tio{};
     struct stat info{};
-    if (!configure(fd, line) || ::fstat(fd, &info) != 0) {
+    if (tcgetattr(fd, &tio) != 0 || !takeExclusively(fd) || !configure(fd, tio, line) || ::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
-        return kErrOpenFailed;
+        return error;
     }
     port.fd = fd;
     port.identity = identityOf(info);
@@ -196,6 +210,9 @@ bool deviceReplaced(const Port& port, int com)
 void closeDevice(Port& port)
 {
     if (port.fd >= 0) {
+        // The exclusive mode outlives this descriptor while the device stays
+        // open elsewhere (a pseudo-terminal's other end).
+        ::ioctl(port.fd, TIOCNXCL);
         ::close(port.fd);
         port.fd = -1;
     }
@@ -373,6 +390,16 @@ std::vector<std::string> filesIn(const std::string& folder)
     return files;
 }
 
+// The kernel reports a UART behind an on-board port: its serial type is a
+// number other than 0 (unknown).
+bool hasUart(const std::string& sysfs, const std::string& device)
+{
+    const std::string name = std::filesystem::path(device).filename().string();
+    std::ifstream typeFile(sysfs + "/class/tty/" + name + "/type");
+    int type = 0;
+    return static_cast<bool>(typeFile >> type) && type != 0;
+}
+
 std::vector<std::string> sortedByName(std::vector<std::string> paths)
 {
     std::sort(paths.begin(), paths.end());
@@ -425,14 +452,16 @@ std::vector<std::string> presentDevices()
 {
     const std::string byIdFolder = folderFrom("MORVETIN_SERIAL_BY_ID", "/dev/serial/by-id");
     const std::string deviceFolder = folderFrom("MORVETIN_DEVICES", "/dev");
+    const std::string sysfs = folderFrom("MORVETIN_SYSFS", "/sys");
     std::vector<std::string> devices = sortedByName(filesIn(byIdFolder));
     std::set<std::filesystem::path> named;
     for (const std::string& link : devices) {
         named.insert(canonical(link));
     }
-    for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
-        for (const std::string& device : numberedDevices(deviceFolder, prefix)) {
-            if (named.count(canonical(device)) == 0) {
+    for (const std::string_view prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
+        for (const std::string& device : numberedDevices(deviceFolder, std::string(prefix))) {
+            const bool present = prefix != "ttyS" || hasUart(sysfs, device);
+            if (present && named.count(canonical(device)) == 0) {
                 devices.push_back(device);
             }
         }
@@ -462,14 +491,16 @@ int open(int com, const Settings& settings)
     Port& port = ports[com];
     shut(port);
     port.openStatus = 0;
+    port.openError = 0;
     const std::optional<Line> line = lineFor(settings);
     if (!line) {
         return report(kErrBadSetting);
     }
     if (!port.transport) {
         port.openedDevice = deviceFor(com);
-        port.openStatus = openDevice(port, port.openedDevice, *line);
-        if (port.openStatus != 0) {
+        port.openError = port.openedDevice.empty() ? ENOENT : openDevice(port, port.openedDevice, *line);
+        if (port.openError != 0) {
+            port.openStatus = statusOfOpenError(port.openError);
             return report(port.openStatus);
         }
     }
@@ -499,27 +530,43 @@ bool needsReopen(int com)
     return port.fd >= 0 && (hungUp(port.fd) || deviceReplaced(port, com));
 }
 
+bool deviceGone(int com)
+{
+    if (!isOpen(com) || ports[com].fd < 0) {
+        return false;
+    }
+    const Port& port = ports[com];
+    struct stat info{};
+    return port.failed || hungUp(port.fd) || ::stat(port.openedDevice.c_str(), &info) != 0;
+}
+
 std::string openFailureText(int com)
 {
-    if (!validPort(com)) {
+    if (!validPort(com) || ports[com].openStatus == 0) {
         return {};
     }
     const Port& port = ports[com];
     const std::string name = "COM" + std::to_string(com);
     const std::string variable = "MORVETIN_" + name;
-    if (port.openStatus == kErrNoDevice && port.openedDevice.empty()) {
-        return "No serial device stands for " + name + ". Plug in a USB-serial adapter, or name the device in " +
+    const std::string device = port.openedDevice + " (" + name + ")";
+    switch (port.openStatus) {
+    case kErrNoDevice:
+        if (port.openedDevice.empty()) {
+            return "No serial device stands for " + name + ". Plug in a USB-serial adapter, or name the device in " +
+                   variable + ".";
+        }
+        return "There is no device " + device + ". Check that the adapter is plugged in, or name the device in " +
                variable + ".";
+    case kErrNoAccess:
+        return "You may not open " + device + ": permission denied. " + accessHint(port.openedDevice);
+    case kErrInUse:
+        return device + " is in use by another program. Close that program, or choose another port.";
+    case kErrNotSerial:
+        return device + " is no serial port: it is " + (port.openError == EISDIR ? "a directory" : "not a terminal") +
+               ". Name a serial device in " + variable + ".";
+    default:
+        return device + " could not be opened: " + std::strerror(port.openError) + ".";
     }
-    if (port.openStatus == kErrNoDevice) {
-        return "There is no device " + port.openedDevice + " (" + name +
-               "). Check that the adapter is plugged in, or name the device in " + variable + ".";
-    }
-    if (port.openStatus == kErrNoAccess) {
-        return "You may not open " + port.openedDevice + " (" + name + "): permission denied. " +
-               accessHint(port.openedDevice);
-    }
-    return {};
 }
 
 void setDeviceOpener(DeviceOpener opener) { deviceOpener = opener; }

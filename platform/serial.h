@@ -29,6 +29,8 @@ inline constexpr int kErrOpenFailed = -6;  // the device could not be opened or 
 inline constexpr int kErrIo = -7;          // the device failed or hung up
 inline constexpr int kErrNoAccess = -8;    // the user may not open the device
 inline constexpr int kErrNoDevice = -9;    // no device file stands for the port
+inline constexpr int kErrInUse = -10;      // another program has the device open
+inline constexpr int kErrNotSerial = -11;  // the file opened is no serial port
 
 inline constexpr int kFirstPort = 1;
 inline constexpr int kLastPort = 8;
@@ -62,11 +64,13 @@ struct Settings {
 
 // The serial devices present, in the order COM1, COM2, ... take them: the
 // USB-serial adapters by their names in /dev/serial/by-id, then USB and ACM
-// devices that have no such name (/dev/ttyUSB*, /dev/ttyACM*), then
-// /dev/ttyS*, each group sorted by name and number. MORVETIN_SERIAL_BY_ID
-// and MORVETIN_DEVICES name other folders in place of /dev/serial/by-id and
-// /dev. Looked up afresh on each call, so a device plugged in is found at
-// the next opening.
+// devices that have no such name (/dev/ttyUSB*, /dev/ttyACM*), then the
+// /dev/ttyS* that the kernel reports a UART behind (its serial type in
+// /sys/class/tty/ttySn/type is not 0, unknown: a PC makes ttyS0-3 whether
+// or not the hardware is there), each group sorted by name and number.
+// MORVETIN_SERIAL_BY_ID, MORVETIN_DEVICES and MORVETIN_SYSFS name other
+// folders in place of /dev/serial/by-id, /dev and /sys. Looked up afresh on
+// each call, so a device plugged in is found at the next opening.
 std::vector<std::string> presentDevices();
 
 // The device file that stands for COMn: MORVETIN_COMn when set, else the
@@ -75,7 +79,10 @@ std::string deviceFor(int com);
 
 // Opens a port in raw mode with the settings; a port that is open is
 // closed first and opened again with the new settings (handshakes off).
-// The time-out of the port number is kept. Returns 0 or a negative status.
+// The device is taken exclusively, as Linux serial tools take it (flock on
+// the device and TIOCEXCL): a device another program holds that way gives
+// kErrInUse, and a file that is no terminal kErrNotSerial. The time-out of
+// the port number is kept. Returns 0 or a negative status.
 int open(int com, const Settings& settings);
 // Closing a closed port is harmless and returns 0.
 int close(int com);
@@ -86,9 +93,15 @@ int close(int com);
 // adapter pulled and plugged in again).
 bool needsReopen(int com);
 
+// True when the device of an open port is gone: a call on it met an I/O
+// error or a hang-up, or its device file is no longer there. A silent line
+// is not gone, nor is a port on a transport.
+bool deviceGone(int com);
+
 // What went wrong at the last failed opening of the port, for a person:
-// the device, and for a device the user may not open, what gives access.
-// "" when the last opening did not fail with kErrNoAccess or kErrNoDevice.
+// the device and the reason (no such device, no access and what gives it,
+// in use, no serial port, or the system's reason). "" when the last opening
+// did not fail at the device.
 std::string openFailureText(int com);
 
 // For tests: opens device files in place of open(2) (same contract:

@@ -381,7 +381,11 @@ void checkUnitState(int modemStart)
     comsStatus = 0;
     g_tare = 0.0;
     ui::suspendTimers();
-    openPortWhenNeeded();
+    // A port that did not open has said why; there is nothing to ask.
+    if (!openPortWhenNeeded()) {
+        ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
+        return;
+    }
     port::flushInput();
     const std::uint8_t entryFamily = g_morvefor;
     ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);

@@ -11,6 +11,8 @@
 #include "morvetin/model/shell_state.h"
 #include "platform/automation.h"
 #include "platform/events.h"
+#include "platform/files.h"
+#include "platform/popups.h"
 #include "platform/ui.h"
 #include "platform/view.h"
 
@@ -35,12 +37,28 @@ int fail(const std::string& error)
     return 1;
 }
 
+// A second copy on the same root would overwrite the first one's files:
+// it says so and ends before it writes anything.
+bool onlyCopyOnRoot()
+{
+    if (files::lockRoot()) {
+        return true;
+    }
+    constexpr const char* kAlreadyRunning = "morvetin is already running with the folder ";
+    std::fprintf(stderr, "morvetin: %s%s.\n", kAlreadyRunning, files::root().c_str());
+    popups::message("morvetin", kAlreadyRunning + files::shownPath("c:\\morvetin") + ".");
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     events::setViewFactory(view::start);
     events::init(argc, argv, false);
+    if (!onlyCopyOnRoot()) {
+        return 1;
+    }
     registerProgramCallbacks();
     if (const std::string error = ui::loadResource(resourcePath().string()); !error.empty()) {
         return fail(error);

@@ -9,6 +9,7 @@
 #include "morvetin/app/going_online.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/display_text.h"
+#include "morvetin/link/port.h"
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/link_state.h"
@@ -526,6 +527,11 @@ void get_RX3_display()
         break;
     default:
         break;
+    }
+    // A device that is gone is a lost line at once; the count of failed
+    // reads is for a line that is silent.
+    if (unitOnline != 0 && port::deviceGone()) {
+        giveUpInstrument();
     }
 }
 

@@ -295,6 +295,11 @@ int sendAndGet(char letter)
         if (rule->exchange(letter, counter) == 0) {
             return decodeGoodReply(*rule);
         }
+        // Attempts more are for a line that is silent or noisy, not gone.
+        if (port::deviceGone()) {
+            giveUp(letter);
+            return 1;
+        }
         --counter;
         if (rule->retry == Retry::pumped) {
             pumpEvents();

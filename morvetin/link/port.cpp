@@ -29,4 +29,6 @@ int readByte() { return serial::readByte(comsport); }
 
 void flushInput() { serial::flushInput(comsport); }
 
+bool deviceGone() { return serial::deviceGone(comsport); }
+
 }  // namespace port

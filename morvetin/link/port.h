@@ -20,4 +20,8 @@ int readByte();
 
 void flushInput();
 
+// True when the port's device is gone (hung up, failed, its device file
+// removed): no exchange can succeed until the port is opened again.
+bool deviceGone();
+
 }  // namespace port

@@ -1,5 +1,7 @@
 #include "morvetin/link/port_opening.h"
 
+#include <string>
+
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/texts.h"
 #include "platform/format.h"
@@ -27,11 +29,12 @@ void Check_Coms_Port()
     serial::setTimeout(comsport, kOnlineTimeout);
 }
 
-void openPortWhenNeeded()
+bool openPortWhenNeeded()
 {
     if (port_open == 0 || serial::needsReopen(comsport)) {
         Check_Coms_Port();
     }
+    return serial::isOpen(comsport);
 }
 
 void DisplayRS232Error()
@@ -45,8 +48,8 @@ void DisplayRS232Error()
     if (comsStatus > 0) {
         return;
     }
-    if (comsStatus == serial::kErrNoAccess || comsStatus == serial::kErrNoDevice) {
-        popups::message(msgs[kRs232MessageTitle], serial::openFailureText(comsport));
+    if (const std::string failure = serial::openFailureText(comsport); comsStatus != 0 && !failure.empty()) {
+        popups::message(msgs[kRs232MessageTitle], failure);
         return;
     }
     for (const StatusText& text : kTexts) {

@@ -10,10 +10,12 @@ void Check_Coms_Port();
 // `Check_Coms_Port` when going online has not opened the port yet
 // (`port_open` 0) or the port must be opened again: it is closed, a call
 // on it met an I/O error, or its device is gone or was plugged in again.
-// So one Connect is enough once a pulled adapter is back.
-void openPortWhenNeeded();
+// So one Connect is enough once a pulled adapter is back. True when the
+// port is open.
+bool openPortWhenNeeded();
 
 // Shows the status of the last RS-232 call (`comsStatus`) in a popup; a
-// positive status shows nothing. A device that is missing or that the user
-// may not open is named, with what gives access.
+// positive status shows nothing. A device that failed to open is named with
+// the reason: missing, no access (and what gives it), in use by another
+// program, no serial port.
 void DisplayRS232Error();

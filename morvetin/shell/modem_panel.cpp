@@ -67,7 +67,8 @@ void openChosenPort()
     setComsName(ui::ringItems(modemPanel, kPortRing)[static_cast<std::size_t>(selected)].label);
     const serial::Settings settings{baudrate, parity, databits, stopbits, kQueueSize, kQueueSize};
     if (serial::open(comsport, settings) != 0) {
-        popups::message(msgs[kCommsTitle], msgs[kFailedText]);
+        const std::string failure = serial::openFailureText(comsport);
+        popups::message(msgs[kCommsTitle], failure.empty() ? std::string(msgs[kFailedText]) : failure);
     }
     oldcomsport = comsport;
 }

@@ -481,9 +481,9 @@ TEST_F(Startup, APortThatCannotBeOpenedIsTriedAgainOnTheNextConnect)
     startFamily(1);
     connect();
     EXPECT_EQ(popupTexts(), (Texts{"RS232 Message / There is no device " + device +
-                                       " (COM1). Check that the adapter is plugged in, or name the device in "
-                                       "MORVETIN_COM1.",
-                                   "RS232 Comms. / FAILED"}));
+                                   " (COM1). Check that the adapter is plugged in, or name the device in "
+                                   "MORVETIN_COM1."}))
+        << "nothing is asked on a port that did not open";
     EXPECT_EQ(port_open, 0);
 
     // A device the user may not open (a test stands in for the system's
@@ -496,7 +496,7 @@ TEST_F(Startup, APortThatCannotBeOpenedIsTriedAgainOnTheNextConnect)
     connect();
     serial::setDeviceOpener(nullptr);
     const Texts shown = popupTexts();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("RS232 Message / You may not open " + device + " (COM1): permission denied. ", 0), 0u)
         << shown[0];
     EXPECT_EQ(port_open, 0);

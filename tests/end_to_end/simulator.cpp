@@ -50,11 +50,14 @@ Simulator::Simulator(const std::string& family, const std::vector<std::string>& 
     ::close(pipeFds[0]);
 }
 
-Simulator::~Simulator()
+Simulator::~Simulator() { stop(); }
+
+void Simulator::stop()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 }
 

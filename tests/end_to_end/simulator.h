@@ -20,6 +20,10 @@ public:
     // simulator did not start.
     const std::string& device() const { return device_; }
 
+    // Ends the simulator now, as an adapter pulled out: its pseudo-terminal
+    // hangs up and its device goes away.
+    void stop();
+
 private:
     pid_t pid_ = -1;
     std::string device_;

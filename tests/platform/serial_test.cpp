@@ -14,6 +14,7 @@
 #include <grp.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -76,12 +77,12 @@ protected:
         ASSERT_EQ(serial::inputQueueLength(kCom), count);
     }
 
+    // The master side reads the settings of the slave, which the port
+    // holds exclusively.
     termios lineSettings() const
     {
-        const int fd = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
         termios tio{};
-        EXPECT_EQ(::tcgetattr(fd, &tio), 0);
-        ::close(fd);
+        EXPECT_EQ(::tcgetattr(master, &tio), 0);
         return tio;
     }
 
@@ -289,6 +290,49 @@ TEST_F(PtyPort, APortWhoseDeviceWentAwayNeedsOpeningAgain)
     EXPECT_TRUE(serial::needsReopen(kCom)) << "closed";
 }
 
+// A lost line is a device that hung up or whose device file went away; a
+// line that stays silent is not lost.
+TEST_F(PtyPort, AHangUpOrAMissingDeviceFileIsADeviceGone)
+{
+    const std::string link = ::testing::TempDir() + "serial-gone-link-" + std::to_string(::getpid());
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(slavePath, link);
+    ::setenv("MORVETIN_COM3", link.c_str(), 1);
+    ASSERT_EQ(serial::open(kCom, {}), 0);
+    ASSERT_EQ(serial::setTimeout(kCom, 0.05), 0);
+    EXPECT_EQ(serial::readByte(kCom), serial::kErrTimeout);
+    EXPECT_FALSE(serial::deviceGone(kCom)) << "silent";
+
+    std::filesystem::remove(link);
+    EXPECT_TRUE(serial::deviceGone(kCom)) << "device file removed";
+    std::filesystem::create_symlink(slavePath, link);
+    EXPECT_FALSE(serial::deviceGone(kCom));
+
+    ::close(master);
+    master = -1;
+    EXPECT_TRUE(serial::deviceGone(kCom)) << "hung up";
+    serial::close(kCom);
+    EXPECT_FALSE(serial::deviceGone(kCom)) << "a closed port has no device to lose";
+    std::filesystem::remove(link);
+}
+
+// The device is this port's alone while it is open: a second opening, of
+// this program or another, is refused as in use.
+TEST_F(PtyPort, ADeviceInUseIsNotOpenedAgain)
+{
+    constexpr int kSecond = 4;
+    ::setenv("MORVETIN_COM4", slavePath.c_str(), 1);
+    EXPECT_EQ(serial::open(kSecond, {}), serial::kErrInUse);
+    EXPECT_FALSE(serial::isOpen(kSecond));
+    EXPECT_EQ(serial::openFailureText(kSecond),
+              slavePath + " (COM4) is in use by another program. Close that program, or choose another port.");
+
+    serial::close(kCom);
+    EXPECT_EQ(serial::open(kSecond, {}), 0) << "free again once closed";
+    serial::close(kSecond);
+    ::unsetenv("MORVETIN_COM4");
+}
+
 TEST(SerialPort, CallsOnAPortThatIsNotOpenReportNotOpen)
 {
     constexpr int kClosed = 5;
@@ -327,7 +371,8 @@ TEST(SerialPort, PortNumbersOutsideOneToEightAreInvalid)
 
 // A desktop's devices in a folder of the test: the by-id names of two
 // adapters (one more whose adapter is gone), a USB device without such a
-// name, and the on-board ports.
+// name, and the on-board ports with the kernel's serial type of each
+// (0: no UART behind it) in a sysfs tree of its own.
 class DeviceFolders : public ::testing::Test {
 protected:
     void SetUp() override
@@ -339,11 +384,20 @@ protected:
         for (const char* name : {"ttyS10", "ttyS2", "ttyS0", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySAC0", "tty1"}) {
             std::ofstream(root / name) << "";
         }
+        std::ofstream(root / "ttyS1") << "";
+        std::ofstream(root / "ttyS3") << "";  // no serial type at all
+        for (const char* ghost : {"ttyS1", "ttyS2"}) {
+            setSerialType(ghost, "0");
+        }
+        for (const char* uart : {"ttyS0", "ttyS10"}) {
+            setSerialType(uart, "4");
+        }
         std::filesystem::create_symlink("../ttyUSB0", root / "by-id" / "usb-Prolific_PL2303-if00-port0");
         std::filesystem::create_symlink("../ttyACM0", root / "by-id" / "usb-Arduino_Uno_8573-if00");
         std::filesystem::create_symlink("../ttyUSB7", root / "by-id" / "usb-FTDI_FT232R_gone-if00-port0");
         ::setenv("MORVETIN_SERIAL_BY_ID", (root / "by-id").c_str(), 1);
         ::setenv("MORVETIN_DEVICES", root.c_str(), 1);
+        ::setenv("MORVETIN_SYSFS", (root / "sys").c_str(), 1);
         for (int com = serial::kFirstPort; com <= serial::kLastPort; ++com) {
             ::unsetenv(("MORVETIN_COM" + std::to_string(com)).c_str());
         }
@@ -354,11 +408,20 @@ protected:
         serial::setDeviceOpener(nullptr);
         ::unsetenv("MORVETIN_SERIAL_BY_ID");
         ::unsetenv("MORVETIN_DEVICES");
+        ::unsetenv("MORVETIN_SYSFS");
+        ::unsetenv("MORVETIN_COM1");
         ::unsetenv("MORVETIN_COM2");
         std::filesystem::remove_all(root);
     }
 
     std::string path(const std::string& name) const { return (root / name).string(); }
+
+    void setSerialType(const std::string& name, const char* type) const
+    {
+        const std::filesystem::path folder = root / "sys" / "class" / "tty" / name;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "type") << type << "\n";
+    }
 
     std::filesystem::path root;
 };
@@ -367,13 +430,13 @@ TEST_F(DeviceFolders, ComNumbersTakeAdaptersByNameThenOtherUsbDevicesThenOnBoard
 {
     const std::vector<std::string> expected = {
         path("by-id/usb-Arduino_Uno_8573-if00"), path("by-id/usb-Prolific_PL2303-if00-port0"), path("ttyUSB1"),
-        path("ttyS0"), path("ttyS2"), path("ttyS10"),
+        path("ttyS0"), path("ttyS10"),
     };
-    EXPECT_EQ(serial::presentDevices(), expected);
-    for (int com = 1; com <= 6; ++com) {
+    EXPECT_EQ(serial::presentDevices(), expected) << "on-board ports with no UART behind them take no number";
+    for (int com = 1; com <= 5; ++com) {
         EXPECT_EQ(serial::deviceFor(com), expected[static_cast<std::size_t>(com - 1)]) << com;
     }
-    EXPECT_EQ(serial::deviceFor(7), "");
+    EXPECT_EQ(serial::deviceFor(6), "");
 
     ::setenv("MORVETIN_COM2", "/dev/ttyS9", 1);
     EXPECT_EQ(serial::deviceFor(2), "/dev/ttyS9");
@@ -411,7 +474,37 @@ TEST_F(DeviceFolders, AFailedOpeningNamesTheDeviceAndWhatGivesAccess)
                                           "plugged in, or name the device in MORVETIN_COM2.");
 
     EXPECT_EQ(serial::open(1, serial::Settings{.baud = 12345}), serial::kErrBadSetting);
-    EXPECT_EQ(serial::openFailureText(1), "") << "only a missing or forbidden device is explained";
+    EXPECT_EQ(serial::openFailureText(1), "") << "only a failure at the device is explained";
+}
+
+TEST_F(DeviceFolders, AFileThatIsNoSerialPortSaysWhatItIs)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string device;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"/dev/null", "not a terminal"},
+        {path("ttyS0"), "not a terminal"},  // a regular file
+        {path("fifo"), "not a terminal"},
+        {path("by-id"), "a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        ::setenv("MORVETIN_COM1", c.device.c_str(), 1);
+        EXPECT_EQ(serial::open(1, {}), serial::kErrNotSerial);
+        EXPECT_FALSE(serial::isOpen(1));
+        EXPECT_EQ(serial::openFailureText(1), c.device + " (COM1) is no serial port: it is " + c.what +
+                                                  ". Name a serial device in MORVETIN_COM1.");
+    }
+
+    serial::setDeviceOpener([](const char*, int) {
+        errno = EIO;
+        return -1;
+    });
+    EXPECT_EQ(serial::open(1, {}), serial::kErrOpenFailed);
+    EXPECT_EQ(serial::openFailureText(1), path("by-id") + " (COM1) could not be opened: Input/output error.");
 }
 
 TEST_F(PtyPort, UnsupportedLineSettingsLeaveThePortClosed)

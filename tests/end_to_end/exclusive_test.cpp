@@ -1,0 +1,172 @@
+// What the program holds for itself and what it lets go: one copy per
+// root folder, one program per serial device, a device that hangs up is a
+// lost line at once, and a port that is no serial port says why at once.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QProcess>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "end_to_end/driver.h"
+#include "end_to_end/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Driver;
+using e2e::Session;
+
+constexpr int kRx3proPanel = 37;
+constexpr double kSecondCopySeconds = 10.0;
+constexpr double kLostLineSeconds = 5.0;
+// The identification rounds a Connect no longer runs on such a port took
+// 7.6 s.
+constexpr double kRefusedConnectSeconds = 3.0;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every file under the root with its size and time of change.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> filesUnder(const fs::path& root)
+{
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> popupTexts(Session& session)
+{
+    std::vector<std::string> texts;
+    for (const e2e::Popup& popup : session.popups()) {
+        texts.push_back(popup.text);
+    }
+    return texts;
+}
+
+TEST(OneCopy, ASecondCopyOnTheSameRootEndsWithItsMessageAndChangesNothing)
+{
+    Session first("rx3pro");
+    ASSERT_NO_FATAL_FAILURE(first.start());
+    const fs::path root = first.driver.root();
+    const auto before = filesUnder(root);
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MORVETIN_ROOT", QString::fromStdString(root.string()));
+    environment.insert("MORVETIN_HEADLESS", "1");
+    environment.insert("MORVETIN_COM1", QString::fromStdString(first.simulator.device()));
+    environment.insert("MORVETIN_AUTOMATION", QString::fromStdString((first.driver.folder() / "second").string()));
+    second.setProcessEnvironment(environment);
+    second.start(QString::fromStdString(e2e::builtProgram().string()), {});
+    ASSERT_TRUE(second.waitForFinished(static_cast<int>(kSecondCopySeconds * 1000)));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_NE(second.readAllStandardError().toStdString().find("morvetin is already running with the folder " +
+                                                               root.string() + "."),
+              std::string::npos);
+    EXPECT_EQ(filesUnder(root), before);
+    EXPECT_EQ(first.state()["ok"].toBool(), true) << "the first copy runs on";
+
+    // A copy killed outright leaves no lock behind.
+    first.driver.killProgram();
+    Driver next;
+    EXPECT_EQ(next.start({{"MORVETIN_ROOT", root.string()}, {"MORVETIN_COM1", first.simulator.device()}}), "");
+}
+
+TEST(OneCopy, ASecondProgramOnTheSameDeviceIsToldItIsInUseAndSendsNothing)
+{
+    Session first("rx3pro");
+    ASSERT_NO_FATAL_FAILURE(first.start());
+    ASSERT_NO_FATAL_FAILURE(first.connect());
+    ASSERT_EQ(first.state()["online"].toInt(), 1);
+
+    Session second("rx3pro");
+    ASSERT_EQ(second.driver.start({{"MORVETIN_COM1", first.simulator.device()}}), "");
+    const int panel = second.panel(kRx3proPanel);
+    const auto pressed = std::chrono::steady_clock::now();
+    second.commit(panel, e2e::kConnectButton);
+    EXPECT_LT(secondsSince(pressed), kRefusedConnectSeconds);
+    EXPECT_EQ(popupTexts(second), std::vector<std::string>{first.simulator.device() +
+                                                           " (COM1) is in use by another program. Close that "
+                                                           "program, or choose another port."});
+    EXPECT_EQ(second.state()["online"].toInt(), 0);
+
+    // The first program's scan runs on, undisturbed.
+    first.ok({{"op", "run"}, {"seconds", 2}}, 10.0);
+    EXPECT_EQ(first.state()["online"].toInt(), 1);
+}
+
+class LostLine : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LostLine, AHangUpDuringTheScanTakesTheProgramOfflineAtOnce)
+{
+    Session session(GetParam());
+    ASSERT_NO_FATAL_FAILURE(session.start());
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    ASSERT_EQ(session.state()["online"].toInt(), 1);
+    session.ok({{"op", "run"}, {"seconds", 1.5}}, 10.0);  // the scan is under way
+
+    session.simulator.stop();
+    const auto pulled = std::chrono::steady_clock::now();
+    EXPECT_TRUE(session.waitFor([&] { return session.state()["online"].toInt() == 0; }, kLostLineSeconds));
+    EXPECT_LT(secondsSince(pulled), kLostLineSeconds);
+    EXPECT_TRUE(session.state()["timersSuspended"].toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LostLine, ::testing::Values("rx3pro", "krt581"));
+
+struct NotSerialCase {
+    const char* name;
+    std::string (*device)(const Driver& driver);
+    const char* what;
+};
+
+void PrintTo(const NotSerialCase& c, std::ostream* out) { *out << c.name; }
+
+class NotSerial : public ::testing::TestWithParam<NotSerialCase> {};
+
+TEST_P(NotSerial, ConnectSaysWhyAndEndsAtOnce)
+{
+    Driver driver;
+    const std::string device = GetParam().device(driver);
+    ASSERT_EQ(driver.start({{"MORVETIN_COM1", device}}), "");
+    const auto pressed = std::chrono::steady_clock::now();
+    const QJsonObject reply =
+        driver.request({{"op", "commit"}, {"panel", driver.panelFromResource(kRx3proPanel)}, {"control", 60}});
+    ASSERT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+    EXPECT_LT(secondsSince(pressed), kRefusedConnectSeconds);
+
+    const QJsonArray popups = driver.request({{"op", "popups"}})["popups"].toArray();
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0]["text"].toString().toStdString(),
+              device + " (COM1) is no serial port: it is " + GetParam().what +
+                  ". Name a serial device in MORVETIN_COM1.");
+    EXPECT_EQ(driver.request({{"op", "state"}})["online"].toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotSerial,
+    ::testing::Values(NotSerialCase{"null", [](const Driver&) { return std::string("/dev/null"); }, "not a terminal"},
+                      NotSerialCase{"file",
+                                    [](const Driver& d) {
+                                        const fs::path file = d.folder() / "plain-file";
+                                        std::ofstream(file) << "text";
+                                        return file.string();
+                                    },
+                                    "not a terminal"},
+                      NotSerialCase{"directory", [](const Driver& d) { return d.folder().string(); }, "a directory"}),
+    [](const ::testing::TestParamInfo<NotSerialCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
