@@ -3,11 +3,15 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/cp1252.h"
 
@@ -21,12 +25,20 @@ constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
 // A temporary is named after its file: "." + name + kTemporaryMark + six
-// characters that make it unique.
+// characters that make it unique. A file kept aside is named the same way
+// with kAsideMark (and the six characters of the temporary that replaced
+// it).
 constexpr std::string_view kTemporaryMark = ".morvetin-tmp-";
+constexpr std::string_view kAsideMark = ".morvetin-aside-";
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
+// A journal of a save of several files lies in the root: kJournalName and
+// six unique characters. It holds the full paths of the save's
+// temporaries, each ended by a NUL.
+constexpr std::string_view kJournalName = ".morvetin-group-";
 
 fs::path overriddenRoot;
 WriteFault simulatedFault = WriteFault::none;
+int killAfterRenames = -1;
 
 fs::path rootFromEnvironment()
 {
@@ -143,11 +155,38 @@ bool targetWritable(const fs::path& target)
     return S_ISREG(info.st_mode) && ::access(target.c_str(), W_OK) == 0;
 }
 
-bool isTemporaryName(std::string_view name)
+// The name of the file that a temporary or a file kept aside called
+// `name` belongs to ("." + file + mark + six characters), "" when `name`
+// is not one.
+std::string ownerName(std::string_view name, std::string_view mark)
 {
-    const std::size_t mark = name.rfind(kTemporaryMark);
-    return name.size() > 1 && name.front() == '.' && mark != std::string_view::npos && mark > 1 &&
-           name.size() == mark + kTemporaryMark.size() + kUniqueSuffix.size();
+    const std::size_t at = name.rfind(mark);
+    const bool named = name.size() > 1 && name.front() == '.' && at != std::string_view::npos && at > 1 &&
+                       name.size() == at + mark.size() + kUniqueSuffix.size();
+    return named ? std::string(name.substr(1, at - 1)) : std::string();
+}
+
+bool isJournalName(std::string_view name)
+{
+    return name.size() == kJournalName.size() + kUniqueSuffix.size() && name.starts_with(kJournalName);
+}
+
+// Opens a file of the program's own and takes its hold; -1 when it is
+// missing or a running program holds it.
+int takeHold(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool isRegularFile(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // A new content written whole beside its target, not yet in place. The
@@ -210,14 +249,120 @@ const std::uint8_t* bytesOf(std::string_view text) { return reinterpret_cast<con
 // Removes a temporary unless a running program holds it.
 bool removeWhenStale(const fs::path& temporary)
 {
-    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = takeHold(temporary);
     if (fd < 0) {
         return false;
     }
-    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(temporary.c_str()) == 0;
+    const bool removed = ::unlink(temporary.c_str()) == 0;
     ::close(fd);
-    return stale;
+    return removed;
 }
+
+// ---- saves of several files ----
+
+// The journal of a save, in place and held by the save until it is done.
+struct Journal {
+    fs::path path;
+    int hold = -1;
+};
+
+// Writes the journal whole (temporary, sync, rename), so that a journal
+// in place always lists the whole save.
+std::optional<Journal> writeJournal(const std::vector<Pending>& written)
+{
+    std::string entries;
+    for (const Pending& pending : written) {
+        entries.append(fs::absolute(pending.temporary).string()).push_back('\0');
+    }
+    std::string name = (root() / kJournalName).string();
+    name.append(kUniqueSuffix);
+    const int reserved = ::mkostemp(name.data(), O_CLOEXEC);  // an empty journal asks for nothing
+    if (reserved < 0) {
+        return std::nullopt;
+    }
+    ::close(reserved);
+    std::optional<Pending> pending = writeBeside(name, bytesOf(entries), entries.size());
+    if (!pending || ::rename(pending->temporary.c_str(), name.c_str()) != 0) {
+        if (pending) {
+            discard(*pending);
+        }
+        ::unlink(name.c_str());
+        return std::nullopt;
+    }
+    syncFolder(folderOf(name));
+    return Journal{name, pending->fd};
+}
+
+void killWhenAsked(int renamed)
+{
+    if (renamed == killAfterRenames) {
+        ::raise(SIGKILL);
+    }
+}
+
+// Completes the save a journal lists: every temporary still there goes in
+// place. Only temporaries of the program's own are taken.
+void finishSave(const fs::path& journal)
+{
+    const int hold = takeHold(journal);
+    if (hold < 0) {
+        return;
+    }
+    std::ifstream in(journal, std::ios::binary);
+    const std::string entries{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::size_t from = 0;
+    for (std::size_t end = entries.find('\0'); end != std::string::npos; end = entries.find('\0', from)) {
+        const fs::path temporary = entries.substr(from, end - from);
+        from = end + 1;
+        const std::string owner = ownerName(temporary.filename().string(), kTemporaryMark);
+        if (temporary.is_absolute() && !owner.empty() && isRegularFile(temporary) &&
+            ::rename(temporary.c_str(), (temporary.parent_path() / owner).c_str()) == 0) {
+            syncFolder(temporary.parent_path());
+        }
+    }
+    ::unlink(journal.c_str());
+    ::close(hold);
+}
+
+// ---- files kept aside ----
+
+// A file kept aside by a write nobody settled: the write's file stays,
+// unless it is missing, when the old one goes back.
+void settleAside(const fs::path& old)
+{
+    const std::string owner = ownerName(old.filename().string(), kAsideMark);
+    const int hold = owner.empty() ? -1 : takeHold(old);
+    if (hold < 0) {
+        return;
+    }
+    const fs::path target = old.parent_path() / owner;
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 && errno == ENOENT) {
+        ::rename(old.c_str(), target.c_str());
+    } else {
+        ::unlink(old.c_str());
+    }
+    syncFolder(old.parent_path());
+    ::close(hold);
+}
+
+// Every file below `top` that `wanted` accepts, gathered before any of
+// them is renamed or removed.
+template <typename Wanted>
+std::vector<fs::path> filesUnder(const fs::path& top, Wanted wanted)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (wanted(it->path())) {
+            found.push_back(it->path());
+        }
+    }
+    return found;
+}
+
+bool hasMark(const fs::path& path, std::string_view mark) { return !ownerName(path.filename().string(), mark).empty(); }
 
 std::optional<Bytes> readRange(std::string_view programPath, long long offset, std::size_t count)
 {
@@ -337,23 +482,107 @@ bool writeWholeTogether(const std::vector<Replacement>& replacements)
     for (const Replacement& replacement : replacements) {
         std::optional<Pending> pending =
             writeBeside(map(replacement.programPath), bytesOf(replacement.bytes), replacement.bytes.size());
-        if (!pending) {
-            for (Pending& done : written) {
-                discard(done);
-            }
-            return false;
+        if (pending) {
+            written.push_back(*pending);
         }
-        written.push_back(*pending);
     }
-    bool allInPlace = true;
-    for (Pending& pending : written) {
-        if (allInPlace) {
-            allInPlace = putInPlace(pending);
-        } else {
+    std::optional<Journal> journal;
+    if (written.size() == replacements.size()) {
+        journal = writeJournal(written);
+    }
+    if (!journal) {
+        for (Pending& pending : written) {
             discard(pending);
         }
+        return false;
     }
+    // From here on the save is done, by this program or by the next start.
+    bool allInPlace = true;
+    int renamed = 0;
+    for (Pending& pending : written) {
+        killWhenAsked(renamed++);
+        allInPlace = putInPlace(pending) && allInPlace;
+    }
+    ::unlink(journal->path.c_str());
+    ::close(journal->hold);
     return allInPlace;
+}
+
+Aside::~Aside() { release(); }
+
+Aside::Aside(Aside&& other) noexcept
+    : target_(std::move(other.target_)), old_(std::move(other.old_)), hold_(std::exchange(other.hold_, -1))
+{
+    other.target_.clear();
+}
+
+Aside& Aside::operator=(Aside&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        target_ = std::move(other.target_);
+        old_ = std::move(other.old_);
+        hold_ = std::exchange(other.hold_, -1);
+        other.target_.clear();
+    }
+    return *this;
+}
+
+void Aside::release()
+{
+    if (hold_ >= 0) {
+        ::close(hold_);
+    }
+    hold_ = -1;
+    target_.clear();
+    old_.clear();
+}
+
+void Aside::putBack()
+{
+    if (!old_.empty()) {
+        ::rename(old_.c_str(), target_.c_str());
+    } else if (!target_.empty()) {
+        ::unlink(target_.c_str());
+    }
+    syncFolder(folderOf(target_));
+    release();
+}
+
+void Aside::letGo()
+{
+    if (!old_.empty()) {
+        ::unlink(old_.c_str());
+    }
+    release();
+}
+
+std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes)
+{
+    Aside aside;
+    aside.target_ = map(programPath);
+    std::optional<Pending> pending = writeBeside(aside.target_, bytesOf(bytes), bytes.size());
+    if (!pending) {
+        return std::nullopt;
+    }
+    if (isRegularFile(aside.target_)) {
+        // The old file is held before it gets its second name, so that no
+        // other program's start takes it for one left by a crash.
+        const std::string unique = pending->temporary.substr(pending->temporary.size() - kUniqueSuffix.size());
+        aside.old_ = folderOf(aside.target_) / ("." + aside.target_.filename().string());
+        aside.old_ += std::string(kAsideMark) + unique;
+        aside.hold_ = takeHold(aside.target_);
+        if (aside.hold_ < 0 || ::link(aside.target_.c_str(), aside.old_.c_str()) != 0) {
+            aside.old_.clear();
+            discard(*pending);
+            return std::nullopt;
+        }
+    }
+    if (!putInPlace(*pending)) {
+        aside.letGo();  // the old file is still in place under both names
+        return std::nullopt;
+    }
+    return aside;
 }
 
 bool writeAt(std::string_view programPath, long long offset, std::string_view bytes)
@@ -370,20 +599,28 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
     return ::close(fd) == 0 && written;
 }
 
-int removeStaleTemporaries()
+int finishInterruptedSaves()
 {
+    const fs::path top = root();
+    for (const fs::path& journal : filesUnder(top, [&](const fs::path& path) {
+             return path.parent_path() == top && isJournalName(path.filename().string());
+         })) {
+        finishSave(journal);
+    }
+    for (const fs::path& old : filesUnder(top, [](const fs::path& path) { return hasMark(path, kAsideMark); })) {
+        settleAside(old);
+    }
     int removed = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root(), fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        if (isTemporaryName(it->path().filename().string()) && removeWhenStale(it->path())) {
-            ++removed;
-        }
+    for (const fs::path& temporary :
+         filesUnder(top, [](const fs::path& path) { return hasMark(path, kTemporaryMark); })) {
+        removed += removeWhenStale(temporary) ? 1 : 0;
     }
     return removed;
 }
 
 void simulateWriteFault(WriteFault fault) { simulatedFault = fault; }
+
+void simulateKillAfterRenames(int count) { killAfterRenames = count; }
 
 bool writeWholeUtf8(std::string_view programPath, std::string_view text)
 {

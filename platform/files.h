@@ -1,9 +1,12 @@
 // Files and folders. The program names its files as c:\morvetin\...; that
 // root (in any letter case) maps to one folder, MORVETIN_ROOT, by default
 // ~/morvetin. Whole-file writes go through a temporary file and a rename,
-// so a crash never leaves half a file; the temporaries such a crash leaves
-// behind carry a name of their own, so start-up can remove them. The root
-// and the files and folders the program makes are owner-only.
+// so a crash never leaves half a file; a save of several files is one save,
+// and a file replaced by a write the person may still take back is kept
+// aside. What a crash leaves of these (temporaries, journals of saves of
+// several files, files kept aside) carries a name of its own, so start-up
+// can finish or undo it. The root and the files and folders the program
+// makes are owner-only.
 #pragma once
 
 #include <cstdint>
@@ -61,25 +64,66 @@ struct Replacement {
     std::string_view bytes;
 };
 // Writes every new content whole beside its file, and only once all of
-// them are on disk puts them in place. False, with no file replaced, when
-// any of them could not be written.
+// them are on disk puts them in place, as one save: a journal under the
+// root lists them first, so that whenever the program is cut short the
+// next start puts the rest in place (finishInterruptedSaves) and the files
+// are all old or all new. False, with no file replaced, when any of them
+// could not be written.
 bool writeWholeTogether(const std::vector<Replacement>& replacements);
+
+// A whole-file write that the person may still take back: the file it
+// replaced stays aside, beside it under a name of its own and held while
+// the program runs, until putBack or letGo. When the program is cut short
+// in between, the next start keeps the new file and removes the old one.
+class Aside {
+public:
+    Aside() = default;
+    ~Aside();  // lets go of the hold only: the next start settles the file
+    Aside(Aside&& other) noexcept;
+    Aside& operator=(Aside&& other) noexcept;
+    Aside(const Aside&) = delete;
+    Aside& operator=(const Aside&) = delete;
+
+    // Takes the write back: the old file is in place again byte for byte,
+    // or the new file is removed when the write made it.
+    void putBack();
+    // Keeps the write: the old file is removed.
+    void letGo();
+
+private:
+    friend std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes);
+    void release();
+
+    std::filesystem::path target_;
+    std::filesystem::path old_;  // empty when the write made a new file
+    int hold_ = -1;
+};
+// Replaces the file as writeWhole does, keeping the file it replaces
+// aside. None, with nothing changed, when it could not be written.
+std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes);
 
 // Writes `bytes` into an existing file at `offset` and forces them to disk,
 // as a file growing in place does. False when the file is missing or the
 // write failed.
 bool writeAt(std::string_view programPath, long long offset, std::string_view bytes);
 
-// Removes the temporaries that whole-file writes cut short by a crash or a
-// kill left under the root, recognised by their name (a temporary that a
-// running program is still writing is kept). Returns how many were removed.
-int removeStaleTemporaries();
+// Finishes what a crash or a kill cut short under the root, recognised by
+// their names and skipping what a running program still holds: first the
+// saves of several files whose journal is in place are completed, then
+// files kept aside are removed (or put back when their file is missing),
+// then temporaries of cut writes are removed. Running it again, or after
+// it was cut short itself, changes nothing more. Returns how many
+// temporaries were removed.
+int finishInterruptedSaves();
 
 // Test seam: makes every write fail from now on as on a read-only folder
 // (no file can be created or written) or on a full disk (files are created
 // but no byte fits), until set back to `none`.
 enum class WriteFault { none, readOnly, fullDisk };
 void simulateWriteFault(WriteFault fault);
+// Test seam: the next save of several files kills the program (SIGKILL)
+// once it has put `count` of its files in place; a negative count never.
+void simulateKillAfterRenames(int count);
 
 // The same for the program's text (Windows-1252) written as UTF-8, the
 // plain text that this system's programs read.

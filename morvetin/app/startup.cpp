@@ -56,11 +56,11 @@ constexpr int kOpenFileError = 48;
 // ---- the data folder ----
 
 // The data folder is where every record, certificate and procedure is
-// saved: a new installation gets it owner-only, like the root. Whole-file
-// writes cut short by a crash or kill left temporaries behind; they go.
+// saved: a new installation gets it owner-only, like the root. Saves cut
+// short by a crash or kill are finished or undone first.
 void prepareDataFolder()
 {
-    files::removeStaleTemporaries();
+    files::finishInterruptedSaves();
     if (!files::makeFolder(defaultPath)) {
         popups::message(msgs[kFileErrorTitle],
                         textfmt::join(msgs[kOpenFileError], "\n", files::map(defaultPath).string()));

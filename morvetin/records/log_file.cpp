@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -122,13 +123,18 @@ void writeReadingLogHeader(char* image, bool leakTest)
     image[loglayout::bottomSelection] = digitChar(g_bottomUnit);
 }
 
-int writeLogFile(const std::string& path, char* image, int records, int recordLength)
+std::optional<std::string_view> logFileBytes(char* image, int records, int recordLength)
 {
     const long long length = logFileLength(records, recordLength);
     if (records < 0 || length > kTargetBufferSize) {
-        return -1;
+        return std::nullopt;
     }
     image[length - 1] = '\0';
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
-    return files::writeWhole(path, files::Bytes(bytes, bytes + length)) ? 0 : -1;
+    return std::string_view(image, static_cast<std::size_t>(length));
+}
+
+int writeLogFile(const std::string& path, char* image, int records, int recordLength)
+{
+    const std::optional<std::string_view> bytes = logFileBytes(image, records, recordLength);
+    return bytes && files::writeWhole(path, *bytes) ? 0 : -1;
 }

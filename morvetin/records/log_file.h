@@ -4,6 +4,7 @@
 // writers build it in `target_buff` and write it whole.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ void writeRx3LogHeader(char* image, bool leakTest);
 // from the live state and the PC clock.
 void writeReadingLogHeader(char* image, bool leakTest);
 
+// Ends the image after `records` records with the closing NUL; its bytes
+// as the file holds them, none when they do not fit the session buffer.
+std::optional<std::string_view> logFileBytes(char* image, int records, int recordLength);
 // Ends the image after `records` records with the closing NUL and writes
 // it whole to `path`. Returns 0, or a negative status when it could not be
 // written.

@@ -143,6 +143,8 @@ void offerSaveOfThoseDone()
 {
     if (logRecordsReceived > 1 && popups::confirm(msgs[kLoggingTitle], msgs[kSaveThoseDone]) == 1) {
         partialSave();
+    } else {
+        discardSessionFile();
     }
 }
 

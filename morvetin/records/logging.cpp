@@ -67,6 +67,7 @@ void LogStop(int, int, int)
         writeSessionFile();
     } else {
         f_fileOpen.clear();
+        discardSessionFile();
     }
 }
 

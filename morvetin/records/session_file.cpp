@@ -55,11 +55,44 @@ bool writeWholeFile()
     return fileStatus == 0;
 }
 
-// Only records were added since the last checkpoint: they go in place of
-// the closing NUL, which follows them again.
+// A checkpoint's whole write keeps the file it replaces aside until the
+// person has decided.
+bool writeUnsavedWholeFile()
+{
+    if (session.unsaved) {
+        return writeWholeFile();
+    }
+    const std::optional<std::string_view> bytes = logFileBytes(target_buff, logRecordsReceived, recordLength());
+    if (bytes) {
+        session.unsaved = files::writeWholeKeepingOld(session.path, *bytes);
+    }
+    fileStatus = session.unsaved ? 0 : -1;
+    return session.unsaved.has_value();
+}
+
+void keepUnsaved()
+{
+    if (session.unsaved) {
+        session.unsaved->letGo();
+        session.unsaved.reset();
+    }
+}
+
+void takeBackUnsaved()
+{
+    if (session.unsaved) {
+        session.unsaved->putBack();
+        session.unsaved.reset();
+    }
+}
+
+// Only records were added since the last checkpoint, and the file holds
+// nothing saved: they go in place of the closing NUL, which follows them
+// again.
 bool canAppend()
 {
-    return session.written && logRecordsReceived > session.recordsOnDisk && header() == session.headerOnDisk;
+    return session.unsaved && session.written && logRecordsReceived > session.recordsOnDisk &&
+           header() == session.headerOnDisk;
 }
 
 bool appendNewRecords()
@@ -84,7 +117,7 @@ void noteOnDisk()
 // makes it again when it was deleted meanwhile.
 void bringFileUpToDate()
 {
-    if (canAppend() ? appendNewRecords() : writeWholeFile()) {
+    if (canAppend() ? appendNewRecords() : writeUnsavedWholeFile()) {
         noteOnDisk();
         return;
     }
@@ -129,11 +162,25 @@ std::optional<std::string> chooseLogFile(const std::string& title)
 
 void beginSessionFile(const std::string& path)
 {
-    resetSessionFileState();
+    endSessionFile();
     session.path = path;
 }
 
-void endSessionFile() { resetSessionFileState(); }
+void discardSessionFile()
+{
+    takeBackUnsaved();
+    session.written = false;
+    session.recordsOnDisk = 0;
+    session.headerOnDisk.clear();
+    session.recordsAtLastTry = logRecordsReceived;
+    session.waitingSince = -1.0;
+}
+
+void endSessionFile()
+{
+    takeBackUnsaved();
+    resetSessionFileState();
+}
 
 void checkpointWhenDue()
 {
@@ -160,6 +207,7 @@ bool saveSessionFile()
 {
     if (!session.path.empty() && writeWholeFile()) {
         noteOnDisk();
+        keepUnsaved();
         return true;
     }
     return withTimersHeld([] {
@@ -171,8 +219,8 @@ bool saveSessionFile()
             if (!path) {
                 return false;
             }
+            discardSessionFile();  // nothing stays of it under the name given up
             session.path = *path;
-            session.written = false;
             if (writeWholeFile()) {
                 noteOnDisk();
                 return true;

@@ -5,10 +5,15 @@
 // older file of that name stays whole until then), later ones add the new
 // records and the closing NUL in place. At every moment the file is a .log
 // file the viewer opens. The session's saves write it whole, byte for byte.
+// Until the person saves, what the checkpoints wrote may still be declined:
+// the file they replaced is kept aside, and a declined or abandoned session
+// leaves the folder as it found it. A crash or a kill keeps the checkpoints.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "platform/files.h"
 
 inline constexpr int kCheckpointRecords = 50;
 inline constexpr double kCheckpointSeconds = 60.0;
@@ -21,6 +26,8 @@ struct SessionFileState {
     int recordsAtLastTry = 0;
     double waitingSince = -1.0;  // clock time since which records wait, < 0 when none
     bool failureTold = false;
+    // What the checkpoints wrote since the session began or was last saved.
+    std::optional<files::Aside> unsaved;
 };
 
 inline SessionFileState sessionFileState;
@@ -34,8 +41,15 @@ inline void resetSessionFileState() { sessionFileState = SessionFileState{}; }
 std::optional<std::string> chooseLogFile(const std::string& title);
 
 // From now on the session's records go to `path`; nothing is written yet.
+// What an earlier session left unsaved is taken back first.
 void beginSessionFile(const std::string& path);
-// The session is over: its file takes no more checkpoints.
+// The person declined the records not saved: what the checkpoints wrote
+// since the session began or was last saved is taken back (a file they
+// made is removed, a file they replaced is there again byte for byte).
+// A session that goes on begins its file again at its next checkpoint.
+void discardSessionFile();
+// The session is over: what it did not save is taken back as above, and
+// its file takes no more checkpoints.
 void endSessionFile();
 
 // After a record was stored and on the scan's ticks while the session
@@ -47,7 +61,7 @@ void checkpointWhenDue();
 void checkpointNow();
 
 // Writes the session's file whole: the header, the records received and
-// the closing NUL. When it cannot be written the person is told ("Leak
+// the closing NUL; the file is the person's from then on. When it cannot be written the person is told ("Leak
 // Open file" / "Error opening file") and may choose another file, until
 // it is written or the choice is cancelled; a session that has no file
 // yet (a leak test before its first START) asks for one at once. True

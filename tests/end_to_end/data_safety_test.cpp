@@ -3,13 +3,15 @@
 // data folder the start made, and the program killed with SIGKILL in the
 // middle of a log, once before its first checkpoint (the older file of the
 // name stays) and once after it (the records up to the checkpoint stay);
-// each time the next start's viewer opens the log.
+// each time the next start's viewer opens the log. A log declined after
+// its first checkpoint leaves the older file of its name byte for byte.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
@@ -36,6 +38,7 @@ constexpr int kTextView = 36;
 constexpr int kShownCount = 5;
 constexpr int kStart = 9;
 constexpr int kEvent = 10;
+constexpr int kStopAndSave = 24;
 // The viewer's table.
 constexpr int kTableView = 46;
 constexpr int kViewedCount = 7;
@@ -144,6 +147,21 @@ protected:
 
     fs::path logOnDisk() const { return driver.root() / kLog; }
 
+    std::string logBytes() const
+    {
+        std::ifstream in(logOnDisk(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::vector<std::string> dataFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(driver.root() / "data")) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
     Simulator simulator{"almo", {"--latency", "0.01"}};
     Driver driver;
 };
@@ -188,6 +206,35 @@ TEST_F(DataSafety, ALogKilledAfterItsFirstCheckpointKeepsTheRecordsUpToIt)
     start();
     EXPECT_EQ(viewedCount(), std::to_string(kCheckpointRecords));
     EXPECT_EQ(fs::file_size(logOnDisk()), 513u + kCheckpointRecords * kAlmoRecord + 1);
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilledOneItsRecords)
+{
+    start();
+    const int panel = connectAlmo();
+    int view = startKeyedLog(panel, 3, false);
+    takeRecords(panel, view, 3);
+    const std::string old = logBytes();
+    ASSERT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
+
+    view = startKeyedLog(panel, 100, true);
+    takeRecords(panel, view, kCheckpointRecords + 2);
+    ASSERT_EQ(fs::file_size(logOnDisk()), 513u + kCheckpointRecords * kAlmoRecord + 1);
+    answer({QJsonObject{{"confirm", 0}}});
+    commit(view, kStopAndSave);
+    EXPECT_EQ(logBytes(), old);
+    EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
+
+    // The same, killed before the question: the records up to the
+    // checkpoint stay, and nothing else.
+    view = startKeyedLog(panel, 100, true);
+    takeRecords(panel, view, kCheckpointRecords + 2);
+    driver.killProgram();
+    start();
+    EXPECT_EQ(viewedCount(), std::to_string(kCheckpointRecords));
+    EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 }

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <random>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +43,7 @@ protected:
     void TearDown() override
     {
         files::simulateWriteFault(files::WriteFault::none);
+        files::simulateKillAfterRenames(-1);
         files::setRoot({});
         fs::remove_all(scratch);
     }
@@ -306,7 +311,7 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 
-    EXPECT_EQ(files::removeStaleTemporaries(), 3);
+    EXPECT_EQ(files::finishInterruptedSaves(), 3);
     ::close(holder);
 
     for (const fs::path& path : stale) {
@@ -316,6 +321,150 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
         EXPECT_TRUE(fs::exists(path)) << path;
     }
     EXPECT_TRUE(fs::exists(held));
+}
+
+// A certificate pair whose text and record both name the save they come
+// from: a mixed pair shows as two different names.
+std::vector<files::Replacement> pairNamed(const std::string& name)
+{
+    return {{"c:\\morvetin\\data\\cal.txt", name}, {"c:\\morvetin\\data\\cal.cer", name}};
+}
+
+TEST_F(FilesTest, ASaveOfSeveralFilesKilledBetweenItsRenamesIsFinishedByTheNextStart)
+{
+    for (const int renamesBeforeKill : {0, 1, 2}) {
+        SCOPED_TRACE(renamesBeforeKill);
+        place("data/cal.txt", "old");
+        place("data/cal.cer", "old");
+        EXPECT_EXIT(
+            {
+                files::simulateKillAfterRenames(renamesBeforeKill);
+                files::writeWholeTogether(pairNamed("new"));
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        if (renamesBeforeKill == 1) {
+            EXPECT_EQ(contentOf(rootFolder / "data/cal.txt"), "new");
+            EXPECT_EQ(contentOf(rootFolder / "data/cal.cer"), "old") << "the kill came between the renames";
+        }
+        for (int start = 0; start < 2; ++start) {  // a second start finds nothing more to do
+            files::finishInterruptedSaves();
+            EXPECT_EQ(contentOf(rootFolder / "data/cal.txt"), "new");
+            EXPECT_EQ(contentOf(rootFolder / "data/cal.cer"), "new");
+            EXPECT_EQ(namesIn(rootFolder / "data"), (std::vector<std::string>{"cal.cer", "cal.txt"}));
+            EXPECT_EQ(namesIn(rootFolder), std::vector<std::string>{"data"});
+        }
+    }
+}
+
+TEST_F(FilesTest, SavesOfPairsKilledAtRandomMomentsLeaveWholePairs)
+{
+    constexpr int kKills = 40;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> microseconds(0, 4000);
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            for (int save = 0;; ++save) {
+                files::writeWholeTogether(pairNamed(std::to_string(kill) + "." + std::to_string(save)));
+            }
+        }
+        ::usleep(static_cast<useconds_t>(microseconds(random)));
+        ::kill(saver, SIGKILL);
+        ASSERT_EQ(::waitpid(saver, nullptr, 0), saver);
+
+        files::finishInterruptedSaves();
+        const std::string text = contentOf(rootFolder / "data/cal.txt");
+        EXPECT_EQ(contentOf(rootFolder / "data/cal.cer"), text) << "kill " << kill;
+        EXPECT_LE(namesIn(rootFolder / "data").size(), 2u);
+    }
+}
+
+TEST_F(FilesTest, OnlyTheProgramsOwnJournalsAndTemporariesAreTaken)
+{
+    const fs::path data = rootFolder / "data";
+    const fs::path temporary = place("data/.cal.txt.morvetin-tmp-Ab12Cd", "new text");
+    const fs::path notTemporary = place("data/cal.bak", "the person's file");
+    fs::create_symlink(notTemporary, data / ".cal.cer.morvetin-tmp-Ef34Gh");
+    const std::string entries = temporary.string() + '\0' + notTemporary.string() + '\0' +
+                                (data / ".cal.cer.morvetin-tmp-Ef34Gh").string() + '\0' + "data/.x.morvetin-tmp-Ij56Kl" +
+                                '\0' + (data / ".cal.log.morvetin-tmp-Mn78").string();
+    place(".morvetin-group-Qr90St", entries);
+    place(".morvetin-group-too-long", temporary.string() + '\0');
+
+    // A journal a running save holds stays as it is.
+    const fs::path held = place(".morvetin-group-Uv12Wx", temporary.string() + '\0');
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    files::finishInterruptedSaves();
+    ::close(holder);
+
+    EXPECT_EQ(contentOf(data / "cal.txt"), "new text");
+    EXPECT_EQ(contentOf(data / "cal.bak"), "the person's file");
+    EXPECT_FALSE(fs::exists(data / "cal.cer"));
+    EXPECT_EQ(namesIn(rootFolder),
+              (std::vector<std::string>{".morvetin-group-Uv12Wx", ".morvetin-group-too-long", "data"}));
+}
+
+TEST_F(FilesTest, AWriteKeptAsideIsTakenBackOrKept)
+{
+    const fs::path log = rootFolder / "data/run.log";
+    const std::string old("old\0records", 11);
+    struct Case {
+        const char* what;
+        bool oldFile;
+        bool takeBack;
+    };
+    for (const Case& c : {Case{"over an old file, taken back", true, true}, Case{"over an old file, kept", true, false},
+                          Case{"a new file, taken back", false, true}, Case{"a new file, kept", false, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(rootFolder / "data");
+        if (c.oldFile) {
+            place("data/run.log", old);
+        }
+        fs::create_directories(log.parent_path());
+        std::optional<files::Aside> aside = files::writeWholeKeepingOld("c:\\morvetin\\data\\run.log", "new");
+        ASSERT_TRUE(aside);
+        EXPECT_EQ(contentOf(log), "new");
+        EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
+        files::finishInterruptedSaves();  // another copy starting meanwhile
+        EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
+
+        if (c.takeBack) {
+            aside->putBack();
+        } else {
+            aside->letGo();
+        }
+        if (c.takeBack && c.oldFile) {
+            EXPECT_EQ(contentOf(log), old);
+        }
+        if (!c.takeBack) {
+            EXPECT_EQ(contentOf(log), "new");
+        }
+        EXPECT_EQ(namesIn(log.parent_path()),
+                  c.takeBack && !c.oldFile ? std::vector<std::string>{} : std::vector<std::string>{"run.log"});
+    }
+}
+
+TEST_F(FilesTest, AFileKeptAsideWhenTheProgramEndsGoesAtTheNextStart)
+{
+    const fs::path log = place("data/run.log", "old");
+    {
+        std::optional<files::Aside> aside = files::writeWholeKeepingOld("c:\\morvetin\\data\\run.log", "new");
+        ASSERT_TRUE(aside);
+    }
+    files::finishInterruptedSaves();
+    EXPECT_EQ(contentOf(log), "new");
+    EXPECT_EQ(namesIn(log.parent_path()), std::vector<std::string>{"run.log"});
+
+    // Cut short before the new file got in place: the old one goes back.
+    place("data/.run.log.morvetin-aside-Ab12Cd", "old");
+    fs::remove(log);
+    files::finishInterruptedSaves();
+    EXPECT_EQ(contentOf(log), "old");
+    EXPECT_EQ(namesIn(log.parent_path()), std::vector<std::string>{"run.log"});
 }
 
 }  // namespace

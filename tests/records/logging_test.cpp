@@ -494,6 +494,70 @@ TEST_F(Logging, OverwriteKeepsTheOldFileUntilTheNewOneIsWholeOnDisk)
     EXPECT_EQ(fileBytes(kLogFile), logImage(3));
 }
 
+TEST_F(Logging, ADeclinedLogLeavesTheFolderAsItWas)
+{
+    struct Decline {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Decline declines[] = {
+        {"stop and save answered No",
+         [this] {
+             answers_->push({0, std::nullopt});
+             ui::commit(logViewHandle, kStopAndSave);
+         }},
+        {"menu stop answered No, then EXIT",
+         [this] {
+             answers_->push({0, std::nullopt});
+             ui::selectMenu(mainMenuBar, kStopLogging);
+             ui::commit(logViewHandle, kTextExit);
+         }},
+        {"EXIT", [this] { ui::commit(logViewHandle, kTextExit); }},
+    };
+    const std::string oldLog("the old log\0with a NUL", 22);
+    onlineRx3proPushingByHand();
+    for (const bool overwrite : {false, true}) {
+        for (const int records : {3, kCheckpointRecords + 2}) {
+            for (const Decline& decline : declines) {
+                SCOPED_TRACE(std::string(decline.what) + (overwrite ? ", over an old file, " : ", new file, ") +
+                             std::to_string(records) + " records");
+                std::filesystem::remove_all(files::map(defaultPath));
+                std::filesystem::create_directories(files::map(defaultPath));
+                if (overwrite) {
+                    ASSERT_TRUE(files::writeWhole(kLogFile, oldLog));
+                }
+                startLogInto(kLogFile, 100);
+                pushRecords(1, records);
+                ASSERT_EQ(files::exists(kLogFile), overwrite || records > kCheckpointRecords);
+                decline.act();
+                ASSERT_EQ(logViewHandle, 0);
+
+                std::vector<std::string> names;
+                for (const auto& entry : std::filesystem::directory_iterator(files::map(defaultPath))) {
+                    names.push_back(entry.path().filename().string());
+                }
+                EXPECT_EQ(names, overwrite ? std::vector<std::string>{"run.log"} : std::vector<std::string>{});
+                if (overwrite) {
+                    EXPECT_EQ(fileBytes(kLogFile), oldLog);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Logging, ASaveAfterCheckpointsKeepsTheRecordsAndNothingElse)
+{
+    ASSERT_TRUE(files::writeWhole(kLogFile, std::string("the old log")));
+    onlineRx3proPushingByHand();
+    startLogInto(kLogFile, 100);
+    pushRecords(1, kCheckpointRecords + 2);
+    answers_->push({1, std::nullopt});
+    ASSERT_TRUE(ui::commit(logViewHandle, kStopAndSave));
+    ASSERT_TRUE(ui::commit(logViewHandle, kTextExit));
+    EXPECT_EQ(fileBytes(kLogFile), logImage(kCheckpointRecords + 2));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files::map(defaultPath)), {}), 1);
+}
+
 TEST_F(Logging, AFailedLogWriteIsToldAndNeverReportedAsStored)
 {
     struct Case {
