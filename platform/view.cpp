@@ -89,6 +89,23 @@ protected:
     // The close box is not input Qt holds back during an exchange.
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
+        askToClose();
+    }
+
+    // Escape that no control took does what the close box does, except in
+    // the main window (the one with the menu bar), where a second Escape
+    // after closing a panel would end the program.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool mainWindow = layout()->menuBar() != nullptr;
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !mainWindow) {
+            askToClose();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    void askToClose() {
         if (!detached_) {
             events::deliverInput([panel = panel_] {
                 if (ui::panelExists(panel)) {
@@ -98,7 +115,6 @@ protected:
         }
     }
 
-private:
     int panel_;
     QWidget* content_;
     bool detached_ = false;

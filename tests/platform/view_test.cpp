@@ -413,11 +413,26 @@ TEST_F(ViewTest, CursorsFollowTheMouseAndTheArrowKeys) {
     EXPECT_EQ(fired, std::vector<Fired>(4, Fired{panel, 13, ui::kEventCommit}));
 }
 
-TEST_F(ViewTest, CloseBoxPressesThePanelsCancelButton) {
+TEST_F(ViewTest, CloseBoxAndEscapePressThePanelsCancelButton) {
     const int dialog = ui::loadPanel(panel, 2);
     ui::displayPanel(dialog);
     view::panelWindow(dialog)->close();
-    EXPECT_EQ(fired, (std::vector<Fired>{{dialog, 3, ui::kEventCommit}}));
+    press(view::panelWindow(dialog), Qt::Key_Escape);
+    EXPECT_EQ(fired, (std::vector<Fired>(2, Fired{dialog, 3, ui::kEventCommit})));
+}
+
+// Whichever control has the keys, Escape reaches the panel's close.
+TEST_F(ViewTest, EscapeInAnyControlClosesThePanel) {
+    for (const int control : {2, 3, 4, 8, 9, 11, 13}) {
+        fired.clear();
+        press(view::controlWidget(panel, control), Qt::Key_Escape);
+        EXPECT_EQ(fired, (std::vector<Fired>{{panel, 0, ui::kEventClose}})) << "control " << control;
+    }
+    // The main window, the one with the menu bar, stays.
+    fired.clear();
+    ui::loadMenuBar(panel, 1);
+    press(view::controlWidget(panel, 3), Qt::Key_Escape);
+    EXPECT_EQ(fired, std::vector<Fired>{});
 }
 
 // A child larger than its parent, or a parent near the screen's edge, still
