@@ -152,6 +152,20 @@ TEST(Cp1252, ConvertsBothWaysAndMarksWhatItCannotHold) {
     EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("a\u2192b\U0001F600")), "a?b?");
 }
 
+// A name on disk becomes the program's text when it is UTF-8 within the
+// code page; any other name keeps its bytes.
+TEST(Cp1252, FileNamesConvertWhenTheyComeBackWhole) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a.log", "a.log"},
+        {"journ\xC3\xA9" "e \xE2\x82\xAC.log", "journ\xE9" "e \x80.log"},
+        {"essai-\xE9t\xE9.log", "essai-\xE9t\xE9.log"},      // Latin-1, not UTF-8
+        {"\xE6\x97\xA5.log", "\xE6\x97\xA5.log"},          // UTF-8 beyond the code page
+    };
+    for (const auto& [name, text] : cases) {
+        EXPECT_EQ(cp1252::fromFileName(name), text) << name;
+    }
+}
+
 TEST_F(ViewTest, WindowAndWidgetsFollowTheModel) {
     QWidget* window = view::panelWindow(panel);
     ASSERT_NE(window, nullptr);
