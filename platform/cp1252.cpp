@@ -60,8 +60,9 @@ std::string fromUnicode(QStringView text) {
 
 std::string toUtf8(std::string_view bytes) { return toUnicode(bytes).toStdString(); }
 
-std::string fromUtf8(std::string_view utf8) {
-    return fromUnicode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+std::string fromFileName(std::string_view name) {
+    std::string text = fromUnicode(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return toUtf8(text) == name ? text : std::string(name);
 }
 
 }  // namespace cp1252

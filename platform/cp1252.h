@@ -12,8 +12,11 @@ QString toUnicode(std::string_view bytes);
 // Characters Windows-1252 cannot hold become '?'.
 std::string fromUnicode(QStringView text);
 
-// The same crossings for UTF-8, the text of this system's files and paths.
+// The same crossings for UTF-8, the text of this system's files and names.
 std::string toUtf8(std::string_view bytes);
-std::string fromUtf8(std::string_view utf8);
+// A name on disk as the program's text: converted when it is UTF-8 that
+// this code page holds whole, otherwise its bytes as they are (a name
+// another program wrote in another encoding), so no name is lost.
+std::string fromFileName(std::string_view name);
 
 }  // namespace cp1252

@@ -395,6 +395,17 @@ std::optional<Bytes> readRange(std::string_view programPath, long long offset, s
     return bytes;
 }
 
+// A path of the program's text below `folder` as it stands on disk:
+// UTF-8, unless only a file under its bytes as they are exists (one that
+// another program named in another encoding).
+fs::path onDisk(const fs::path& folder, std::string_view programName)
+{
+    const fs::path utf8 = folder / cp1252::toUtf8(programName);
+    const fs::path asBytes = folder / programName;
+    std::error_code ignored;
+    return utf8 == asBytes || fs::exists(utf8, ignored) || !fs::exists(asBytes, ignored) ? utf8 : asBytes;
+}
+
 }  // namespace
 
 fs::path root()
@@ -429,20 +440,20 @@ bool lockRoot()
 fs::path map(std::string_view programPath)
 {
     if (!underProgramRoot(programPath)) {
-        return withSlashes(programPath);
+        return onDisk({}, withSlashes(programPath));
     }
     std::string_view rest = programPath.substr(kProgramRoot.size());
     while (!rest.empty() && isSeparator(rest.front())) {
         rest.remove_prefix(1);
     }
-    return rest.empty() ? root() : root() / withSlashes(rest);
+    return rest.empty() ? root() : onDisk(root(), withSlashes(rest));
 }
 
 bool makeFolder(std::string_view programPath) { return makeOwnerOnly(map(programPath)); }
 
 std::string shownPath(std::string_view programPath)
 {
-    return cp1252::fromUtf8(map(programPath).string());
+    return cp1252::fromFileName(map(programPath).string());
 }
 
 bool isOtherDrivePath(std::string_view programPath)

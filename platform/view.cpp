@@ -96,6 +96,23 @@ protected:
     // The close box is a person's input like a click.
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
+        askToClose();
+    }
+
+    // Escape that no control took does what the close box does, except in
+    // the main window (the one with the menu bar), where a second Escape
+    // after closing a panel would end the program.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool mainWindow = layout()->menuBar() != nullptr;
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !mainWindow) {
+            askToClose();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    void askToClose() {
         if (!detached_) {
             events::deliverInput({events::InputKind::close, panel_}, [](const events::Input& target) {
                 if (ui::panelExists(target.panel)) {
@@ -105,7 +122,6 @@ protected:
         }
     }
 
-private:
     int panel_;
     QWidget* content_;
     bool detached_ = false;

@@ -89,7 +89,7 @@ std::string write(std::string_view programPath, const std::vector<Cell>& cells)
         return "cannot read the written workbook";
     }
     if (!files::writeWhole(programPath, *bytes)) {
-        return "cannot write " + files::map(programPath).string();
+        return "cannot write " + files::shownPath(programPath);
     }
     return "";
 }

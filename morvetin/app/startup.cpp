@@ -63,7 +63,7 @@ void prepareDataFolder()
     files::finishInterruptedSaves();
     if (!files::makeFolder(defaultPath)) {
         popups::message(msgs[kFileErrorTitle],
-                        textfmt::join(msgs[kOpenFileError], "\n", files::map(defaultPath).string()));
+                        textfmt::join(msgs[kOpenFileError], "\n", files::shownPath(defaultPath)));
     }
 }
 

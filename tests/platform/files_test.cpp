@@ -132,6 +132,34 @@ TEST_F(FilesTest, ShownPathIsTheMappedPathInTheProgramsLetters)
     EXPECT_EQ(files::shownPath("c:\\morvetin\\data\\a.xlsx"), (scratch / "d\xE9j\xE0/data/a.xlsx").string());
 }
 
+// The program's names (Windows-1252) are UTF-8 on disk, derived names too;
+// a name that another program wrote in another encoding is still found by
+// its bytes.
+TEST_F(FilesTest, NamesAreUtf8OnDiskAndOtherNamesAreFoundByTheirBytes)
+{
+    const fs::path data = rootFolder / "data";
+    fs::create_directories(data);
+    ASSERT_TRUE(files::writeWhole("c:\\morvetin\\data\\journ\xE9" "e.log", std::string_view("log")));
+    ASSERT_TRUE(files::writeWholeTogether(
+        {{"c:\\morvetin\\data\\c\xE9rt1.txt", "text"}, {"c:\\morvetin\\data\\c\xE9rt1.cer", "data"}}));
+    EXPECT_EQ(namesIn(data), (std::vector<std::string>{"c\xC3\xA9rt1.cer", "c\xC3\xA9rt1.txt", "journ\xC3\xA9" "e.log"}));
+
+    place("data/essai-\xE9t\xE9.log", "latin");
+    const std::string latin = "c:\\morvetin\\data\\essai-\xE9t\xE9.log";
+    EXPECT_EQ(files::size(latin), 5);
+    files::HeldFile held;
+    EXPECT_TRUE(held.open(latin));
+    EXPECT_EQ(files::shownPath(latin), (data / "essai-\xE9t\xE9.log").string());
+    place("data/essai-\xC3\xA9t\xC3\xA9.log", "utf-8");
+    EXPECT_EQ(files::size(latin), 5) << "the UTF-8 name comes first";
+    EXPECT_EQ(files::readWhole(latin), files::Bytes({'u', 't', 'f', '-', '8'}));
+    EXPECT_TRUE(files::remove(latin));
+    EXPECT_TRUE(files::remove(latin));
+    EXPECT_FALSE(files::exists(latin));
+
+    EXPECT_EQ(files::map("/tmp/\xE9t\xE9/a.log"), "/tmp/\xC3\xA9t\xC3\xA9/a.log");
+}
+
 TEST_F(FilesTest, WholeFileWriteReplacesTheFileOwnerOnlyAndLeavesNoTemporary)
 {
     const char* path = "C:\\Morvetin\\cfg.dat";

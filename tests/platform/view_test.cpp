@@ -152,6 +152,20 @@ TEST(Cp1252, ConvertsBothWaysAndMarksWhatItCannotHold) {
     EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("a\u2192b\U0001F600")), "a?b?");
 }
 
+// A name on disk becomes the program's text when it is UTF-8 within the
+// code page; any other name keeps its bytes.
+TEST(Cp1252, FileNamesConvertWhenTheyComeBackWhole) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a.log", "a.log"},
+        {"journ\xC3\xA9" "e \xE2\x82\xAC.log", "journ\xE9" "e \x80.log"},
+        {"essai-\xE9t\xE9.log", "essai-\xE9t\xE9.log"},      // Latin-1, not UTF-8
+        {"\xE6\x97\xA5.log", "\xE6\x97\xA5.log"},          // UTF-8 beyond the code page
+    };
+    for (const auto& [name, text] : cases) {
+        EXPECT_EQ(cp1252::fromFileName(name), text) << name;
+    }
+}
+
 TEST_F(ViewTest, WindowAndWidgetsFollowTheModel) {
     QWidget* window = view::panelWindow(panel);
     ASSERT_NE(window, nullptr);
@@ -413,11 +427,26 @@ TEST_F(ViewTest, CursorsFollowTheMouseAndTheArrowKeys) {
     EXPECT_EQ(fired, std::vector<Fired>(4, Fired{panel, 13, ui::kEventCommit}));
 }
 
-TEST_F(ViewTest, CloseBoxPressesThePanelsCancelButton) {
+TEST_F(ViewTest, CloseBoxAndEscapePressThePanelsCancelButton) {
     const int dialog = ui::loadPanel(panel, 2);
     ui::displayPanel(dialog);
     view::panelWindow(dialog)->close();
-    EXPECT_EQ(fired, (std::vector<Fired>{{dialog, 3, ui::kEventCommit}}));
+    press(view::panelWindow(dialog), Qt::Key_Escape);
+    EXPECT_EQ(fired, (std::vector<Fired>(2, Fired{dialog, 3, ui::kEventCommit})));
+}
+
+// Whichever control has the keys, Escape reaches the panel's close.
+TEST_F(ViewTest, EscapeInAnyControlClosesThePanel) {
+    for (const int control : {2, 3, 4, 8, 9, 11, 13}) {
+        fired.clear();
+        press(view::controlWidget(panel, control), Qt::Key_Escape);
+        EXPECT_EQ(fired, (std::vector<Fired>{{panel, 0, ui::kEventClose}})) << "control " << control;
+    }
+    // The main window, the one with the menu bar, stays.
+    fired.clear();
+    ui::loadMenuBar(panel, 1);
+    press(view::controlWidget(panel, 3), Qt::Key_Escape);
+    EXPECT_EQ(fired, std::vector<Fired>{});
 }
 
 // A child larger than its parent, or a parent near the screen's edge, still
