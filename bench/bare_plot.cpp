@@ -1,8 +1,9 @@
 // The bare reference of the record viewer and the graph monitor: QCustomPlot
 // alone, without the program. It plots the values of a record file the
 // simplest way (one read, the two fields of each record parsed, one
-// setData per graph), or appends readings to two graphs of a running
-// series. Prints the seconds taken and the memory it grew by.
+// setData per graph), or, headless, builds the graphs' data without any
+// widget; or it appends readings to two graphs of a running series. Prints
+// the seconds taken and the memory it grew by.
 //
 //   bare-plot open FILE headless|shown
 //   bare-plot monitor POINTS READINGS headless|shown
@@ -60,37 +61,70 @@ void warmUp() {
     QCoreApplication::processEvents();
 }
 
-int open(const char* path, bool shown) {
-    warmUp();
-    const bench::Memory memory = bench::Memory::mark();
-    const double start = bench::seconds();
-    TwoGraphs graphs;
+// The two value series of a record file, keyed by record number.
+struct Series {
+    QVector<double> keys;
+    QVector<double> top;
+    QVector<double> bottom;
+};
+
+bool readSeries(const char* path, Series& series) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "bare-plot: cannot read %s\n", path);
-        return 1;
+        return false;
     }
     const QByteArray bytes = file.readAll();
     const qsizetype count = (bytes.size() - kHeaderSize) / kRecordLength;
-    QVector<double> keys(count);
-    QVector<double> top(count);
-    QVector<double> bottom(count);
+    series.keys.resize(count);
+    series.top.resize(count);
+    series.bottom.resize(count);
     char record[kRecordLength + 1] = {};
     for (qsizetype i = 0; i < count; ++i) {
         std::memcpy(record, bytes.constData() + kHeaderSize + i * kRecordLength, kRecordLength);
-        keys[i] = static_cast<double>(i);
-        top[i] = numberAt(record, kTopValueAt);
-        bottom[i] = numberAt(record, kBottomValueAt);
+        series.keys[i] = static_cast<double>(i);
+        series.top[i] = numberAt(record, kTopValueAt);
+        series.bottom[i] = numberAt(record, kBottomValueAt);
     }
-    graphs.upper->graph(0)->setData(keys, top, true);
-    graphs.lower->graph(0)->setData(keys, bottom, true);
-    graphs.upper->rescaleAxes();
-    graphs.lower->rescaleAxes();
+    return true;
+}
+
+// A graph's points as a graph holds them, without the graph.
+void holdPoints(QCPGraphDataContainer& points, const QVector<double>& keys, const QVector<double>& values) {
+    QVector<QCPGraphData> data(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        data[i] = QCPGraphData(keys[i], values[i]);
+    }
+    points.set(data, true);
+}
+
+// Without `shown` the plot data are built with no widget at all.
+int open(const char* path, bool shown) {
     if (shown) {
-        graphs.window.show();
+        warmUp();
     }
-    graphs.replot();
-    QCoreApplication::processEvents();
+    const bench::Memory memory = bench::Memory::mark();
+    const double start = bench::seconds();
+    Series series;
+    if (!readSeries(path, series)) {
+        return 1;
+    }
+    if (shown) {
+        TwoGraphs graphs;
+        graphs.upper->graph(0)->setData(series.keys, series.top, true);
+        graphs.lower->graph(0)->setData(series.keys, series.bottom, true);
+        graphs.upper->rescaleAxes();
+        graphs.lower->rescaleAxes();
+        graphs.window.show();
+        graphs.replot();
+        QCoreApplication::processEvents();
+        bench::report(bench::seconds() - start, memory.peakGrowth());
+        return 0;
+    }
+    QCPGraphDataContainer upper;
+    QCPGraphDataContainer lower;
+    holdPoints(upper, series.keys, series.top);
+    holdPoints(lower, series.keys, series.bottom);
     bench::report(bench::seconds() - start, memory.peakGrowth());
     return 0;
 }

@@ -10,16 +10,18 @@
 //   morvetin-bench monitor RESOURCE POINTS READINGS headless|view
 //       the graph monitor's cost per reading, the graphs holding POINTS
 //       points once the timed readings are in
-//   morvetin-bench online RESOURCE FAMILY floor|wire
-//       going online to a simulated FAMILY: the protocol's own waits on the
-//       test clock (floor), or the real clock over a pseudo-terminal (wire)
-//   morvetin-bench startup PROGRAM
-//       starting PROGRAM until its automation channel answers, less the
-//       fixed wait of start-up
-//   morvetin-bench run PROGRAM
-//       running PROGRAM to its end
+//   morvetin-bench online RESOURCE FAMILY
+//       going online to a simulated FAMILY over a pseudo-terminal at the
+//       line's speed
+//   morvetin-bench floor FAMILY
+//       the least time going online to FAMILY can take (bench/online_floor.h)
+//   morvetin-bench scan RESOURCE FAMILY READINGS
+//       the live scan of a simulated FAMILY with the view: the process's
+//       CPU seconds per reading and the seconds a reading holds the line
+//   morvetin-bench startup PROGRAM WAIT
+//       starting PROGRAM until it first answers on the automation socket
+//       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -38,8 +41,11 @@
 #include <vector>
 
 #include "bench/measure.h"
+#include "bench/online_floor.h"
+#include "bench/simulated_line.h"
 #include "morvetin/app/going_online.h"
 #include "morvetin/app/program.h"
+#include "morvetin/app/scan.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/panel_handles.h"
@@ -56,8 +62,6 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "platform/view.h"
-#include "sim/families.h"
-#include "sim/pty_server.h"
 
 extern char** environ;
 
@@ -205,55 +209,103 @@ int monitor(const char* resource, long points, int readings, bool view) {
     return 0;
 }
 
-// ---- going online ----
+// ---- going online and the live scan ----
 
-int online(const char* resource, const char* familyName, bool wire) {
-    const sim::Family* family = sim::findFamily(familyName);
-    if (family == nullptr) {
-        std::fprintf(stderr, "morvetin-bench: no simulated family %s\n", familyName);
-        return 2;
-    }
-    const fs::path root = fs::temp_directory_path() / ("morvetin-bench-" + std::to_string(::getpid()));
+// A program started as a person starts it, told that COM1 is the simulated
+// line; start-up runs on the test clock, as its fixed wait is no part of
+// what is measured.
+bool startProgramOn(const bench::SimulatedLine& line, const fs::path& root, const char* resource, bool view) {
     fs::create_directories(root / "data");
     files::setRoot(root);
-    std::shared_ptr<sim::SimInstrument> instrument = family->make();
-    std::atomic<bool> stop = false;
-    std::unique_ptr<sim::PtyServer> pty;
-    std::thread server;
-    if (wire) {
-        pty = std::make_unique<sim::PtyServer>();
-        ::setenv("MORVETIN_COM1", pty->devicePath().c_str(), 1);
-        server = std::thread([&] { pty->serve(*instrument, stop); });
-    } else {
-        serial::attachTransport(1, instrument);
-    }
-    // Start-up runs on the test clock: its fixed wait is no part of this.
+    ::setenv("MORVETIN_COM1", line.devicePath().c_str(), 1);
     clk::useTestClock();
-    if (!startProgramParts(resource, false)) {
-        return 1;
+    if (!startProgramParts(resource, view)) {
+        return false;
     }
     startProgram();
-    if (wire) {
-        clk::useRealClock();
+    clk::useRealClock();
+    return true;
+}
+
+// A folder of the program's own for this run, removed at the end.
+class Root {
+public:
+    Root() : path_(fs::temp_directory_path() / ("morvetin-bench-" + std::to_string(::getpid()))) {}
+    ~Root() { fs::remove_all(path_); }
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+int online(const char* resource, const char* family) {
+    const bench::SimulatedLine line(family);
+    const Root root;
+    if (!startProgramOn(line, root.path(), resource, false)) {
+        return 1;
     }
-    const double start = wire ? bench::seconds() : clk::now();
+    const double start = bench::seconds();
     checkUnitState(0);
-    const double taken = (wire ? bench::seconds() : clk::now()) - start;
-    const bool reached = unitOnline == 1;
-    stop = true;
-    if (server.joinable()) {
-        server.join();
-    }
-    fs::remove_all(root);
-    if (!reached) {
-        std::fprintf(stderr, "morvetin-bench: %s did not go online\n", familyName);
+    const double taken = bench::seconds() - start;
+    if (unitOnline != 1) {
+        std::fprintf(stderr, "morvetin-bench: %s did not go online\n", family);
         return 1;
     }
     bench::report(taken, 0);
     return 0;
 }
 
-// ---- other programs ----
+int printFloor(const char* family) {
+    const double seconds = bench::onlineFloor(family);
+    if (seconds < 0) {
+        std::fprintf(stderr, "morvetin-bench: no figures for %s\n", family);
+        return 2;
+    }
+    bench::report(seconds, 0);
+    return 0;
+}
+
+// The CPU time this process has used, all its threads, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+// Readings of the live scan once online, each a tick of the scan timer; the
+// scan holds the line for the whole of each reading, so the time the
+// readings take is their time on the line.
+int scan(const char* resource, const char* family, int readings) {
+    const bench::SimulatedLine line(family);
+    const Root root;
+    if (!startProgramOn(line, root.path(), resource, true)) {
+        return 1;
+    }
+    checkUnitState(0);
+    settle();
+    if (unitOnline != 1) {
+        std::fprintf(stderr, "morvetin-bench: %s did not go online\n", family);
+        return 1;
+    }
+    const double cpuBefore = cpuSeconds();
+    const double start = bench::seconds();
+    for (int i = 0; i < readings && unitOnline == 1; ++i) {
+        get_RX3_display();
+    }
+    const double wire = bench::seconds() - start;
+    const double cpu = cpuSeconds() - cpuBefore;
+    if (unitOnline != 1) {
+        std::fprintf(stderr, "morvetin-bench: %s went offline while scanning\n", family);
+        return 1;
+    }
+    std::printf("%.6f %.6f\n", cpu / readings, wire / readings);
+    return 0;
+}
+
+// ---- start-up ----
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& environment) {
     std::vector<std::string> variables(environment);
@@ -272,18 +324,6 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& environm
         return -1;
     }
     return pid;
-}
-
-int run(const char* program) {
-    const double start = bench::seconds();
-    const pid_t pid = spawn(program, {});
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "morvetin-bench: %s failed\n", program);
-        return 1;
-    }
-    bench::report(bench::seconds() - start, 0);
-    return 0;
 }
 
 // Sends one request on the automation socket and waits for its reply line.
@@ -308,11 +348,8 @@ bool requestState(const fs::path& socketPath, double deadline) {
     return false;
 }
 
-// Start-up's fixed wait before the main window takes input.
-constexpr double kStartWait = 3.0;
-
 // Seconds from starting the program to its first answer, or a negative
-// value when it does not answer.
+// value when it does not answer. Its exit is not waited for in the time.
 double startToAnswer(const char* program, const std::vector<std::string>& environment, const fs::path& socketPath) {
     fs::remove(socketPath);
     const double start = bench::seconds();
@@ -326,30 +363,29 @@ double startToAnswer(const char* program, const std::vector<std::string>& enviro
     return ready ? taken : -1;
 }
 
-// A start as a person makes it every day: the first start, which writes
-// the configuration files, has been made before.
-int startup(const char* program) {
-    const fs::path folder = fs::temp_directory_path() / ("morvetin-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "root");
-    const fs::path socketPath = folder / "automation";
-    const std::vector<std::string> environment = {"MORVETIN_ROOT=" + (folder / "root").string(),
+// A start as a person makes it every day: a first start (which writes the
+// program's configuration files) has been made before.
+int startup(const char* program, double fixedWait) {
+    const Root folder;
+    fs::create_directories(folder.path() / "root");
+    const fs::path socketPath = folder.path() / "automation";
+    const std::vector<std::string> environment = {"MORVETIN_ROOT=" + (folder.path() / "root").string(),
                                                   "MORVETIN_AUTOMATION=" + socketPath.string()};
     const bool first = startToAnswer(program, environment, socketPath) >= 0;
     const double taken = first ? startToAnswer(program, environment, socketPath) : -1;
-    fs::remove_all(folder);
     if (taken < 0) {
         std::fprintf(stderr, "morvetin-bench: %s did not answer\n", program);
         return 1;
     }
-    bench::report(taken - kStartWait, 0);
+    bench::report(taken - fixedWait, 0);
     return 0;
 }
 
 int usage() {
     std::fprintf(stderr,
                  "usage: morvetin-bench make-log FILE RECORDS | viewer RESOURCE FILE headless|view |\n"
-                 "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY floor|wire |\n"
-                 "       startup PROGRAM | run PROGRAM\n");
+                 "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY | floor FAMILY |\n"
+                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT\n");
     return 2;
 }
 
@@ -367,14 +403,17 @@ int main(int argc, char** argv) {
     if (what == "monitor" && args.size() == 5) {
         return monitor(argv[2], std::atol(argv[3]), std::atoi(argv[4]), args[4] == "view");
     }
-    if (what == "online" && args.size() == 4) {
-        return online(argv[2], argv[3], args[3] == "wire");
+    if (what == "online" && args.size() == 3) {
+        return online(argv[2], argv[3]);
     }
-    if (what == "startup" && args.size() == 2) {
-        return startup(argv[2]);
+    if (what == "floor" && args.size() == 2) {
+        return printFloor(argv[2]);
     }
-    if (what == "run" && args.size() == 2) {
-        return run(argv[2]);
+    if (what == "scan" && args.size() == 4) {
+        return scan(argv[2], argv[3], std::atoi(argv[4]));
+    }
+    if (what == "startup" && args.size() == 3) {
+        return startup(argv[2], std::atof(argv[3]));
     }
     return usage();
 }
