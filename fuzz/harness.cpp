@@ -46,7 +46,6 @@ std::string_view Input::rest()
 namespace {
 
 const std::string kDataFolder = "c:\\morvetin\\data\\";
-constexpr int kRx3proMainPanel = 37;
 
 std::shared_ptr<popups::QueueAnswerer>& answers()
 {
@@ -74,7 +73,7 @@ void setUpProgram()
     }
 }
 
-void resetProgram()
+void resetProgram(int mainPanelResource)
 {
     ui::reset();
     resetLinkState();
@@ -83,7 +82,7 @@ void resetProgram()
     resetRecordsState();
     resetOpenedFileState();
     popups::takeShown();
-    mainPanel = ui::loadPanel(0, kRx3proMainPanel);
+    mainPanel = ui::loadPanel(0, mainPanelResource);
 }
 
 void chooseFile(const std::string& path) { answers()->push({0, path}); }

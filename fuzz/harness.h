@@ -29,9 +29,10 @@ private:
 
 // Once per process: root folder, test clock, resource, popups.
 void setUpProgram();
-// Before each input: the program state at its start values and only the
-// RX3PRO main panel open.
-void resetProgram();
+// Before each input: the program state at its start values and only one
+// main panel open (by default the RX3PRO's).
+inline constexpr int kRx3proMainPanel = 37;
+void resetProgram(int mainPanelResource = kRx3proMainPanel);
 // The next file popup chooses `path`.
 void chooseFile(const std::string& path);
 // Writes `bytes` as the file `name` of the data folder; its program path.

@@ -49,6 +49,20 @@ void FuzzLine::poll(double now, std::vector<std::uint8_t>& out)
 
 double FuzzLine::nextDue() const { return askedAt_ < 0 || replies_.empty() ? -1.0 : askedAt_; }
 
+void attachFuzzLine(Input& in)
+{
+    serial::close(comsport);
+    serial::attachTransport(comsport, std::make_shared<FuzzLine>(in));
+    serial::open(comsport, serial::Settings{});
+    serial::setTimeout(comsport, kPortTimeout);
+}
+
+void detachFuzzLine()
+{
+    serial::close(comsport);
+    serial::attachTransport(comsport, nullptr);
+}
+
 void exchangeCommands(Input& in, std::span<const std::uint8_t> families)
 {
     static const bool clockSet = [] {
@@ -65,15 +79,11 @@ void exchangeCommands(Input& in, std::span<const std::uint8_t> families)
     for (char& letter : letters) {
         letter = static_cast<char>(kFirstLetter + in.choose(kLetterCount));
     }
-    serial::close(comsport);
-    serial::attachTransport(comsport, std::make_shared<FuzzLine>(in));
-    serial::open(comsport, serial::Settings{});
-    serial::setTimeout(comsport, kPortTimeout);
+    attachFuzzLine(in);
     for (const char letter : letters) {
         sendAndGet(letter);
     }
-    serial::close(comsport);
-    serial::attachTransport(comsport, nullptr);
+    detachFuzzLine();
 }
 
 }  // namespace fuzzing

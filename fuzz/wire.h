@@ -27,6 +27,12 @@ private:
     double askedAt_ = -1.0;
 };
 
+// Puts COM1 on a fuzz line answering with the rest of `in`, open, with the
+// link's time-out.
+void attachFuzzLine(Input& in);
+// Closes COM1 and takes its fuzz line off.
+void detachFuzzLine();
+
 // Loads one of `families` (the link's state at its start values), takes up
 // to four command letters off the input, puts COM1 on a fuzz line answering
 // with the rest, and runs the letters through the dispatcher.

@@ -671,6 +671,20 @@ int advise(const std::string& service, const std::string& topic, const std::stri
     return told;
 }
 
+Status servePeer(const std::string& service, std::string_view bytes)
+{
+    const auto found = services().find(socketFileName(service));
+    if (found == services().end())
+        return Status::NotConnected;
+    const std::shared_ptr<Service> entry = found->second;
+    auto link = std::make_shared<ServerLink>();
+    link->inbox.assign(bytes);
+    entry->links.push_back(link);
+    serveLink(entry, link);
+    linkClosed(entry, link);
+    return Status::Ok;
+}
+
 // ---- client ----
 
 Connection connect(const std::string& service, const std::string& topic, ClosedCallback closed, Timeout timeout)

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/dde_format.h"
 
@@ -76,6 +77,12 @@ Status adviseDataReady(Conversation conversation, const std::string& item, const
 // link on `item`. Returns the number of conversations told.
 int advise(const std::string& service, const std::string& topic, const std::string& item,
            const std::string& data, int format = kTextFormat);
+
+// Serves `bytes` as all that one peer of the registered `service` sent,
+// without a socket (for fuzzing the server's side): its frames in turn, as
+// from a socket, until a frame is broken or has no place coming from a
+// client; then the peer is gone. The answers go nowhere.
+Status servePeer(const std::string& service, std::string_view bytes);
 
 // ---- client ----
 
