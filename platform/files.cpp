@@ -510,9 +510,10 @@ bool writeWholeTogether(const std::vector<Replacement>& replacements)
     // From here on the save is done, by this program or by the next start.
     bool allInPlace = true;
     int renamed = 0;
+    killWhenAsked(renamed);
     for (Pending& pending : written) {
-        killWhenAsked(renamed++);
         allInPlace = putInPlace(pending) && allInPlace;
+        killWhenAsked(++renamed);
     }
     ::unlink(journal->path.c_str());
     ::close(journal->hold);

@@ -390,6 +390,7 @@ TEST_F(FilesTest, SavesOfPairsKilledAtRandomMomentsLeaveWholePairs)
     constexpr int kKills = 40;
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> microseconds(0, 4000);
+    fs::create_directories(rootFolder / "data");
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t saver = ::fork();
         ASSERT_GE(saver, 0);
