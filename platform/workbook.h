@@ -1,5 +1,6 @@
-// Spreadsheet workbooks: an Office Open XML workbook (.xlsx) of one sheet,
-// written whole, for the spreadsheet program of the person's choice.
+// Spreadsheet workbooks (Office Open XML, .xlsx) for the spreadsheet
+// program of the person's choice: a new workbook of one sheet, or a filled
+// copy of a workbook the person prepared.
 #pragma once
 
 #include <string>
@@ -22,9 +23,32 @@ struct Cell {
     std::variant<std::string, double> value;
 };
 
-// Writes a workbook whose one sheet holds exactly `cells` to `programPath`
-// (mapped as every program path), replacing any file there as a whole.
-// Returns "" or what went wrong.
+// Cells from row `firstRow` to `lastRow` in the columns `firstColumn` to
+// `lastColumn`, counted from 1.
+struct Area {
+    int firstRow = 0;
+    int lastRow = 0;
+    int firstColumn = 0;
+    int lastColumn = 0;
+
+    bool holds(int row, int column) const
+    {
+        return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
+    }
+};
+
+// The workbooks below are written whole as new files at `programPath`
+// (mapped as every program path): never over a file that is there, and a
+// crash leaves no part of one. They return "" or what went wrong, naming the
+// file.
+
+// A workbook whose one sheet holds exactly `cells`.
 std::string write(std::string_view programPath, const std::vector<Cell>& cells);
+
+// A copy of the workbook at `preparedPath`, which is only read, whose first
+// sheet holds `cells` and no other value in `cleared`; every other part of
+// the prepared workbook is kept.
+std::string writeFilledCopy(std::string_view preparedPath, std::string_view programPath,
+                            const std::vector<Cell>& cells, Area cleared);
 
 }  // namespace workbook
