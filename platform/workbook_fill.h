@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/workbook.h"
+#include "platform/workbook_cells.h"
 #include "platform/zip_archive.h"
 
 namespace workbook {
