@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
@@ -224,9 +225,11 @@ std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* d
     return pending;
 }
 
-bool putInPlace(Pending& pending)
+// Renames the temporary to its target; with RENAME_NOREPLACE among `flags`,
+// only when no file of that name is there.
+bool putInPlace(Pending& pending, unsigned flags = 0)
 {
-    if (::rename(pending.temporary.c_str(), pending.target.c_str()) != 0) {
+    if (::renameat2(AT_FDCWD, pending.temporary.c_str(), AT_FDCWD, pending.target.c_str(), flags) != 0) {
         discard(pending);
         return false;
     }
@@ -476,6 +479,12 @@ bool writeWhole(std::string_view programPath, const Bytes& bytes)
 bool writeWhole(std::string_view programPath, std::string_view text)
 {
     return replaceFile(map(programPath), bytesOf(text), text.size());
+}
+
+bool writeNew(std::string_view programPath, const Bytes& bytes)
+{
+    std::optional<Pending> pending = writeBeside(map(programPath), bytes.data(), bytes.size());
+    return pending && putInPlace(*pending, RENAME_NOREPLACE);
 }
 
 bool canReplace(std::string_view programPath)

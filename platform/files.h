@@ -53,6 +53,9 @@ std::optional<Bytes> readWhole(std::string_view programPath);
 // old file is left as it was.
 bool writeWhole(std::string_view programPath, const Bytes& bytes);
 bool writeWhole(std::string_view programPath, std::string_view text);
+// Writes a new file whole (mode 0600): false, with nothing written, when a
+// file of that name is there already or the write fails.
+bool writeNew(std::string_view programPath, const Bytes& bytes);
 // True when a whole-file write to the path may go ahead: its folder takes
 // new files and an existing file there may be written. Changes nothing, so
 // an existing file stays whole until a write replaces it.

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -23,6 +26,7 @@ namespace {
 struct Child {
     pid_t pid = 0;
     bool finished = false;
+    int status = 0;  // once finished: the exit status, or 128 + the signal
 };
 
 std::map<int, Child>& children()
@@ -34,8 +38,11 @@ std::map<int, Child>& children()
 // True once the child has ended (and has been reaped).
 bool reap(Child& child)
 {
-    if (!child.finished && waitpid(child.pid, nullptr, WNOHANG) == child.pid)
+    int status = 0;
+    if (!child.finished && waitpid(child.pid, &status, WNOHANG) == child.pid) {
         child.finished = true;
+        child.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     return child.finished;
 }
 
@@ -174,6 +181,28 @@ bool isRunning(int handle)
 {
     const auto found = children().find(handle);
     return found != children().end() && !reap(found->second);
+}
+
+void watchEarlyEnd(int handle, double seconds, std::function<void(int status)> failed)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    constexpr int kLookEveryMs = 50;
+    auto* timer = new QTimer(application);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, until, failed = std::move(failed)] {
+        const auto found = children().find(handle);
+        const bool ended = found == children().end() || reap(found->second);
+        if (!ended && std::chrono::steady_clock::now() < until)
+            return;
+        timer->deleteLater();
+        timer->stop();
+        if (ended && found != children().end() && found->second.status != 0)
+            failed(found->second.status);
+    });
+    timer->start(kLookEveryMs);
 }
 
 }  // namespace process

@@ -2,6 +2,7 @@
 // never through a shell, and ended by the handle the launch returned.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,12 @@ Launch launch(const std::string& path, const std::vector<std::string>& args = {}
 bool terminate(int handle);
 
 bool isRunning(int handle);
+
+// Watches the program from the event loop for `seconds`: when it ends
+// within them with a status other than 0 (128 + the signal when a signal
+// ended it), `failed` is called with that status. A program still running
+// then is left alone. Nothing waits: without an event loop nothing is
+// watched.
+void watchEarlyEnd(int handle, double seconds, std::function<void(int status)> failed);
 
 }  // namespace process

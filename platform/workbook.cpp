@@ -2,9 +2,12 @@
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,6 +15,8 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/workbook_fill.h"
+#include "platform/zip_archive.h"
 
 namespace workbook {
 namespace {
@@ -73,6 +78,29 @@ std::string writeInto(const fs::path& file, const std::vector<Cell>& cells)
     return error == LXW_NO_ERROR ? "" : lxw_strerror(error);
 }
 
+// Puts the workbook written to `temporary` in place as a new file.
+std::string putInPlace(const TemporaryFile& temporary, std::string_view programPath)
+{
+    const std::optional<files::Bytes> bytes = files::readWhole(temporary.path.string());
+    if (!bytes) {
+        return "cannot read the written workbook";
+    }
+    if (!files::writeNew(programPath, *bytes)) {
+        return "cannot write " + files::shownPath(programPath);
+    }
+    return "";
+}
+
+std::string readError(const fs::path& file, const std::string& shown)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return "cannot read " + shown + ": " + std::strerror(errno);
+    }
+    ::close(fd);
+    return shown + " is not a workbook: no zip archive, or a damaged one";
+}
+
 }  // namespace
 
 std::string write(std::string_view programPath, const std::vector<Cell>& cells)
@@ -84,14 +112,28 @@ std::string write(std::string_view programPath, const std::vector<Cell>& cells)
     if (std::string error = writeInto(temporary.path, cells); !error.empty()) {
         return error;
     }
-    const std::optional<files::Bytes> bytes = files::readWhole(temporary.path.string());
-    if (!bytes) {
-        return "cannot read the written workbook";
+    return putInPlace(temporary, programPath);
+}
+
+std::string writeFilledCopy(std::string_view preparedPath, std::string_view programPath,
+                            const std::vector<Cell>& cells, Area cleared)
+{
+    const fs::path prepared = files::map(preparedPath);
+    std::optional<std::vector<ziparchive::Member>> members = ziparchive::read(prepared);
+    if (!members) {
+        return readError(prepared, files::shownPath(preparedPath));
     }
-    if (!files::writeWhole(programPath, *bytes)) {
-        return "cannot write " + files::shownPath(programPath);
+    if (std::string why = fillFirstSheet(*members, cells, cleared); !why.empty()) {
+        return files::shownPath(preparedPath) + " is not a workbook to fill: " + why;
     }
-    return "";
+    const TemporaryFile temporary;
+    if (temporary.path.empty()) {
+        return "cannot create a temporary file";
+    }
+    if (!ziparchive::write(temporary.path, *members)) {
+        return "cannot write the workbook to " + temporary.path.string();
+    }
+    return putInPlace(temporary, programPath);
 }
 
 }  // namespace workbook

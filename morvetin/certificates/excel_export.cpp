@@ -1,5 +1,6 @@
 #include "morvetin/certificates/excel_export.h"
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,18 +26,18 @@ constexpr int kCannotWrite = 48;  // "Error opening file"
 constexpr int kExcelTitle = 194;
 constexpr int kExcelOpens = 195;
 constexpr int kSaveElsewhere = 196;
-constexpr int kCheckExcelPath = 197;
 constexpr int kCalibratorSerial = 201;
 constexpr int kModuleSerial = 202;
 constexpr int kStartTimeDate = 203;
 constexpr int kEndTimeDate = 204;
 constexpr int kTimeHeading = 205;
-constexpr int kExcelPathTitle = 214;
 constexpr int kLimitHeading = 218;
 constexpr int kSwitchOpen = 306;
 constexpr int kSwitchClosed = 307;
 
+constexpr const char* kDataFolder = "c:\\morvetin\\data\\";
 constexpr int kFirstDataRow = 11;
+constexpr int kBlankedRowsBeyond = 50;
 constexpr double kNoAltitude = 1000000.0;
 constexpr std::int8_t kKrt581SwitchLine = 5;
 
@@ -127,26 +128,52 @@ std::vector<Cell> workbookCells()
     return cells;
 }
 
-// Where the workbook is, and that it is overwritten by the next export.
-std::string notice()
+// The rows a file of n records fills in a prepared workbook: the values of
+// earlier data there are taken out from row 11 to row n + 50.
+workbook::Area blankedArea() { return {kFirstDataRow, numberOfRecords + kBlankedRowsBeyond, 1, 4}; }
+
+// Where the workbook is.
+std::string notice(const std::string& written)
 {
-    return textfmt::join(msgs[kExcelOpens], "\n", files::shownPath(kWorkbook), "\n ", msgs[kSaveElsewhere]);
+    return textfmt::join(msgs[kExcelOpens], "\n", files::shownPath(written), "\n ", msgs[kSaveElsewhere]);
+}
+
+std::string timeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
 }
 
 }  // namespace
 
+std::string newWorkbookPath()
+{
+    const std::string stem = std::string(kDataFolder) + "morvetin-" + timeStamp();
+    std::string path = stem + ".xlsx";
+    for (int copy = 2; files::exists(path); ++copy) {
+        path = textfmt::join(stem, "-", std::to_string(copy), ".xlsx");
+    }
+    return path;
+}
+
 int exportToExcel()
 {
     getExcelData();
-    if (const std::string error = workbook::write(kWorkbook, workbookCells()); !error.empty()) {
+    const std::string written = newWorkbookPath();
+    const std::string error = files::exists(kPreparedWorkbook)
+                                  ? workbook::writeFilledCopy(kPreparedWorkbook, written, workbookCells(), blankedArea())
+                                  : workbook::write(written, workbookCells());
+    if (!error.empty()) {
         popups::message(msgs[kExcelTitle], textfmt::join(msgs[kCannotWrite], "\n", error));
         endExportSession();
         return 1;
     }
-    popups::message(msgs[kExcelTitle], notice());
-    if (const std::string problem = startOfficeProgram(OfficeProgram::Excel, kWorkbook); !problem.empty()) {
-        popups::message(msgs[kExcelPathTitle], textfmt::join(msgs[kCheckExcelPath], "\n", problem));
-    }
+    popups::message(msgs[kExcelTitle], notice(written));
+    openInOfficeProgram(OfficeProgram::Excel, written);
     endExportSession();
     return 0;
 }

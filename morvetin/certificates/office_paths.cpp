@@ -10,6 +10,7 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"
@@ -31,6 +32,10 @@ constexpr int kExcelPathCaption = 263;
 constexpr int kWordPathCaption = 264;
 constexpr int kExcelBrowseTitle = 213;
 constexpr int kWordBrowseTitle = 215;
+constexpr int kCheckExcelPath = 197;
+constexpr int kWordTitle = 206;
+constexpr int kExcelPathTitle = 214;
+constexpr int kPathForWord = 215;
 
 void closePathsPanel()
 {
@@ -105,19 +110,35 @@ void msPath()
     ui::setText(msPathPanel, kWordBox, msWordPath);
 }
 
-std::string startOfficeProgram(OfficeProgram program, std::string_view programFile)
+void openInOfficeProgram(OfficeProgram program, std::string_view programFile)
 {
     const bool excel = program == OfficeProgram::Excel;
     const std::string path = storedProgram(excel ? msExcelPath : msWordPath);
     const int setting = excel ? kExcelPathCaption : kWordPathCaption;
+    const std::string file(programFile);
+    const auto tell = [excel, file](const std::string& why) {
+        popups::message(msgs[excel ? kExcelPathTitle : kWordTitle],
+                        textfmt::join(msgs[excel ? kCheckExcelPath : kPathForWord], "\n", why, "\nFile written: ",
+                                      files::shownPath(file)));
+    };
     if (path.empty()) {
-        return notSet("No program is set.", setting);
+        tell(notSet("No program is set.", setting));
+        return;
     }
     if (files::isOtherDrivePath(path)) {
-        return notSet(path + " is a Windows path and counts as not set.", setting);
+        tell(notSet(path + " is a Windows path and counts as not set.", setting));
+        return;
     }
     const process::Launch launch = process::launch(files::map(path).string(), {files::map(programFile).string()});
-    return launch.ok() ? "" : launch.error;
+    if (!launch.ok()) {
+        tell(launch.error);
+        return;
+    }
+    process::watchEarlyEnd(launch.handle, kOfficeProgramWatch, [tell, path](int status) {
+        events::deliverInput([tell, path, status] {
+            tell(textfmt::join(path, " could not open the file (exit status ", std::to_string(status), ")."));
+        });
+    });
 }
 
 void registerOfficePathCallbacks()

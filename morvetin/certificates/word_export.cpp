@@ -26,7 +26,6 @@ constexpr int kStartTimeDate = 203;
 constexpr int kEndTimeDate = 204;
 constexpr int kWordTitle = 206;
 constexpr int kFileSaved = 207;
-constexpr int kPathForWord = 215;
 constexpr int kFileNameLabel = 293;
 constexpr int kCannotWrite = 48;  // "Error opening file"
 
@@ -237,10 +236,8 @@ int exportToWord()
         endExportSession();
         return 0;
     }
-    popups::message(msgs[kWordTitle], msgs[kFileSaved]);
-    if (const std::string problem = startOfficeProgram(OfficeProgram::Word, msMorveFileName); !problem.empty()) {
-        popups::message(msgs[kWordTitle], textfmt::join(msgs[kPathForWord], "\n", problem));
-    }
+    popups::message(msgs[kWordTitle], textfmt::join(msgs[kFileSaved], "\n", files::shownPath(msMorveFileName)));
+    openInOfficeProgram(OfficeProgram::Word, msMorveFileName);
     endExportSession();
     return 0;
 }

@@ -731,7 +731,8 @@ constexpr MessageRow kEnglishMessages = {{
     "Please enter valid instrument full range", "Full range", "Please Enter full range", "Cal points up",
     // 190
     "Must have more than one point", "Cal points down", "Cal vac. points up", "Cal vac. points down",
-    "Excel conversion", "The software will write to a predefined file, morvetin.xlsx, and open it in Excel.",
+    "Excel conversion", "The software will write to a copy of the predefined file, morvetin.xlsx (a new workbook when there is none), and "
+    "open it in Excel:",
     "It is up to the user to store this in the desired file, other than the default file.",
     "Please check path for excel ", "Please check for default file,morvetin.xls", "connect",
     // 200
@@ -891,7 +892,8 @@ constexpr MessageRow kGermanMessages = {{
     "Bitte g\xFCltigen Ger\xE4te-Endwert eingeben", "Endwert", "Bitte Endwert eingeben", "Kal.-Punkte auf",
     // 190
     "Mehr als ein Punkt erforderlich", "Kal.-Punkte ab", "Kal. Vak.-Punkte auf", "Kal. Vak.-Punkte ab",
-    "Excel-Konvertierung", "Die Software schreibt in die vordefinierte Datei morvetin.xlsx und \xF6" "ffnet sie in Excel.",
+    "Excel-Konvertierung", "Die Software schreibt in eine Kopie der vordefinierten Datei morvetin.xlsx (eine neue Arbeitsmappe, wenn es "
+    "keine gibt) und \xF6" "ffnet sie in Excel:",
     "Der Benutzer muss die Daten selbst in einer anderen als der Standarddatei speichern.",
     "Bitte Excel-Pfad pr\xFC" "fen ", "Bitte Standarddatei morvetin.xls pr\xFC" "fen", "verbinden",
     // 200
@@ -1043,7 +1045,8 @@ constexpr MessageRow kFrenchMessages = {{
     // 190
     "Il faut plus d'un point", "Points \xE9tal. descente", "Points \xE9tal. vide mont\xE9" "e",
     "Points \xE9tal. vide descente", "Conversion Excel",
-    "Le logiciel va \xE9" "crire dans le fichier pr\xE9" "d\xE9" "fini morvetin.xlsx et l'ouvrir dans Excel.",
+    "Le logiciel va \xE9" "crire dans une copie du fichier pr\xE9" "d\xE9" "fini morvetin.xlsx (un nouveau classeur "
+    "s'il n'existe pas) et l'ouvrir dans Excel :",
     "L'utilisateur doit l'enregistrer dans le fichier voulu, autre que celui par d\xE9" "faut.",
     "V\xE9rifiez le chemin d'Excel ", "V\xE9rifiez le fichier par d\xE9" "faut, morvetin.xls", "connexion",
     // 200
@@ -1195,7 +1198,8 @@ constexpr MessageRow kSpanishMessages = {{
     // 190
     "Debe haber m\xE1s de un punto", "Puntos cal. bajada", "Puntos cal. vac\xEDo subida",
     "Puntos cal. vac\xEDo bajada", "Conversi\xF3n a Excel",
-    "El programa escribir\xE1 en el archivo predefinido morvetin.xlsx y lo abrir\xE1 en Excel.",
+    "El programa escribir\xE1 en una copia del archivo predefinido morvetin.xlsx (un libro nuevo si no existe) y la "
+    "abrir\xE1 en Excel:",
     "El usuario debe guardarlo en el archivo deseado, distinto del predeterminado.", "Compruebe la ruta de Excel ",
     "Compruebe el archivo predeterminado, morvetin.xls", "conectar",
     // 200
@@ -1340,7 +1344,8 @@ constexpr std::array<const char*, kItalianOwnMessageCount> kItalianOwnMessages =
     "Inserire un fondo scala valido dello strumento", "Fondo scala", "Inserire il fondo scala", "Punti tar. salita",
     // 190
     "Servono almeno due punti", "Punti tar. discesa", "Punti tar. vuoto salita", "Punti tar. vuoto discesa",
-    "Conversione Excel", "Il programma scriver\xE0 nel file predefinito morvetin.xlsx e lo aprir\xE0 in Excel.",
+    "Conversione Excel", "Il programma scriver\xE0 in una copia del file predefinito morvetin.xlsx (una nuova cartella di lavoro se non "
+    "esiste) e la aprir\xE0 in Excel:",
     "Spetta all'utente salvarlo nel file desiderato, diverso da quello predefinito.",
     "Controllare il percorso di Excel ", "Controllare il file predefinito, morvetin.xls", "connetti",
     // 200

@@ -25,6 +25,9 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/export_state.h"
 #include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/zip_archive.h"
+#include "tests/certificates/prepared_workbook.h"
 #include "tests/certificates/xlsx_reader.h"
 #include "tests/records/records_fixture.h"
 
@@ -166,6 +169,62 @@ protected:
         return texts;
     }
 
+    // Puts the zip of `members` in place as the person's prepared workbook;
+    // returns its bytes.
+    static std::string prepare(const std::vector<ziparchive::Member>& members)
+    {
+        EXPECT_TRUE(ziparchive::write(files::map(kPreparedWorkbook), members));
+        return preparedBytes();
+    }
+
+    static std::string prepareBytes(const std::string& bytes)
+    {
+        std::ofstream(files::map(kPreparedWorkbook), std::ios::binary | std::ios::trunc) << bytes;
+        return preparedBytes();
+    }
+
+    static std::string preparedBytes()
+    {
+        const auto bytes = files::readWhole(kPreparedWorkbook);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "";
+    }
+
+    // The notice of an Excel export that wrote `written`.
+    static std::string notice(const fs::path& written)
+    {
+        return "Excel conversion / The software will write to a copy of the predefined file, morvetin.xlsx (a new "
+               "workbook when there is none), and open it in Excel:\n" +
+               written.string() + "\n It is up to the user to store this in the desired file, other than the "
+                                  "default file.";
+    }
+
+    // The workbooks the exports wrote into the data folder.
+    static std::vector<fs::path> writtenWorkbooks()
+    {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(files::map(recordstest::kDataFolder))) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("morvetin-") && name.ends_with(".xlsx")) {
+                found.push_back(entry.path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // The one workbook the last export wrote, taken away for the next.
+    fs::path takeWrittenWorkbook() const
+    {
+        const std::vector<fs::path> written = writtenWorkbooks();
+        EXPECT_EQ(written.size(), 1u);
+        if (written.size() != 1) {
+            return {};
+        }
+        const fs::path taken = work_ / written[0].filename();
+        fs::rename(written[0], taken);
+        return taken;
+    }
+
     static void expectSessionEnded()
     {
         EXPECT_EQ(displayMsPanel, 0);
@@ -239,7 +298,8 @@ TEST_F(Export, WordTextOfALogFileIsSavedBesideItAndWordIsStartedWithIt)
     EXPECT_EQ(std::string(doc->begin(), doc->end()), expected);
     EXPECT_EQ(msIndex, static_cast<int>(expected.size()));
     EXPECT_EQ(msMorveFileName, recordstest::kDataFolder + "run.doc");
-    EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / File saved with .doc extension"});
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / File saved with .doc extension\n" +
+                                                     files::map(recordstest::kDataFolder + "run.doc").string()});
     EXPECT_EQ(office_.takeArguments(), std::vector<std::string>{files::map(msMorveFileName).string()});
     expectSessionEnded();
 }
@@ -445,39 +505,175 @@ TEST_F(Export, WorkbookHoldsEveryCellOfTheRecordFile)
          {"CAL-SERIAL-01", "PM-0002-FGHIJ", "09:30:15", "01/02/2007", "09:31:15", "01/02/2007", "bar      ",
           "  %      ", {{blanks(8), 12.345, 1.5, "H"}, {blanks(8), 12.5, 2.5, " "}}}},
     };
-    const fs::path written = files::map(kWorkbook);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = storeFile(c.name, c.bytes);
         openSession(path, 0);
         ui::commit(msFileConvertPanel, kOk);
+        const std::vector<std::string> shown = popupTexts();
+        const fs::path written = takeWrittenWorkbook();
         const xlsxtest::Read read = xlsxtest::readFirstSheet(written);
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(differences(read.cells, sheetOf(path, c.workbook)), std::vector<std::string>{});
-        EXPECT_EQ(popupTexts(), std::vector<std::string>{
-                                    "Excel conversion / The software will write to a predefined file, morvetin.xlsx, "
-                                    "and open it in Excel.\n" +
-                                    written.string() +
-                                    "\n It is up to the user to store this in the desired file, other than the "
-                                    "default file."});
+        EXPECT_EQ(shown, std::vector<std::string>{notice(files::map(recordstest::kDataFolder) / written.filename())});
         expectSessionEnded();
     }
 }
 
-// A workbook that cannot be written is reported and no program is started.
+// A workbook that cannot be written is reported and no program is started;
+// a prepared workbook stays as it was.
 TEST_F(Export, WorkbookThatCannotBeWrittenIsReported)
 {
     recordStartedPrograms();
-    fs::create_directories(files::map(kWorkbook));
-    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 0);
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "new");
+        const std::string before = prepared ? prepare(xlsxtest::preparedWorkbook()) : "";
+        openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+        files::simulateWriteFault(files::WriteFault::readOnly);
+        ui::commit(msFileConvertPanel, kOk);
+        files::simulateWriteFault(files::WriteFault::none);
+        const std::vector<std::string> shown = popupTexts();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string written = (files::map(recordstest::kDataFolder) / "morvetin-").string();
+        EXPECT_EQ(shown[0].rfind("Excel conversion / Error opening file\ncannot write " + written, 0), 0u) << shown[0];
+        EXPECT_EQ(writtenWorkbooks(), std::vector<fs::path>{});
+        EXPECT_EQ(preparedBytes(), before);
+        EXPECT_FALSE(fs::exists(office_.argsFile));
+        expectSessionEnded();
+    }
+}
+
+// The person's prepared workbook is never changed: the export fills a copy
+// of it, and every part of it outside the export's cells stays, read back
+// here and by an independent reader that spreadsheet users rely on.
+TEST_F(Export, PreparedWorkbookIsCopiedWithTheExportCellsFilledIn)
+{
+    const std::string before = prepare(xlsxtest::preparedWorkbook());
+    fs::permissions(files::map(kPreparedWorkbook), fs::perms::owner_read);
+    const std::string path = storeFile("run.log", rx3proLog(kThreeRecords));
+    openSession(path, kExcel);
     ui::commit(msFileConvertPanel, kOk);
     const std::vector<std::string> shown = popupTexts();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Excel conversion / Error opening file\ncannot write " + files::map(kWorkbook).string(), 0),
-              0u)
-        << shown[0];
-    EXPECT_FALSE(fs::exists(office_.argsFile));
-    expectSessionEnded();
+    const fs::path copy = takeWrittenWorkbook();
+    EXPECT_EQ(preparedBytes(), before);
+    EXPECT_EQ(shown, std::vector<std::string>{notice(files::map(recordstest::kDataFolder) / copy.filename())});
+
+    // Rows 11 to 53 (3 records + 50) are the export's: the earlier data
+    // there is gone, the notes beside it and the row beyond stay.
+    Sheet expected = sheetOf(path, {"CAL-SERIAL-01", "PM-0002-FGHIJ", "09:30:15", "01/02/07", "09:30:25", "01/02/07",
+                                    "bar      ", "  %      ",
+                                    {{"09:30:15", 12.345, 1.5, " "}, {"09:30:20", 12.5, 2.5, "H"},
+                                     {"09:30:25", 13.0, 3.5, " "}}});
+    expected[{2, 1}] = "Prepared by the calibration lab";
+    expected[{2, 6}] = "=SUM(B11:B100)";
+    expected[{5, 5}] = "Checked";
+    expected[{12, 5}] = "Checked";
+    expected[{60, 2}] = 42.0;
+    const xlsxtest::Read read = xlsxtest::readFirstSheet(copy);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(differences(read.cells, expected), std::vector<std::string>{});
+
+    // The parts the fill does not touch are the prepared ones byte for
+    // byte; the calculation chain, which would name cells without formulas,
+    // is gone.
+    const auto members = ziparchive::read(copy);
+    ASSERT_TRUE(members);
+    std::map<std::string, std::string> parts;
+    for (const ziparchive::Member& member : *members) {
+        parts[member.name] = member.bytes;
+    }
+    for (const ziparchive::Member& member : xlsxtest::preparedWorkbook()) {
+        if (member.name.starts_with("xl/worksheets/sheet2") || member.name.ends_with("Strings.xml") ||
+            member.name.ends_with("styles.xml")) {
+            EXPECT_EQ(parts[member.name], member.bytes) << member.name;
+        }
+    }
+    EXPECT_EQ(parts.count("xl/calcChain.xml"), 0u);
+    EXPECT_EQ(parts["[Content_Types].xml"].find("calcChain"), std::string::npos);
+    EXPECT_EQ(parts["xl/_rels/workbook.xml.rels"].find("calcChain"), std::string::npos);
+
+    const std::string loaded = xlsxtest::loadedBySpreadsheetReader(copy);
+    EXPECT_EQ(loaded, "sheets: Data, Summary\n"
+                      "names: Readings\n"
+                      "merged: E5:F5\n"
+                      "computed on load: True\n"
+                      "A2: Prepared by the calibration lab\n"
+                      "F2: =SUM(B11:B100)\n"
+                      "E5: Checked (bold)\n"
+                      "B11: 12.345 (0.000)\n"
+                      "A12: 09:30:20\n"
+                      "C40: None\n"
+                      "B60: 42\n"
+                      "Summary A1: =Data!B11*2\n");
+}
+
+// A second export writes a workbook of its own beside the first, which
+// the person may have open or have renamed.
+TEST_F(Export, SecondExportLeavesTheFirstWorkbookAlone)
+{
+    prepare(xlsxtest::preparedWorkbook());
+    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+    ui::commit(msFileConvertPanel, kOk);
+    const std::vector<fs::path> first = writtenWorkbooks();
+    ASSERT_EQ(first.size(), 1u);
+    const auto firstBytes = files::readWhole(first[0].string());
+    openSession(storeFile("other.log", rx3proLog({kThreeRecords[0]})), kExcel);
+    ui::commit(msFileConvertPanel, kOk);
+    const std::vector<fs::path> both = writtenWorkbooks();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(files::readWhole(first[0].string()), firstBytes);
+}
+
+// A prepared workbook that cannot be filled is named in a message; nothing
+// is written, no program is started and the prepared file stays.
+TEST_F(Export, PreparedWorkbookThatCannotBeFilledIsNamed)
+{
+    recordStartedPrograms();
+    const auto withPart = [](const std::string& name, const std::string& bytes) {
+        std::vector<ziparchive::Member> members = xlsxtest::preparedWorkbook();
+        for (ziparchive::Member& member : members) {
+            if (member.name == name) {
+                member.bytes = bytes;
+            }
+        }
+        return members;
+    };
+    const auto withoutPart = [](const std::string& name) {
+        std::vector<ziparchive::Member> members = xlsxtest::preparedWorkbook();
+        std::erase_if(members, [&name](const ziparchive::Member& member) { return member.name == name; });
+        return members;
+    };
+    const std::string shownPrepared = files::map(kPreparedWorkbook).string();
+    struct Case {
+        const char* name;
+        std::optional<std::vector<ziparchive::Member>> members;  // none: a text file
+        std::string why;
+    };
+    const Case cases[] = {
+        {"text", std::nullopt, shownPrepared + " is not a workbook: no zip archive, or a damaged one"},
+        {"no workbook", withoutPart("xl/workbook.xml"),
+         shownPrepared + " is not a workbook to fill: it holds no workbook"},
+        {"no sheets", withPart("xl/workbook.xml", "<workbook><sheets/></workbook>"),
+         shownPrepared + " is not a workbook to fill: it has no first sheet"},
+        {"sheet missing", withoutPart("xl/worksheets/sheet1.xml"),
+         shownPrepared + " is not a workbook to fill: it has no first sheet"},
+        {"chart sheet", withPart("xl/worksheets/sheet1.xml", "<chartsheet/>"),
+         shownPrepared + " is not a workbook to fill: its first sheet is not a worksheet"},
+        {"broken sheet", withPart("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row></sheetData>"),
+         shownPrepared + " is not a workbook to fill: its first sheet is not well-formed: Opening and ending tag "
+                         "mismatch."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = c.members ? prepare(*c.members) : prepareBytes("a text, no workbook");
+        openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+        ui::commit(msFileConvertPanel, kOk);
+        EXPECT_EQ(popupTexts(), std::vector<std::string>{"Excel conversion / Error opening file\n" + c.why});
+        EXPECT_EQ(writtenWorkbooks(), std::vector<fs::path>{});
+        EXPECT_EQ(preparedBytes(), before);
+        EXPECT_FALSE(fs::exists(office_.argsFile));
+        expectSessionEnded();
+    }
 }
 
 // ---- starting the office programs ----
@@ -494,28 +690,31 @@ TEST_F(Export, ConfiguredProgramIsStartedWithTheWrittenFile)
     struct Case {
         int type;
         std::string stored;
-        std::string file;
     };
     const Case cases[] = {
-        {kExcel, office_.program.string(), kWorkbook},
-        {kExcel, browsed, kWorkbook},
-        {kWord, "office-program", recordstest::kDataFolder + "run.doc"},
+        {kExcel, office_.program.string()},
+        {kExcel, browsed},
+        {kWord, "office-program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         storePath(c.type == kExcel ? msExcelPath : msWordPath, c.stored);
         openSession(storeFile("run.log", rx3proLog(kThreeRecords)), c.type);
         ui::commit(msFileConvertPanel, kOk);
-        EXPECT_EQ(office_.takeArguments(), std::vector<std::string>{files::map(c.file).string()});
+        const std::vector<fs::path> workbooks = writtenWorkbooks();
+        const fs::path written = c.type == kWord ? files::map(recordstest::kDataFolder + "run.doc") : workbooks.at(0);
+        EXPECT_EQ(office_.takeArguments(), std::vector<std::string>{written.string()});
         EXPECT_EQ(popupTexts().size(), 1u) << "only the notice that the file is written";
+        std::for_each(workbooks.begin(), workbooks.end(), [](const fs::path& file) { fs::remove(file); });
     }
     ::setenv("PATH", pathBefore.c_str(), 1);
 }
 
 // A program that cannot start is named in a message at once, with nothing
-// waited for (the test clock does not move), and the written file stays.
-// A path on a Windows drive, as older configuration files hold, counts as
-// not set, and so does an empty one: the message names the setting.
+// waited for (the test clock does not move), with the file written, which
+// stays. A path on a Windows drive, as older configuration files hold,
+// counts as not set, and so does an empty one: the message names the
+// setting.
 TEST_F(Export, ProgramThatCannotStartIsNamedAtOnceAndTheFileStays)
 {
     clk::useTestClock();
@@ -538,17 +737,51 @@ TEST_F(Export, ProgramThatCannotStartIsNamedAtOnceAndTheFileStays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         storePath(c.type == kExcel ? msExcelPath : msWordPath, c.stored);
-        files::remove(kWorkbook);
         openSession(storeFile("run.log", rx3proLog(kThreeRecords)), c.type);
         const double before = clk::now();
         ui::commit(msFileConvertPanel, kOk);
         EXPECT_EQ(clk::now(), before);
         const std::vector<std::string> shown = popupTexts();
+        const fs::path written =
+            c.type == kExcel ? takeWrittenWorkbook() : files::map(recordstest::kDataFolder + "run.doc");
+        EXPECT_TRUE(fs::exists(written));
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown[1], c.message);
-        EXPECT_TRUE(files::exists(c.type == kExcel ? kWorkbook : recordstest::kDataFolder + "run.doc"));
+        const fs::path shownFile = files::map(recordstest::kDataFolder) / written.filename();
+        EXPECT_EQ(shown[1], c.message + "\nFile written: " + shownFile.string());
         expectSessionEnded();
     }
+}
+
+// A program that cannot open the file and says so by its exit status is
+// named with the file written, as soon as the event loop learns of it: the
+// export does not wait for it.
+TEST_F(Export, ProgramThatEndsWithAnErrorIsNamedWithTheFile)
+{
+    static int argc = 1;
+    static char name[] = "certificates_tests";
+    static char* argv[] = {name, nullptr};
+    events::init(argc, argv, true);
+    const fs::path failing = work_ / "cannot-open";
+    std::ofstream(failing) << "#!/bin/sh\nexit 3\n";
+    fs::permissions(failing, fs::perms::owner_all);
+    storePath(msExcelPath, failing.string());
+    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+    ui::commit(msFileConvertPanel, kOk);
+    expectSessionEnded();
+    EXPECT_EQ(popupTexts().size(), 1u) << "the notice that the file is written";
+    const std::vector<fs::path> written = writtenWorkbooks();
+    ASSERT_EQ(written.size(), 1u);
+
+    std::vector<std::string> shown;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (shown.empty() && std::chrono::steady_clock::now() < until) {
+        events::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = popupTexts();
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"Excel path / Please check path for excel \n" + failing.string() +
+                                              " could not open the file (exit status 3).\nFile written: " +
+                                              written[0].string()});
 }
 
 // ---- program paths ----

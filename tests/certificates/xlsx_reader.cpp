@@ -1,14 +1,14 @@
 #include "tests/certificates/xlsx_reader.h"
 
-#include <minizip/unzip.h>
-
 #include <QString>
 #include <QXmlStreamReader>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/zip_archive.h"
 
 namespace xlsxtest {
 namespace {
@@ -16,38 +16,15 @@ namespace {
 constexpr const char* kSharedStrings = "xl/sharedStrings.xml";
 constexpr const char* kFirstSheet = "xl/worksheets/sheet1.xml";
 
-class Archive {
-public:
-    explicit Archive(const std::filesystem::path& file) : zip_(unzOpen64(file.c_str())) {}
-    ~Archive()
-    {
-        if (zip_ != nullptr) {
-            unzClose(zip_);
+std::optional<QByteArray> member(const std::vector<ziparchive::Member>& members, const char* name)
+{
+    for (const ziparchive::Member& member : members) {
+        if (member.name == name) {
+            return QByteArray::fromStdString(member.bytes);
         }
     }
-    Archive(const Archive&) = delete;
-    Archive& operator=(const Archive&) = delete;
-
-    bool isOpen() const { return zip_ != nullptr; }
-
-    std::optional<QByteArray> member(const char* name)
-    {
-        if (unzLocateFile(zip_, name, 1) != UNZ_OK || unzOpenCurrentFile(zip_) != UNZ_OK) {
-            return std::nullopt;
-        }
-        QByteArray bytes;
-        char chunk[65536];
-        int got = 0;
-        while ((got = unzReadCurrentFile(zip_, chunk, sizeof chunk)) > 0) {
-            bytes.append(chunk, got);
-        }
-        const bool intact = unzCloseCurrentFile(zip_) == UNZ_OK && got == 0;
-        return intact ? std::optional<QByteArray>(bytes) : std::nullopt;
-    }
-
-private:
-    unzFile zip_;
-};
+    return std::nullopt;
+}
 
 std::string programText(const QString& text) { return cp1252::fromUnicode(text); }
 
@@ -87,10 +64,15 @@ struct RawCell {
     QString type;
     QString value;   // <v>
     QString inline_; // <is><t>
+    QString formula; // <f>
+    bool empty() const { return type.isEmpty() && value.isEmpty() && formula.isEmpty(); }
 };
 
 std::optional<Value> valueOf(const RawCell& raw, const std::vector<std::string>& strings, std::string& error)
 {
+    if (!raw.formula.isEmpty()) {
+        return "=" + programText(raw.formula);
+    }
     if (raw.type == u"s") {
         const auto index = static_cast<std::size_t>(raw.value.toULongLong());
         if (index >= strings.size()) {
@@ -123,18 +105,31 @@ Read cellsOf(const QByteArray& xml, const std::vector<std::string>& strings)
     Read read;
     QXmlStreamReader reader(xml);
     RawCell raw;
+    // Spreadsheet programs take a sheet whose cells come in any other
+    // order, or twice, as damaged.
+    std::pair<int, int> previous{0, 0};
     while (!reader.atEnd() && read.error.empty()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == u"c") {
             raw = RawCell{reader.attributes().value(QLatin1String("r")).toString(), reader.attributes().value(QLatin1String("t")).toString(), {},
-                          {}};
+                          {}, {}};
         } else if (reader.isStartElement() && reader.name() == u"v") {
             raw.value = reader.readElementText();
         } else if (reader.isStartElement() && reader.name() == u"t") {
             raw.inline_ += reader.readElementText();
+        } else if (reader.isStartElement() && reader.name() == u"f") {
+            raw.formula = reader.readElementText();
         } else if (reader.isEndElement() && reader.name() == u"c") {
+            const std::pair<int, int> cell = cellOf(raw.reference);
+            if (cell <= previous) {
+                read.error = "cell " + raw.reference.toStdString() + " out of order or repeated";
+            }
+            previous = cell;
+            if (raw.empty()) {
+                continue;
+            }
             if (const auto value = valueOf(raw, strings, read.error)) {
-                read.cells[cellOf(raw.reference)] = *value;
+                read.cells[cell] = *value;
             }
         }
     }
@@ -148,16 +143,49 @@ Read cellsOf(const QByteArray& xml, const std::vector<std::string>& strings)
 
 Read readFirstSheet(const std::filesystem::path& workbook)
 {
-    Archive archive(workbook);
-    if (!archive.isOpen()) {
+    const std::optional<std::vector<ziparchive::Member>> members = ziparchive::read(workbook);
+    if (!members) {
         return {{}, "not a zip archive: " + workbook.string()};
     }
-    const std::optional<QByteArray> sheet = archive.member(kFirstSheet);
+    const std::optional<QByteArray> sheet = member(*members, kFirstSheet);
     if (!sheet) {
         return {{}, std::string("no ") + kFirstSheet};
     }
-    const std::optional<QByteArray> strings = archive.member(kSharedStrings);
+    const std::optional<QByteArray> strings = member(*members, kSharedStrings);
     return cellsOf(*sheet, strings ? sharedStrings(*strings) : std::vector<std::string>{});
+}
+
+std::string loadedBySpreadsheetReader(const std::filesystem::path& workbook)
+{
+    const std::filesystem::path script = workbook.parent_path() / "load.py";
+    std::ofstream(script) << R"py(import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+data, summary = book.worksheets
+print("sheets:", ", ".join(book.sheetnames))
+print("names:", ", ".join(name.name for name in book.defined_names.definedName))
+print("merged:", ", ".join(str(cells) for cells in data.merged_cells.ranges))
+print("computed on load:", book.calculation.fullCalcOnLoad)
+print("A2:", data["A2"].value)
+print("F2:", data["F2"].value)
+print("E5:", data["E5"].value, "(bold)" if data["E5"].font.b else "")
+print("B11:", data["B11"].value, "(" + data["B11"].number_format + ")")
+print("A12:", data["A12"].value)
+print("C40:", data["C40"].value)
+print("B60:", data["B60"].value)
+print("Summary A1:", summary["A1"].value)
+)py";
+    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' 2>&1";
+    FILE* output = ::popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return "cannot run /usr/bin/python3";
+    }
+    std::string text;
+    char chunk[4096];
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, output)) > 0;) {
+        text.append(chunk, got);
+    }
+    const int status = ::pclose(output);
+    return status == 0 ? text : text + "exit status " + std::to_string(status);
 }
 
 std::string describe(const std::pair<int, int>& cell, const Value& value)

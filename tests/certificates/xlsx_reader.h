@@ -11,7 +11,8 @@
 
 namespace xlsxtest {
 
-// A text (in the program's Windows-1252 letters) or a number.
+// A text (in the program's Windows-1252 letters), a number, or a formula as
+// the text "=" and the formula. A cell without a value is left out.
 using Value = std::variant<std::string, double>;
 // Cells by (row, column), counted from 1.
 using Sheet = std::map<std::pair<int, int>, Value>;
@@ -22,6 +23,11 @@ struct Read {
 };
 
 Read readFirstSheet(const std::filesystem::path& workbook);
+
+// What an independent reader that spreadsheet users rely on (the system's
+// Python with openpyxl) finds in the filled copy of the prepared workbook, one fact a
+// line, or its complaint about the file.
+std::string loadedBySpreadsheetReader(const std::filesystem::path& workbook);
 
 // "R11C3: 1.5" or "R1C3: \"text\"", for messages of a failing test.
 std::string describe(const std::pair<int, int>& cell, const Value& value);

@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <string>
 #include <thread>
+
+#include "platform/events.h"
 
 namespace {
 
@@ -98,6 +103,43 @@ TEST(Process, ProgramNamesAreLookedUpOnPath)
     EXPECT_TRUE(fs::exists(marker));
     EXPECT_EQ(notOnPath.error, "program not found on PATH: current-probe");
     fs::remove_all(folder);
+}
+
+// An early end with an error is learnt from the event loop, whatever ended
+// the program; a good end is not reported, and a program still running when
+// the watch is over is left running.
+TEST(Process, EarlyEndWithAnErrorIsReportedFromTheEventLoop)
+{
+    static int argc = 1;
+    static char name[] = "platform_tests";
+    static char* argv[] = {name, nullptr};
+    events::init(argc, argv, true);
+    struct Case {
+        const char* script;
+        std::optional<int> reported;
+    };
+    const Case cases[] = {{"exit 3", 3}, {"exit 0", std::nullopt}, {"kill -9 $$", 128 + 9}, {"sleep 30", std::nullopt}};
+    std::map<std::string, std::optional<int>> reported;
+    std::map<std::string, int> handles;
+    for (const Case& c : cases) {
+        const process::Launch launch = process::launch("/bin/sh", {"-c", c.script});
+        ASSERT_TRUE(launch.ok()) << launch.error;
+        handles[c.script] = launch.handle;
+        reported[c.script] = std::nullopt;
+        process::watchEarlyEnd(launch.handle, 1.0, [&reported, script = std::string(c.script)](int status) {
+            reported[script] = status;
+        });
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+        events::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(reported[c.script], c.reported) << c.script;
+    }
+    EXPECT_TRUE(process::isRunning(handles["sleep 30"]));
+    process::terminate(handles["sleep 30"]);
 }
 
 }  // namespace
