@@ -9,6 +9,8 @@ namespace {
 constexpr int kDegreesText = 253;  // messages
 constexpr int kPercentText = 255;
 
+UnitsDecodedListener unitsDecodedListener = nullptr;
+
 }  // namespace
 
 bool isElectricalCode(char code) { return code == '6' || code == '7' || code == '8'; }
@@ -16,6 +18,15 @@ char bottomCode() { return static_cast<char>(f_bottomUnit); }
 
 void setTopUnit(std::string_view text) { reply::copyText(f_topUnitText, text); }
 void setBottomUnit(std::string_view text) { reply::copyText(f_bottomUnitText, text); }
+
+void setUnitsDecodedListener(UnitsDecodedListener listener) { unitsDecodedListener = listener; }
+
+void unitsDecoded(int mode)
+{
+    if (unitsDecodedListener != nullptr) {
+        unitsDecodedListener(mode);
+    }
+}
 
 void setRangeFlag(char flag)
 {

@@ -18,6 +18,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/graph_labels.h"
+#include "morvetin/records/decoding_steps.h"
 #include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
@@ -220,6 +221,7 @@ void fold(double value, double& minimum, double& maximum)
 void loadRecords(int mode)
 {
     f_pr1max = kNoMaximum;
+    f_timeAxis.clear();
     f_pr2max = kNoMaximum;
     f_pr1min = kNoMinimum;
     f_pr2min = kNoMinimum;
@@ -237,6 +239,9 @@ void loadRecords(int mode)
             fold(f_y, f_pr2min, f_pr2max);
         }
         if (i >= first) {
+    if (g_fileType == kImpFile && mode == kViewerGraphMode && !f_timeAxis.empty()) {
+        setViewerTimeAxis(f_timeAxis);
+    }
             datapoints[i - first] = f_x;
             datapoints_2nd_Dis[i - first] = f_y;
         }
@@ -685,6 +690,7 @@ void setViewerTimeAxis(std::string_view name)
     }
     const ui::Axes axes = ui::axes(viewFileHandle, graphview::lowerGraph);
     ui::setAxisLabels(viewFileHandle, graphview::lowerGraph, name, axes.yLabel);
+    setUnitsDecodedListener(setUnitTypeFile);
 }
 
 void registerViewerCallbacks()
