@@ -1,13 +1,11 @@
 #include "morvetin/records/decoding_steps.h"
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/texts.h"
 
 namespace {
-
-constexpr int kDegreesText = 253;  // messages
-constexpr int kPercentText = 255;
 
 UnitsDecodedListener unitsDecodedListener = nullptr;
 

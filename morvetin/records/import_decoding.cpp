@@ -7,6 +7,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
@@ -22,8 +23,6 @@ constexpr double kSecondsPerHour = 3600.0;
 // Intervals of at least this many seconds are labelled in hours.
 constexpr double kHourLabelFrom = 360.0;
 
-constexpr int kEventWord = 262;  // messages
-constexpr int kSecondsWord = 60;
 constexpr int kMinutesWord = 61;
 constexpr int kHoursWord = 62;
 

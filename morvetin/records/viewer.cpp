@@ -12,6 +12,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -39,13 +40,8 @@ constexpr int kGraphSelector = 24;
 constexpr int kTableSelector = 11;
 
 // Messages and captions.
-constexpr int kExtensionTitle = 27;
 constexpr int kExtensionText = 28;
-constexpr int kCannotGetSize = 29;
 constexpr int kAbortingOperation = 31;
-constexpr int kFileErrorTitle = 32;
-constexpr int kViewFileTitle = 159;
-constexpr int kEventWord = 262;
 constexpr int kNotCreatedHere = 308;
 constexpr int kRx3SerialGraphLabel = 271;  // captions
 constexpr int kRx3SerialTableLabel = 139;
