@@ -16,6 +16,7 @@
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
@@ -44,10 +45,6 @@ constexpr double kKrtItemWait = 0.2;
 // ---- messages ----
 constexpr int kRs232StatusTitle = 6;
 constexpr int kRs232StatusOff = 7;
-constexpr int kCommsTitle = 8;
-constexpr int kFailedText = 157;
-constexpr int kMonitorText = 248;
-constexpr int kInternetActive = 356;
 
 // ---- the settings each family reads after identification ----
 
@@ -405,7 +402,7 @@ void checkUnitState(int modemStart)
         events::setBusy(false);
     };
     if (sendAndGet('0') != 0 || g_talkingto >= kFamilyCount) {
-        popups::message(msgs[kCommsTitle], msgs[kFailedText]);
+        popups::message(msgs[kCommsTitle], msgs[kFailed]);
         stop();
         return;
     }

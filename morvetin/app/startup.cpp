@@ -12,6 +12,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr std::uint8_t kDefaultFamily = families::rx3pro;
 
-constexpr int kMonitorText = 248;
 constexpr int kEventText = 262;
 constexpr int kLoggingFormatLength = 6;
 
@@ -49,9 +49,6 @@ constexpr std::int32_t kMonitorPoints = 100000;
 
 constexpr int kMaxPageOffset = 10;
 constexpr float kMaxUserFactor = 100000.0f;
-
-constexpr int kFileErrorTitle = 32;  // messages
-constexpr int kOpenFileError = 48;
 
 // ---- the data folder ----
 

@@ -6,6 +6,7 @@
 
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/procedure_state.h"
 #include "morvetin/model/shell_state.h"
@@ -35,8 +36,6 @@ constexpr int kLargestOffset = 10;
 
 constexpr int kOffsetTitle = 219;
 constexpr int kOffsetUpdated = 220;
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 
 std::int8_t checkBox(int control) { return ui::numericValue(certHFP, control) != 0 ? 1 : 0; }
 

@@ -14,6 +14,7 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
@@ -41,21 +42,14 @@ constexpr int kEndUnit = 20;
 
 // Messages.
 constexpr int kLiveDataTitle = 153;
-constexpr int kLeakTestTitle = 89;
 constexpr int kTurnRs232On = 81;
 constexpr int kLeakRequestTitle = 54;
 constexpr int kNoDuration = 55;
 constexpr int kNoInterval = 56;
-constexpr int kIntervalTooShort = 57;
-constexpr int kIntervalTooLong = 58;
-constexpr int kSecondsWord = 60;
 constexpr int kLeakStartTitle = 154;
 constexpr int kNotCalibratedText = 155;
-constexpr int kNotCalibrated = 256;
-constexpr int kNoModule = 257;
 constexpr int kLeakTitle = 124;
 constexpr int kNotSetForLeak = 156;
-constexpr int kLeakWord = 267;
 constexpr int kStartWord = 138;
 
 constexpr std::size_t kUnitWidth = 6;

@@ -18,6 +18,7 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kLeakRateSpecLabel = 125;
 constexpr char kFeetMark = '>';
 constexpr char kMetresMark = '?';
 

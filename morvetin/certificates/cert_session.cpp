@@ -14,6 +14,7 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -42,15 +43,12 @@ constexpr char kPrintCode = '3';
 constexpr char kDeleteCode = '4';
 
 // Messages.
-constexpr int kSecondsWord = 60;
 constexpr int kLeakRateSpec = 125;
-constexpr int kDeleteTitle = 100;
-constexpr int kNotDeleted = 103;
 constexpr int kDeleteCertTitle = 117;
 constexpr int kNeedsCerExtension = 118;
 constexpr int kPrintCertTitle = 174;
 constexpr int kPrintFileTitle = 177;
-constexpr int kNotPrinted = 178;
+constexpr int kCertNotPrinted = 178;
 constexpr int kPrinted = 179;
 
 constexpr std::size_t kPrintLimit = 10000;
@@ -255,7 +253,7 @@ void printCertFunction()
     if (popups::confirm(msgs[kPrintFileTitle], "  " + *path + " ") != 1) {
         return;
     }
-    popups::message(msgs[kPrintFileTitle], print::printText(text) ? msgs[kPrinted] : msgs[kNotPrinted]);
+    popups::message(msgs[kPrintFileTitle], print::printText(text) ? msgs[kPrinted] : msgs[kCertNotPrinted]);
 }
 
 namespace {

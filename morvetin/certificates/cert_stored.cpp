@@ -15,6 +15,7 @@
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/texts.h"
@@ -30,9 +31,6 @@ namespace {
 
 // Messages.
 constexpr int kFileExtensionTitle = 27;
-constexpr int kFileErrorTitle = 32;
-constexpr int kInvalidExtension = 33;
-constexpr int kViewFileTitle = 159;
 constexpr int kCannotOpen = 163;
 
 constexpr int kImportFile = 3;

@@ -5,6 +5,7 @@
 
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/procedure_state.h"
 #include "morvetin/model/shell_state.h"
@@ -23,9 +24,6 @@ constexpr int kNumberSelector = 9;
 
 constexpr int kActiveUserControl = 13;
 constexpr int kNumberControl = 3;
-
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 
 constexpr ui::Colour kActiveColour = 0x00FF00;
 constexpr ui::Colour kOtherColour = 0xFFFFFF;

@@ -10,6 +10,7 @@
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -22,14 +23,11 @@
 namespace {
 
 // Messages.
-constexpr int kCannotWrite = 48;  // "Error opening file"
 constexpr int kExcelTitle = 194;
 constexpr int kExcelOpens = 195;
 constexpr int kSaveElsewhere = 196;
 constexpr int kCalibratorSerial = 201;
 constexpr int kModuleSerial = 202;
-constexpr int kStartTimeDate = 203;
-constexpr int kEndTimeDate = 204;
 constexpr int kTimeHeading = 205;
 constexpr int kLimitHeading = 218;
 constexpr int kSwitchOpen = 306;
@@ -168,7 +166,7 @@ int exportToExcel()
                                   ? workbook::writeFilledCopy(kPreparedWorkbook, written, workbookCells(), blankedArea())
                                   : workbook::write(written, workbookCells());
     if (!error.empty()) {
-        popups::message(msgs[kExcelTitle], textfmt::join(msgs[kCannotWrite], "\n", error));
+        popups::message(msgs[kExcelTitle], textfmt::join(msgs[kOpenFileError], "\n", error));
         endExportSession();
         return 1;
     }

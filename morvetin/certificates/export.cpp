@@ -8,6 +8,7 @@
 #include "morvetin/certificates/word_export.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -27,12 +28,7 @@ constexpr const char* kDataFolder = "c:\\Morvetin\\data";
 constexpr const char* kRecordFilePattern = "*.log;*.imp;*.mon";
 
 // Messages.
-constexpr int kExtensionTitle = 27;
-constexpr int kCannotGetSize = 29;
-constexpr int kFileErrorTitle = 32;
-constexpr int kInvalidExtension = 33;
 constexpr int kConversionTitle = 208;
-constexpr int kFileEmpty = 209;
 constexpr int kChooseFileTitle = 211;
 
 // Refuses the chosen file before the panel opens; the timers run again.

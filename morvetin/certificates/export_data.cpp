@@ -8,6 +8,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kDegreesText = 253;
-constexpr int kPercentText = 255;
 constexpr int kLeakText = 267;
 constexpr int kOpenText = 306;
 constexpr double kNoAltitude = 1000000.0;

@@ -13,6 +13,7 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -23,8 +24,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-constexpr int kLeakRateSpecLabel = 125;
 
 std::string heldText(const char* text) { return std::string(text); }
 

@@ -11,6 +11,7 @@
 #include "morvetin/link/framed.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/procedure_state.h"
 #include "morvetin/model/texts.h"
 #include "platform/events.h"
@@ -51,17 +52,13 @@ constexpr int kImportWordWidth = 6;
 
 // Messages.
 constexpr int kDownloadTitle = 229;
-constexpr int kImportTitle = 66;
 constexpr int kFileImport = 303;
 constexpr int kNotSetUp = 304;
 constexpr int kLogImport = 305;
-constexpr int kNoNameTitle = 223;
-constexpr int kNoName = 224;
 constexpr int kRefusedTitle = 237;
 constexpr int kDirectoryFull = 231;
 constexpr int kDuplicateName = 233;
 constexpr int kNoSpace = 234;
-constexpr int kUnknownResponse = 235;
 constexpr int kPointFailed = 236;
 constexpr int kDoneTitle = 230;
 constexpr int kAllDone = 238;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morvetin/certificates/procedure_editor.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/procedure_state.h"
 #include "morvetin/model/shell_state.h"
@@ -27,18 +28,13 @@ constexpr int kFormitBuffer = 32;
 constexpr int kAccuracyDecimals = 3;
 
 // Messages.
-constexpr int kNoNameTitle = 223;
-constexpr int kNoName = 224;
 constexpr int kSaveIntoTitle = 225;
 constexpr int kExistsTitle = 226;
 constexpr int kOverwrite = 45;
-constexpr int kOpenFileTitle = 227;
-constexpr int kOpenFileError = 48;
+constexpr int kProcedureOpenFileTitle = 227;
 constexpr int kSavedTitle = 50;
 constexpr int kSaved = 228;
 constexpr int kEditTitle = 239;
-constexpr int kPrintTitle = 107;
-constexpr int kNotPrinted = 109;
 // Labels of the printable text, each 17 characters.
 constexpr int kFilenameLabel = 293;
 constexpr int kSerialLabel = 294;
@@ -386,7 +382,7 @@ int newCalSave(int, int, int event, int, int)
         printSaveCalFile(kCalFileImage);
         const files::Bytes image(calBuffer, calBuffer + kCalBufferSize);
         if (!files::writeWhole(*path, image)) {
-            popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+            popups::message(msgs[kProcedureOpenFileTitle], msgs[kOpenFileError]);
             continue;
         }
         popups::message(msgs[kSavedTitle], msgs[kSaved]);
@@ -407,7 +403,7 @@ void editCalFunction()
     }
     const std::optional<files::Bytes> bytes = files::readAt(*path, 0, calfile::readSize);
     if (!bytes) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kProcedureOpenFileTitle], msgs[kOpenFileError]);
         return;
     }
     path->copy(calFileName, kCalFileNameSize - 1);

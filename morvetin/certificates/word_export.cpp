@@ -11,6 +11,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -22,12 +23,9 @@
 namespace {
 
 // Messages.
-constexpr int kStartTimeDate = 203;
-constexpr int kEndTimeDate = 204;
 constexpr int kWordTitle = 206;
 constexpr int kFileSaved = 207;
 constexpr int kFileNameLabel = 293;
-constexpr int kCannotWrite = 48;  // "Error opening file"
 
 constexpr int kAnyFamily = -1;
 constexpr int kMarkedBytes = 32;  // the text of a first-half import record
@@ -232,7 +230,7 @@ int exportToWord()
     msMorveFileName = docPathOf(msMorveFileName);
     // A word processor here reads plain text as UTF-8.
     if (!files::writeWholeUtf8(msMorveFileName, text)) {
-        popups::message(msgs[kWordTitle], msgs[kCannotWrite]);
+        popups::message(msgs[kWordTitle], msgs[kOpenFileError]);
         endExportSession();
         return 0;
     }

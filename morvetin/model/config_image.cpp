@@ -7,6 +7,7 @@
 
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "platform/files.h"
@@ -22,9 +23,6 @@ constexpr char kDefaultUserName[] = "A.N Other";
 constexpr double kNewUploadInterval = 15.0;
 constexpr std::int32_t kNewRefreshSeconds = 15;
 constexpr std::int32_t kNewWebRecords = 10;
-
-constexpr int kOpenFileTitle = 170;  // messages
-constexpr int kOpenFileError = 48;
 
 constexpr std::string_view kConfigFiles[10] = {
     "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\vlm.cfg",

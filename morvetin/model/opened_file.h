@@ -56,6 +56,7 @@ struct OpenedFileState {
     double f_pr2min = 0.0;
     char f_rangeFlag[2] = {' ', 0};
     char f_recordtime[kFileTextSize] = {};
+    std::string f_timeAxis;  // x-axis text an .imp file's records name for its graph
     std::int8_t f_alt_leak_test = 0;  // an altitude measured in a leak test
     std::int8_t monBottomUnit = 0;    // bottom-line code of an RX3-family .mon file
 
@@ -128,6 +129,7 @@ inline auto& f_pr2max = openedFileState.f_pr2max;
 inline auto& f_pr2min = openedFileState.f_pr2min;
 inline auto& f_rangeFlag = openedFileState.f_rangeFlag;
 inline auto& f_recordtime = openedFileState.f_recordtime;
+inline auto& f_timeAxis = openedFileState.f_timeAxis;
 inline auto& f_alt_leak_test = openedFileState.f_alt_leak_test;
 inline auto& monBottomUnit = openedFileState.monBottomUnit;
 inline auto& intervaldif = openedFileState.intervaldif;

@@ -15,6 +15,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -188,10 +189,7 @@ constexpr int kLeakGraphStatus = 23;
 // A completed leak test's view stays open for the next START.
 constexpr double kLeakCompletionWait = 2.0;
 
-constexpr int kCommsTitle = 8;  // messages
-constexpr int kLoggingTitle = 35;
 constexpr int kLoggingCompleted = 77;
-constexpr int kFailed = 157;
 
 bool leakTest() { return logLeakMode != 0; }
 

@@ -1,13 +1,13 @@
 #include "morvetin/records/decoding_steps.h"
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/texts.h"
 
 namespace {
 
-constexpr int kDegreesText = 253;  // messages
-constexpr int kPercentText = 255;
+UnitsDecodedListener unitsDecodedListener = nullptr;
 
 }  // namespace
 
@@ -16,6 +16,15 @@ char bottomCode() { return static_cast<char>(f_bottomUnit); }
 
 void setTopUnit(std::string_view text) { reply::copyText(f_topUnitText, text); }
 void setBottomUnit(std::string_view text) { reply::copyText(f_bottomUnitText, text); }
+
+void setUnitsDecodedListener(UnitsDecodedListener listener) { unitsDecodedListener = listener; }
+
+void unitsDecoded(int mode)
+{
+    if (unitsDecodedListener != nullptr) {
+        unitsDecodedListener(mode);
+    }
+}
 
 void setRangeFlag(char flag)
 {

@@ -17,6 +17,11 @@ char bottomCode();
 
 void setTopUnit(std::string_view text);
 void setBottomUnit(std::string_view text);
+// Tells the view the decoded records are shown in that the unit texts are
+// decoded; `mode` names the view. The view registers what shows them.
+using UnitsDecodedListener = void (*)(int mode);
+void setUnitsDecodedListener(UnitsDecodedListener listener);
+void unitsDecoded(int mode);
 void setRangeFlag(char flag);
 // The maximum and minimum start at the record's values.
 void seedTopRange();

@@ -6,6 +6,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
@@ -27,19 +28,10 @@ constexpr std::size_t kProcedureFileSize = 20000;
 constexpr std::size_t kListingLimit = kMonitorBufferSize - 1;
 
 // Messages.
-constexpr int kExtensionTitle = 27;
-constexpr int kCannotGetSize = 29;
-constexpr int kFileErrorTitle = 32;
-constexpr int kInvalidExtension = 33;
-constexpr int kDeleteTitle = 100;
 constexpr int kDeleteFileTitle = 101;
-constexpr int kNotDeleted = 103;
 constexpr int kTimeStarted = 105;
 constexpr int kTimeFinished = 106;
-constexpr int kPrintTitle = 107;
 constexpr int kPrintFileTitle = 108;
-constexpr int kNotPrinted = 109;
-constexpr int kFileEmpty = 209;
 constexpr std::size_t kCaptionWidth = 15;
 
 ProcedureListing& procedureListing()

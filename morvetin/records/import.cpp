@@ -12,6 +12,7 @@
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr int kImportRequestTitle = 38;
 constexpr int kNotSetUpForExport = 41;
 constexpr int kImportFileTitle = 42;
-constexpr int kImportTitle = 66;
-constexpr int kDone = 67;
 constexpr int kImportingFile = 70;
 constexpr int kImportError = 71;
 constexpr int kReceivedPacketTitle = 72;

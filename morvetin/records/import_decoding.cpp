@@ -7,13 +7,13 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/decoding_steps.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/viewer.h"
 #include "platform/format.h"
 
 namespace {
@@ -23,8 +23,6 @@ constexpr double kSecondsPerHour = 3600.0;
 // Intervals of at least this many seconds are labelled in hours.
 constexpr double kHourLabelFrom = 360.0;
 
-constexpr int kEventWord = 262;  // messages
-constexpr int kSecondsWord = 60;
 constexpr int kMinutesWord = 61;
 constexpr int kHoursWord = 62;
 
@@ -73,13 +71,6 @@ void takeEnd(const RecordBytes& r)
     } else {
         reply::copyText(f_timefinished, r.wordIn(imprx3pro::time, imprx3pro::stampLength));
         reply::copyText(f_datefinished, slashedDate(r.raw(imprx3pro::date, imprx3pro::stampLength)));
-    }
-}
-
-void nameTimeAxis(int mode, const std::string& name)
-{
-    if (mode == 0) {
-        setViewerTimeAxis(name);
     }
 }
 
@@ -145,7 +136,7 @@ void firstRecordRx3is(const RecordBytes& r, int mode, bool timed)
         setTopUnit(r.word(holdsMaxOrMin(r) ? imprx3is::maxMinTopUnit : imprx3is::topUnit));
         seedBottomRange();
     }
-    setUnitTypeFile(mode);
+    unitsDecoded(mode);
 }
 
 std::string bottomUnitRx3pro(const RecordBytes& r, std::optional<double>& value)
@@ -195,7 +186,7 @@ void firstRecordRx3pro(const RecordBytes& r, int mode, bool timed)
         seedTopRange();
         setBottomUnit("");
         f_display2ndGraph = 0;
-        setUnitTypeFile(mode);
+        unitsDecoded(mode);
         return;
     }
     takeNumber(f_x, r.number(imprx3pro::topValue));
@@ -207,7 +198,7 @@ void firstRecordRx3pro(const RecordBytes& r, int mode, bool timed)
         takeNumber(f_y, value);
         seedBottomRange();
     }
-    setUnitTypeFile(mode);
+    unitsDecoded(mode);
 }
 
 void first_rec_imp_extract(const RecordBytes& r, int mode, bool timed)
@@ -338,10 +329,10 @@ bool takenAtRegularInterval(int count)
     return true;
 }
 
-void labelTimeAxis(const RecordBytes& r, int mode, bool timed, int count)
+void labelTimeAxis(const RecordBytes& r, bool timed, int count)
 {
     if (!timed || !takenAtRegularInterval(count)) {
-        nameTimeAxis(mode, msgs[kEventWord]);
+        f_timeAxis = msgs[kEventWord];
         return;
     }
     double sum = 0.0;
@@ -352,7 +343,7 @@ void labelTimeAxis(const RecordBytes& r, int mode, bool timed, int count)
     const int word = average / kSecondsPerMinute < 1.0     ? kSecondsWord
                      : intervalref / kHourLabelFrom >= 1.0 ? kHoursWord
                                                            : kMinutesWord;
-    nameTimeAxis(mode, textfmt::join(" time ( x ", textfmt::real(average), " ) ", msgs[word]));
+    f_timeAxis = textfmt::join(" time ( x ", textfmt::real(average), " ) ", msgs[word]);
     reply::copyText(f_recordtime, r.wordIn(imprx3pro::time, imprx3pro::stampLength));
 }
 
@@ -364,7 +355,7 @@ void secondHalfDetails(const RecordBytes& r, int index, int mode, bool timed)
     }
     if (index == half) {
         first_rec_imp_extract(r, mode, timed);
-        nameTimeAxis(mode, msgs[kEventWord]);
+        f_timeAxis = msgs[kEventWord];
     }
     if (index == numberOfRecords - 1) {
         takeEnd(r);
@@ -388,7 +379,7 @@ void extractImportDetails(int index, int mode)
     }
     if (index == numberOfRecords - 1) {
         takeEnd(r);
-        labelTimeAxis(r, mode, timed, numberOfRecords);
+        labelTimeAxis(r, timed, numberOfRecords);
     }
     nth_rec_imp_extract(r, timed, index);
 }

@@ -1,10 +1,10 @@
 // Decoding the records of an opened .imp file: the record in `readBuffer`
 // at `index` (from 0), for the viewer's graph view (`mode` 0) or table view.
 // A 'C' import counts only its second half. Besides the values of each
-// record it takes the start and end of the recording and, for the graph
-// view, names the time axis: "event", or a time label built from the
-// average interval when a leak test's records were taken at a regular
-// interval.
+// record it takes the start and end of the recording and names the time
+// axis of the graph view in `f_timeAxis`: "event", or a time label built
+// from the average interval when a leak test's records were taken at a
+// regular interval.
 #pragma once
 
 void extractImportDetails(int index, int mode);

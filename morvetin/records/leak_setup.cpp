@@ -10,6 +10,7 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
@@ -61,16 +62,10 @@ constexpr int fileName = 10;
 }  // namespace leaktext
 
 // Messages.
-constexpr int kCommsTitle = 8;
 constexpr int kLeakRequest = 54;
 constexpr int kDurationNotSet = 55;
 constexpr int kIntervalNotSet = 56;
-constexpr int kIntervalTooShort = 57;
 constexpr int kIntervalAboveDuration = 58;
-constexpr int kFirstTimeUnitWord = 60;
-constexpr int kRs232Off = 81;
-constexpr int kLeakTestTitle = 89;
-constexpr int kFailed = 157;
 constexpr int kTextFileTitle = 160;
 
 constexpr int kShortestInterval = 2;  // seconds

@@ -7,6 +7,7 @@
 
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -16,8 +17,6 @@
 #include "platform/format.h"
 
 namespace {
-
-constexpr int kEventWord = 262;  // messages
 
 struct LogRecordLayout {
     int family;

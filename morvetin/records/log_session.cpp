@@ -10,6 +10,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -35,16 +36,12 @@ constexpr int kBottomGraph = 2;
 constexpr int kTopGraph = 14;
 constexpr int kGraphStart = 11;
 
-constexpr int kCommsTitle = 8;  // messages
-constexpr int kLoggingTitle = 35;
-constexpr int kRecordFileTitle = 36;
 constexpr int kSaveReceived = 39;
 constexpr int kEventTitle = 74;
 constexpr int kStartThenEvent = 75;
 constexpr int kStartTitle = 84;
 constexpr int kNotReady = 85;
 constexpr int kPressStart = 86;
-constexpr int kFailed = 157;
 constexpr int kPressEvent = 324;
 constexpr int kSaveThoseDone = 367;
 constexpr int kCheckConnection = 368;

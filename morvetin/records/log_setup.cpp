@@ -15,6 +15,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -75,21 +76,16 @@ constexpr int kLeakEndUnitText = 20;
 
 constexpr int kLogRequest = 78;  // messages
 constexpr int kProLogOn = 79;
-constexpr int kRs232Off = 81;
 constexpr int kTimed = 82;
 constexpr int kKeyed = 83;
-constexpr int kLeakTitle = 89;
 constexpr int kPutIntoTimedMode = 90;
 constexpr int kCountTitle = 92;
 constexpr int kTooManyRecords = 93;
 constexpr int kLeakCapsTitle = 124;
 constexpr int kNoLeakStart = 156;
-constexpr int kFailed = 157;
 constexpr int kFileChoiceTitle = 160;
 constexpr int kFirstUnitWord = 60;  // "seconds" .. "days"
 constexpr int kLastTimeUnit = 3;
-constexpr int kLeakWord = 267;
-constexpr int kEventWord = 262;
 
 constexpr int kRx3SerialCaption = 77;  // captions
 constexpr int kRx3NameCaption = 85;
@@ -186,11 +182,11 @@ std::optional<int> leakTestRefusal()
         }
         sendAndGet('B');
         if (g_autoLogStatus != 1) {
-            popups::message(msgs[kLeakTitle], msgs[kPutIntoTimedMode]);
+            popups::message(msgs[kLeakTestTitle], msgs[kPutIntoTimedMode]);
             return 0;
         }
     } else if (g_morvefor == families::vlm && loggingMode != 1) {
-        popups::message(msgs[kLeakTitle], msgs[kPutIntoTimedMode]);
+        popups::message(msgs[kLeakTestTitle], msgs[kPutIntoTimedMode]);
         return 0;
     }
     return std::nullopt;
@@ -387,7 +383,7 @@ int LogSetOk(int, int, int event, int, int)
     }
     std::memset(target_buff, ' ', kBlankedImage);
     if (!rs232OutputOn()) {
-        popups::message(msgs[kLeakTitle], msgs[kRs232Off]);
+        popups::message(msgs[kLeakTestTitle], msgs[kRs232Off]);
         return 0;
     }
     const bool leakTest = logLeakMode != 0;

@@ -17,6 +17,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -66,9 +67,6 @@ constexpr int symbol = 18;
 
 constexpr int kLogEventTitle = 74;
 constexpr int kPressStartThenEvent = 75;
-constexpr int kFirstTimeUnitWord = 60;
-constexpr int kNotCalibrated = 256;
-constexpr int kNoModule = 257;
 constexpr std::size_t kNotShownCompare = 8;
 
 // RX3 record bytes in the receive buffer.

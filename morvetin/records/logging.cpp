@@ -2,6 +2,7 @@
 
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int kAlreadyLogging = 34;  // messages
-constexpr int kLoggingTitle = 35;
-constexpr int kRecordFileTitle = 36;
 constexpr int kLoggingOff = 87;
 constexpr int kSave = 172;
 

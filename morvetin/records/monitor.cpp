@@ -11,6 +11,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/run_flags.h"
@@ -34,8 +35,7 @@ namespace header = monlayout;
 constexpr int kSaveRecords = 37;
 constexpr int kSaveFileTitle = 44;
 constexpr int kFileExists = 45;
-constexpr int kOpenFileTitle = 47;
-constexpr int kOpenFileError = 48;
+constexpr int kMonitorOpenFileTitle = 47;
 constexpr int kFileSaveTitle = 49;
 constexpr int kFileSaved = 50;
 constexpr int kMonitorModeRequest = 51;
@@ -288,7 +288,7 @@ void saveMonitoredRecords()
             popups::message(msgs[kFileSaveTitle], msgs[kFileSaved]);
             return;
         }
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kMonitorOpenFileTitle], msgs[kOpenFileError]);
     }
 }
 

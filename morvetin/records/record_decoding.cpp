@@ -13,7 +13,6 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/records/viewer_units.h"
 #include "morvetin/shell/krt581_panel.h"
 
 namespace {
@@ -43,7 +42,7 @@ void readingFamilyUnits(int mode)
         setTopUnit(isPressureUnit(f_topUnit) ? unittext[f_topUnit] : "");
     }
     setBottomUnit(isBottomSelection(f_bottomUnit) ? bottomUnitText[f_bottomUnit] : "");
-    setUnitTypeFile(mode);
+    unitsDecoded(mode);
 }
 
 // Values and range flag of a reading image (VLM, ALMO, KRT581 records).
@@ -80,7 +79,7 @@ void monUnitsRx3is(const RecordBytes& r, int mode)
         f_display2ndGraph = 1;
         setBottomUnit(rx3isBottomUnit(r, code, monrx3is::bottomUnit, monrx3is::bottomUnit));
     }
-    setUnitTypeFile(mode);
+    unitsDecoded(mode);
 }
 
 std::string monElectricalUnitRx3pro(const RecordBytes& r, char code)
@@ -117,7 +116,7 @@ void monUnitsRx3pro(const RecordBytes& r, int mode)
             setBottomUnit(r.word(monrx3pro::bottomUnit));
         }
     }
-    setUnitTypeFile(mode);
+    unitsDecoded(mode);
 }
 
 void monValuesRx3is(const RecordBytes& r)
@@ -226,7 +225,7 @@ void logUnitsRx3is(const RecordBytes& r, int mode)
         f_display2ndGraph = 1;
         setBottomUnit(rx3isBottomUnit(r, code, logrx3is::electricalUnit, logrx3is::bottomUnit));
     }
-    setUnitTypeFile(mode);
+    unitsDecoded(mode);
 }
 
 void logValuesRx3is(const RecordBytes& r)
@@ -328,7 +327,7 @@ void logValuesRx3pro(const RecordBytes& r, int index, int mode)
     } else {
         logBottomLineRx3pro(r, index, code);
     }
-    setUnitTypeFile(mode);
+    unitsDecoded(mode);
     if (index == 0) {
         seedTopRange();
         seedBottomRange();
@@ -348,7 +347,7 @@ void logDetails(int index, int mode)
         } else if (f_instrumentID == families::rx3is) {
             logUnitsRx3is(r, mode);
         } else {
-            setUnitTypeFile(mode);
+            unitsDecoded(mode);
         }
     }
     if (index == numberOfRecords - 1) {

@@ -9,6 +9,7 @@
 
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/texts.h"
@@ -25,8 +26,6 @@ constexpr float kDefaultAccuracy = 0.05f;
 constexpr float kLowestAccuracy = 0.001f;
 constexpr float kHighestAccuracy = 10.0f;
 constexpr float kRangesInWideFields = 2.01f;  // file version from which ranges have 8 characters
-constexpr int kDegreesText = 253;             // messages
-constexpr int kPercentText = 255;
 constexpr int kBottomTextWidth = 6;
 
 constexpr std::int8_t kKorbe = 3;

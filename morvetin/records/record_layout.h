@@ -3,7 +3,7 @@
 // out behind them) and the record lengths. Offsets are file offsets from 0.
 #pragma once
 
-#include "morvetin/records/acquisition.h"
+#include "morvetin/model/acquisition_state.h"
 
 // The common part of the header (bytes 0..55), written by `insertfileheader`.
 namespace commonheader {

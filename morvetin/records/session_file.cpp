@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/log_file.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kOpenFileError = 48;  // messages
 constexpr int kLogLeakFileTitle = 64;
 constexpr int kLeakOpenFileTitle = 65;
 constexpr int kLogFileChoice = 160;

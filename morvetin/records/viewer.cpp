@@ -12,12 +12,14 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/graph_labels.h"
+#include "morvetin/records/decoding_steps.h"
 #include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
@@ -38,13 +40,8 @@ constexpr int kGraphSelector = 24;
 constexpr int kTableSelector = 11;
 
 // Messages and captions.
-constexpr int kExtensionTitle = 27;
 constexpr int kExtensionText = 28;
-constexpr int kCannotGetSize = 29;
 constexpr int kAbortingOperation = 31;
-constexpr int kFileErrorTitle = 32;
-constexpr int kViewFileTitle = 159;
-constexpr int kEventWord = 262;
 constexpr int kNotCreatedHere = 308;
 constexpr int kRx3SerialGraphLabel = 271;  // captions
 constexpr int kRx3SerialTableLabel = 139;
@@ -220,6 +217,7 @@ void fold(double value, double& minimum, double& maximum)
 void loadRecords(int mode)
 {
     f_pr1max = kNoMaximum;
+    f_timeAxis.clear();
     f_pr2max = kNoMaximum;
     f_pr1min = kNoMinimum;
     f_pr2min = kNoMinimum;
@@ -237,6 +235,9 @@ void loadRecords(int mode)
             fold(f_y, f_pr2min, f_pr2max);
         }
         if (i >= first) {
+    if (g_fileType == kImpFile && mode == kViewerGraphMode && !f_timeAxis.empty()) {
+        setViewerTimeAxis(f_timeAxis);
+    }
             datapoints[i - first] = f_x;
             datapoints_2nd_Dis[i - first] = f_y;
         }
@@ -685,6 +686,7 @@ void setViewerTimeAxis(std::string_view name)
     }
     const ui::Axes axes = ui::axes(viewFileHandle, graphview::lowerGraph);
     ui::setAxisLabels(viewFileHandle, graphview::lowerGraph, name, axes.yLabel);
+    setUnitsDecodedListener(setUnitTypeFile);
 }
 
 void registerViewerCallbacks()

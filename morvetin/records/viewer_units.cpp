@@ -22,8 +22,8 @@ constexpr int topUnit = 14;
 constexpr int bottomUnit = 15;
 }  // namespace tableview
 
-// What the unit boxes of the open view show. The record decoder asks for
-// them at every record, and a file's units seldom change.
+// What the unit boxes of the open view show. The record decoder reports
+// the units at every record, and a file's units seldom change.
 struct ShownUnits {
     int panel = 0;
     int mode = 0;

@@ -1,5 +1,5 @@
 // The views of the record viewer, and the unit boxes of the open view,
-// which the record decoding fills as it decodes.
+// filled each time the record decoding reports the units it decoded.
 #pragma once
 
 inline constexpr int kViewerGraphMode = 0;

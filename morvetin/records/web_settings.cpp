@@ -10,6 +10,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -35,7 +36,6 @@ constexpr int refreshSeconds = 10;
 constexpr int webRecords = 11;
 }  // namespace webpanel
 
-constexpr int kInternetActive = 356;
 constexpr int kShortestRefresh = 15;  // seconds
 constexpr std::size_t kAddressLength = kWebAddressSize - 1;
 constexpr std::size_t kPasswordLength = kWebPasswordSize - 1;

@@ -3,6 +3,7 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -25,15 +26,6 @@ constexpr int lowAlarm = 10, highAlarm = 11, resolution = 12, intervalUnit = 16,
 namespace history {
 constexpr int overloads = 5, serial = 6;
 }
-
-// Messages and captions.
-constexpr int kDone = 67;
-constexpr int kIntervalTooLong = 58;
-constexpr int kLowAlarmTitle = 317;
-constexpr int kAlarmsCrossed = 332;
-constexpr int kNewConfigurationTitle = 321;
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 
 constexpr int kResolutionBase = 5;
 // Each overload is counted twice.

@@ -10,6 +10,7 @@
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -37,14 +38,6 @@ constexpr int kVacuumValue = 2;
 constexpr int kVacuumUnit = 4;
 
 // Messages and captions.
-constexpr int kAborted = 43;
-constexpr int kDone = 67;
-constexpr int kFailed = 157;
-constexpr int kTooLarge = 310;
-constexpr int kAbsoluteZeroTitle = 312;
-constexpr int kResetZeroTitle = 313;
-constexpr int kResetZeroWarning = 314;
-constexpr int kCannotDo = 315;
 constexpr int kSpanTitle = 361;
 constexpr int kCalibrationModeKept = 362;
 constexpr int kVacuumCaption = 49;

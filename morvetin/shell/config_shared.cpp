@@ -7,6 +7,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "platform/format.h"
@@ -16,10 +17,6 @@
 namespace {
 
 // Messages.
-constexpr int kCommsTitle = 8;
-constexpr int kNoCommunication = 9;
-constexpr int kNormal = 14;
-constexpr int kAbsolute = 18;
 constexpr int kRangeTitle = 131;
 constexpr int kInvalid = 335;
 constexpr int kHistoryTitle = 305;  // caption

@@ -9,6 +9,7 @@
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/krt581_panel.h"
@@ -36,8 +37,6 @@ constexpr double kAutoAddressWait = 3.0;
 constexpr char kChainTitle[] = "KRT581 Daisy chain ";
 constexpr char kNoUnits[] = "No units found in chain\n Please check hardware";
 constexpr char kStopTitle[] = "Stop Daisy Operation";
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 
 void showMode(const char* text) { ui::setText(mainPanel, roleControl(mainrole::modeText), text); }
 

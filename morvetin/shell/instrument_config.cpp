@@ -12,6 +12,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -26,11 +27,9 @@ namespace {
 
 // Messages.
 constexpr int kLow = 13;
-constexpr int kNormal = 14;
 constexpr int kHigh = 15;
 constexpr int kOn = 16;
 constexpr int kOff = 17;
-constexpr int kAbsolute = 18;
 constexpr int kEnglish = 19;
 constexpr int kInstrumentTitle = 135;
 constexpr int kInternalModule = 250;

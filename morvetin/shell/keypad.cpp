@@ -4,6 +4,7 @@
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
@@ -17,8 +18,6 @@ constexpr int kKeyReplyLength = 2;
 
 constexpr int kMonitorModeTitle = 4;
 constexpr int kControlModeTitle = 5;
-constexpr int kMonitorText = 248;
-constexpr int kControlText = 249;
 
 // Main menu bar entries the modes change.
 constexpr int kImportItem = 14;

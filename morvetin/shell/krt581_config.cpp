@@ -13,6 +13,7 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/instrument_config.h"
@@ -46,11 +47,6 @@ constexpr int kSetValueOutput = 2;  // voltage output at the value of item 13
 
 // ---- messages ----
 constexpr char kUpdateTitle[] = "Update Configuration";
-constexpr int kNewConfigurationTitle = 321;
-constexpr int kIntervalTooLong = 58;
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
-constexpr int kDone = 67;
 
 // A function switched by a ring, with its value as last shown or sent.
 struct RingFunction {

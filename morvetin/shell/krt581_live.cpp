@@ -15,7 +15,7 @@ namespace {
 
 // Controls of the KRT581 main panel.
 constexpr int kValueText = 14;
-constexpr int kPercentText = 15;
+constexpr int kPercentDisplay = 15;
 constexpr int kVoltageOutputIcon = 25;
 constexpr int kSwitchIcon = 26;
 constexpr int kAlarmIcon = 28;
@@ -39,7 +39,7 @@ void showValues()
     const std::string value = textfmt::applyRealFormat(g_krtformat, g_topReading).value_or("");
     ui::setText(mainPanel, kValueText, value.substr(0, kValueWidth));
     const auto percent = static_cast<long long>(std::trunc(g_krt581Pect));
-    ui::setText(mainPanel, kPercentText, textfmt::join(textfmt::integer(percent), "%"));
+    ui::setText(mainPanel, kPercentDisplay, textfmt::join(textfmt::integer(percent), "%"));
     ui::setValue(mainPanel, roleControl(mainrole::maxMeter), g_krtmaximum);
     ui::setValue(mainPanel, roleControl(mainrole::minMeter), g_krtminimum);
 }

@@ -3,15 +3,13 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "platform/ui.h"
 
 namespace {
-
-constexpr int kMonitorText = 248;
-constexpr int kControlText = 249;
 
 void selectLanguage(std::uint8_t language)
 {

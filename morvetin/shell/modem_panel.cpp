@@ -10,6 +10,7 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/startup_state.h"
@@ -32,8 +33,6 @@ constexpr int kUsageRing = 6;     // 0 direct line, 1 modem
 constexpr int kResultFormRing = 7;  // 0 numeric, 1 verbal
 
 constexpr int kQueueSize = 512;
-constexpr int kCommsTitle = 8;
-constexpr int kFailedText = 157;
 constexpr char kNoModem[] = "No Modem Present";
 constexpr std::size_t kModemNameSize = sizeof modem_name_list[0];
 
@@ -68,7 +67,7 @@ void openChosenPort()
     const serial::Settings settings{baudrate, parity, databits, stopbits, kQueueSize, kQueueSize};
     if (serial::open(comsport, settings) != 0) {
         const std::string failure = serial::openFailureText(comsport);
-        popups::message(msgs[kCommsTitle], failure.empty() ? std::string(msgs[kFailedText]) : failure);
+        popups::message(msgs[kCommsTitle], failure.empty() ? std::string(msgs[kFailed]) : failure);
     }
     oldcomsport = comsport;
 }

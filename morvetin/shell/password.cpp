@@ -9,6 +9,7 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -35,12 +36,9 @@ constexpr int kRemove = 1;
 constexpr int kAccessTitle = 110;
 constexpr int kAccessDenied = 111;
 constexpr int kChangeTitle = 112;
-constexpr int kIncorrectPassword = 113;
 constexpr int kPasswordUpdated = 114;
 constexpr int kEntryTitle = 115;
 constexpr int kNotUpdated = 116;
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 
 // The check value: a mark no typed text begins with, a salt, and the start
 // of the key derived from the password over that salt.

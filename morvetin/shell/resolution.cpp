@@ -3,6 +3,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -15,7 +16,6 @@ constexpr int kResolutionRing = 12;
 constexpr int kPacketNumber = 1;
 constexpr int kReplyLength = 11;
 constexpr int kSettingResolutionTitle = 320;
-constexpr int kFailed = 157;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/startup_state.h"
@@ -40,8 +41,6 @@ constexpr double kSettleWait = 1.0;
 
 // ---- messages ----
 constexpr int kStatusTitle = 6;
-constexpr int kCommsTitle = 8;
-constexpr int kNoCommunication = 9;
 constexpr int kCommunicationFailure = 330;
 
 struct Preset {

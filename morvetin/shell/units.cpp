@@ -8,6 +8,7 @@
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/model/web_state.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-constexpr int kCommsTitle = 8;
 constexpr int kUnitConfigTitle = 11;
-constexpr int kFailed = 157;
 
 // The VLM's unit and bottom-line packet: two digits, acknowledged within a
 // 12-byte reply.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -33,8 +34,6 @@ constexpr std::array<UserUnitSlot, 2> kSlots = {{
 }};
 
 constexpr int kAlreadyUsed = 338;
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 constexpr char kBlankName[] = "Sorry, cannot use blanks for unit text";
 constexpr char kFactorNotAboveZero[] = "Sorry, the units per bar must be a number above 0";
 constexpr std::size_t kNameLength = cfg::kUserUnitTextSize;

@@ -13,6 +13,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -45,20 +46,12 @@ constexpr int serial = 5, eepromValue = 6;
 }
 
 // Messages and captions.
-constexpr int kCommsTitle = 8;
-constexpr int kNotCalibrated = 12;
-constexpr int kDone = 67;
-constexpr int kFailed = 157;
-constexpr int kLowAlarmTitle = 317;
+constexpr int kUnitNotCalibrated = 12;
 constexpr int kHighAlarmTitle = 318;
 constexpr int kAlarmSetTitle = 319;
-constexpr int kNewConfigurationTitle = 321;
 constexpr int kAboveRange = 322;
-constexpr int kAlarmsCrossed = 332;
 constexpr int kBelowRange = 333;
 constexpr int kTareTitle = 363;
-constexpr int kOpenFileTitle = 170;
-constexpr int kOpenFileError = 48;
 constexpr int kBaudRateTitle = 168;
 constexpr int kStopBitsTitle = 170;
 
@@ -197,7 +190,7 @@ int checkAlarmReply()
     const char low = rxBuffer[kFirstResult];
     const char high = rxBuffer[kSecondResult];
     if (low == '1' || high == '1') {
-        popups::message(msgs[kAlarmSetTitle], msgs[kNotCalibrated]);
+        popups::message(msgs[kAlarmSetTitle], msgs[kUnitNotCalibrated]);
         return 1;
     }
     if (low != '0' || high != '0') {

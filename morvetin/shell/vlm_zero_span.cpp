@@ -12,6 +12,7 @@
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/almo_zero_span.h"
@@ -32,17 +33,8 @@ constexpr int kSpanUnit = 4;
 constexpr double kSpanMargin = 0.05;  // the span may lie 5 % either side of full scale
 
 // Messages and captions.
-constexpr int kCommsTitle = 8;
-constexpr int kAborted = 43;
-constexpr int kDone = 67;
-constexpr int kFailed = 157;
-constexpr int kTooLarge = 310;
 constexpr int kFullLoad = 311;
-constexpr int kResetZeroTitle = 313;
-constexpr int kResetZeroWarning = 314;
-constexpr int kCannotDo = 315;
 constexpr int kAbsoluteSpanTitle = 323;
-constexpr int kUnknownResponse = 235;
 constexpr int kZeroCaption = 125;
 constexpr int kZeroSpanCaption = 303;
 constexpr int kSpanCaption = 304;

@@ -10,6 +10,7 @@
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/almo_zero_span.h"
@@ -29,8 +30,6 @@ constexpr int kEntry = 2;
 
 // Messages.
 constexpr int kTransmitterTitle = 302;
-constexpr int kAbsoluteZeroTitle = 312;
-constexpr int kIncorrectPassword = 113;
 
 // The VLM's password: four characters of its unit number.
 constexpr std::size_t kVlmPasswordAt = 9;

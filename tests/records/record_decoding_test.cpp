@@ -227,15 +227,7 @@ std::string importRecord(int seconds, const std::string& top, const Fields& more
     return record;
 }
 
-class ImportDecoding : public RecordDecoding {
-protected:
-    void SetUp() override
-    {
-        RecordDecoding::SetUp();
-        viewFileHandle = ui::loadPanel(0, 21);
-    }
-    std::string timeAxis() const { return ui::axes(viewFileHandle, 2).xLabel; }
-};
+using ImportDecoding = RecordDecoding;
 
 TEST_F(ImportDecoding, SecondHalfImportDecodesOnlyItsSecondHalf)
 {
@@ -250,7 +242,7 @@ TEST_F(ImportDecoding, SecondHalfImportDecodesOnlyItsSecondHalf)
     EXPECT_STREQ(f_timestarted, "010005");
     EXPECT_STREQ(f_datestarted, "01/02/24");
     EXPECT_STREQ(f_timefinished, "010009");
-    EXPECT_EQ(timeAxis(), "event");
+    EXPECT_EQ(f_timeAxis, "event");
     EXPECT_STREQ(f_rangeFlag, "*");
 }
 
@@ -279,7 +271,7 @@ TEST_F(ImportDecoding, LeakTestImportsNameTheirTimeAxisFromTheIntervals)
             records.push_back(importRecord(at, "1.0"));
         }
         decodeFile("leak.imp", headerOf('1', {{75, "N"}, {164, std::string(1, c.code)}}), records, 0, [](int) {});
-        EXPECT_EQ(timeAxis(), c.axis);
+        EXPECT_EQ(f_timeAxis, c.axis);
     }
 }
 

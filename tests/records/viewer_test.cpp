@@ -246,6 +246,7 @@ TEST_F(RecordViewer, SecondHalfImportPlotsHalfAndListsAll)
     EXPECT_EQ(text(kGraphCount), "5");
     EXPECT_EQ(upperPlot().size(), 6u);
     EXPECT_EQ(upperPlot().back().second, 9.0) << "records 5 to 9";
+    EXPECT_EQ(ui::axes(viewFileHandle, kLowerGraph).xLabel, "event");
     ASSERT_TRUE(ui::commit(viewFileHandle, kGraphCancel));
 
     view(kViewText, path);
