@@ -512,7 +512,7 @@ TEST_F(Logging, ADeclinedLogLeavesTheFolderAsItWas)
              ui::selectMenu(mainMenuBar, kStopLogging);
              ui::commit(logViewHandle, kTextExit);
          }},
-        {"EXIT", [this] { ui::commit(logViewHandle, kTextExit); }},
+        {"EXIT", [] { ui::commit(logViewHandle, kTextExit); }},
     };
     const std::string oldLog("the old log\0with a NUL", 22);
     onlineRx3proPushingByHand();
