@@ -1,10 +1,12 @@
 // Popups answered by a person through the toolkit's own dialogs.
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <filesystem>
 
@@ -16,12 +18,13 @@ namespace view {
 
 std::string programPath(const QString& systemPath) {
     namespace fs = std::filesystem;
-    const fs::path path = fs::path(systemPath.toStdString()).lexically_normal();
+    const fs::path path = fs::path(QFile::encodeName(systemPath).toStdString()).lexically_normal();
     const fs::path relative = path.lexically_relative(files::root().lexically_normal());
     const bool belowRoot = !relative.empty() && *relative.begin() != "..";
-    std::string text = belowRoot ? "c:\\morvetin\\" + relative.string() : path.string();
+    std::string text = belowRoot ? "c:\\morvetin\\" + cp1252::fromFileName(relative.string())
+                                 : cp1252::fromFileName(path.string());
     std::replace(text.begin(), text.end(), '/', '\\');
-    return cp1252::fromUnicode(QString::fromStdString(text));
+    return text;
 }
 
 namespace {
@@ -66,14 +69,41 @@ popups::Answer prompt(const popups::Request& request) {
     return {1, cp1252::fromUnicode(dialog.textValue())};
 }
 
+// The program writes the patterns of a file choice as "*.log;*.imp;*.mon",
+// maybe after a description ("Records (*.log;*.imp)"), where Qt wants them
+// apart by blanks. "*.*" stands for every file, as it does for the program.
+QString nameFilter(const std::string& spec) {
+    QString list = unicode(spec).trimmed();
+    QString description;
+    if (const qsizetype open = list.lastIndexOf(QLatin1Char('(')); open >= 0 && list.endsWith(QLatin1Char(')'))) {
+        description = list.left(open).trimmed();
+        list = list.mid(open + 1, list.size() - open - 2);
+    }
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+    QStringList patterns = list.split(separators, Qt::SkipEmptyParts);
+    patterns.replaceInStrings(QRegularExpression(QStringLiteral("^\\*\\.\\*$")), QStringLiteral("*"));
+    const QString joined = patterns.join(QLatin1Char(' '));
+    return description.isEmpty() ? joined : description + QStringLiteral(" (") + joined + QLatin1Char(')');
+}
+
+// The program names where a file choice starts as a folder, or as a file
+// in it: a name to suggest, or the pattern of the files to show.
 popups::Answer selectFile(const popups::Request& request) {
-    const QString folder = QString::fromStdString(files::map(request.folder).string());
-    QFileDialog dialog(QApplication::activeWindow(), unicode(request.title), folder);
+    namespace fs = std::filesystem;
+    const fs::path start = files::map(request.folder);
+    std::error_code ignored;
+    const bool startsInFolder = fs::is_directory(start, ignored);
+    const fs::path folder = startsInFolder ? start : start.parent_path();
+    QFileDialog dialog(QApplication::activeWindow(), unicode(request.title), QFile::decodeName(folder.c_str()));
     if (!request.pattern.empty()) {
-        dialog.setNameFilter(unicode(request.pattern));
+        dialog.setNameFilter(nameFilter(request.pattern));
     }
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QString suggested = startsInFolder ? QString() : QFile::decodeName(start.filename().c_str());
+    if (!suggested.isEmpty() && !suggested.contains(QLatin1Char('*'))) {
+        dialog.selectFile(suggested);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {0, std::nullopt};
     }

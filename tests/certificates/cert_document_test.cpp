@@ -208,16 +208,20 @@ TEST_F(CertDocumentTest, APairIsWholeBeforeItIsCalledSavedAndAFailedSaveReplaces
         << "no temporary is left beside the pair";
 }
 
+// The pair is named with an accent, which stands on disk in UTF-8.
 TEST_F(CertDocumentTest, ReloadGivesBackTheSavedFieldsAndRecord)
 {
     openCertificatePanel();
     openDataPanels(5);
-    chooseFile(kDataFolder + "ROUND.txt");
+    chooseFile(kDataFolder + "c\xE9rt1.txt");
     ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
     const std::string saved(certBuf + 57, 2002 - 57);
+    for (const char* name : {"c\xC3\xA9rt1.txt", "c\xC3\xA9rt1.cer"}) {
+        EXPECT_TRUE(std::filesystem::exists(files::map(kDataFolder) / name)) << name;
+    }
 
     clearCertSession();
-    chooseFile(kDataFolder + "ROUND.cer");
+    chooseFile(kDataFolder + "c\xE9rt1.cer");
     editCertFunction();
 
     EXPECT_EQ(certDataStoredReal, kCertDataLoaded);

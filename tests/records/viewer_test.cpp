@@ -3,6 +3,8 @@
 // refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +217,23 @@ TEST_F(RecordViewer, TheShownFileIsHeldOpenUntilTheViewCloses)
 
     view(kViewGraphical, storeFile("other.log", readingLog('2', '0', {{"7.0", "8.0"}})));
     EXPECT_EQ(text(kTopValue), "7.000000") << "the next file is read, not the one held before";
+}
+
+// Names are UTF-8 on disk: the program's name for a file that another
+// program named with accents opens it, and one the program writes itself
+// stands on disk in UTF-8.
+TEST_F(RecordViewer, AccentedNamesOpenTheirFiles)
+{
+    const std::filesystem::path data = files::map(recordstest::kDataFolder);
+    std::ofstream(data / "essai-\xC3\xA9t\xC3\xA9.log", std::ios::binary)
+        << readingLog('2', '0', {{"1.0", "5.0"}, {"2.0", "6.0"}});
+    view(kViewGraphical, recordstest::kDataFolder + "essai-\xE9t\xE9.log");
+    EXPECT_EQ(upperPlot(), (Points{{0, 1}, {1, 2}}));
+    ASSERT_TRUE(ui::commit(viewFileHandle, kGraphCancel));
+
+    view(kViewText, storeFile("journ\xE9" "e.log", readingLog('2', '0', {{"7.0", "8.0"}})));
+    EXPECT_TRUE(std::filesystem::exists(data / "journ\xC3\xA9" "e.log"));
+    EXPECT_EQ(text(kTableCount), "1");
 }
 
 TEST_F(RecordViewer, KeyedLogUsesEventNumbering)

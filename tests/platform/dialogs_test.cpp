@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/popups.h"
+#include "platform/view.h"
+#include "tests/widget_application.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new testwidgets::WidgetApplication);
+
+// The file choice a person answers with the real dialog, over a data
+// folder with a file of each kind.
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "dialogs_test.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        files::setRoot(root);
+        data = root / "data";
+        fs::create_directories(data);
+        for (const char* name : {"a.log", "b.imp", "c.mon", "d.txt", "e.cer", "p.cal", "noext"}) {
+            std::ofstream(data / name) << name;
+        }
+        std::ofstream(data / "essai-\xC3\xA9t\xC3\xA9.log") << "utf-8";  // from a Linux program
+        popups::setAnswerer(view::makeDialogAnswerer());
+    }
+
+    void TearDown() override {
+        popups::setAnswerer(nullptr);
+        files::setRoot({});
+        fs::remove_all(root);
+    }
+
+    // The names the dialog lists, once it has listed `expected` or given up.
+    static QStringList listed(QFileDialog& dialog, const QStringList& expected) {
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        QStringList names;
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            names.clear();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            }
+            names.sort();
+        } while (names != expected && waited.elapsed() < 5000);
+        return names;
+    }
+
+    // Asks for a file as the program does; `person` answers the dialog.
+    std::optional<std::string> choose(const std::string& folder, const std::string& pattern,
+                                      const std::function<void(QFileDialog&)>& person) {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                person(*dialog);
+            }
+        });
+        poll.start();
+        return popups::selectFile(folder, pattern, "Choose", false);
+    }
+
+    fs::path root;
+    fs::path data;
+};
+
+TEST_F(FileDialogTest, ListsWhatThePatternsMatchInTheFolderTheProgramNames) {
+    const QString essai = QString::fromUtf8("essai-\u00e9t\u00e9.log");
+    struct Case {
+        const char* folder;
+        const char* pattern;
+        QStringList expected;
+        QString suggested;
+    };
+    const Case cases[] = {
+        {"c:\\morvetin\\data", "*.log;*.imp;*.mon", {"a.log", "b.imp", "c.mon", essai}, ""},
+        {"c:\\Morvetin\\data", "Records (*.log; *.imp)", {"a.log", "b.imp", essai}, ""},
+        {"c:\\morvetin\\data", "*.cer", {"e.cer"}, ""},
+        {"c:\\morvetin\\data\\*.cal", "*.cal", {"p.cal"}, ""},
+        {"c:\\morvetin\\data", "*.*", {"a.log", "b.imp", "c.mon", "d.txt", "e.cer", essai, "noext", "p.cal"},
+         ""},
+        {"c:\\morvetin\\data\\new.imp", "*.*;*.log", {"a.log", "b.imp", "c.mon", "d.txt", "e.cer", essai, "noext",
+                                                      "p.cal"}, "new.imp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.pattern);
+        QStringList names;
+        QString folder;
+        QString suggested;
+        EXPECT_EQ(choose(c.folder, c.pattern,
+                         [&](QFileDialog& dialog) {
+                             names = listed(dialog, c.expected);
+                             folder = dialog.directory().absolutePath();
+                             suggested = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                             dialog.reject();
+                         }),
+                  std::nullopt);
+        EXPECT_EQ(names, c.expected);
+        EXPECT_EQ(folder, QString::fromStdString(data.string()));
+        EXPECT_EQ(suggested, c.suggested);
+    }
+}
+
+}  // namespace
