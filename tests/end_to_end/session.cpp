@@ -19,9 +19,11 @@ void PrintTo(const Popup& popup, std::ostream* out) { *out << '"' << popup.title
 
 Session::Session(const std::string& family, const std::vector<std::string>& options) : simulator(family, options) {}
 
-void Session::start() {
+void Session::start(const std::map<std::string, std::string>& environment) {
     ASSERT_FALSE(simulator.device().empty()) << "the simulator did not start";
-    ASSERT_EQ(driver.start({{"MORVETIN_COM1", simulator.device()}}), "");
+    std::map<std::string, std::string> changes = environment;
+    changes["MORVETIN_COM1"] = simulator.device();
+    ASSERT_EQ(driver.start(changes), "");
     ASSERT_NO_FATAL_FAILURE(takeMainPanel());
 }
 

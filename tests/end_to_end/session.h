@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -32,9 +33,10 @@ public:
     // `family` and `options` as the simulator's command line takes them.
     explicit Session(const std::string& family, const std::vector<std::string>& options = {});
 
-    // Starts the program with COM1 on the simulator and takes its main
-    // panel and menu bar (use inside ASSERT_NO_FATAL_FAILURE).
-    void start();
+    // Starts the program with COM1 on the simulator and `environment`
+    // added, and takes its main panel and menu bar (use inside
+    // ASSERT_NO_FATAL_FAILURE).
+    void start(const std::map<std::string, std::string>& environment = {});
     // Presses Connect and takes the main panel of the family found.
     void connect();
 
