@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <gtest/gtest.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -314,6 +315,13 @@ void Driver::stopProgram() {
         std::this_thread::sleep_for(kPollStep);
     }
     pid_ = -1;
+}
+
+QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds)
+{
+    const QJsonObject reply = driver.request(request, seconds);
+    EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+    return reply;
 }
 
 }  // namespace e2e

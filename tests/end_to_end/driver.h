@@ -86,4 +86,8 @@ int connectTo(const std::filesystem::path& socketPath);
 // Reads one line from `fd` within `seconds`; false on time-out or end.
 bool readLine(int fd, std::string& pending, std::string& line, double seconds);
 
+// Sends one request and expects it to succeed (a failed expectation names
+// the error); returns the reply.
+QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds = Driver::kReplySeconds);
+
 }  // namespace e2e

@@ -17,19 +17,13 @@ namespace {
 
 using e2e::Driver;
 using e2e::Simulator;
+using e2e::ok;
 
 constexpr int kConnectButton = 60;
 constexpr int kQuitButton = 14;  // on the first main panel
 constexpr double kConnectSeconds = 60.0;
 constexpr double kQuitSeconds = 10.0;
 constexpr auto kIntoGoingOnline = std::chrono::milliseconds(700);
-
-QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds = Driver::kReplySeconds)
-{
-    const QJsonObject reply = driver.request(request, seconds);
-    EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
-    return reply;
-}
 
 int firstPanel(Driver& driver)
 {

@@ -48,11 +48,7 @@ void Session::takeMainPanel() {
     ASSERT_GT(menuBar, 0);
 }
 
-QJsonObject Session::ok(const QJsonObject& request, double seconds) {
-    const QJsonObject reply = driver.request(request, seconds);
-    EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
-    return reply;
-}
+QJsonObject Session::ok(const QJsonObject& request, double seconds) { return e2e::ok(driver, request, seconds); }
 
 std::string Session::text(int panel, int control) { return get(panel, control)["value"].toString().toStdString(); }
 

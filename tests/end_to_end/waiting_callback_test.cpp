@@ -16,6 +16,7 @@ namespace {
 
 using e2e::Driver;
 using e2e::Simulator;
+using e2e::ok;
 
 constexpr int kConnectButton = 60;
 constexpr double kConnectSeconds = 60.0;
@@ -30,13 +31,6 @@ constexpr char kPassword[] = "4711";
 constexpr int kPointPanel = 28;
 constexpr int kPointOk = 3;
 constexpr auto kPollGap = std::chrono::milliseconds(50);
-
-QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds = Driver::kReplySeconds)
-{
-    const QJsonObject reply = driver.request(request, seconds);
-    EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
-    return reply;
-}
 
 // The handle of the panel made from `resource` once it is shown; 0 when it
 // does not come within the reply time.
