@@ -43,7 +43,6 @@ constexpr int kLastBarSegment = 55;
 constexpr double kKrtItemWait = 0.2;
 
 // ---- messages ----
-constexpr int kRs232StatusTitle = 6;
 constexpr int kRs232StatusOff = 7;
 
 // ---- the settings each family reads after identification ----

@@ -33,7 +33,6 @@ namespace {
 
 constexpr std::uint8_t kDefaultFamily = families::rx3pro;
 
-constexpr int kEventText = 262;
 constexpr int kLoggingFormatLength = 6;
 
 constexpr int kBaudCount = 6;
@@ -414,7 +413,7 @@ void startitoff(int first)
         useSerialDefaults();
     }
     certHeaderOffset = 4;
-    const std::string_view event = std::string_view(messageText(0, kEventText)).substr(0, kLoggingFormatLength);
+    const std::string_view event = std::string_view(messageText(0, kEventWord)).substr(0, kLoggingFormatLength);
     timedLoggingFormat[event.copy(timedLoggingFormat, kLoggingFormatLength)] = '\0';
     loadConfiguration(first);
     if (first == 1) {

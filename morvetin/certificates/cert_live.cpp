@@ -42,14 +42,10 @@ constexpr int kEndUnit = 20;
 
 // Messages.
 constexpr int kLiveDataTitle = 153;
-constexpr int kTurnRs232On = 81;
-constexpr int kLeakRequestTitle = 54;
 constexpr int kNoDuration = 55;
 constexpr int kNoInterval = 56;
 constexpr int kLeakStartTitle = 154;
 constexpr int kNotCalibratedText = 155;
-constexpr int kLeakTitle = 124;
-constexpr int kNotSetForLeak = 156;
 constexpr int kStartWord = 138;
 
 constexpr std::size_t kUnitWidth = 6;
@@ -148,7 +144,7 @@ bool rx3ReadyForLeak()
     const bool leakShown = replyHolds(pro ? 9 : 1, head(msgs[kLeakWord], 4));
     const bool startShown = replyHolds(pro ? 14 : 7, head(msgs[kStartWord], 5));
     if (!leakShown || !startShown) {
-        popups::message(msgs[kLeakTitle], msgs[kNotSetForLeak]);
+        popups::message(msgs[kLeakTitle], msgs[kNotSetUpForLeak]);
         return false;
     }
     return true;

@@ -105,14 +105,14 @@ void readLeakUnit(RecordReader& in)
     if (isAltitudeUnit(unit)) {
         f_alt_leak_test = 1;
         f_velocity = 0;
-        ui::setLabel(leakResultPanel, leakctl::startPressure, msgs[354]);
+        ui::setLabel(leakResultPanel, leakctl::startPressure, msgs[kAltitudeLabel]);
         ui::setRange(certPanel, certctl::accuracy, ui::minimum(certPanel, certctl::accuracy), 105000);
         return;
     }
     f_alt_leak_test = 0;
     const bool velocity = beginsWith(unit, "knots");
     f_velocity = velocity ? 1 : 0;
-    ui::setLabel(leakResultPanel, leakctl::startPressure, velocity ? msgs[355] : pMsg[236]);
+    ui::setLabel(leakResultPanel, leakctl::startPressure, velocity ? msgs[kVelocityLabel] : pMsg[kPressureLabel]);
     ui::setRange(certPanel, certctl::accuracy, ui::minimum(certPanel, certctl::accuracy), velocity ? 600 : 101971.6);
 }
 
@@ -349,14 +349,14 @@ void editCertFunction()
     if (unitOnline != 0) {
         ui::suspendTimers();
     }
-    const std::optional<std::string> path = popups::selectFile(defaultPath, "*.cer", msgs[170], false);
+    const std::optional<std::string> path = popups::selectFile(defaultPath, "*.cer", msgs[kOpenFileTitle], false);
     if (!path) {
         resumeWhenOnline();
         return;
     }
     const std::optional<files::Bytes> bytes = files::readWhole(*path);
     if (!bytes) {
-        popups::message(msgs[170], msgs[48]);
+        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
         resumeWhenOnline();
         return;
     }

@@ -43,7 +43,6 @@ constexpr char kPrintCode = '3';
 constexpr char kDeleteCode = '4';
 
 // Messages.
-constexpr int kLeakRateSpec = 125;
 constexpr int kDeleteCertTitle = 117;
 constexpr int kNeedsCerExtension = 118;
 constexpr int kPrintCertTitle = 174;
@@ -169,7 +168,7 @@ void makeCertFunction1()
     std::fill(std::begin(certReadingTaken), std::end(certReadingTaken), 0);
     if (logLeakCert == 1) {
         ui::setIndicator(certPanel, certctl::range, false);
-        ui::setLabel(certPanel, certctl::accuracy, msgs[kLeakRateSpec]);
+        ui::setLabel(certPanel, certctl::accuracy, msgs[kLeakRateSpecLabel]);
     } else {
         ui::setDimmed(certPanel, certctl::leakUnit, true);
         ui::setDimmed(certPanel, certctl::leakTimeUnit, true);

@@ -30,7 +30,6 @@
 namespace {
 
 // Messages.
-constexpr int kFileExtensionTitle = 27;
 constexpr int kCannotOpen = 163;
 
 constexpr int kImportFile = 3;

@@ -44,7 +44,7 @@ bool openChosenFile(long long size)
 {
     const int kind = fileKindByName(msMorveFileName, false);
     if (kind == 0) {
-        refuseFile(kExtensionTitle, kInvalidExtension);
+        refuseFile(kFileExtensionTitle, kInvalidExtension);
         return false;
     }
     openByKind(kind, msMorveFileName, size);

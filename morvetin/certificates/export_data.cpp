@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kLeakText = 267;
 constexpr int kOpenText = 306;
 constexpr double kNoAltitude = 1000000.0;
 constexpr int kHeaderBytes = 513;
@@ -121,7 +120,7 @@ void secondHeading(const SecondHeadingPlaces& places)
         unit2Excel = msgs[kDegreesText];
     } else if (code == ':') {
         unit2Excel = unit1Excel.substr(0, places.leakCopy);
-        unit1Excel = msgs[kLeakText];
+        unit1Excel = msgs[kLeakWord];
     } else if (isElectrical(code)) {
         unit2Excel = electricalHeading(places.electricalField);
     } else if (f_altitude == 0 && (places.otherAfterValueAltitude || f_alt_leak_test == 0)) {

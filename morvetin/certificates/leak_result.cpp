@@ -4,6 +4,7 @@
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -15,9 +16,9 @@
 const char* leakQuantityLabel()
 {
     if (leakAltitudeMode()) {
-        return msgs[354];
+        return msgs[kAltitudeLabel];
     }
-    return leakVelocityMode() ? msgs[355] : pMsg[236];
+    return leakVelocityMode() ? msgs[kVelocityLabel] : pMsg[kPressureLabel];
 }
 
 void loadLeakPanel()

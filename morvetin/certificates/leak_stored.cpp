@@ -13,6 +13,7 @@
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/leak_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -76,8 +77,6 @@ inline constexpr int durationWidth = 3;
 inline constexpr int recordTime = 39;  // hh:mm:ss
 inline constexpr int recordDate = 48;  // dd/mm/yyyy
 }  // namespace pcleak
-
-constexpr int kTimeUnitMessages = 60;  // "seconds" .. "days"
 
 using Record = std::array<char, kRecordBytes + 1>;
 
@@ -207,7 +206,7 @@ void readPcTimedTest(std::string_view file)
     leakTimeChange = textfmt::scanInteger(head.substr(pcleak::duration, pcleak::durationWidth)).value_or(leakTimeChange);
     const char digit = head[pcleak::timeUnitDigit];
     if (digit >= '0' && digit <= '3') {
-        keepTimeUnit(std::string_view(msgs[kTimeUnitMessages + (digit - '0')]).substr(0, 3));
+        keepTimeUnit(std::string_view(msgs[kFirstTimeUnitWord + (digit - '0')]).substr(0, 3));
     }
     const Record first = readRecordAt(file, g_recStart);
     leakStartPressure = textfmt::scanReal(restFrom(first, 0)).value_or(leakStartPressure);

@@ -7,6 +7,7 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -33,7 +34,6 @@ constexpr int kWordPathCaption = 264;
 constexpr int kExcelBrowseTitle = 213;
 constexpr int kWordBrowseTitle = 215;
 constexpr int kCheckExcelPath = 197;
-constexpr int kWordTitle = 206;
 constexpr int kExcelPathTitle = 214;
 constexpr int kPathForWord = 215;
 

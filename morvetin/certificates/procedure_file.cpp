@@ -30,9 +30,7 @@ constexpr int kAccuracyDecimals = 3;
 // Messages.
 constexpr int kSaveIntoTitle = 225;
 constexpr int kExistsTitle = 226;
-constexpr int kOverwrite = 45;
 constexpr int kProcedureOpenFileTitle = 227;
-constexpr int kSavedTitle = 50;
 constexpr int kSaved = 228;
 constexpr int kEditTitle = 239;
 // Labels of the printable text, each 17 characters.
@@ -374,7 +372,7 @@ int newCalSave(int, int, int event, int, int)
         if (!path) {
             return 0;
         }
-        if (files::exists(*path) && popups::confirm(msgs[kExistsTitle], msgs[kOverwrite]) == 0) {
+        if (files::exists(*path) && popups::confirm(msgs[kExistsTitle], msgs[kFileExists]) == 0) {
             continue;
         }
         path->copy(calFileName, kCalFileNameSize - 1);
@@ -385,7 +383,7 @@ int newCalSave(int, int, int event, int, int)
             popups::message(msgs[kProcedureOpenFileTitle], msgs[kOpenFileError]);
             continue;
         }
-        popups::message(msgs[kSavedTitle], msgs[kSaved]);
+        popups::message(msgs[kFileSaved], msgs[kSaved]);
         return 0;
     }
 }

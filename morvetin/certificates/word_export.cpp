@@ -23,8 +23,7 @@
 namespace {
 
 // Messages.
-constexpr int kWordTitle = 206;
-constexpr int kFileSaved = 207;
+constexpr int kSavedAsDoc = 207;
 constexpr int kFileNameLabel = 293;
 
 constexpr int kAnyFamily = -1;
@@ -234,7 +233,7 @@ int exportToWord()
         endExportSession();
         return 0;
     }
-    popups::message(msgs[kWordTitle], textfmt::join(msgs[kFileSaved], "\n", files::shownPath(msMorveFileName)));
+    popups::message(msgs[kWordTitle], textfmt::join(msgs[kSavedAsDoc], "\n", files::shownPath(msMorveFileName)));
     openInOfficeProgram(OfficeProgram::Word, msMorveFileName);
     endExportSession();
     return 0;

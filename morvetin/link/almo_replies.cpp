@@ -18,6 +18,7 @@
 #include "morvetin/model/formats.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/selected_unit.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -248,7 +249,7 @@ void buildDisplayText(const std::string& topText, const std::string& bottomText)
         displayBuffer[27] = '%';
     } else if (g_bottomUnit == 4) {
         put(displayBuffer, kSize, 18, bottomText);
-        put(displayBuffer, kSize, 27, std::string_view(msgs[253], strnlen(msgs[253], 6)));
+        put(displayBuffer, kSize, 27, std::string_view(msgs[kDegreesText], strnlen(msgs[kDegreesText], 6)));
     }
     blankControlBytes(displayBuffer, kDisplayTextLength);
     displayBuffer[kDisplayTextLength] = '\0';

@@ -309,10 +309,6 @@ bool storeRecord(const RecordSource& source)
 
 // ---- the leak test's unit ----
 
-constexpr int kQuantityPressure = 236;  // caption
-constexpr int kQuantityAltitude = 354;  // messages
-constexpr int kQuantityVelocity = 355;
-
 // Leak view controls.
 constexpr int kLeakGraph = 2;
 constexpr int kQuantityLabel = 9;
@@ -361,22 +357,22 @@ LeakUnit rx3proLeakUnit()
             g_feet_metres = metres ? 1 : 0;
             noteQuantity(1, 0);
             limitCertLeakRate(kAltitudeSpan);
-            return {textfmt::join(word, metres ? "(m )" : "(ft)"), msgs[kQuantityAltitude]};
+            return {textfmt::join(word, metres ? "(m )" : "(ft)"), msgs[kAltitudeLabel]};
         }
     }
     if (reply::rawText(kVelocityUnitAt, 5) == "knots") {
         noteQuantity(0, 1);
         limitCertLeakRate(kVelocitySpan);
-        return {displayWord(kUnitAt, 6), msgs[kQuantityVelocity]};
+        return {displayWord(kUnitAt, 6), msgs[kVelocityLabel]};
     }
     noteQuantity(0, 0);
-    return {displayWord(kUnitAt, 6), pMsg[kQuantityPressure]};
+    return {displayWord(kUnitAt, 6), pMsg[kPressureLabel]};
 }
 
 LeakUnit rx3isLeakUnit()
 {
     noteQuantity(0, 0);
-    return {displayWord(11, 6), pMsg[kQuantityPressure]};
+    return {displayWord(11, 6), pMsg[kPressureLabel]};
 }
 
 void showLeakUnit(const LeakUnit& leak)

@@ -238,7 +238,7 @@ void File_Print(int, int, int)
     }
     const int kind = fileKindByName(*path, true);
     if (kind == 0) {
-        popups::message(msgs[kExtensionTitle], msgs[kInvalidExtension]);
+        popups::message(msgs[kFileExtensionTitle], msgs[kInvalidExtension]);
         return;
     }
     if (kind == kCalFile) {

@@ -62,11 +62,9 @@ constexpr int fileName = 10;
 }  // namespace leaktext
 
 // Messages.
-constexpr int kLeakRequest = 54;
 constexpr int kDurationNotSet = 55;
 constexpr int kIntervalNotSet = 56;
 constexpr int kIntervalAboveDuration = 58;
-constexpr int kTextFileTitle = 160;
 
 constexpr int kShortestInterval = 2;  // seconds
 constexpr int kHeaderBlankBytes = 10000;
@@ -135,7 +133,7 @@ void selectLeak(int panel)
         sendAndGet('A');
     }
     if (const std::optional<int> refusal = leakSettingsRefusal()) {
-        popups::message(msgs[kLeakRequest], msgs[*refusal]);
+        popups::message(msgs[kLeakRequestTitle], msgs[*refusal]);
         closeLogPanel();
         return;
     }
@@ -301,7 +299,7 @@ int secondGraphPress()
 
 int firstTextPress()
 {
-    const std::optional<std::string> path = chooseLogFile(msgs[kTextFileTitle]);
+    const std::optional<std::string> path = chooseLogFile(msgs[kLogFileChoice]);
     if (!path) {
         ui::discardPanel(leakTextHandle);
         loggingOn = 0;
@@ -364,7 +362,7 @@ int LeakGraphStart(int, int, int event, int, int)
         return 0;
     }
     if (rx3FamilyLoaded() && !rs232OutputOn()) {
-        popups::message(msgs[kLeakTestTitle], msgs[kRs232Off]);
+        popups::message(msgs[kLeakTestTitle], msgs[kTurnRs232On]);
         return 0;
     }
     return leakFileOpen == 0 ? firstGraphPress() : secondGraphPress();

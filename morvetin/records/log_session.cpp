@@ -37,8 +37,6 @@ constexpr int kTopGraph = 14;
 constexpr int kGraphStart = 11;
 
 constexpr int kSaveReceived = 39;
-constexpr int kEventTitle = 74;
-constexpr int kStartThenEvent = 75;
 constexpr int kStartTitle = 84;
 constexpr int kNotReady = 85;
 constexpr int kPressStart = 86;
@@ -280,7 +278,7 @@ int LogGraphEventNow(int, int, int event, int, int)
         return 0;
     }
     if (log_start_button_pressed == 0) {
-        popups::message(msgs[kEventTitle], msgs[kStartThenEvent]);
+        popups::message(msgs[kLogEventTitle], msgs[kPressStartThenEvent]);
         return 1;
     }
     const std::string problem = graphEventProblem(sendEventRequest());

@@ -81,17 +81,9 @@ constexpr int kKeyed = 83;
 constexpr int kPutIntoTimedMode = 90;
 constexpr int kCountTitle = 92;
 constexpr int kTooManyRecords = 93;
-constexpr int kLeakCapsTitle = 124;
-constexpr int kNoLeakStart = 156;
-constexpr int kFileChoiceTitle = 160;
-constexpr int kFirstUnitWord = 60;  // "seconds" .. "days"
 constexpr int kLastTimeUnit = 3;
 
-constexpr int kRx3SerialCaption = 77;  // captions
-constexpr int kRx3NameCaption = 85;
 constexpr int kRx3GraphSerialCaption = 106;
-constexpr int kVlmSerialCaption = 328;
-constexpr int kAlmoSerialCaption = 346;
 
 // The session buffer's part that the set-up blanks.
 constexpr int kBlankedImage = 10000;
@@ -107,7 +99,7 @@ constexpr int kRx3proLeakWordLength = 4;
 
 bool commit(int event) { return event == ui::kEventCommit; }
 
-std::string unitWord(int unit) { return msgs[kFirstUnitWord + std::clamp(unit, 0, kLastTimeUnit)]; }
+std::string unitWord(int unit) { return msgs[kFirstTimeUnitWord + std::clamp(unit, 0, kLastTimeUnit)]; }
 
 // The instrument's identity, and for the RX3 families its display; the
 // ALMO and KRT581 are not read.
@@ -177,7 +169,7 @@ std::optional<int> leakTestRefusal()
 {
     if (rx3FamilyLoaded()) {
         if (sendAndGet('O') != 0 || !showsLeakStart()) {
-            popups::message(msgs[kLeakCapsTitle], msgs[kNoLeakStart]);
+            popups::message(msgs[kLeakTitle], msgs[kNotSetUpForLeak]);
             return 1;
         }
         sendAndGet('B');
@@ -362,7 +354,7 @@ void logSet(int, int, int)
         return;
     }
     if (!isReadingFamily(g_talkingto) && g_rs232Status == 0) {
-        popups::message(msgs[kLogRequest], msgs[kRs232Off]);
+        popups::message(msgs[kLogRequest], msgs[kTurnRs232On]);
         return;
     }
     openLogSetupPanel();
@@ -383,7 +375,7 @@ int LogSetOk(int, int, int event, int, int)
     }
     std::memset(target_buff, ' ', kBlankedImage);
     if (!rs232OutputOn()) {
-        popups::message(msgs[kLeakTestTitle], msgs[kRs232Off]);
+        popups::message(msgs[kLeakTestTitle], msgs[kTurnRs232On]);
         return 0;
     }
     const bool leakTest = logLeakMode != 0;
@@ -399,7 +391,7 @@ int LogSetOk(int, int, int event, int, int)
     }
     const int view = static_cast<int>(ui::numericValue(logPanel, kView));
     if (!leakTest) {
-        const std::optional<std::string> path = chooseLogFile(msgs[kFileChoiceTitle]);
+        const std::optional<std::string> path = chooseLogFile(msgs[kLogFileChoice]);
         if (!path) {
             closeLogSetupPanel();
             loggingOn = 0;

@@ -65,8 +65,6 @@ constexpr int rangeFlagText = 15;
 constexpr int symbol = 18;
 }  // namespace loggraph
 
-constexpr int kLogEventTitle = 74;
-constexpr int kPressStartThenEvent = 75;
 constexpr std::size_t kNotShownCompare = 8;
 
 // RX3 record bytes in the receive buffer.
@@ -98,12 +96,12 @@ struct FamilyLabels {
     const char* recordText;
 };
 constexpr FamilyLabels kFamilyLabels[] = {
-    {families::rx3pro, 77, "", 85, ""},
-    {families::rx3is, 77, "", 85, ""},
-    {families::almo, 346, "", -1, "ALMO"},
+    {families::rx3pro, kRx3SerialCaption, "", kRx3NameCaption, ""},
+    {families::rx3is, kRx3SerialCaption, "", kRx3NameCaption, ""},
+    {families::almo, kAlmoSerialCaption, "", -1, "ALMO"},
     {families::krt581, -1, "KRT581", -1, "KRT581"},
 };
-constexpr FamilyLabels kOtherLabels{-1, 328, "", -1, "VLM"};
+constexpr FamilyLabels kOtherLabels{-1, kVlmSerialCaption, "", -1, "VLM"};
 
 constexpr std::uint32_t kTopColour = 0xFF0000;
 constexpr std::uint32_t kBottomColour = 0x0000FF;

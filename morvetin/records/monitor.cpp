@@ -34,14 +34,11 @@ namespace header = monlayout;
 
 constexpr int kSaveRecords = 37;
 constexpr int kSaveFileTitle = 44;
-constexpr int kFileExists = 45;
 constexpr int kMonitorOpenFileTitle = 47;
 constexpr int kFileSaveTitle = 49;
-constexpr int kFileSaved = 50;
 constexpr int kMonitorModeRequest = 51;
 constexpr int kMonitorGraphicalTitle = 52;
 constexpr int kMonitorTextTitle = 53;
-constexpr int kMonitorWord = 248;
 
 // Main menu bar entries the monitor changes.
 constexpr int kImportOrConvertItem = 14;
@@ -315,7 +312,7 @@ void monitorText(int, int, int)
     if (checkOnline(msgs[kMonitorTextTitle]) != 0) {
         return;
     }
-    enterMonitorMode(msgs[kMonitorWord]);
+    enterMonitorMode(msgs[kMonitorText]);
     if (!krt581()) {
         ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
     }

@@ -12,6 +12,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/monitor_state.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
@@ -30,9 +31,7 @@ namespace panel = monitorpanel;
 
 constexpr int kNotPressureTitle = 366;
 constexpr int kTempText = 252;
-constexpr int kDegreesC = 253;
 constexpr int kFourBlanks = 254;
-constexpr int kPercent = 255;
 constexpr std::size_t kComparedLength = 4;
 
 constexpr char kSwitchAxisName[] = "(Off)  Switch   (On)";
@@ -100,18 +99,18 @@ BottomNames firstBottomNames()
     const std::string text = g_bottomUnitText;
     if (readingFamily()) {
         if (g_bottomUnit == kTemperatureSelection) {
-            return {msgs[kDegreesC], msgs[kDegreesC]};
+            return {msgs[kDegreesText], msgs[kDegreesText]};
         }
         if (g_bottomUnit == kPercentSelection) {
-            return {msgs[kPercent], msgs[kPercent]};
+            return {msgs[kPercentText], msgs[kPercentText]};
         }
         return {showsSwitch() ? kSwitchAxisName : text, text};
     }
     if (bottomTextStartsWith(kTempText)) {
-        return {msgs[kDegreesC], msgs[kDegreesC]};
+        return {msgs[kDegreesText], msgs[kDegreesText]};
     }
-    if (bottomTextStartsWith(kPercent)) {
-        return {msgs[kPercent], msgs[kPercent]};
+    if (bottomTextStartsWith(kPercentText)) {
+        return {msgs[kPercentText], msgs[kPercentText]};
     }
     return {inMillivolts() ? "V" : text, text};
 }
@@ -310,10 +309,10 @@ void showCountAndUnits(bool withBottom)
 std::string monitorBottomUnit()
 {
     if (bottomTextStartsWith(kTempText)) {
-        return msgs[kDegreesC];
+        return msgs[kDegreesText];
     }
     if (bottomTextStartsWith(kFourBlanks)) {
-        return msgs[kPercent];
+        return msgs[kPercentText];
     }
     return g_bottomUnitText;
 }

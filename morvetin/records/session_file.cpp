@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kLogLeakFileTitle = 64;
 constexpr int kLeakOpenFileTitle = 65;
-constexpr int kLogFileChoice = 160;
-constexpr int kFileExists = 168;
+constexpr int kLogFileExists = 168;
 
 SessionFileState& session = sessionFileState;
 
@@ -150,7 +149,7 @@ std::optional<std::string> chooseLogFile(const std::string& title)
         if (!path) {
             return std::nullopt;
         }
-        if (files::exists(*path) && popups::confirm(msgs[kLogLeakFileTitle], msgs[kFileExists]) != 1) {
+        if (files::exists(*path) && popups::confirm(msgs[kLogLeakFileTitle], msgs[kLogFileExists]) != 1) {
             continue;
         }
         if (files::canReplace(*path)) {

@@ -45,9 +45,7 @@ constexpr int kAbortingOperation = 31;
 constexpr int kNotCreatedHere = 308;
 constexpr int kRx3SerialGraphLabel = 271;  // captions
 constexpr int kRx3SerialTableLabel = 139;
-constexpr int kAlmoSerialLabel = 346;
 constexpr int kKrt581SerialLabel = 359;
-constexpr int kVlmSerialLabel = 328;
 
 constexpr const char* kNoRecordsTitle = "File Error";
 constexpr const char* kNoRecordsText = "     No records found \n     Aborting operation ";
@@ -170,11 +168,11 @@ std::string serialLabel(bool graph)
         case families::rx3is:
             return pMsg[graph ? kRx3SerialGraphLabel : kRx3SerialTableLabel];
         case families::almo:
-            return pMsg[kAlmoSerialLabel];
+            return pMsg[kAlmoSerialCaption];
         case families::krt581:
             return pMsg[kKrt581SerialLabel];
         default:
-            return pMsg[kVlmSerialLabel];
+            return pMsg[kVlmSerialCaption];
     }
 }
 
@@ -622,7 +620,7 @@ void getAndDisplay(int mode)
     f_fileSize = static_cast<std::int32_t>(std::min<long long>(size, std::numeric_limits<std::int32_t>::max()));
     const int kind = fileKindByName(*path, false);
     if (kind == 0) {
-        refuse(msgs[kExtensionTitle], msgs[kExtensionText]);
+        refuse(msgs[kFileExtensionTitle], msgs[kExtensionText]);
         return;
     }
     openByKind(kind, *path, size);

@@ -40,7 +40,6 @@ constexpr double kPanelTimeout = 1.0;
 constexpr double kSettleWait = 1.0;
 
 // ---- messages ----
-constexpr int kStatusTitle = 6;
 constexpr int kCommunicationFailure = 330;
 
 struct Preset {
@@ -210,9 +209,9 @@ int searchPorts(int show)
         }
     }
     if (show == 1 && lastOpened == 0) {
-        popups::message(msgs[kStatusTitle], msgs[kCommunicationFailure]);
+        popups::message(msgs[kRs232StatusTitle], msgs[kCommunicationFailure]);
     } else if (show == 1) {
-        popups::message(msgs[kStatusTitle],
+        popups::message(msgs[kRs232StatusTitle],
                         textfmt::join(" Port ", textfmt::integer(lastOpened), " connected but no response "));
     }
     return 0;
