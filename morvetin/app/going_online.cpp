@@ -13,6 +13,7 @@
 #include "morvetin/link/online_requests.h"
 #include "morvetin/link/port.h"
 #include "morvetin/link/port_opening.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -25,6 +26,7 @@
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
+#include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/krt581_panel.h"
 #include "morvetin/shell/resolution.h"
 #include "morvetin/shell/units.h"
@@ -35,10 +37,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-constexpr int kLogMenu = 17;
-constexpr int kFirstBarSegment = 36;
-constexpr int kLastBarSegment = 55;
 
 constexpr double kKrtItemWait = 0.2;
 
@@ -129,8 +127,7 @@ int askKrt581Item(int item, double waitBefore)
 // when the alarm function is on.
 int askKrt581Items()
 {
-    constexpr int kLastItem = 6;
-    for (int item = 0; item <= kLastItem; ++item) {
+    for (int item = 0; item <= kLastReadItem; ++item) {
         if (askKrt581Item(item, kKrtItemWait) != 0) {
             return 1;
         }
@@ -138,7 +135,7 @@ int askKrt581Items()
     if (g_krt581SymalarmStatus == 0) {
         return 0;
     }
-    return askKrt581Item(15, 0.0) != 0 || askKrt581Item(16, 0.0) != 0 ? 1 : 0;
+    return askKrt581Item(kLowAlarmItem, 0.0) != 0 || askKrt581Item(kHighAlarmItem, 0.0) != 0 ? 1 : 0;
 }
 
 constexpr SettingsStep kPlainSteps[] = {ask<'A'>, askOptional<'B'>};
@@ -256,8 +253,8 @@ void showKrt581()
     setMeters(g_conversionFactor * g_lowerPrRange, g_conversionFactor * g_higherPrRange, topLineDecPlaces);
     useBottomUnitText();
     sendAndGet('t');
-    for (int segment = kFirstBarSegment; segment <= kLastBarSegment; ++segment) {
-        ui::setVisible(mainPanel, segment, false);
+    for (int segment = 0; segment < kBarSegments; ++segment) {
+        ui::setVisible(mainPanel, kFirstBarSegment + segment, false);
     }
     if (krt581isa_is == 1) {
         ui::setText(mainPanel, roleControl(mainrole::modelTitle), "Halvo KRT IS");
@@ -344,7 +341,7 @@ void showOffline()
 {
     unitMode = 0;
     displayMode = 0;
-    ui::setMenuDimmed(mainMenuBar, kLogMenu, false);
+    ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
     if (rx3FamilyLoaded()) {
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
         setRX3buttons(1);

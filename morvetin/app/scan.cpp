@@ -12,6 +12,7 @@
 #include "morvetin/link/port.h"
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -23,6 +24,7 @@
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
+#include "morvetin/shell/almo_zero_span.h"
 #include "morvetin/shell/display_mirror.h"
 #include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
@@ -41,11 +43,6 @@ constexpr int kGoneOfflineTitle = 365;
 constexpr int kLogTextControl = 19;
 constexpr int kLeakTextControl = 11;
 constexpr int kLeakGraphControl = 13;
-
-// Certificate data and absolute-zero panel controls fed live.
-constexpr int kCertDisplayText = 91;
-constexpr int kCertTemperature = 103;
-constexpr int kAbsZeroReading = 2;
 
 // Where the limit message blinks in the display line.
 constexpr int kVlmMessageAt = 16;
@@ -144,13 +141,13 @@ void showLimitMessage(int at, bool clearsPhase)
 void copyToOpenPanels(std::string_view certText, bool withTemperature)
 {
     if (certDataPanelOpened != 0 && certDataStoredReal == kCertDataLive) {
-        ui::setText(certDataPanel, kCertDisplayText, certText);
+        ui::setText(certDataPanel, datactl::liveValue, certText);
         if (withTemperature) {
-            ui::setText(certDataPanel, kCertTemperature, textfmt::real(g_temperature, 2, 5));
+            ui::setText(certDataPanel, datactl::temperature, textfmt::real(g_temperature, 2, 5));
         }
     }
     if (absZeroPOpen == 1) {
-        ui::setValue(absZeroP, kAbsZeroReading, g_topReading);
+        ui::setValue(absZeroP, kAbsoluteZeroReading, g_topReading);
     }
 }
 

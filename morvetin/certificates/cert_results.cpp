@@ -10,6 +10,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/opened_file.h"

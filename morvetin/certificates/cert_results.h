@@ -8,22 +8,6 @@
 
 #include "morvetin/model/cert_state.h"
 
-// Data panel controls.
-namespace datactl {
-inline constexpr int liveValue = 91;
-inline constexpr int next = 92;
-inline constexpr int previous = 94;
-inline constexpr int takeReading = 95;
-inline constexpr int liveUnit = 96;
-inline constexpr int liveBottomUnit = 97;
-inline constexpr int readingHeading = 100;
-inline constexpr int appliedUnitHeading = 101;
-inline constexpr int errorHeading = 102;
-inline constexpr int temperature = 103;
-inline constexpr int appliedHeading = 125;
-inline constexpr int modePicture = 129;
-}  // namespace datactl
-
 // The five boxes of a row, in the order reading, applied, error, % FS, mark.
 inline constexpr int kRowBoxes = 5;
 enum RowBox { kReadingBox = 0, kAppliedBox, kErrorBox, kPercentBox, kMarkBox };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "morvetin/link/dispatcher.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -40,10 +41,8 @@ constexpr int kMonitorModeRequest = 51;
 constexpr int kMonitorGraphicalTitle = 52;
 constexpr int kMonitorTextTitle = 53;
 
-// Main menu bar entries the monitor changes.
-constexpr int kImportOrConvertItem = 14;
+// The VLM's Log menu, which the monitor dims.
 constexpr int kVlmLogMenu = 15;
-constexpr int kLogMenuOrNewItem = 17;
 
 constexpr char kGraphModeText[] = " MONITOR ";
 constexpr char kSwitchAxisName[] = "Off     Switch       On";

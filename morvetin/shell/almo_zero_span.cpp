@@ -30,7 +30,6 @@ constexpr int kPointPanel = 28;
 constexpr int kPointValue = 2;
 constexpr int kPointUnit = 4;
 constexpr int kAbsoluteZeroPanel = 1;
-constexpr int kAbsoluteZeroReading = 2;
 constexpr int kAbsoluteZeroValue = 3;
 constexpr int kAbsoluteZeroUnit = 6;
 constexpr int kVacuumPanel = 51;

@@ -29,6 +29,9 @@ int abortAlmoPoint(int panel, int control, int event, int eventData1, int eventD
 // Discards the point panel when it is open.
 void closeAlmoPointPanel();
 
+// The absolute-zero panel's reading, which the live scan keeps current.
+inline constexpr int kAbsoluteZeroReading = 2;
+
 // The absolute-zero step: 0 when the panel opened (a module of the
 // absolute type), 1 for any other module.
 int almoAbsoluteZeroStep();

@@ -12,6 +12,7 @@
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/krt581_panel.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
@@ -140,8 +141,7 @@ bool askPercent()
 
 bool askItems()
 {
-    constexpr int kLastItem = 6;
-    for (int item = 0; item <= kLastItem; ++item) {
+    for (int item = 0; item <= kLastReadItem; ++item) {
         if (!askItem(item, kItemWait)) {
             return false;
         }
@@ -151,8 +151,6 @@ bool askItems()
 
 bool askAlarmLimits()
 {
-    constexpr int kLowAlarmItem = 15;
-    constexpr int kHighAlarmItem = 16;
     return g_krt581SymalarmStatus == 0 || (askItem(kLowAlarmItem, 0.0) && ask('t') && askItem(kHighAlarmItem, 0.0));
 }
 

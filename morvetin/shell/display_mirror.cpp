@@ -5,6 +5,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -38,7 +39,6 @@ constexpr ui::Colour kYellow = 0xFFFF00;
 constexpr ui::Colour kGreen = 0x00FF00;
 
 // Certificate data panel controls fed from the live display.
-constexpr int kCertDisplayText = 91;
 constexpr int kCertVoltSymbol = 129;
 
 constexpr char kBlank[] = "blank.bmp";
@@ -243,7 +243,7 @@ void displayText()
     const char* text = rxBuffer + at.textStart;
     ui::setText(mainPanel, display, text);
     if (certDataShown() && certDataStoredReal == kCertDataLive) {
-        ui::setText(certDataPanel, kCertDisplayText, text);
+        ui::setText(certDataPanel, datactl::liveValue, text);
     }
     if (lineNumber == kNoCursor) {
         displaySymbols();

@@ -1,6 +1,7 @@
 #include "morvetin/shell/keypad.h"
 
 #include "morvetin/link/framed.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -18,10 +19,6 @@ constexpr int kKeyReplyLength = 2;
 
 constexpr int kMonitorModeTitle = 4;
 constexpr int kControlModeTitle = 5;
-
-// Main menu bar entries the modes change.
-constexpr int kImportItem = 14;
-constexpr int kLogMenu = 17;
 
 // The order in which the keypad roles are set.
 constexpr int kKeypadRoles[] = {12, 13, 16, 17, 14, 15};
@@ -61,7 +58,7 @@ void MonitorMode(int, int, int)
     if (rx3FamilyLoaded()) {
         setRX3buttons(1);
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
-        ui::setMenuDimmed(mainMenuBar, kImportItem, false);
+        ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
     }
 }
 
@@ -75,5 +72,5 @@ void ControlMode(int, int, int)
         unitMode = 1;
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kControlText]);
     }
-    ui::setMenuDimmed(mainMenuBar, kLogMenu, true);
+    ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, true);
 }

@@ -40,8 +40,6 @@ constexpr int kOutputValue = 28;
 constexpr int kVoltageOutputItem = 0;
 constexpr int kAlarmItem = 3;
 constexpr int kOutputValueItem = 13;
-constexpr int kLowAlarmItem = 15;
-constexpr int kHighAlarmItem = 16;
 
 constexpr int kSetValueOutput = 2;  // voltage output at the value of item 13
 

@@ -4,6 +4,12 @@
 // in its PC-timed logging, are stored in the configuration image.
 #pragma once
 
+// The indicator's function items that going online reads: 0 to
+// kLastReadItem, then the alarm limits while the alarm function is on.
+inline constexpr int kLastReadItem = 6;
+inline constexpr int kLowAlarmItem = 15;
+inline constexpr int kHighAlarmItem = 16;
+
 // OK button (commit): sends the changed functions, stores the changed
 // logging settings and, when anything changed, goes online again. 1 after a
 // refusal or failure, else 0.

@@ -8,6 +8,7 @@
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/shell/krt581_panel.h"
 #include "platform/format.h"
 #include "platform/ui.h"
 
@@ -19,15 +20,10 @@ constexpr int kPercentDisplay = 15;
 constexpr int kVoltageOutputIcon = 25;
 constexpr int kSwitchIcon = 26;
 constexpr int kAlarmIcon = 28;
-constexpr int kHighAlarmArrow = 29;
-constexpr int kLowAlarmArrow = 30;
 constexpr int kBatteryIcon = 33;
-constexpr int kFirstBarSegment = 36;
 
 constexpr int kValueWidth = 6;
 constexpr double kLowBattery = 5.4;  // volts
-constexpr double kPercentPerSegment = 5.0;
-constexpr int kBarSegments = 20;
 
 constexpr char kBlank[] = "krt581blank.bmp";
 constexpr char kAlarm[] = "krt581alarm.bmp";

@@ -86,8 +86,6 @@ void selectKrtBottomLine(std::int32_t selection)
 // ---- pictures ----
 
 constexpr char kBlank[] = "krt581blank.bmp";
-constexpr int kLowAlarmArrow = 30;
-constexpr int kHighAlarmArrow = 29;
 constexpr int kVoltageOutputPicture = 25;
 constexpr int kSwitchPicture = 26;
 constexpr int kKeyLockPicture = 27;

@@ -9,6 +9,15 @@
 
 inline constexpr int kKrtUnitCount = 11;
 
+// Main-panel controls that the going-online sequence and the live scan
+// draw on as well.
+inline constexpr int kHighAlarmArrow = 29;
+inline constexpr int kLowAlarmArrow = 30;
+// The bar graph: 20 segments of 5 % each, controls 36 to 55 from the left.
+inline constexpr int kFirstBarSegment = 36;
+inline constexpr int kBarSegments = 20;
+inline constexpr double kPercentPerSegment = 5.0;
+
 // The KRT581 units as record files and exports name them, 6 characters and
 // a NUL, with the indicator's unit code at the same position.
 inline constexpr char krt_unittext[kKrtUnitCount][7] = {

@@ -13,6 +13,7 @@
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/shell/krt581_panel.h"
 #include "platform/events.h"
 #include "platform/format.h"
 #include "platform/ui.h"
@@ -94,10 +95,6 @@ void noteLimitFlag(char flag)
 }
 
 // ---- bar graph ----
-
-constexpr int kFirstBarSegment = 36;
-constexpr int kBarSegments = 20;
-constexpr double kPercentPerSegment = 5.0;
 
 void showBarGraph()
 {

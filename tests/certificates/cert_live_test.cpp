@@ -9,6 +9,7 @@
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/certificates/cert_session.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "sim/rx3pro.h"
 #include "tests/shell/live_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morvetin/model/control_numbers.h"
 #include "tests/certificates/cert_session_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // the file's applied values.
 
 #include "morvetin/certificates/cert_stored.h"
+#include "morvetin/model/control_numbers.h"
 #include "tests/certificates/cert_session_fixture.h"
 
 namespace {
