@@ -21,6 +21,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_view_controls.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
@@ -41,8 +42,6 @@ constexpr int kGoneOfflineTitle = 365;
 
 // Session views the scan refreshes, and the control that shows the text.
 constexpr int kLogTextControl = 19;
-constexpr int kLeakTextControl = 11;
-constexpr int kLeakGraphControl = 13;
 
 // Where the limit message blinks in the display line.
 constexpr int kVlmMessageAt = 16;
@@ -218,7 +217,7 @@ void refreshLogOrLeakView(bool (*read)(), std::string (*text)(), bool untilLeakS
     }
     const bool leakWaiting = !untilLeakStarts || leakStarted == 0;
     if (logLeakMode == 1 && !textView() && leakWaiting && leakGraphHandle != 0 && read()) {
-        ui::setText(leakGraphHandle, kLeakGraphControl, text());
+        ui::setText(leakGraphHandle, leakgraph::display, text());
     }
 }
 
@@ -264,9 +263,9 @@ const SessionView* openRx3SessionView()
 {
     static const SessionView kLogText{logViewHandle, kLogTextControl, {0, 34, 0, 31, 16, -1, 33},
                                       {9, 33, 0, 31, 16, -1, 33}, false};
-    static const SessionView kLeakText{leakTextHandle, kLeakTextControl, {1, 34, 9, 31, 15, -1, 33},
+    static const SessionView kLeakText{leakTextHandle, leaktext::display, {1, 34, 9, 31, 15, -1, 33},
                                        {9, 41, 9, 31, 15, -1, 33}, true};
-    static const SessionView kLeakGraph{leakGraphHandle, kLeakGraphControl, {0, 34, 0, 33, 16, -1, 34},
+    static const SessionView kLeakGraph{leakGraphHandle, leakgraph::display, {0, 34, 0, 33, 16, -1, 34},
                                         {9, 34, 0, 32, 16, 33, 34}, true};
     const bool timedLogRunning = loggingMode == 1 && log_start_button_pressed != 0;
     if (logLeakMode == 0 && textView() && !timedLogRunning && logViewHandle != 0) {

@@ -21,6 +21,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_view_controls.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/units.h"
 #include "platform/format.h"
@@ -28,17 +29,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-constexpr int kLeakGraphPanelResource = 32;
-constexpr int kLeakGraphSelector = 25;
-
-// Leak graph panel controls.
-constexpr int kGraph = 2;
-constexpr int kReadingsCount = 11;
-constexpr int kStartUnit = 12;
-constexpr int kRateTimeUnit = 14;
-constexpr int kIntervalUnit = 19;
-constexpr int kEndUnit = 20;
 
 // Messages.
 constexpr int kLiveDataTitle = 153;
@@ -152,8 +142,8 @@ bool rx3ReadyForLeak()
 
 void openLeakGraph(int readings)
 {
-    leakGraphHandle = ui::loadPanel(mainPanel, kLeakGraphPanelResource);
-    loadPan(kLeakGraphSelector);
+    leakGraphHandle = ui::loadPanel(mainPanel, kLeakGraphViewResource);
+    loadPan(kLeakGraphViewTexts);
     leakGraphPanelOpen = 1;
     numOfLogReadings = 0;
     datacount = 0;
@@ -162,17 +152,17 @@ void openLeakGraph(int readings)
     logLeakCert = 1;
     displayMode = 1;
     logLeakMode = 1;
-    ui::setAxisScaling(leakGraphHandle, kGraph, ui::Axis::X, false, 0, readings);
-    ui::setAxisScaling(leakGraphHandle, kGraph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
-    ui::setText(leakGraphHandle, kReadingsCount, textfmt::integer(readings));
+    ui::setAxisScaling(leakGraphHandle, leakgraph::graph, ui::Axis::X, false, 0, readings);
+    ui::setAxisScaling(leakGraphHandle, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
+    ui::setText(leakGraphHandle, leakgraph::targetCount, textfmt::integer(readings));
     copyText(leakPressureUnit, textfmt::field(cText(g_topUnitText, sizeof g_topUnitText), kUnitWidth));
     if (g_morvefor == families::vlm || g_morvefor == families::almo) {
-        ui::setText(leakGraphHandle, kStartUnit, leakPressureUnit);
-        ui::setText(leakGraphHandle, kEndUnit, leakPressureUnit);
+        ui::setText(leakGraphHandle, leakgraph::startUnit, leakPressureUnit);
+        ui::setText(leakGraphHandle, leakgraph::endUnit, leakPressureUnit);
     }
     const std::string timeText = cText(leakTimeTypeText, sizeof leakTimeTypeText);
-    ui::setText(leakGraphHandle, kRateTimeUnit, withoutFinalS(timeText));
-    ui::setText(leakGraphHandle, kIntervalUnit, timeText.size() > 1 ? timeText.substr(1) : "");
+    ui::setText(leakGraphHandle, leakgraph::rateTimeUnit, withoutFinalS(timeText));
+    ui::setText(leakGraphHandle, leakgraph::intervalUnit, timeText.size() > 1 ? timeText.substr(1) : "");
     ui::displayPanel(leakGraphHandle);
 }
 

@@ -23,6 +23,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/import.h"
+#include "morvetin/records/leak_view_controls.h"
 #include "morvetin/records/leak_views.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_session.h"
@@ -183,9 +184,6 @@ void prepareReadingRecord(char* image)
 // ---- the session's views and its completion ----
 
 // Leak views: the START buttons a VLM leak test gets back at completion.
-constexpr int kLeakTextStart = 5;
-constexpr int kLeakGraphStart = 6;
-constexpr int kLeakGraphStatus = 23;
 // A completed leak test's view stays open for the next START.
 constexpr double kLeakCompletionWait = 2.0;
 
@@ -213,9 +211,9 @@ bool endTimedLogging()
     const bool vlm = g_morvefor == families::vlm;
     if (leakTest() && vlm) {
         if (displayMode == 0) {
-            ui::setDimmed(leakTextHandle, kLeakTextStart, false);
+            ui::setDimmed(leakTextHandle, leaktext::startButton, false);
         } else {
-            ui::setDimmed(leakGraphHandle, kLeakGraphStart, false);
+            ui::setDimmed(leakGraphHandle, leakgraph::startButton, false);
         }
     }
     if ((vlm || !leakTest()) && switchLoggingOff() != 0) {
@@ -241,8 +239,8 @@ void closeLogView()
 // The leak graph view waits for the next START.
 void readyLeakGraphForRestart()
 {
-    ui::setText(leakGraphHandle, kLeakGraphStatus, "Press START button to restart");
-    ui::setDimmed(leakGraphHandle, kLeakGraphStart, false);
+    ui::setText(leakGraphHandle, leakgraph::status, "Press START button to restart");
+    ui::setDimmed(leakGraphHandle, leakgraph::startButton, false);
     numOfLogReadings = 0;
     datacount = 0;
 }
@@ -309,13 +307,6 @@ bool storeRecord(const RecordSource& source)
 
 // ---- the leak test's unit ----
 
-// Leak view controls.
-constexpr int kLeakGraph = 2;
-constexpr int kQuantityLabel = 9;
-constexpr int kUnitText = 12;
-constexpr int kEndUnitText = 20;
-constexpr int kSecondLineText = 13;
-
 // Certificate panel: the leak-rate field and its range for altitude and
 // velocity tests.
 constexpr int kCertLeakRate = 7;
@@ -378,16 +369,16 @@ LeakUnit rx3isLeakUnit()
 void showLeakUnit(const LeakUnit& leak)
 {
     if (displayMode != 0) {
-        const ui::Axes axes = ui::axes(leakGraphHandle, kLeakGraph);
-        ui::setAxisLabels(leakGraphHandle, kLeakGraph, axes.xLabel, leak.quantity);
-        ui::setLabel(leakGraphHandle, kQuantityLabel, leak.quantity);
-        ui::setText(leakGraphHandle, kUnitText, leak.unit);
-        ui::setText(leakGraphHandle, kEndUnitText, leak.unit);
+        const ui::Axes axes = ui::axes(leakGraphHandle, leakgraph::graph);
+        ui::setAxisLabels(leakGraphHandle, leakgraph::graph, axes.xLabel, leak.quantity);
+        ui::setLabel(leakGraphHandle, leakgraph::startPressure, leak.quantity);
+        ui::setText(leakGraphHandle, leakgraph::startUnit, leak.unit);
+        ui::setText(leakGraphHandle, leakgraph::endUnit, leak.unit);
         return;
     }
     const bool rx3is = g_morvefor == families::rx3is;
-    ui::setText(leakTextHandle, kUnitText, displayWord(rx3is ? 11 : 19, 6));
-    ui::setText(leakTextHandle, kSecondLineText, displayWord(rx3is ? 31 : 39, 3));
+    ui::setText(leakTextHandle, leaktext::unit, displayWord(rx3is ? 11 : 19, 6));
+    ui::setText(leakTextHandle, leaktext::secondLine, displayWord(rx3is ? 31 : 39, 3));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_view_controls.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
@@ -39,27 +40,6 @@ constexpr int leakUnit = 11;
 constexpr int leakChoice = 1;
 constexpr double plainLogCount = 2;
 }  // namespace setup
-
-// Leak graph panel controls.
-namespace leakgraph {
-constexpr int graph = 2;
-constexpr int started = 3;
-constexpr int count = 4;
-constexpr int startButton = 6;
-constexpr int latest = 7;
-constexpr int rate = 8;
-constexpr int startPressure = 9;
-constexpr int fileName = 10;
-constexpr int endPressure = 15;
-constexpr int change = 17;
-constexpr int status = 23;
-}  // namespace leakgraph
-
-// Leak text panel controls.
-namespace leaktext {
-constexpr int rate = 7;
-constexpr int fileName = 10;
-}  // namespace leaktext
 
 // Messages.
 constexpr int kDurationNotSet = 55;

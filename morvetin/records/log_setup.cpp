@@ -23,6 +23,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_view_controls.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
@@ -37,14 +38,12 @@ constexpr int kSetupPanelResource = 35;
 constexpr int kLogTextViewResource = 36;
 constexpr int kLogGraphViewResource = 34;
 constexpr int kLeakTextViewResource = 33;
-constexpr int kLeakGraphViewResource = 32;
 
 // Selectors of `loadPan`.
 constexpr int kSetupTexts = 12;
 constexpr int kLogTextTexts = 5;
 constexpr int kLogGraphTexts = 8;
 constexpr int kLeakTextTexts = 7;
-constexpr int kLeakGraphTexts = 25;
 
 // Set-up panel controls.
 constexpr int kView = 3;
@@ -67,12 +66,6 @@ constexpr int kGraphEvent = 12;
 constexpr int kGraphSerial = 16;
 constexpr int kGraphUnitNumber = 17;
 // Leak graph view controls.
-constexpr int kLeakGraph = 2;
-constexpr int kLeakCount = 11;
-constexpr int kLeakUnitText = 12;
-constexpr int kLeakIntervalText = 14;
-constexpr int kLeakIntervalWord = 19;
-constexpr int kLeakEndUnitText = 20;
 
 constexpr int kLogRequest = 78;  // messages
 constexpr int kProLogOn = 79;
@@ -278,18 +271,18 @@ void startPlainLog()
 
 void showLeakGraphTexts(int view)
 {
-    ui::setAxisScaling(view, kLeakGraph, ui::Axis::X, false, 0.0, getRecCount);
-    ui::setAxisScaling(view, kLeakGraph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
-    ui::setText(view, kLeakCount, textfmt::integer(getRecCount));
+    ui::setAxisScaling(view, leakgraph::graph, ui::Axis::X, false, 0.0, getRecCount);
+    ui::setAxisScaling(view, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
+    ui::setText(view, leakgraph::targetCount, textfmt::integer(getRecCount));
     std::string_view interval = logEventTimeTypeText;
     if (g_morvefor == families::vlm || g_morvefor == families::almo) {
-        ui::setText(view, kLeakUnitText, leakPressureUnit);
+        ui::setText(view, leakgraph::startUnit, leakPressureUnit);
     }
-    ui::setText(view, kLeakIntervalText, interval.substr(0, interval.empty() ? 0 : interval.size() - 1));
+    ui::setText(view, leakgraph::rateTimeUnit, interval.substr(0, interval.empty() ? 0 : interval.size() - 1));
     if (isReadingFamily(g_morvefor)) {
-        ui::setText(view, kLeakEndUnitText, leakPressureUnit);
+        ui::setText(view, leakgraph::endUnit, leakPressureUnit);
     }
-    ui::setText(view, kLeakIntervalWord, interval.substr(std::min<std::size_t>(1, interval.size())));
+    ui::setText(view, leakgraph::intervalUnit, interval.substr(std::min<std::size_t>(1, interval.size())));
 }
 
 // The leak test's view waits for its START presses, which choose the file.
@@ -299,7 +292,7 @@ void prepareLeakTest()
     leakFileOpen = 0;
     startNextPress = 0;
     const bool graph = displayMode != 0;
-    const int view = graph ? openView(kLeakGraphViewResource, kLeakGraphTexts, leakGraphHandle)
+    const int view = graph ? openView(kLeakGraphViewResource, kLeakGraphViewTexts, leakGraphHandle)
                            : openView(kLeakTextViewResource, kLeakTextTexts, leakTextHandle);
     numOfLogReadings = 0;
     datacount = 0;
