@@ -22,6 +22,7 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_view_controls.h"
+#include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
@@ -39,9 +40,6 @@
 namespace {
 
 constexpr int kGoneOfflineTitle = 365;
-
-// Session views the scan refreshes, and the control that shows the text.
-constexpr int kLogTextControl = 19;
 
 // Where the limit message blinks in the display line.
 constexpr int kVlmMessageAt = 16;
@@ -211,7 +209,7 @@ void refreshLogOrLeakView(bool (*read)(), std::string (*text)(), bool untilLeakS
 {
     if (logViewHandle != 0 && logLeakMode == 0 && textView() && logEventSet == 0) {
         if (read()) {
-            ui::setText(logViewHandle, kLogTextControl, text());
+            ui::setText(logViewHandle, logtext::display, text());
         }
         return;
     }
@@ -261,7 +259,7 @@ std::string viewText(const ViewText& cut)
 // The session view that a scan refreshes, or null.
 const SessionView* openRx3SessionView()
 {
-    static const SessionView kLogText{logViewHandle, kLogTextControl, {0, 34, 0, 31, 16, -1, 33},
+    static const SessionView kLogText{logViewHandle, logtext::display, {0, 34, 0, 31, 16, -1, 33},
                                       {9, 33, 0, 31, 16, -1, 33}, false};
     static const SessionView kLeakText{leakTextHandle, leaktext::display, {1, 34, 9, 31, 15, -1, 33},
                                        {9, 41, 9, 31, 15, -1, 33}, true};

@@ -17,6 +17,7 @@
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/shell/readers.h"
 #include "morvetin/shell/units.h"
@@ -26,15 +27,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-// Log text view (panel 36).
-constexpr int kTextDisplay = 4;
-constexpr int kTextStart = 9;
-constexpr int kTextStatus = 23;
-// Log graph view (panel 34).
-constexpr int kBottomGraph = 2;
-constexpr int kTopGraph = 14;
-constexpr int kGraphStart = 11;
 
 constexpr int kSaveReceived = 39;
 constexpr int kStartTitle = 84;
@@ -131,7 +123,7 @@ void graphSwitchFailed()
 {
     ui::suspendTimers();
     popups::message(msgs[kCommsTitle], msgs[kCommsFailure]);
-    ui::setDimmed(logGraphHandle, kGraphStart, false);
+    ui::setDimmed(logGraphHandle, loggraph::startButton, false);
 }
 
 void offerSaveOfThoseDone()
@@ -222,8 +214,8 @@ int LogGraphStart(int, int, int event, int, int)
     if (!commit(event)) {
         return 0;
     }
-    ui::deletePlots(logGraphHandle, kTopGraph);
-    ui::deletePlots(logGraphHandle, kBottomGraph);
+    ui::deletePlots(logGraphHandle, loggraph::topGraph);
+    ui::deletePlots(logGraphHandle, loggraph::bottomGraph);
     clearSessionCounts();
     if (!readyForLogging()) {
         popups::message(msgs[kStartTitle], msgs[kNotReady]);
@@ -235,7 +227,7 @@ int LogGraphStart(int, int, int event, int, int)
         return 0;
     }
     log_start_button_pressed = 1;
-    ui::setDimmed(logGraphHandle, kGraphStart, true);
+    ui::setDimmed(logGraphHandle, loggraph::startButton, true);
     port::flushInput();
     bytesRead = 0;
     ui::resumeTimers();
@@ -295,7 +287,7 @@ int LogTextStop(int, int, int event, int, int)
         return 0;
     }
     loggingOn = 0;
-    ui::setDimmed(logViewHandle, kTextStart, false);
+    ui::setDimmed(logViewHandle, logtext::startButton, false);
     log_start_button_pressed = 0;
     ui::suspendTimers();
     checkpointNow();  // the records stay in the buffer while the session pauses
@@ -316,9 +308,9 @@ int LogTextRestart(int, int, int event, int, int)
     }
     loggingOn = 1;
     log_start_button_pressed = 1;
-    ui::setDimmed(logViewHandle, kTextStart, true);
+    ui::setDimmed(logViewHandle, logtext::startButton, true);
     if (!timedLogging()) {
-        ui::setText(logViewHandle, kTextStatus, msgs[kPressEvent]);
+        ui::setText(logViewHandle, logtext::status, msgs[kPressEvent]);
     } else if (switchLoggingOn() != 0) {
         popups::message(msgs[kCommsTitle], msgs[kFailed]);
         return 0;
@@ -347,8 +339,8 @@ int LogViewStop(int, int, int event, int, int)
         return 0;
     }
     loggingOn = 0;
-    ui::setText(logViewHandle, kTextDisplay, " Logging turned off");
-    ui::setActiveControl(logViewHandle, kTextDisplay);
+    ui::setText(logViewHandle, logtext::record, " Logging turned off");
+    ui::setActiveControl(logViewHandle, logtext::record);
     if (target_buff[0] == '\0') {
         discardLogTextView();
         return 0;

@@ -25,6 +25,7 @@
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_view_controls.h"
 #include "morvetin/records/log_file.h"
+#include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
 #include "platform/files.h"
@@ -53,19 +54,6 @@ constexpr int kIntervalUnit = 8;
 constexpr int kIntervalCount = 9;
 constexpr int kModeText = 10;
 constexpr int kLeakUnit = 11;
-
-// Log text view controls.
-constexpr int kTextFileName = 3;
-constexpr int kTextName = 19;
-constexpr int kTextSerial = 21;
-constexpr int kTextUnitNumber = 22;
-constexpr int kTextEvent = 10;
-// Log graph view controls.
-constexpr int kGraphBottom = 2;
-constexpr int kGraphEvent = 12;
-constexpr int kGraphSerial = 16;
-constexpr int kGraphUnitNumber = 17;
-// Leak graph view controls.
 
 constexpr int kLogRequest = 78;  // messages
 constexpr int kProLogOn = 79;
@@ -218,13 +206,13 @@ void openLogTextView()
 {
     const int view = openView(kLogTextViewResource, kLogTextTexts, logViewHandle);
     const ViewLabels labels = viewLabels(false);
-    ui::setText(view, kTextFileName, f_fileName);
-    ui::setText(view, kTextSerial, g_instrumentserialno);
-    ui::setText(view, kTextUnitNumber, unitNumber());
-    ui::setLabel(view, kTextSerial, labels.serial);
-    ui::setLabel(view, kTextName, labels.name);
+    ui::setText(view, logtext::fileName, f_fileName);
+    ui::setText(view, logtext::serial, g_instrumentserialno);
+    ui::setText(view, logtext::unitNumber, unitNumber());
+    ui::setLabel(view, logtext::serial, labels.serial);
+    ui::setLabel(view, logtext::display, labels.name);
     if (loggingMode == 1) {
-        ui::setDimmed(view, kTextEvent, true);
+        ui::setDimmed(view, logtext::eventButton, true);
     } else {
         log_start_button_pressed = 0;
     }
@@ -237,13 +225,13 @@ void openLogGraphView()
     const int view = openView(kLogGraphViewResource, kLogGraphTexts, logGraphHandle);
     numOfLogReadings = 0;
     datacount = 0;
-    ui::setText(view, kGraphSerial, g_instrumentserialno);
-    ui::setLabel(view, kGraphSerial, viewLabels(true).serial);
-    ui::setText(view, kGraphUnitNumber, unitNumber());
+    ui::setText(view, loggraph::serial, g_instrumentserialno);
+    ui::setLabel(view, loggraph::serial, viewLabels(true).serial);
+    ui::setText(view, loggraph::unitNumber, unitNumber());
     if (loggingMode == 1) {
-        ui::setDimmed(view, kGraphEvent, true);
-        const ui::Axes axes = ui::axes(view, kGraphBottom);
-        ui::setAxisLabels(view, kGraphBottom, timedLoggingFormat, axes.yLabel);
+        ui::setDimmed(view, loggraph::eventButton, true);
+        const ui::Axes axes = ui::axes(view, loggraph::bottomGraph);
+        ui::setAxisLabels(view, loggraph::bottomGraph, timedLoggingFormat, axes.yLabel);
     } else {
         log_start_button_pressed = 0;
     }

@@ -23,6 +23,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/graph_labels.h"
+#include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/vsymbols.h"
 #include "platform/format.h"
@@ -30,40 +31,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-// Log text view controls.
-namespace logtext {
-constexpr int record = 4;
-constexpr int count = 5;
-constexpr int startTime = 6;
-constexpr int topMax = 7;
-constexpr int topMaxUnit = 11;
-constexpr int topMin = 12;
-constexpr int topMinUnit = 13;
-constexpr int bottomMax = 14;
-constexpr int bottomMaxUnit = 15;
-constexpr int bottomMin = 16;
-constexpr int bottomMinUnit = 17;
-constexpr int startDate = 18;
-constexpr int modelRecord = 19;
-constexpr int serial = 21;
-constexpr int unitNumber = 22;
-}  // namespace logtext
-
-// Log graph view controls.
-namespace loggraph {
-constexpr int bottomGraph = 2;
-constexpr int startTime = 3;
-constexpr int count = 4;
-constexpr int topValue = 5;
-constexpr int bottomValue = 7;
-constexpr int topUnit = 8;
-constexpr int bottomUnit = 9;
-constexpr int startDate = 13;
-constexpr int topGraph = 14;
-constexpr int rangeFlagText = 15;
-constexpr int symbol = 18;
-}  // namespace loggraph
 
 constexpr std::size_t kNotShownCompare = 8;
 
@@ -239,7 +206,7 @@ void showFirstTextRecord()
     ui::setText(logViewHandle, logtext::unitNumber, g_pmUnitNumber);
     const FamilyLabels& labels = familyLabels();
     ui::setLabel(logViewHandle, logtext::serial, labelText(labels.serialCaption, labels.serialText));
-    ui::setLabel(logViewHandle, logtext::modelRecord, labelText(labels.recordCaption, labels.recordText));
+    ui::setLabel(logViewHandle, logtext::display, labelText(labels.recordCaption, labels.recordText));
     showStart(logViewHandle, logtext::startTime, logtext::startDate);
     startExtremes();
 }
@@ -403,7 +370,7 @@ void displayLogTextMode()
     ui::setText(logViewHandle, logtext::count, recordCount());
     const std::string text = recordText();
     ui::setText(logViewHandle, logtext::record, text);
-    ui::setText(logViewHandle, logtext::modelRecord, text);
+    ui::setText(logViewHandle, logtext::display, text);
     if (g_morvefor == families::rx3pro) {
         decodeRx3proRecord();
     }

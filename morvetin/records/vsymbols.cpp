@@ -4,6 +4,7 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/records/log_view_controls.h"
 #include "platform/ui.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr const char* kBlankPicture = "blank.bmp";
 
 // Picture controls by view.
 constexpr int kViewerGraphPicture = 29;
-constexpr int kLogGraphPicture = 18;
 constexpr int kViewerTablePicture = 22;
 
 bool withoutSymbols(int family) { return family == families::vlm || family == families::almo; }
@@ -45,7 +45,7 @@ void displayVSymbols(int code, int view)
     const int family = liveLog ? g_morvefor : f_instrumentID;
     const char* picture = withoutSymbols(family) ? kBlankPicture : symbolPicture(code);
     if (liveLog) {
-        ui::setImage(logGraphHandle, kLogGraphPicture, picture);
+        ui::setImage(logGraphHandle, loggraph::symbol, picture);
     } else {
         ui::setImage(viewFileHandle, view == kViewerGraphSymbol ? kViewerGraphPicture : kViewerTablePicture, picture);
     }
