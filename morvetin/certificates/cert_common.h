@@ -1,6 +1,6 @@
 // Small rules the certificate panels share: the decimals a value is shown
 // with, the connected instrument as the certificate's standard, and the
-// panels' control numbers.
+// panels' resources.
 #pragma once
 
 #include <algorithm>
@@ -18,25 +18,6 @@ inline constexpr int kCertDataPanelResource = 6;
 inline constexpr int kCertPanelSelector = 21;
 inline constexpr int kCertParamsSelector = 10;
 inline constexpr int kCertDataSelector = 17;
-
-// Certificate panel controls.
-namespace certctl {
-inline constexpr int serial = 2;
-inline constexpr int description = 4;
-inline constexpr int date = 5;
-inline constexpr int range = 6;
-inline constexpr int accuracy = 7;
-inline constexpr int leakUnit = 8;
-inline constexpr int leakTimeUnit = 9;
-inline constexpr int secondRange = 10;
-inline constexpr int standardSerial = 11;
-inline constexpr int standardAccuracy = 12;
-inline constexpr int header = 15;
-inline constexpr int storedData = 17;
-inline constexpr int liveData = 18;
-inline constexpr int footer = 20;
-inline constexpr int userName = 21;
-}  // namespace certctl
 
 // A decimals count as the formats take it: 0 to 5 stays, anything else
 // becomes `otherwise`.

@@ -27,10 +27,6 @@
 
 namespace {
 
-// Certificate panel controls the documents read.
-constexpr int kCertNumberBox = 3;
-constexpr int kStandardDescriptionBox = 14;
-
 void writeAt(char* image, int offset, std::string_view content)
 {
     const auto room = static_cast<std::size_t>(std::max(0, kCertImageSize - offset));
@@ -185,17 +181,17 @@ void putTestInstrumentDetails()
 {
     putDocumentOpening();
     putLabel(273, 17);
-    putField(firstLine(certPanel, 2), 20, 20);
+    putField(firstLine(certPanel, certctl::serial), 20, 20);
     putBlanks(6);
     putLabel(274, 20);
-    putField(firstLine(certPanel, kCertNumberBox), 20, 20);
+    putField(firstLine(certPanel, certctl::certificateNumber), 20, 20);
     putLabel(275, 17);
-    putField(firstLine(certPanel, 4), 20, 20);
+    putField(firstLine(certPanel, certctl::description), 20, 20);
     putBlanks(6);
     putLabel(276, 20);
-    putField(firstLine(certPanel, 5), 20, 20);
+    putField(firstLine(certPanel, certctl::date), 20, 20);
     putLabel(279, 17);
-    putField(firstLine(certPanel, 6), 24, 24);
+    putField(firstLine(certPanel, certctl::range), 24, 24);
     putBlanks(2);
 }
 
@@ -203,16 +199,16 @@ void putStandardDetailsAndNotes()
 {
     putLabel(278, 33);
     putLabel(273, 17);
-    putField(firstLine(certPanel, 11), 20, 20);
+    putField(firstLine(certPanel, certctl::standardSerial), 20, 20);
     putBlanks(6);
     putLabel(277, 20);
-    putField(threeDecimals(certPanel, 12), 20, 20);
+    putField(threeDecimals(certPanel, certctl::standardAccuracy), 20, 20);
     putLabel(275, 17);
-    putField(firstLine(certPanel, kStandardDescriptionBox), 30, 30);
+    putField(firstLine(certPanel, certctl::standardDescription), 30, 30);
     putBlanks(36);
     putField("", 0, 20);
     putText("\n\n   ");
-    putLineArea(ui::textValue(certPanel, 15), 2, certrec::notesWidth);
+    putLineArea(ui::textValue(certPanel, certctl::header), 2, certrec::notesWidth);
 }
 
 void putUserNameParameter(int offset) { writeAt(certBuf, offset, std::string_view(cfgCertUserName, certrec::nameWidth)); }
@@ -273,10 +269,10 @@ void formatlog(int mode)
     startCertificateImages();
     putTestInstrumentDetails();
     putLabel(277, 20);
-    putField(threeDecimals(certPanel, 7), 30, 20);
+    putField(threeDecimals(certPanel, certctl::accuracy), 30, 20);
     putText("\n");
     putBlanks(16);
-    putField(firstLine(certPanel, 10), 24, 24);
+    putField(firstLine(certPanel, certctl::secondRange), 24, 24);
     putStandardDetailsAndNotes();
     putLabel(280, 18);
     putLabel(281, 60);
@@ -287,9 +283,9 @@ void formatlog(int mode)
         getpressuredata(row[kReadingBox], row[kAppliedBox], row[kErrorBox], row[kPercentBox], row[kMarkBox]);
     }
     putText("\n\n   ");
-    putLineArea(ui::textValue(certPanel, 20), 4, certrec::footerWidth);
+    putLineArea(ui::textValue(certPanel, certctl::footer), 4, certrec::footerWidth);
     putLabel(283, 21);
-    putField(firstLine(certPanel, 21), 30, 30);
+    putField(firstLine(certPanel, certctl::userName), 30, 30);
     putLabel(284, 16);
     putLabel(285, 41);
     putLabel(369, 0);

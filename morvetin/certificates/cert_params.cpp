@@ -9,6 +9,7 @@
 #include "morvetin/certificates/point_messages.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"

@@ -165,7 +165,7 @@ void loadCertificatePanel()
 // Serial, certificate number, description, date and range.
 void readInstrumentFields(RecordReader& in)
 {
-    for (int control : {certctl::serial, 3, certctl::description, certctl::date}) {
+    for (int control : {certctl::serial, certctl::certificateNumber, certctl::description, certctl::date}) {
         ui::setText(certPanel, control, in.text(20));
     }
     ui::setText(certPanel, certctl::range, in.text(24));
@@ -187,7 +187,7 @@ void reloadLeakCertificate()
     keepNumber(testInstrumentAccuracy, permissibleRate);
     ui::setText(certPanel, certctl::standardSerial, in.text(20));
     setNumber(certPanel, certctl::standardAccuracy, in.text(20));
-    ui::setText(certPanel, 14, in.text(30));
+    ui::setText(certPanel, certctl::standardDescription, in.text(30));
     in.skip(20);
     ui::setText(certPanel, certctl::header, in.text(100));
     readLeakResults(in);
@@ -283,7 +283,7 @@ void reloadNormalCertificate()
     ui::setText(certPanel, certctl::secondRange, in.text(24));
     ui::setText(certPanel, certctl::standardSerial, in.text(20));
     setNumber(certPanel, certctl::standardAccuracy, in.text(20));
-    ui::setText(certPanel, 14, in.text(30));
+    ui::setText(certPanel, certctl::standardDescription, in.text(30));
     in.skip(20);
     ui::setText(certPanel, certctl::header, in.text(certrec::notesWidth));
     readHeadings(in);

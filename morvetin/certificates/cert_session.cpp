@@ -11,6 +11,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"

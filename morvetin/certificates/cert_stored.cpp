@@ -13,6 +13,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/message_numbers.h"

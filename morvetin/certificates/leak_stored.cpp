@@ -12,6 +12,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"

@@ -10,6 +10,27 @@
 inline constexpr int kImportOrConvertItem = 14;
 inline constexpr int kLogMenuOrNewItem = 17;
 
+// Certificate panel controls.
+namespace certctl {
+inline constexpr int serial = 2;
+inline constexpr int certificateNumber = 3;
+inline constexpr int description = 4;
+inline constexpr int date = 5;
+inline constexpr int range = 6;
+inline constexpr int accuracy = 7;  // the leak rate spec on a leak certificate
+inline constexpr int leakUnit = 8;
+inline constexpr int leakTimeUnit = 9;
+inline constexpr int secondRange = 10;
+inline constexpr int standardSerial = 11;
+inline constexpr int standardAccuracy = 12;
+inline constexpr int standardDescription = 14;
+inline constexpr int header = 15;
+inline constexpr int storedData = 17;
+inline constexpr int liveData = 18;
+inline constexpr int footer = 20;
+inline constexpr int userName = 21;
+}  // namespace certctl
+
 // Certificate data panel controls.
 namespace datactl {
 inline constexpr int liveValue = 91;  // the instrument's display text

@@ -11,6 +11,7 @@
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -307,9 +308,7 @@ bool storeRecord(const RecordSource& source)
 
 // ---- the leak test's unit ----
 
-// Certificate panel: the leak-rate field and its range for altitude and
-// velocity tests.
-constexpr int kCertLeakRate = 7;
+// The certificate panel's leak-rate range for altitude and velocity tests.
 constexpr double kAltitudeSpan = 105000.0;
 constexpr double kVelocitySpan = 600.0;
 
@@ -323,8 +322,8 @@ std::string displayWord(int at, int width) { return reply::textAt(at, width).val
 void limitCertLeakRate(double span)
 {
     if (certPanelOpened != 0) {
-        ui::setPrecision(certPanel, kCertLeakRate, topLineDecPlaces);
-        ui::setRange(certPanel, kCertLeakRate, -span, span);
+        ui::setPrecision(certPanel, certctl::accuracy, topLineDecPlaces);
+        ui::setRange(certPanel, certctl::accuracy, -span, span);
     }
 }
 

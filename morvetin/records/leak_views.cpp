@@ -10,6 +10,7 @@
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -64,11 +65,6 @@ constexpr int kStartPressureWidth = 8;
 constexpr int kVlmDisplayAt = 6;
 constexpr int kOtherDisplayLength = 37;
 constexpr std::uint32_t kPlotColour = 3;
-
-// Certificate panel: the leak rate's unit and time unit.
-constexpr int kCertUnit = 8;
-constexpr int kCertRateTimeUnit = 9;
-
 
 const RecordFields& recordFields() { return g_morvefor == families::rx3is ? kRx3isRecord : kRx3proRecord; }
 
@@ -155,8 +151,8 @@ void labelGraph(int panel, const LeakPanel& controls)
     const std::string unit = rateTimeUnit();
     show(panel, controls.rateUnit, unit);
     if (certPanelOpened != 0) {
-        ui::setText(certPanel, kCertUnit, leakPressureUnit);
-        ui::setText(certPanel, kCertRateTimeUnit, unit);
+        ui::setText(certPanel, certctl::leakUnit, leakPressureUnit);
+        ui::setText(certPanel, certctl::leakTimeUnit, unit);
     }
 }
 

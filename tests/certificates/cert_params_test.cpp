@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "morvetin/model/control_numbers.h"
 #include "tests/certificates/cert_session_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Certificate session: the standard's accuracy code, the type choice, the
 // guard of the make command, the exit, and deleting a saved pair.
 
+#include "morvetin/model/control_numbers.h"
 #include "morvetin/model/startup_state.h"
 #include "tests/certificates/cert_session_fixture.h"
 
