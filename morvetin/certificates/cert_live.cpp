@@ -33,8 +33,6 @@ namespace {
 
 // Messages.
 constexpr int kLiveDataTitle = 153;
-constexpr int kNoDuration = 55;
-constexpr int kNoInterval = 56;
 constexpr int kLeakStartTitle = 154;
 constexpr int kNotCalibratedText = 155;
 constexpr int kStartWord = 138;
@@ -85,10 +83,10 @@ std::string withoutFinalS(const std::string& text)
 int leakSettingsRefusal()
 {
     if (g_leak_duration == 0) {
-        return kNoDuration;
+        return kLeakDurationNotSet;
     }
     if (g_event_time == 0) {
-        return kNoInterval;
+        return kIntervalNotSet;
     }
     if (g_event_unit == kSecondsUnit && g_event_time < 2) {
         return kIntervalTooShort;

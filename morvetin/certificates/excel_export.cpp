@@ -30,7 +30,6 @@ constexpr int kCalibratorSerial = 201;
 constexpr int kModuleSerial = 202;
 constexpr int kTimeHeading = 205;
 constexpr int kLimitHeading = 218;
-constexpr int kSwitchOpen = 306;
 constexpr int kSwitchClosed = 307;
 
 constexpr const char* kDataFolder = "c:\\morvetin\\data\\";
@@ -73,7 +72,7 @@ bool isSwitchFile()
 Cell secondValueCell(int row, double value)
 {
     if (isSwitchFile()) {
-        return {row, 3, msgs[value == 0.0 ? kSwitchOpen : kSwitchClosed]};
+        return {row, 3, msgs[value == 0.0 ? kSwitchOpenText : kSwitchClosed]};
     }
     if (f_altitude == 1 && value == kNoAltitude) {
         return {row, 3, std::string("-")};

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kOpenText = 306;
 constexpr double kNoAltitude = 1000000.0;
 constexpr int kHeaderBytes = 513;
 constexpr const char* kNoSecondHeading = "     ";
@@ -61,7 +60,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
 }
 double switchAt(int at)
 {
-    const std::string open = std::string(msgs[kOpenText]).substr(0, 4);
+    const std::string open = std::string(msgs[kSwitchOpenText]).substr(0, 4);
     return sameIgnoringCase(bytesAt(at, 4), open) ? 0.0 : 1.0;
 }
 double altitudeAt(int at) { return record().number(at).value_or(kNoAltitude); }

@@ -34,7 +34,6 @@ constexpr int kProcedureOpenFileTitle = 227;
 constexpr int kSaved = 228;
 constexpr int kEditTitle = 239;
 // Labels of the printable text, each 17 characters.
-constexpr int kFilenameLabel = 293;
 constexpr int kSerialLabel = 294;
 constexpr int kDescriptionLabel = 295;
 constexpr int kTypeLabel = 296;
@@ -215,7 +214,7 @@ std::string electricalName(char unit)
 
 std::string procedureText(const ProcedureFields& f)
 {
-    std::string text = textfmt::join(label(kFilenameLabel), f.name, "   \n",                         //
+    std::string text = textfmt::join(label(kFileNameLabel), f.name, "   \n",                         //
                                      label(kSerialLabel), f.serial, "\n",                              //
                                      label(kDescriptionLabel), f.description, "\n",                    //
                                      label(kTypeLabel), f.type, "\n",                                  //

@@ -24,7 +24,6 @@ namespace {
 
 // Messages.
 constexpr int kSavedAsDoc = 207;
-constexpr int kFileNameLabel = 293;
 
 constexpr int kAnyFamily = -1;
 constexpr int kMarkedBytes = 32;  // the text of a first-half import record

@@ -41,11 +41,6 @@ constexpr int leakChoice = 1;
 constexpr double plainLogCount = 2;
 }  // namespace setup
 
-// Messages.
-constexpr int kDurationNotSet = 55;
-constexpr int kIntervalNotSet = 56;
-constexpr int kIntervalAboveDuration = 58;
-
 constexpr int kShortestInterval = 2;  // seconds
 constexpr int kHeaderBlankBytes = 10000;
 constexpr double kArmingWait = 0.5;
@@ -74,7 +69,7 @@ long long seconds(std::int32_t count, std::int32_t unit)
 std::optional<int> leakSettingsRefusal()
 {
     if (g_leak_duration == 0) {
-        return kDurationNotSet;
+        return kLeakDurationNotSet;
     }
     if (g_event_time == 0) {
         return kIntervalNotSet;
@@ -83,7 +78,7 @@ std::optional<int> leakSettingsRefusal()
         return kIntervalTooShort;
     }
     if (g_event_unit > g_leak_unit) {
-        return kIntervalAboveDuration;
+        return kIntervalTooLong;
     }
     return std::nullopt;
 }
