@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "morvetin/certificates/cert_params.h"
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"

@@ -49,21 +49,6 @@ inline constexpr int valueWidth = 10;
 inline constexpr int footerWidth = 200;
 }  // namespace certrec
 
-// Parameters panel controls stored in the record.
-namespace paramsctl {
-inline constexpr int outputZero = 2;
-inline constexpr int pressureZero = 3;
-inline constexpr int outputFull = 6;
-inline constexpr int pressureFull = 8;
-inline constexpr int pointsUp = 10;
-inline constexpr int pointsDown = 11;
-inline constexpr int type = 14;
-inline constexpr int calZero = 15;
-inline constexpr int calFull = 16;
-inline constexpr int vacuumUp = 18;
-inline constexpr int vacuumDown = 19;
-}  // namespace paramsctl
-
 // ---- writing both images ----
 void startCertificateImages();
 void putText(std::string_view text);

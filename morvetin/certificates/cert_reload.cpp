@@ -8,6 +8,7 @@
 #include "morvetin/certificates/cert_common.h"
 #include "morvetin/certificates/cert_document.h"
 #include "morvetin/certificates/cert_output.h"
+#include "morvetin/certificates/cert_params.h"
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/leak_document.h"
@@ -218,7 +219,7 @@ void readParameterBlock()
     RecordReader in(certrec::type);
     const std::string type = in.text(certrec::typeWidth);
     keepNumber(calCertType, type);
-    setNumber(certParamsPanel, paramsctl::type, type);
+    setNumber(certParamsPanel, paramsctl::certType, type);
     ui::displayPanel(certParamsPanel);
     in.skip(1);
     for (int control : {paramsctl::outputZero, paramsctl::outputFull, paramsctl::pressureZero, paramsctl::pressureFull}) {
