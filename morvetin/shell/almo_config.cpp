@@ -7,6 +7,7 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/shell/almo_config_controls.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/units.h"
 #include "platform/popups.h"
@@ -15,12 +16,6 @@
 namespace {
 
 constexpr int kHistoryPanel = 25;
-
-// Controls of the configuration panel read here.
-namespace almo {
-constexpr int lowAlarm = 10, highAlarm = 11, resolution = 12, intervalUnit = 16, leakDuration = 17, autoLog = 18,
-              leakUnit = 19, interval = 20;
-}
 
 // Controls of the history panel.
 namespace history {
@@ -49,9 +44,9 @@ double limitInBar(int control)
 
 AlmoSettings settingsOfPanel()
 {
-    return AlmoSettings{limitInBar(almo::lowAlarm), limitInBar(almo::highAlarm),
-                        LoggingSettings{ring(almo::autoLog), count(almo::interval), ring(almo::intervalUnit),
-                                        count(almo::leakDuration), ring(almo::leakUnit)}};
+    return AlmoSettings{limitInBar(almoctl::lowAlarm), limitInBar(almoctl::highAlarm),
+                        LoggingSettings{ring(almoctl::autoLog), count(almoctl::interval), ring(almoctl::intervalUnit),
+                                        count(almoctl::leakDuration), ring(almoctl::leakUnit)}};
 }
 
 std::int64_t seconds(std::int32_t countOfUnits, std::int32_t unit)
@@ -83,9 +78,9 @@ int updateAlmoConfig(int, int, int event, int, int)
     if (event != ui::kEventCommit) {
         return 0;
     }
-    if (ui::numericValue(unit_handle, almo::lowAlarm) >= ui::numericValue(unit_handle, almo::highAlarm)) {
+    if (ui::numericValue(unit_handle, almoctl::lowAlarm) >= ui::numericValue(unit_handle, almoctl::highAlarm)) {
         popups::message(msgs[kLowAlarmTitle], msgs[kAlarmsCrossed]);
-        ui::setValue(unit_handle, almo::lowAlarm, g_lowerAlarmLimit * g_conversionFactor);
+        ui::setValue(unit_handle, almoctl::lowAlarm, g_lowerAlarmLimit * g_conversionFactor);
         return 1;
     }
     const AlmoSettings settings = settingsOfPanel();
@@ -94,7 +89,7 @@ int updateAlmoConfig(int, int, int event, int, int)
         popups::message(msgs[kNewConfigurationTitle], msgs[kIntervalTooLong]);
         return 1;
     }
-    g_resolution = ring(almo::resolution) + kResolutionBase;
+    g_resolution = ring(almoctl::resolution) + kResolutionBase;
     set_Almoformat(static_cast<float>(g_overLoadPr * g_conversionFactor), g_almoformat);
     if (!patchConfigImage([&settings] { applySettings(settings); })) {
         popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);

@@ -16,7 +16,9 @@
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/shell/almo_config_controls.h"
 #include "morvetin/shell/config_shared.h"
+#include "morvetin/shell/krt581_config_controls.h"
 #include "morvetin/shell/units.h"
 #include "morvetin/shell/vlm_config.h"
 #include "platform/format.h"
@@ -54,23 +56,6 @@ constexpr int kKrt581ExponentLimit = 5;
 namespace rx3 {
 constexpr int serial = 3, modulePort = 4, upperRange = 5, lowerRange = 6, resolution = 7, tempComp = 8, rs232 = 9,
               logging = 10, moduleSerial = 11, overload = 12, accuracy = 13, unitType = 14, language = 16;
-}
-
-// Controls of the ALMO panel (26).
-namespace almo {
-constexpr int serial = 3, firmware = 4, model = 5, lowerRange = 6, upperRange = 7, overload = 8, calType = 9,
-              lowAlarm = 10, highAlarm = 11, resolution = 12, tare = 13, maximum = 14, minimum = 15,
-              intervalUnit = 16, leakDuration = 17, autoLog = 18, leakUnit = 19, interval = 20, unit = 23,
-              lowTemperature = 24, accuracy = 25, highTemperature = 26;
-}
-
-// Controls of the KRT581 panel (16).
-namespace krt {
-constexpr int serial = 3, firmware = 4, model = 5, lowerRange = 6, upperRange = 7, overload = 8, calType = 9,
-              lowAlarm = 10, highAlarm = 11, tare = 12, maximum = 13, minimum = 14, intervalUnit = 15,
-              leakDuration = 16, autoLog = 17, leakUnit = 18, interval = 19, unit = 21, accuracy = 22, alarm = 23,
-              tareOn = 24, peak = 25, pressureSwitch = 26, voltageOutput = 27, outputValue = 28, autoShutdown = 29;
-constexpr int kSetOutputValue = 2;
 }
 
 // ---- texts ----
@@ -157,31 +142,31 @@ void setAlarmControl(int control, double limitBar)
 void fillAlmoPanel()
 {
     const int p = unit_handle;
-    ui::setValue(p, almo::lowTemperature, g_lowTemperatureLimit);
-    ui::setValue(p, almo::highTemperature, g_highTemperatureLimit);
-    ui::setText(p, almo::serial, heldText(g_pmUnitNumber).substr(0, kModuleNumberWidth));
-    ui::setText(p, almo::firmware, heldText(g_softwareversion));
-    ui::setText(p, almo::model, modelText());
-    ui::setValue(p, almo::accuracy, boundedAccuracy(accuracyValue()));
-    ui::setText(p, almo::unit, heldText(g_topUnitText));
-    ui::setPrecision(p, almo::tare, topLineDecPlaces);
-    ui::setValue(p, almo::tare, g_tare);
-    ui::setValue(p, almo::maximum, g_topMax);
-    ui::setValue(p, almo::minimum, g_topMin);
-    ui::setRingIndex(p, almo::autoLog, g_autoLogStatus);
-    ui::setValue(p, almo::interval, g_event_time);
-    ui::setRingIndex(p, almo::intervalUnit, g_event_unit);
-    ui::setRingIndex(p, almo::leakUnit, g_leak_unit);
-    ui::setValue(p, almo::leakDuration, g_leak_duration);
+    ui::setValue(p, almoctl::lowTemperature, g_lowTemperatureLimit);
+    ui::setValue(p, almoctl::highTemperature, g_highTemperatureLimit);
+    ui::setText(p, almoctl::serial, heldText(g_pmUnitNumber).substr(0, kModuleNumberWidth));
+    ui::setText(p, almoctl::firmware, heldText(g_softwareversion));
+    ui::setText(p, almoctl::model, modelText());
+    ui::setValue(p, almoctl::accuracy, boundedAccuracy(accuracyValue()));
+    ui::setText(p, almoctl::unit, heldText(g_topUnitText));
+    ui::setPrecision(p, almoctl::tare, topLineDecPlaces);
+    ui::setValue(p, almoctl::tare, g_tare);
+    ui::setValue(p, almoctl::maximum, g_topMax);
+    ui::setValue(p, almoctl::minimum, g_topMin);
+    ui::setRingIndex(p, almoctl::autoLog, g_autoLogStatus);
+    ui::setValue(p, almoctl::interval, g_event_time);
+    ui::setRingIndex(p, almoctl::intervalUnit, g_event_unit);
+    ui::setRingIndex(p, almoctl::leakUnit, g_leak_unit);
+    ui::setValue(p, almoctl::leakDuration, g_leak_duration);
     warnOfInvalidRange();
-    ui::setText(p, almo::lowerRange, displayRangeText(g_lowerPrRange));
-    ui::setText(p, almo::upperRange, displayRangeText(g_higherPrRange));
-    ui::setText(p, almo::overload, displayOverloadText());
-    setAlarmControl(almo::lowAlarm, g_lowerAlarmLimit);
-    setAlarmControl(almo::highAlarm, g_highAlarmLimit);
-    ui::setRingIndex(p, almo::resolution, g_resolution - kResolutionBase);
-    ui::setDimmed(p, almo::resolution, isUserUnit(g_uomSelected));
-    ui::setText(p, almo::calType, calibrationTypeText());
+    ui::setText(p, almoctl::lowerRange, displayRangeText(g_lowerPrRange));
+    ui::setText(p, almoctl::upperRange, displayRangeText(g_higherPrRange));
+    ui::setText(p, almoctl::overload, displayOverloadText());
+    setAlarmControl(almoctl::lowAlarm, g_lowerAlarmLimit);
+    setAlarmControl(almoctl::highAlarm, g_highAlarmLimit);
+    ui::setRingIndex(p, almoctl::resolution, g_resolution - kResolutionBase);
+    ui::setDimmed(p, almoctl::resolution, isUserUnit(g_uomSelected));
+    ui::setText(p, almoctl::calType, calibrationTypeText());
 }
 
 // A ring of the KRT581 panel set from a setting, whose shown value is
@@ -196,45 +181,45 @@ void fillKrt581VoltageOutput()
 {
     const int p = unit_handle;
     if (krt581isa_is == 1) {
-        ui::setDimmed(p, krt::voltageOutput, true);
-        ui::setDimmed(p, krt::outputValue, true);
+        ui::setDimmed(p, krtctl::voltageOutput, true);
+        ui::setDimmed(p, krtctl::outputValue, true);
         return;
     }
-    showKrt581Setting(krt::voltageOutput, g_krt581SymvoutStatus, krt581voutstatusC);
-    ui::setDimmed(p, krt::outputValue, g_krt581SymvoutStatus != krt::kSetOutputValue);
+    showKrt581Setting(krtctl::voltageOutput, g_krt581SymvoutStatus, krt581voutstatusC);
+    ui::setDimmed(p, krtctl::outputValue, g_krt581SymvoutStatus != kSetValueOutput);
 }
 
 void fillKrt581Panel()
 {
     const int p = unit_handle;
-    ui::setText(p, krt::serial, heldText(g_pmUnitNumber).substr(0, kModuleNumberWidth));
-    ui::setText(p, krt::firmware, heldText(g_softwareversion));
-    ui::setText(p, krt::model, krt581isa_is == 1 ? krt581_is : modelText());
-    ui::setText(p, krt::calType, calibrationTypeText());
-    ui::setValue(p, krt::accuracy, boundedAccuracy(accuracyValue(kKrt581ExponentLimit)));
-    ui::setText(p, krt::unit, heldText(g_topUnitText));
-    ui::setValue(p, krt::maximum, g_krtmaximum);
-    ui::setValue(p, krt::minimum, g_krtminimum);
-    showKrt581Setting(krt::autoShutdown, g_krt581SymautoshutdownStatus, krt581SymautoshutdownStatusC);
+    ui::setText(p, krtctl::serial, heldText(g_pmUnitNumber).substr(0, kModuleNumberWidth));
+    ui::setText(p, krtctl::firmware, heldText(g_softwareversion));
+    ui::setText(p, krtctl::model, krt581isa_is == 1 ? krt581_is : modelText());
+    ui::setText(p, krtctl::calType, calibrationTypeText());
+    ui::setValue(p, krtctl::accuracy, boundedAccuracy(accuracyValue(kKrt581ExponentLimit)));
+    ui::setText(p, krtctl::unit, heldText(g_topUnitText));
+    ui::setValue(p, krtctl::maximum, g_krtmaximum);
+    ui::setValue(p, krtctl::minimum, g_krtminimum);
+    showKrt581Setting(krtctl::autoShutdown, g_krt581SymautoshutdownStatus, krt581SymautoshutdownStatusC);
     fillKrt581VoltageOutput();
-    showKrt581Setting(krt::tareOn, g_krt581SymtareStatus, krt581tarestatusC);
-    ui::setValue(p, krt::tare, g_tare);
-    showKrt581Setting(krt::peak, g_krt581SympeakStatus, krt581peakstatusC);
-    showKrt581Setting(krt::alarm, g_krt581SymalarmStatus, krt581alarmstatusC);
-    ui::setValue(p, krt::lowAlarm, g_krt581lowAlarm);
+    showKrt581Setting(krtctl::tareOn, g_krt581SymtareStatus, krt581tarestatusC);
+    ui::setValue(p, krtctl::tare, g_tare);
+    showKrt581Setting(krtctl::peak, g_krt581SympeakStatus, krt581peakstatusC);
+    showKrt581Setting(krtctl::alarm, g_krt581SymalarmStatus, krt581alarmstatusC);
+    ui::setValue(p, krtctl::lowAlarm, g_krt581lowAlarm);
     krtloweralarm = static_cast<std::int32_t>(std::trunc(g_krt581lowAlarm));
-    ui::setValue(p, krt::highAlarm, g_krt581highAlarm);
+    ui::setValue(p, krtctl::highAlarm, g_krt581highAlarm);
     krthighalarm = static_cast<std::int32_t>(std::trunc(g_krt581highAlarm));
-    showKrt581Setting(krt::pressureSwitch, g_krt581SymswitchStatus, krt581switchstatusC);
-    ui::setRingIndex(p, krt::autoLog, g_autoLogStatus);
-    ui::setValue(p, krt::interval, g_event_time);
-    ui::setRingIndex(p, krt::intervalUnit, g_event_unit);
-    ui::setRingIndex(p, krt::leakUnit, g_leak_unit);
-    ui::setValue(p, krt::leakDuration, g_leak_duration);
+    showKrt581Setting(krtctl::pressureSwitch, g_krt581SymswitchStatus, krt581switchstatusC);
+    ui::setRingIndex(p, krtctl::autoLog, g_autoLogStatus);
+    ui::setValue(p, krtctl::interval, g_event_time);
+    ui::setRingIndex(p, krtctl::intervalUnit, g_event_unit);
+    ui::setRingIndex(p, krtctl::leakUnit, g_leak_unit);
+    ui::setValue(p, krtctl::leakDuration, g_leak_duration);
     warnOfInvalidRange();
-    ui::setText(p, krt::lowerRange, displayRangeText(g_lowerPrRange));
-    ui::setText(p, krt::upperRange, displayRangeText(g_higherPrRange));
-    ui::setText(p, krt::overload, displayOverloadText());
+    ui::setText(p, krtctl::lowerRange, displayRangeText(g_lowerPrRange));
+    ui::setText(p, krtctl::upperRange, displayRangeText(g_higherPrRange));
+    ui::setText(p, krtctl::overload, displayOverloadText());
 }
 
 int configurationPanelOf(int family)

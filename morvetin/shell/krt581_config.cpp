@@ -17,6 +17,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/shell/instrument_config.h"
+#include "morvetin/shell/krt581_config_controls.h"
 #include "morvetin/shell/units.h"
 #include "platform/format.h"
 #include "platform/popups.h"
@@ -24,24 +25,10 @@
 
 namespace {
 
-// Controls of the configuration panel.
-constexpr int kLowAlarm = 10;
-constexpr int kHighAlarm = 11;
-constexpr int kIntervalUnit = 15;
-constexpr int kLeakDuration = 16;
-constexpr int kAutoLog = 17;
-constexpr int kLeakUnit = 18;
-constexpr int kInterval = 19;
-constexpr int kAlarmRing = 23;
-constexpr int kVoltageOutputRing = 27;
-constexpr int kOutputValue = 28;
-
 // The indicator's "SF" items.
 constexpr int kVoltageOutputItem = 0;
 constexpr int kAlarmItem = 3;
 constexpr int kOutputValueItem = 13;
-
-constexpr int kSetValueOutput = 2;  // voltage output at the value of item 13
 
 // ---- messages ----
 constexpr char kUpdateTitle[] = "Update Configuration";
@@ -53,12 +40,12 @@ struct RingFunction {
     std::uint8_t* shown;
 };
 
-const RingFunction kAutoShutdown = {4, 29, &krt581SymautoshutdownStatusC};
+const RingFunction kAutoShutdown = {4, krtctl::autoShutdown, &krt581SymautoshutdownStatusC};
 // Sent after the voltage output, in this order.
 const RingFunction kLaterFunctions[] = {
-    {1, 24, &krt581tarestatusC},
-    {2, 25, &krt581peakstatusC},
-    {6, 26, &krt581switchstatusC},
+    {1, krtctl::tareOn, &krt581tarestatusC},
+    {2, krtctl::peak, &krt581peakstatusC},
+    {6, krtctl::pressureSwitch, &krt581switchstatusC},
 };
 
 int wholeValue(int panel, int control) { return static_cast<int>(ui::numericValue(panel, control)); }
@@ -103,7 +90,7 @@ bool sendRingFunction(int panel, const RingFunction& function, bool& changed)
 // The IS variant has no voltage output.
 bool sendVoltageOutput(int panel, bool& changed)
 {
-    const int value = wholeValue(panel, kVoltageOutputRing);
+    const int value = wholeValue(panel, krtctl::voltageOutput);
     if (krt581isa_is == 1 || value == krt581voutstatusC) {
         return true;
     }
@@ -111,7 +98,7 @@ bool sendVoltageOutput(int panel, bool& changed)
         return false;
     }
     if (value == kSetValueOutput &&
-        !sendSetting(kOutputValueItem, outputValueText(static_cast<int>(ui::numericValue(panel, kOutputValue))))) {
+        !sendSetting(kOutputValueItem, outputValueText(static_cast<int>(ui::numericValue(panel, krtctl::outputValue))))) {
         return false;
     }
     changed = true;
@@ -144,9 +131,9 @@ bool sendAlarmLimit(int item, float limit)
 // The alarm function and, while it is on, its limits (percent of range).
 bool sendAlarm(int panel, bool& changed)
 {
-    const int value = wholeValue(panel, kAlarmRing);
-    const auto low = static_cast<float>(ui::numericValue(panel, kLowAlarm));
-    const auto high = static_cast<float>(ui::numericValue(panel, kHighAlarm));
+    const int value = wholeValue(panel, krtctl::alarm);
+    const auto low = static_cast<float>(ui::numericValue(panel, krtctl::lowAlarm));
+    const auto high = static_cast<float>(ui::numericValue(panel, krtctl::highAlarm));
     if (low < 0.0f || high < 0.0f || high < low) {
         popups::message(kUpdateTitle, "Invalid alarm limits  ");
         return false;
@@ -167,8 +154,8 @@ bool sendAlarm(int panel, bool& changed)
 
 LoggingSettings loggingOnPanel(int panel)
 {
-    return {wholeValue(panel, kAutoLog), wholeValue(panel, kInterval), wholeValue(panel, kIntervalUnit),
-            wholeValue(panel, kLeakDuration), wholeValue(panel, kLeakUnit)};
+    return {wholeValue(panel, krtctl::autoLog), wholeValue(panel, krtctl::interval), wholeValue(panel, krtctl::intervalUnit),
+            wholeValue(panel, krtctl::leakDuration), wholeValue(panel, krtctl::leakUnit)};
 }
 
 long long seconds(std::int32_t count, std::int32_t unit)
@@ -235,7 +222,7 @@ int checkforconferror()
 int krt581voltageonoff(int panel, int control, int event, int, int)
 {
     if (event == ui::kEventCommit) {
-        ui::setDimmed(panel, kOutputValue, wholeValue(panel, control) != kSetValueOutput);
+        ui::setDimmed(panel, krtctl::outputValue, wholeValue(panel, control) != kSetValueOutput);
     }
     return 0;
 }
