@@ -13,7 +13,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -125,7 +124,6 @@ struct Dispatch {
     int connectPresses = 0;
     std::function<Role(const Input&)> roleOf;
     std::function<Input(Role)> inputOf;
-    std::vector<QEventLoop*> servingLoops;  // waits a QUIT press cuts short
 };
 
 struct Loop {
@@ -264,41 +262,81 @@ bool runnableWaits() {
                        [](const Waiting& w) { return runsNow(w.input, w.role); });
 }
 
-// QUIT pressed: the waits that serve events end now.
+// A QUIT press ends the waits that serve events: each looks after every
+// event it serves.
 void noteRole(Role role) {
     Dispatch& d = loop().input;
     if (quits(role)) {
         ++d.quitPresses;
-        for (QEventLoop* serving : d.servingLoops) {
-            serving->quit();
-        }
     } else if (role == Role::connect) {
         ++d.connectPresses;
     }
 }
 
-// Serves events with `flags` until the deadline, or until `fd` (when 0 or
-// more) has input.
+// What a wait that serves events wakes on: its deadline and, for a serial
+// read, its device's input. A serial line waits many times a second, so
+// each nesting depth keeps its own and reuses it.
+class Waker {
+public:
+    Waker() {
+        deadline_.setTimerType(Qt::PreciseTimer);
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, [this] { woken_ = true; });
+    }
+
+    void arm(double seconds, int fd) {
+        woken_ = false;
+        deadline_.start(static_cast<int>(std::ceil(seconds * 1000.0)));
+        if (fd < 0) {
+            return;
+        }
+        if (input_ == nullptr || input_->socket() != fd) {
+            input_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
+            QObject::connect(input_.get(), &QSocketNotifier::activated, [this] { woken_ = true; });
+        } else {
+            input_->setEnabled(true);
+        }
+    }
+
+    void disarm() {
+        deadline_.stop();
+        if (input_ != nullptr) {
+            input_->setEnabled(false);
+        }
+    }
+
+    bool woken() const { return woken_; }
+
+private:
+    QTimer deadline_;
+    std::unique_ptr<QSocketNotifier> input_;
+    bool woken_ = false;
+};
+
+Waker& wakerAt(std::size_t depth) {
+    static std::vector<std::unique_ptr<Waker>> wakers;
+    while (wakers.size() <= depth) {
+        wakers.push_back(std::make_unique<Waker>());
+    }
+    return *wakers[depth];
+}
+
+// Serves events until the deadline, until `fd` (when 0 or more) has input,
+// or until QUIT or the program's end.
 void serveUntil(double deadline, int fd) {
+    static std::size_t depth = 0;
     const double left = deadline - clk::now();
     if (left <= 0 || quitPressed()) {
         return;
     }
-    QEventLoop wait;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
-    timer.start(static_cast<int>(std::ceil(left * 1000.0)));
-    std::optional<QSocketNotifier> input;
-    if (fd >= 0) {
-        input.emplace(static_cast<qintptr>(fd), QSocketNotifier::Read);
-        QObject::connect(&*input, &QSocketNotifier::activated, &wait, &QEventLoop::quit);
+    Waker& waker = wakerAt(depth);
+    waker.arm(left, fd);
+    ++depth;
+    while (!waker.woken() && !quitPressed() && !loop().quitting) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    std::vector<QEventLoop*>& serving = loop().input.servingLoops;
-    serving.push_back(&wait);
-    wait.exec();
-    serving.pop_back();
+    --depth;
+    waker.disarm();
 }
 
 // The clock's waiter: a delay or a serial read of the program is part of an

@@ -114,8 +114,10 @@ bool isOpen(int com);
 const Settings* settings(int com);  // null when the port is not open
 double timeout(int com);
 
-// Queues one byte for sending; returns 0 or a negative status.
+// Queues one byte, or `count` bytes, for sending; returns 0 or a negative
+// status.
 int writeByte(int com, std::uint8_t byte);
+int writeBytes(int com, const std::uint8_t* bytes, int count);
 // Stores bytes until `count` are stored, the terminator byte arrives (it is
 // consumed and not stored; any byte value 0..255 is a terminator) or the
 // port's time-out has passed since the call began (status kErrTimeout).
