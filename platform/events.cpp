@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 
 namespace events {
@@ -273,44 +274,95 @@ void noteRole(Role role) {
     }
 }
 
+// The devices serial reads wait on. A device's watch stays on from one
+// wait to the next, as turning it on or off costs the event loop a wake-up
+// of its own; input that comes while no read waits turns it off until the
+// next read, and a device is let go before it closes.
+class DeviceWatches {
+public:
+    void want(int fd) {
+        Watch& watch = watches_[fd];
+        if (watch.notifier == nullptr) {
+            watch.notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
+            QObject::connect(watch.notifier.get(), &QSocketNotifier::activated, [this, fd] { arrived(fd); });
+        } else if (!watch.notifier->isEnabled()) {
+            watch.notifier->setEnabled(true);
+        }
+        ++watch.waits;
+        watch.came = false;
+    }
+
+    void unwant(int fd) {
+        const auto found = watches_.find(fd);
+        if (found != watches_.end() && found->second.waits > 0) {
+            --found->second.waits;
+        }
+    }
+
+    bool came(int fd) const {
+        const auto found = watches_.find(fd);
+        return found != watches_.end() && found->second.came;
+    }
+
+    void closing(int fd) { watches_.erase(fd); }
+
+private:
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> notifier;
+        int waits = 0;  // reads waiting on it, one inside another
+        bool came = false;
+    };
+
+    void arrived(int fd) {
+        Watch& watch = watches_[fd];
+        if (watch.waits > 0) {
+            watch.came = true;
+        } else {
+            watch.notifier->setEnabled(false);
+        }
+    }
+
+    std::map<int, Watch> watches_;
+};
+
+DeviceWatches& deviceWatches() {
+    static DeviceWatches watches;
+    return watches;
+}
+
 // What a wait that serves events wakes on: its deadline and, for a serial
-// read, its device's input. A serial line waits many times a second, so
-// each nesting depth keeps its own and reuses it.
+// read, its device's input. Waits nest, so each nesting depth keeps a
+// timer of its own and reuses it.
 class Waker {
 public:
     Waker() {
         deadline_.setTimerType(Qt::PreciseTimer);
         deadline_.setSingleShot(true);
-        QObject::connect(&deadline_, &QTimer::timeout, [this] { woken_ = true; });
+        QObject::connect(&deadline_, &QTimer::timeout, [this] { due_ = true; });
     }
 
     void arm(double seconds, int fd) {
-        woken_ = false;
+        due_ = false;
+        fd_ = fd;
         deadline_.start(static_cast<int>(std::ceil(seconds * 1000.0)));
-        if (fd < 0) {
-            return;
-        }
-        if (input_ == nullptr || input_->socket() != fd) {
-            input_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
-            QObject::connect(input_.get(), &QSocketNotifier::activated, [this] { woken_ = true; });
-        } else {
-            input_->setEnabled(true);
+        if (fd >= 0) {
+            deviceWatches().want(fd);
         }
     }
 
     void disarm() {
         deadline_.stop();
-        if (input_ != nullptr) {
-            input_->setEnabled(false);
+        if (fd_ >= 0) {
+            deviceWatches().unwant(fd_);
         }
     }
 
-    bool woken() const { return woken_; }
+    bool woken() const { return due_ || (fd_ >= 0 && deviceWatches().came(fd_)); }
 
 private:
     QTimer deadline_;
-    std::unique_ptr<QSocketNotifier> input_;
-    bool woken_ = false;
+    int fd_ = -1;
+    bool due_ = false;
 };
 
 Waker& wakerAt(std::size_t depth) {
@@ -372,6 +424,7 @@ void init(int& argc, char** argv, bool headless) {
     }
     startTimerDriver();
     clk::setWaiter(waitServing);
+    serial::setClosingHook([](int fd) { deviceWatches().closing(fd); });
     clk::setGiveUp(quitPressed);
     if (!l.headless && l.viewFactory) {
         l.viewFactory();

@@ -58,6 +58,7 @@ struct Port {
 std::array<Port, kLastPort + 1> ports;  // index 0 unused
 int status = 0;
 DeviceOpener deviceOpener = nullptr;
+std::function<void(int fd)> closingHook;
 
 bool validPort(int com) { return com >= kFirstPort && com <= kLastPort; }
 
@@ -210,6 +211,9 @@ bool deviceReplaced(const Port& port, int com)
 void closeDevice(Port& port)
 {
     if (port.fd >= 0) {
+        if (closingHook) {
+            closingHook(port.fd);
+        }
         // The exclusive mode outlives this descriptor while the device stays
         // open elsewhere (a pseudo-terminal's other end).
         ::ioctl(port.fd, TIOCNXCL);
@@ -314,17 +318,44 @@ bool deviceFailed(const Port& port, double deadline)
 
 enum class Wait { ready, timedOut, failed };
 
+// Waits on a transport, or on a device on the test clock, a step at a time.
+Wait awaitStepwise(Port& port, double deadline)
+{
+    for (;;) {
+        if (!takeArrived(port)) {
+            return Wait::failed;
+        }
+        if (!port.pending.empty()) {
+            return Wait::ready;
+        }
+        if (clk::now() >= deadline || clk::givingUp()) {
+            return Wait::timedOut;
+        }
+        if (port.transport) {
+            waitForTransport(port, deadline);
+        } else if (deviceFailed(port, deadline)) {
+            return Wait::failed;
+        }
+    }
+}
+
 // Waits until at least one byte is pending or the deadline has passed.
 // Bytes already there are taken even when the deadline has passed. On the
 // real clock the clock's waiter does the waiting, serving events
-// meanwhile; what woke it is read at once, and only a wake-up that brought
-// nothing looks for a hang-up, so bytes that came before one are taken.
+// meanwhile, and wakes at once for input already there; what woke it is
+// read then, and only a wake-up before the deadline that brought nothing
+// (a hang-up wakes it as input does) looks at the device.
 Wait awaitInput(Port& port, double deadline)
 {
-    bool woken = false;
+    if (!port.pending.empty()) {
+        return Wait::ready;
+    }
+    if (port.transport || clk::isTestClock()) {
+        return awaitStepwise(port, deadline);
+    }
     for (;;) {
-        if (!port.pending.empty()) {
-            return Wait::ready;
+        if (clk::now() < deadline && !clk::givingUp()) {
+            clk::waitUntil(deadline, port.fd);
         }
         if (!takeArrived(port)) {
             return Wait::failed;
@@ -332,21 +363,11 @@ Wait awaitInput(Port& port, double deadline)
         if (!port.pending.empty()) {
             return Wait::ready;
         }
-        if (woken && deviceFailed(port, clk::now())) {
-            return Wait::failed;
-        }
         if (clk::now() >= deadline || clk::givingUp()) {
             return Wait::timedOut;
         }
-        if (port.transport) {
-            waitForTransport(port, deadline);
-        } else if (clk::isTestClock()) {
-            if (deviceFailed(port, deadline)) {
-                return Wait::failed;
-            }
-        } else {
-            clk::waitUntil(deadline, port.fd);
-            woken = true;
+        if (deviceFailed(port, clk::now())) {
+            return Wait::failed;
         }
     }
 }
@@ -579,6 +600,8 @@ std::string openFailureText(int com)
         return device + " could not be opened: " + std::strerror(port.openError) + ".";
     }
 }
+
+void setClosingHook(std::function<void(int fd)> hook) { closingHook = std::move(hook); }
 
 void setDeviceOpener(DeviceOpener opener) { deviceOpener = opener; }
 

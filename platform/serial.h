@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,10 @@ std::string openFailureText(int com);
 // a descriptor, or -1 with errno set); null restores open(2).
 using DeviceOpener = int (*)(const char* path, int flags);
 void setDeviceOpener(DeviceOpener opener);
+
+// Told of each device descriptor just before it is closed, so that what
+// watches it lets go first.
+void setClosingHook(std::function<void(int fd)> hook);
 
 // Queries: they leave `lastError` alone.
 bool isOpen(int com);
