@@ -16,8 +16,9 @@
 //   morvetin-bench floor FAMILY
 //       the least time going online to FAMILY can take (bench/online_floor.h)
 //   morvetin-bench scan RESOURCE FAMILY READINGS
-//       the live scan of a simulated FAMILY with the view: the process's
-//       CPU seconds per reading and the seconds a reading holds the line
+//       the live scan of a simulated FAMILY with the view: per reading, the
+//       process's CPU seconds, the seconds the reading holds the line and
+//       the seconds its bytes take on the wire
 //   morvetin-bench startup PROGRAM WAIT
 //       starting PROGRAM until it first answers on the automation socket
 //       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait
@@ -277,7 +278,9 @@ double cpuSeconds() {
 
 // Readings of the live scan once online, each a tick of the scan timer; the
 // scan holds the line for the whole of each reading, so the time the
-// readings take is their time on the line.
+// readings take is their time on the line. Most of that time the line is
+// silent (the instrument's answer delays and the drains of stray input);
+// the wire time counts only the bytes that crossed it.
 int scan(const char* resource, const char* family, int readings) {
     const bench::SimulatedLine line(family);
     const Root root;
@@ -292,16 +295,18 @@ int scan(const char* resource, const char* family, int readings) {
     }
     const double cpuBefore = cpuSeconds();
     const double start = bench::seconds();
+    const long bytesBefore = line.bytesCarried();
     for (int i = 0; i < readings && unitOnline == 1; ++i) {
         get_RX3_display();
     }
-    const double wire = bench::seconds() - start;
+    const double held = bench::seconds() - start;
     const double cpu = cpuSeconds() - cpuBefore;
+    const double wire = bench::wireSeconds(static_cast<double>(line.bytesCarried() - bytesBefore));
     if (unitOnline != 1) {
         std::fprintf(stderr, "morvetin-bench: %s went offline while scanning\n", family);
         return 1;
     }
-    std::printf("%.6f %.6f\n", cpu / readings, wire / readings);
+    std::printf("%.6f %.6f %.6f\n", cpu / readings, held / readings, wire / readings);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -29,7 +30,9 @@ inline double wireSeconds(double bytes) { return bytes * kBitsPerByte / kBaud; }
 // crossed the line (whole, as a serial driver hands over a burst).
 class LineAtSpeed : public serial::Transport {
 public:
-    explicit LineAtSpeed(std::shared_ptr<serial::Transport> instrument) : instrument_(std::move(instrument)) {}
+    // `carried`, when given, counts every byte once it has crossed the line.
+    LineAtSpeed(std::shared_ptr<serial::Transport> instrument, std::atomic<long>* carried = nullptr)
+        : instrument_(std::move(instrument)), carried_(carried) {}
 
     void receive(std::uint8_t byte) override;
     void poll(double now, std::vector<std::uint8_t>& out) override;
@@ -45,7 +48,10 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
+    void count(std::size_t bytes);
+
     std::shared_ptr<serial::Transport> instrument_;
+    std::atomic<long>* carried_;
     std::deque<Byte> toInstrument_;
     std::deque<Burst> toProgram_;
     double inwardFree_ = 0;
@@ -63,9 +69,12 @@ public:
     SimulatedLine& operator=(const SimulatedLine&) = delete;
 
     const std::string& devicePath() const { return pty_.devicePath(); }
+    // Bytes that have crossed the line either way so far.
+    long bytesCarried() const { return carried_->load(); }
 
 private:
     sim::PtyServer pty_;
+    std::atomic<long>* carried_ = nullptr;  // shared with the serving child
     pid_t server_ = -1;
 };
 

@@ -13,12 +13,12 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 
 namespace events {
@@ -125,7 +125,6 @@ struct Dispatch {
     int connectPresses = 0;
     std::function<Role(const Input&)> roleOf;
     std::function<Input(Role)> inputOf;
-    std::vector<QEventLoop*> servingLoops;  // waits a QUIT press cuts short
 };
 
 struct Loop {
@@ -264,41 +263,132 @@ bool runnableWaits() {
                        [](const Waiting& w) { return runsNow(w.input, w.role); });
 }
 
-// QUIT pressed: the waits that serve events end now.
+// A QUIT press ends the waits that serve events: each looks after every
+// event it serves.
 void noteRole(Role role) {
     Dispatch& d = loop().input;
     if (quits(role)) {
         ++d.quitPresses;
-        for (QEventLoop* serving : d.servingLoops) {
-            serving->quit();
-        }
     } else if (role == Role::connect) {
         ++d.connectPresses;
     }
 }
 
-// Serves events with `flags` until the deadline, or until `fd` (when 0 or
-// more) has input.
+// The devices serial reads wait on. A device's watch stays on from one
+// wait to the next, as turning it on or off costs the event loop a wake-up
+// of its own; input that comes while no read waits turns it off until the
+// next read, and a device is let go before it closes.
+class DeviceWatches {
+public:
+    void want(int fd) {
+        Watch& watch = watches_[fd];
+        if (watch.notifier == nullptr) {
+            watch.notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
+            QObject::connect(watch.notifier.get(), &QSocketNotifier::activated, [this, fd] { arrived(fd); });
+        } else if (!watch.notifier->isEnabled()) {
+            watch.notifier->setEnabled(true);
+        }
+        ++watch.waits;
+        watch.came = false;
+    }
+
+    void unwant(int fd) {
+        const auto found = watches_.find(fd);
+        if (found != watches_.end() && found->second.waits > 0) {
+            --found->second.waits;
+        }
+    }
+
+    bool came(int fd) const {
+        const auto found = watches_.find(fd);
+        return found != watches_.end() && found->second.came;
+    }
+
+    void closing(int fd) { watches_.erase(fd); }
+
+private:
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> notifier;
+        int waits = 0;  // reads waiting on it, one inside another
+        bool came = false;
+    };
+
+    void arrived(int fd) {
+        Watch& watch = watches_[fd];
+        if (watch.waits > 0) {
+            watch.came = true;
+        } else {
+            watch.notifier->setEnabled(false);
+        }
+    }
+
+    std::map<int, Watch> watches_;
+};
+
+DeviceWatches& deviceWatches() {
+    static DeviceWatches watches;
+    return watches;
+}
+
+// What a wait that serves events wakes on: its deadline and, for a serial
+// read, its device's input. Waits nest, so each nesting depth keeps a
+// timer of its own and reuses it.
+class Waker {
+public:
+    Waker() {
+        deadline_.setTimerType(Qt::PreciseTimer);
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, [this] { due_ = true; });
+    }
+
+    void arm(double seconds, int fd) {
+        due_ = false;
+        fd_ = fd;
+        deadline_.start(static_cast<int>(std::ceil(seconds * 1000.0)));
+        if (fd >= 0) {
+            deviceWatches().want(fd);
+        }
+    }
+
+    void disarm() {
+        deadline_.stop();
+        if (fd_ >= 0) {
+            deviceWatches().unwant(fd_);
+        }
+    }
+
+    bool woken() const { return due_ || (fd_ >= 0 && deviceWatches().came(fd_)); }
+
+private:
+    QTimer deadline_;
+    int fd_ = -1;
+    bool due_ = false;
+};
+
+Waker& wakerAt(std::size_t depth) {
+    static std::vector<std::unique_ptr<Waker>> wakers;
+    while (wakers.size() <= depth) {
+        wakers.push_back(std::make_unique<Waker>());
+    }
+    return *wakers[depth];
+}
+
+// Serves events until the deadline, until `fd` (when 0 or more) has input,
+// or until QUIT or the program's end.
 void serveUntil(double deadline, int fd) {
+    static std::size_t depth = 0;
     const double left = deadline - clk::now();
     if (left <= 0 || quitPressed()) {
         return;
     }
-    QEventLoop wait;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
-    timer.start(static_cast<int>(std::ceil(left * 1000.0)));
-    std::optional<QSocketNotifier> input;
-    if (fd >= 0) {
-        input.emplace(static_cast<qintptr>(fd), QSocketNotifier::Read);
-        QObject::connect(&*input, &QSocketNotifier::activated, &wait, &QEventLoop::quit);
+    Waker& waker = wakerAt(depth);
+    waker.arm(left, fd);
+    ++depth;
+    while (!waker.woken() && !quitPressed() && !loop().quitting) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    std::vector<QEventLoop*>& serving = loop().input.servingLoops;
-    serving.push_back(&wait);
-    wait.exec();
-    serving.pop_back();
+    --depth;
+    waker.disarm();
 }
 
 // The clock's waiter: a delay or a serial read of the program is part of an
@@ -334,6 +424,7 @@ void init(int& argc, char** argv, bool headless) {
     }
     startTimerDriver();
     clk::setWaiter(waitServing);
+    serial::setClosingHook([](int fd) { deviceWatches().closing(fd); });
     clk::setGiveUp(quitPressed);
     if (!l.headless && l.viewFactory) {
         l.viewFactory();

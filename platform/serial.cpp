@@ -58,6 +58,7 @@ struct Port {
 std::array<Port, kLastPort + 1> ports;  // index 0 unused
 int status = 0;
 DeviceOpener deviceOpener = nullptr;
+std::function<void(int fd)> closingHook;
 
 bool validPort(int com) { return com >= kFirstPort && com <= kLastPort; }
 
@@ -210,6 +211,9 @@ bool deviceReplaced(const Port& port, int com)
 void closeDevice(Port& port)
 {
     if (port.fd >= 0) {
+        if (closingHook) {
+            closingHook(port.fd);
+        }
         // The exclusive mode outlives this descriptor while the device stays
         // open elsewhere (a pseudo-terminal's other end).
         ::ioctl(port.fd, TIOCNXCL);
@@ -249,11 +253,15 @@ bool takeArrived(Port& port)
         port.pending.insert(port.pending.end(), due.begin(), due.end());
         return true;
     }
+    // A read that does not fill the chunk took all there was.
     std::uint8_t chunk[512];
     for (;;) {
         const ssize_t got = ::read(port.fd, chunk, sizeof chunk);
         if (got > 0) {
             port.pending.insert(port.pending.end(), chunk, chunk + got);
+            if (static_cast<std::size_t>(got) < sizeof chunk) {
+                return true;
+            }
             continue;
         }
         if (got == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -292,41 +300,28 @@ void waitForTransport(const Port& port, double deadline)
     advanceTo(target);
 }
 
-// Waits on a device until input arrives or the deadline comes; false when
-// the device hung up or failed. On the real clock the clock's waiter does
-// the waiting (serving events meanwhile) and poll() only looks.
-bool waitForDevice(const Port& port, double deadline)
+// Whether the device hung up or failed, waiting at most until `deadline`
+// for it to be ready (0 s: only looking). Virtual time does not pass by
+// itself while poll() waits, so on the test clock it is moved on.
+bool deviceFailed(const Port& port, double deadline)
 {
-    const bool realClock = !clk::isTestClock();
-    if (realClock) {
-        clk::waitUntil(deadline, port.fd);
-    }
     pollfd watch{port.fd, POLLIN, 0};
-    const int ready = ::poll(&watch, 1, realClock ? 0 : millisecondsUntil(deadline));
+    const int ready = ::poll(&watch, 1, millisecondsUntil(deadline));
     if (ready < 0) {
-        return errno == EINTR;
+        return errno != EINTR;
     }
-    if (ready == 0) {
-        // Virtual time does not pass by itself while poll() waits.
-        if (clk::isTestClock()) {
-            advanceTo(deadline);
-        }
-        return true;
+    if (ready == 0 && clk::isTestClock()) {
+        advanceTo(deadline);
     }
-    // Bytes that came before a hang-up were taken before this wait.
-    return (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    return (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 enum class Wait { ready, timedOut, failed };
 
-// Waits until at least one byte is pending or the deadline has passed.
-// Bytes already there are taken even when the deadline has passed.
-Wait awaitInput(Port& port, double deadline)
+// Waits on a transport, or on a device on the test clock, a step at a time.
+Wait awaitStepwise(Port& port, double deadline)
 {
     for (;;) {
-        if (!port.pending.empty()) {
-            return Wait::ready;
-        }
         if (!takeArrived(port)) {
             return Wait::failed;
         }
@@ -338,7 +333,40 @@ Wait awaitInput(Port& port, double deadline)
         }
         if (port.transport) {
             waitForTransport(port, deadline);
-        } else if (!waitForDevice(port, deadline)) {
+        } else if (deviceFailed(port, deadline)) {
+            return Wait::failed;
+        }
+    }
+}
+
+// Waits until at least one byte is pending or the deadline has passed.
+// Bytes already there are taken even when the deadline has passed. On the
+// real clock the clock's waiter does the waiting, serving events
+// meanwhile, and wakes at once for input already there; what woke it is
+// read then, and only a wake-up before the deadline that brought nothing
+// (a hang-up wakes it as input does) looks at the device.
+Wait awaitInput(Port& port, double deadline)
+{
+    if (!port.pending.empty()) {
+        return Wait::ready;
+    }
+    if (port.transport || clk::isTestClock()) {
+        return awaitStepwise(port, deadline);
+    }
+    for (;;) {
+        if (clk::now() < deadline && !clk::givingUp()) {
+            clk::waitUntil(deadline, port.fd);
+        }
+        if (!takeArrived(port)) {
+            return Wait::failed;
+        }
+        if (!port.pending.empty()) {
+            return Wait::ready;
+        }
+        if (clk::now() >= deadline || clk::givingUp()) {
+            return Wait::timedOut;
+        }
+        if (deviceFailed(port, clk::now())) {
             return Wait::failed;
         }
     }
@@ -346,13 +374,16 @@ Wait awaitInput(Port& port, double deadline)
 
 int waitStatus(Wait wait) { return wait == Wait::timedOut ? kErrTimeout : kErrIo; }
 
-int writeToDevice(const Port& port, std::uint8_t byte)
+// Writes the bytes in as few calls as the device takes them.
+int writeToDevice(const Port& port, const std::uint8_t* bytes, std::size_t count)
 {
     const double deadline = clk::now() + port.timeout;
-    for (;;) {
-        const ssize_t put = ::write(port.fd, &byte, 1);
-        if (put == 1) {
-            return 0;
+    while (count > 0) {
+        const ssize_t put = ::write(port.fd, bytes, count);
+        if (put > 0) {
+            bytes += put;
+            count -= static_cast<std::size_t>(put);
+            continue;
         }
         if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             return kErrIo;
@@ -366,6 +397,7 @@ int writeToDevice(const Port& port, std::uint8_t byte)
             advanceTo(deadline);
         }
     }
+    return 0;
 }
 
 // ---- the devices present ----
@@ -569,6 +601,8 @@ std::string openFailureText(int com)
     }
 }
 
+void setClosingHook(std::function<void(int fd)> hook) { closingHook = std::move(hook); }
+
 void setDeviceOpener(DeviceOpener opener) { deviceOpener = opener; }
 
 bool isOpen(int com) { return validPort(com) && ports[com].open; }
@@ -577,17 +611,22 @@ const Settings* settings(int com) { return isOpen(com) ? &ports[com].settings : 
 
 double timeout(int com) { return validPort(com) ? ports[com].timeout : 0.0; }
 
-int writeByte(int com, std::uint8_t byte)
+int writeByte(int com, std::uint8_t byte) { return writeBytes(com, &byte, 1); }
+
+int writeBytes(int com, const std::uint8_t* bytes, int count)
 {
     Port* port = openPort(com);
     if (!port) {
         return status;
     }
+    const auto size = static_cast<std::size_t>(std::max(count, 0));
     if (port->transport) {
-        port->transport->receive(byte);
+        for (std::size_t i = 0; i < size; ++i) {
+            port->transport->receive(bytes[i]);
+        }
         return report(0);
     }
-    return reportOn(*port, writeToDevice(*port, byte));
+    return reportOn(*port, writeToDevice(*port, bytes, size));
 }
 
 int readTerminated(int com, std::uint8_t* buffer, int count, std::uint8_t terminator)

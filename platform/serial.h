@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,13 +110,19 @@ std::string openFailureText(int com);
 using DeviceOpener = int (*)(const char* path, int flags);
 void setDeviceOpener(DeviceOpener opener);
 
+// Told of each device descriptor just before it is closed, so that what
+// watches it lets go first.
+void setClosingHook(std::function<void(int fd)> hook);
+
 // Queries: they leave `lastError` alone.
 bool isOpen(int com);
 const Settings* settings(int com);  // null when the port is not open
 double timeout(int com);
 
-// Queues one byte for sending; returns 0 or a negative status.
+// Queues one byte, or `count` bytes, for sending; returns 0 or a negative
+// status.
 int writeByte(int com, std::uint8_t byte);
+int writeBytes(int com, const std::uint8_t* bytes, int count);
 // Stores bytes until `count` are stored, the terminator byte arrives (it is
 // consumed and not stored; any byte value 0..255 is a terminator) or the
 // port's time-out has passed since the call began (status kErrTimeout).

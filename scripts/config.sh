@@ -25,3 +25,7 @@ case "$config" in
     ;;
 esac
 build=${MORVETIN_BUILD:-$folder}
+
+# Tests run two to a core: most of the suite's time is spent waiting on
+# simulated lines, timers and child programs, not computing.
+test_jobs() { echo $(($(nproc) * 2)); }

@@ -118,9 +118,7 @@ void readModem(int com)
 
 void writeTo(int com, const char* bytes, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        serial::writeByte(com, static_cast<std::uint8_t>(bytes[i]));
-    }
+    serial::writeBytes(com, reinterpret_cast<const std::uint8_t*>(bytes), count);
 }
 
 // Puts an AT string into `packetBuffer` and sends it from there.

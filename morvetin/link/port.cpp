@@ -11,9 +11,7 @@ void writeByte(std::uint8_t byte) { serial::writeByte(comsport, byte); }
 
 void writeBytes(const char* bytes, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        writeByte(static_cast<std::uint8_t>(bytes[i]));
-    }
+    serial::writeBytes(comsport, reinterpret_cast<const std::uint8_t*>(bytes), count);
 }
 
 bool readReply(int count)

@@ -304,4 +304,24 @@ TEST_F(ServedRead, AHangUpEndsAServedRead) {
     EXPECT_LT(secondsSince(start), kTimeout / 2);
 }
 
+TEST_F(ServedRead, InputBetweenReadsWaitsForTheNextAndAPortOpenedAgainIsStillWatched) {
+    QTimer::singleShot(20, [&] { ASSERT_EQ(::write(master, "x", 1), 1); });
+    EXPECT_EQ(serial::readByte(kCom), 'x');
+
+    // Comes while no read waits: events are served, the byte stays.
+    ASSERT_EQ(::write(master, "y", 1), 1);
+    events::delayServing(0.1);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(serial::readByte(kCom), 'y');
+    EXPECT_LT(secondsSince(start), kTimeout / 2);
+
+    serial::close(kCom);
+    ASSERT_EQ(serial::open(kCom, {}), 0);
+    ASSERT_EQ(serial::setTimeout(kCom, kTimeout), 0);
+    QTimer::singleShot(20, [&] { ASSERT_EQ(::write(master, "z", 1), 1); });
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(serial::readByte(kCom), 'z');
+    EXPECT_LT(secondsSince(start), kTimeout / 2);
+}
+
 }  // namespace
