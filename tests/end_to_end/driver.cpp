@@ -324,4 +324,16 @@ QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds)
     return reply;
 }
 
+int awaitPanel(Driver& driver, int resource)
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(Driver::kReplySeconds);
+    while (std::chrono::steady_clock::now() < giveUpAt) {
+        if (const int panel = driver.panelFromResource(resource); panel != 0) {
+            return panel;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
 }  // namespace e2e

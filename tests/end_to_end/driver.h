@@ -90,4 +90,8 @@ bool readLine(int fd, std::string& pending, std::string& line, double seconds);
 // the error); returns the reply.
 QJsonObject ok(Driver& driver, const QJsonObject& request, double seconds = Driver::kReplySeconds);
 
+// The handle of the panel made from `resource` once it is shown; 0 when it
+// does not come within the reply time.
+int awaitPanel(Driver& driver, int resource);
+
 }  // namespace e2e

@@ -17,6 +17,7 @@ namespace {
 
 using e2e::Driver;
 using e2e::Simulator;
+using e2e::awaitPanel;
 using e2e::ok;
 
 constexpr int kConnectButton = 60;
@@ -64,18 +65,6 @@ constexpr int kPasswordOk = 3;
 constexpr char kPassword[] = "4711";  // the simulated module's serial number
 constexpr int kPointPanel = 28;
 constexpr int kPointOk = 3;
-
-int awaitPanel(Driver& driver, int resource)
-{
-    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(Driver::kReplySeconds);
-    while (std::chrono::steady_clock::now() < giveUpAt) {
-        if (const int panel = driver.panelFromResource(resource); panel != 0) {
-            return panel;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-}
 
 TEST(OneAtATime, ADisconnectPressedWhileAnAdjustmentWaitsForItsPointEndsTheAdjustment)
 {

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
@@ -16,6 +14,7 @@ namespace {
 
 using e2e::Driver;
 using e2e::Simulator;
+using e2e::awaitPanel;
 using e2e::ok;
 
 constexpr int kConnectButton = 60;
@@ -30,21 +29,6 @@ constexpr int kPasswordOk = 3;
 constexpr char kPassword[] = "4711";
 constexpr int kPointPanel = 28;
 constexpr int kPointOk = 3;
-constexpr auto kPollGap = std::chrono::milliseconds(50);
-
-// The handle of the panel made from `resource` once it is shown; 0 when it
-// does not come within the reply time.
-int awaitPanel(Driver& driver, int resource)
-{
-    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(Driver::kReplySeconds);
-    while (std::chrono::steady_clock::now() < giveUpAt) {
-        if (const int panel = driver.panelFromResource(resource); panel != 0) {
-            return panel;
-        }
-        std::this_thread::sleep_for(kPollGap);
-    }
-    return 0;
-}
 
 TEST(WaitingCallback, AnAlmoAdjustmentIsDrivenPointByPointWhileItsOkWaits)
 {
