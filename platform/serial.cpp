@@ -408,15 +408,32 @@ std::string folderFrom(const char* variable, const char* fallback)
     return value != nullptr && *value != '\0' ? value : fallback;
 }
 
-// The entries of a folder that lead to a file (a link to nothing does
-// not), as paths; none when the folder is missing.
+// The names in a folder, as it lists them; none when the folder is missing.
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Whether a path leads to a file: a link to nothing does not.
+bool leadsToFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// The entries of a folder that lead to a file, as paths.
 std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (std::filesystem::exists(entry.path(), error)) {
-            files.push_back(entry.path().string());
+    for (const std::string& name : namesIn(folder)) {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        if (leadsToFile(path)) {
+            files.push_back(path);
         }
     }
     return files;
@@ -438,15 +455,17 @@ std::vector<std::string> sortedByName(std::vector<std::string> paths)
     return paths;
 }
 
-// The devices `prefix` followed by a number in `folder`, by number.
-std::vector<std::string> numberedDevices(const std::string& folder, const std::string& prefix)
+// The devices `prefix` followed by a number among the `names` of
+// `folder`, by number. Only those names are looked at: /dev holds many.
+std::vector<std::string> numberedDevices(const std::vector<std::string>& names, const std::string& folder,
+                                         const std::string& prefix)
 {
     std::vector<std::pair<unsigned long, std::string>> found;
-    for (const std::string& path : filesIn(folder)) {
-        const std::string name = std::filesystem::path(path).filename().string();
+    for (const std::string& name : names) {
         const std::string number = name.substr(std::min(prefix.size(), name.size()));
+        const std::string path = (std::filesystem::path(folder) / name).string();
         if (name.rfind(prefix, 0) == 0 && !number.empty() && number.size() < 10 &&
-            number.find_first_not_of("0123456789") == std::string::npos) {
+            number.find_first_not_of("0123456789") == std::string::npos && leadsToFile(path)) {
             found.emplace_back(std::stoul(number), path);
         }
     }
@@ -490,8 +509,9 @@ std::vector<std::string> presentDevices()
     for (const std::string& link : devices) {
         named.insert(canonical(link));
     }
+    const std::vector<std::string> deviceNames = namesIn(deviceFolder);
     for (const std::string_view prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
-        for (const std::string& device : numberedDevices(deviceFolder, std::string(prefix))) {
+        for (const std::string& device : numberedDevices(deviceNames, deviceFolder, std::string(prefix))) {
             const bool present = prefix != "ttyS" || hasUart(sysfs, device);
             if (present && named.count(canonical(device)) == 0) {
                 devices.push_back(device);
