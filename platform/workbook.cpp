@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,19 +24,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The spreadsheet library, loaded on the first export: start-up does not
+// pay for it and for the cryptography library it brings.
+struct Writer {
+    decltype(&workbook_new) newBook = nullptr;
+    decltype(&workbook_add_worksheet) addSheet = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&workbook_close) closeBook = nullptr;
+    decltype(&lxw_strerror) describe = nullptr;
+    std::string failure;
+};
+
+template <typename Function>
+bool find(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+Writer load()
+{
+    Writer writer;
+    void* library = ::dlopen(MORVETIN_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    const bool found = library != nullptr && find(library, "workbook_new", writer.newBook) &&
+                       find(library, "workbook_add_worksheet", writer.addSheet) &&
+                       find(library, "worksheet_write_number", writer.writeNumber) &&
+                       find(library, "worksheet_write_string", writer.writeString) &&
+                       find(library, "workbook_close", writer.closeBook) &&
+                       find(library, "lxw_strerror", writer.describe);
+    if (!found) {
+        const char* why = ::dlerror();
+        writer.failure = std::string("cannot load the spreadsheet library: ") + (why != nullptr ? why : "unknown");
+    }
+    return writer;
+}
+
+const Writer& writer()
+{
+    static const Writer loaded = load();
+    return loaded;
+}
+
 // A spreadsheet holds no infinite number and no "not a number": such a
 // value goes in as the text the program would show for it.
-lxw_error writeCell(lxw_worksheet* sheet, const Cell& cell)
+lxw_error writeCell(const Writer& writer, lxw_worksheet* sheet, const Cell& cell)
 {
     const auto row = static_cast<lxw_row_t>(cell.row - 1);
     const auto column = static_cast<lxw_col_t>(cell.column - 1);
     if (const double* number = std::get_if<double>(&cell.value)) {
         if (std::isfinite(*number)) {
-            return worksheet_write_number(sheet, row, column, *number, nullptr);
+            return writer.writeNumber(sheet, row, column, *number, nullptr);
         }
-        return worksheet_write_string(sheet, row, column, textfmt::real(*number).c_str(), nullptr);
+        return writer.writeString(sheet, row, column, textfmt::real(*number).c_str(), nullptr);
     }
-    return worksheet_write_string(sheet, row, column, cp1252::toUtf8(std::get<std::string>(cell.value)).c_str(), nullptr);
+    return writer.writeString(sheet, row, column, cp1252::toUtf8(std::get<std::string>(cell.value)).c_str(), nullptr);
 }
 
 // The library writes to a named file; a private temporary file takes the
@@ -62,20 +105,24 @@ struct TemporaryFile {
 
 std::string writeInto(const fs::path& file, const std::vector<Cell>& cells)
 {
-    lxw_workbook* book = workbook_new(file.c_str());
+    const Writer& library = writer();
+    if (!library.failure.empty()) {
+        return library.failure;
+    }
+    lxw_workbook* book = library.newBook(file.c_str());
     if (book == nullptr) {
         return "cannot create a workbook";
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = library.addSheet(book, nullptr);
     lxw_error error = sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : LXW_NO_ERROR;
     for (auto cell = cells.begin(); error == LXW_NO_ERROR && cell != cells.end(); ++cell) {
-        error = writeCell(sheet, *cell);
+        error = writeCell(library, sheet, *cell);
     }
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = library.closeBook(book);
     if (error == LXW_NO_ERROR) {
         error = closed;
     }
-    return error == LXW_NO_ERROR ? "" : lxw_strerror(error);
+    return error == LXW_NO_ERROR ? "" : library.describe(error);
 }
 
 // Puts the workbook written to `temporary` in place as a new file.
