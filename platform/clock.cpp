@@ -38,17 +38,17 @@ double now() {
 namespace {
 
 // Without a waiter: poll() on the file, or a plain sleep.
-void block(double deadline, int fd) {
+WaitEnd block(double deadline, int fd) {
     const double left = deadline - now();
     if (left <= 0) {
-        return;
+        return WaitEnd::other;
     }
     if (fd < 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(left));
-        return;
+        return WaitEnd::other;
     }
     pollfd watch{fd, POLLIN, 0};
-    ::poll(&watch, 1, static_cast<int>(std::ceil(left * 1000.0)));
+    return ::poll(&watch, 1, static_cast<int>(std::ceil(left * 1000.0))) == 0 ? WaitEnd::quiet : WaitEnd::other;
 }
 
 }  // namespace
@@ -71,12 +71,13 @@ bool givingUp() { return state().giveUp && state().giveUp(); }
 
 void setWaiter(Waiter waiter) { state().waiter = std::move(waiter); }
 
-void waitUntil(double deadline, int fd) {
+WaitEnd waitUntil(double deadline, int fd) {
     if (state().test) {
         advance(deadline - now());
-    } else if (!state().waiter || !state().waiter(deadline, fd)) {
-        block(deadline, fd);
+        return WaitEnd::other;
     }
+    const WaitEnd served = state().waiter ? state().waiter(deadline, fd) : WaitEnd::notServed;
+    return served == WaitEnd::notServed ? block(deadline, fd) : served;
 }
 
 // Virtual time carries on from where it stood, so it never runs backwards.

@@ -13,16 +13,24 @@ double now();
 // through the waiter.
 void sleep(double seconds);
 
+// How a wait on the real clock ended, as far as its file goes.
+enum class WaitEnd {
+    quiet,      // the deadline came, and the file, watched all along, had nothing
+    other,      // input or a hang-up, an early end, or no file to watch
+    notServed,  // only from a waiter: it cannot serve events now
+};
+
 // How a wait on the real clock passes: until `deadline` (a time of `now`),
 // or earlier once `fd` (when 0 or more) has input or has hung up. The event
-// loop sets one that keeps serving events meanwhile; it returns false when
-// it cannot serve them now, and the wait then blocks, as it does without a
-// waiter.
-using Waiter = std::function<bool(double deadline, int fd)>;
+// loop sets one that keeps serving events meanwhile; it answers notServed
+// when it cannot serve them now, and the wait then blocks, as it does
+// without a waiter.
+using Waiter = std::function<WaitEnd(double deadline, int fd)>;
 void setWaiter(Waiter waiter);
 // Waits on the real clock until `deadline`, or until `fd` (when 0 or more)
-// is ready; on the test clock it moves on to the deadline.
-void waitUntil(double deadline, int fd = -1);
+// is ready; on the test clock it moves on to the deadline. Answers quiet
+// or other: a quiet file need not be read to know it has nothing.
+WaitEnd waitUntil(double deadline, int fd = -1);
 
 // Set by the event loop: true while every wait should give up at once (a
 // sleep ends, a read times out), because the program is about to quit.

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -38,11 +39,11 @@ public:
     }
 
     void panelDiscarded(int panel) override {
-        for (auto it = timers_.begin(); it != timers_.end();) {
+        for (auto it = tickers_.begin(); it != tickers_.end();) {
             if (it->first.first == panel) {
-                it->second->stop();
-                it->second.release()->deleteLater();  // its own timeout may be running
-                it = timers_.erase(it);
+                it->second.timer->stop();
+                it->second.timer.release()->deleteLater();  // its own timeout may be running
+                it = tickers_.erase(it);
             } else {
                 ++it;
             }
@@ -60,42 +61,89 @@ public:
 
 private:
     using Key = std::pair<int, int>;
+    using Clock = std::chrono::steady_clock;
+
+    struct Ticker {
+        std::unique_ptr<QTimer> timer;
+        int ms = 0;              // the control's interval
+        bool held = false;       // stopped while its tick waits
+        bool realign = false;    // started for the rest of an interval
+        Clock::time_point heldSince;
+    };
 
     void sync(int panel, int control) {
-        std::unique_ptr<QTimer>& timer = timers_[Key{panel, control}];
-        if (timer == nullptr) {
-            timer = std::make_unique<QTimer>();
-            QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, panel, control] { fire(panel, control); });
+        Ticker& ticker = tickers_[Key{panel, control}];
+        if (ticker.timer == nullptr) {
+            ticker.timer = std::make_unique<QTimer>();
+            QObject::connect(ticker.timer.get(), &QTimer::timeout, ticker.timer.get(),
+                             [this, panel, control] { fire(panel, control); });
         }
         const int ms = std::max(1, static_cast<int>(std::lround(ui::interval(panel, control) * 1000.0)));
-        if (timer->interval() != ms) {
-            timer->setInterval(ms);
+        if (ms != ticker.ms) {
+            ticker.ms = ms;
+            if (!ticker.held) {
+                ticker.timer->setInterval(ms);
+                ticker.realign = false;
+            }
         }
         if (!ui::enabled(panel, control)) {
-            timer->stop();
-        } else if (!timer->isActive()) {
-            timer->start();
+            ticker.timer->stop();
+            ticker.held = false;
+        } else if (!ticker.timer->isActive() && !ticker.held) {
+            ticker.timer->start();
         }
     }
 
     // A tick waits while a callback runs; a late timer gets one tick, not
-    // one for each interval missed.
+    // one for each interval missed. The timer stops while its tick waits,
+    // as the ticks it would give meanwhile are dropped anyway and each
+    // would wake the program, and goes on in step once the tick has run.
     void fire(int panel, int control) {
         const Key key{panel, control};
-        if (!waiting_.insert(key).second) {
+        const auto found = tickers_.find(key);
+        if (found == tickers_.end()) {
             return;
         }
-        deliverInput(Input{InputKind::tick, panel, control}, [this, key](const Input& target) {
-            waiting_.erase(key);
-            if (ui::controlExists(target.panel, target.control)) {
-                ui::tick(target.panel, target.control);
-            }
-        });
+        Ticker& ticker = found->second;
+        if (ticker.realign) {
+            ticker.realign = false;
+            ticker.timer->setInterval(ticker.ms);
+        }
+        if (waiting_.insert(key).second) {
+            deliverInput(Input{InputKind::tick, panel, control}, [this, key](const Input& target) {
+                waiting_.erase(key);
+                resume(key);
+                if (ui::controlExists(target.panel, target.control)) {
+                    ui::tick(target.panel, target.control);
+                }
+            });
+        }
+        // What ran meanwhile may have discarded the panel.
+        const auto still = tickers_.find(key);
+        if (waiting_.count(key) != 0 && still != tickers_.end()) {
+            still->second.timer->stop();
+            still->second.held = true;
+            still->second.heldSince = Clock::now();
+        }
+    }
+
+    // Starts a timer stopped for its waiting tick for what is left of its
+    // interval, so that its ticks keep their times.
+    void resume(const Key& key) {
+        const auto found = tickers_.find(key);
+        if (found == tickers_.end() || !found->second.held) {
+            return;
+        }
+        Ticker& ticker = found->second;
+        ticker.held = false;
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ticker.heldSince);
+        ticker.timer->start(ticker.ms - static_cast<int>(since.count() % ticker.ms));
+        ticker.realign = true;
     }
 
     // Owned here: a program that ends with panels still loaded frees them
     // with the driver.
-    std::map<Key, std::unique_ptr<QTimer>> timers_;
+    std::map<Key, Ticker> tickers_;
     std::set<Key> waiting_;
 };
 
@@ -357,9 +405,14 @@ public:
         }
     }
 
-    bool woken() const { return due_ || (fd_ >= 0 && deviceWatches().came(fd_)); }
+    bool woken() const { return due_ || came(); }
+
+    // The deadline came, and the device (when there is one) had nothing.
+    bool quietToTheEnd() const { return fd_ >= 0 && due_ && !came(); }
 
 private:
+    bool came() const { return fd_ >= 0 && deviceWatches().came(fd_); }
+
     QTimer deadline_;
     int fd_ = -1;
     bool due_ = false;
@@ -375,11 +428,11 @@ Waker& wakerAt(std::size_t depth) {
 
 // Serves events until the deadline, until `fd` (when 0 or more) has input,
 // or until QUIT or the program's end.
-void serveUntil(double deadline, int fd) {
+clk::WaitEnd serveUntil(double deadline, int fd) {
     static std::size_t depth = 0;
     const double left = deadline - clk::now();
     if (left <= 0 || quitPressed()) {
-        return;
+        return clk::WaitEnd::other;
     }
     Waker& waker = wakerAt(depth);
     waker.arm(left, fd);
@@ -388,7 +441,9 @@ void serveUntil(double deadline, int fd) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     --depth;
+    const bool quiet = waker.quietToTheEnd();
     waker.disarm();
+    return quiet ? clk::WaitEnd::quiet : clk::WaitEnd::other;
 }
 
 // The clock's waiter: a delay or a serial read of the program is part of an
@@ -396,14 +451,13 @@ void serveUntil(double deadline, int fd) {
 // reaches the program, which keeps it for later, and QUIT ends the wait). A
 // loop that is ending, or another thread, cannot serve: the wait then
 // blocks.
-bool waitServing(double deadline, int fd) {
+clk::WaitEnd waitServing(double deadline, int fd) {
     const Loop& l = loop();
     if (l.app == nullptr || l.quitting || QThread::currentThread() != l.app->thread()) {
-        return false;
+        return clk::WaitEnd::notServed;
     }
     InputHold hold;
-    serveUntil(deadline, fd);
-    return true;
+    return serveUntil(deadline, fd);
 }
 
 }  // namespace

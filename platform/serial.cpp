@@ -343,8 +343,9 @@ Wait awaitStepwise(Port& port, double deadline)
 // Bytes already there are taken even when the deadline has passed. On the
 // real clock the clock's waiter does the waiting, serving events
 // meanwhile, and wakes at once for input already there; what woke it is
-// read then, and only a wake-up before the deadline that brought nothing
-// (a hang-up wakes it as input does) looks at the device.
+// read then, a device that stayed quiet to the deadline is not read at
+// all, and only a wake-up before the deadline that brought nothing (a
+// hang-up wakes it as input does) looks at the device.
 Wait awaitInput(Port& port, double deadline)
 {
     if (!port.pending.empty()) {
@@ -354,8 +355,9 @@ Wait awaitInput(Port& port, double deadline)
         return awaitStepwise(port, deadline);
     }
     for (;;) {
-        if (clk::now() < deadline && !clk::givingUp()) {
-            clk::waitUntil(deadline, port.fd);
+        if (clk::now() < deadline && !clk::givingUp() &&
+            clk::waitUntil(deadline, port.fd) == clk::WaitEnd::quiet) {
+            return Wait::timedOut;
         }
         if (!takeArrived(port)) {
             return Wait::failed;
@@ -696,12 +698,11 @@ int flushInput(int com)
     if (!port) {
         return status;
     }
-    if (port->fd >= 0) {
+    if (port->transport) {
+        // What a transport has due by now is in the queue too.
+        takeArrived(*port);
+    } else if (port->fd >= 0) {
         tcflush(port->fd, TCIFLUSH);
-    }
-    // What a transport has due by now is in the queue too.
-    if (!takeArrived(*port)) {
-        return reportOn(*port, kErrIo);
     }
     port->pending.clear();
     return report(0);

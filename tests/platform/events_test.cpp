@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -122,6 +123,36 @@ TEST_F(Events, AnExchangeServesEventsButHoldsInputAndTicksUntilItEnds) {
     // The timer's ticks missed during the exchange give one tick.
     EXPECT_EQ(std::vector<std::string>(delivered.begin(), delivered.begin() + 3),
               (std::vector<std::string>{"first", "second", "tick"}));
+}
+
+// The times this thread gave up the processor to wait: each wake-up of a
+// wait that serves events is one.
+long waitsOfThisThread() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// A 10 ms timer whose tick waits for an exchange stops until the tick has
+// run, as every tick it gave meanwhile would be dropped; then it goes on.
+TEST_F(Events, ATimerWhoseTickWaitsDoesNotWakeTheProgramAndGoesOnAfterTheTick) {
+    ui::loadPanel(0, 1);
+    events::delayServing(0.05);
+    long wakeUps = 0;
+    int ticksInside = 0;
+    {
+        const events::InputHold exchange;
+        const int before = ticks;
+        const long waitsBefore = waitsOfThisThread();
+        clk::sleep(0.3);
+        wakeUps = waitsOfThisThread() - waitsBefore;
+        ticksInside = ticks - before;
+    }
+    EXPECT_EQ(ticksInside, 0);
+    EXPECT_LT(wakeUps, 10) << "a held timer kept waking the wait";
+    const int afterHold = ticks;
+    events::delayServing(0.2);
+    EXPECT_GE(ticks - afterHold, 5) << "the timer did not go on after its held tick";
 }
 
 TEST_F(Events, ADelayOfTheProgramHoldsInputAndACallbackWaitingForAButtonTakesIt) {
@@ -302,6 +333,20 @@ TEST_F(ServedRead, AHangUpEndsAServedRead) {
     EXPECT_EQ(serial::readByte(kCom), serial::kErrIo);
 
     EXPECT_LT(secondsSince(start), kTimeout / 2);
+}
+
+// A read on a device that stays quiet times out at its deadline (the wait
+// tells it so, with no read of the device), and a byte that comes just
+// after it is the next read's.
+TEST_F(ServedRead, AReadOnAQuietDeviceTimesOutAndTheByteAfterItIsTheNextReads) {
+    ASSERT_EQ(serial::setTimeout(kCom, 0.1), 0);
+    for (const char byte : {'a', 'b'}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(serial::readByte(kCom), serial::kErrTimeout);
+        EXPECT_GE(secondsSince(start), 0.09);
+        ASSERT_EQ(::write(master, &byte, 1), 1);
+        EXPECT_EQ(serial::readByte(kCom), byte);
+    }
 }
 
 TEST_F(ServedRead, InputBetweenReadsWaitsForTheNextAndAPortOpenedAgainIsStillWatched) {
