@@ -82,13 +82,13 @@ private:
         if (ms != ticker.ms) {
             ticker.ms = ms;
             if (!ticker.held) {
-                ticker.timer->setInterval(ms);
-                ticker.realign = false;
+                keepInterval(ticker);
             }
         }
         if (!ui::enabled(panel, control)) {
             ticker.timer->stop();
             ticker.held = false;
+            keepInterval(ticker);
         } else if (!ticker.timer->isActive() && !ticker.held) {
             ticker.timer->start();
         }
@@ -104,10 +104,8 @@ private:
         if (found == tickers_.end()) {
             return;
         }
-        Ticker& ticker = found->second;
-        if (ticker.realign) {
-            ticker.realign = false;
-            ticker.timer->setInterval(ticker.ms);
+        if (found->second.realign) {
+            keepInterval(found->second);
         }
         if (waiting_.insert(key).second) {
             deliverInput(Input{InputKind::tick, panel, control}, [this, key](const Input& target) {
@@ -124,6 +122,15 @@ private:
             still->second.timer->stop();
             still->second.held = true;
             still->second.heldSince = Clock::now();
+        }
+    }
+
+    // Gives the timer the control's interval again (which restarts it when
+    // it runs: at a tick, it keeps its times).
+    static void keepInterval(Ticker& ticker) {
+        ticker.realign = false;
+        if (ticker.timer->interval() != ticker.ms) {
+            ticker.timer->setInterval(ticker.ms);
         }
     }
 
