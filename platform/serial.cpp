@@ -318,18 +318,28 @@ bool deviceFailed(const Port& port, double deadline)
 
 enum class Wait { ready, timedOut, failed };
 
+// Takes what has come and tells whether a wait is over: bytes are there,
+// the device failed, or the deadline has passed (or the program gives up).
+std::optional<Wait> takeAndSettle(Port& port, double deadline)
+{
+    if (!takeArrived(port)) {
+        return Wait::failed;
+    }
+    if (!port.pending.empty()) {
+        return Wait::ready;
+    }
+    if (clk::now() >= deadline || clk::givingUp()) {
+        return Wait::timedOut;
+    }
+    return std::nullopt;
+}
+
 // Waits on a transport, or on a device on the test clock, a step at a time.
 Wait awaitStepwise(Port& port, double deadline)
 {
     for (;;) {
-        if (!takeArrived(port)) {
-            return Wait::failed;
-        }
-        if (!port.pending.empty()) {
-            return Wait::ready;
-        }
-        if (clk::now() >= deadline || clk::givingUp()) {
-            return Wait::timedOut;
+        if (const std::optional<Wait> settled = takeAndSettle(port, deadline)) {
+            return *settled;
         }
         if (port.transport) {
             waitForTransport(port, deadline);
@@ -359,14 +369,8 @@ Wait awaitInput(Port& port, double deadline)
             clk::waitUntil(deadline, port.fd) == clk::WaitEnd::quiet) {
             return Wait::timedOut;
         }
-        if (!takeArrived(port)) {
-            return Wait::failed;
-        }
-        if (!port.pending.empty()) {
-            return Wait::ready;
-        }
-        if (clk::now() >= deadline || clk::givingUp()) {
-            return Wait::timedOut;
+        if (const std::optional<Wait> settled = takeAndSettle(port, deadline)) {
+            return *settled;
         }
         if (deviceFailed(port, clk::now())) {
             return Wait::failed;
@@ -465,10 +469,13 @@ std::vector<std::string> numberedDevices(const std::vector<std::string>& names, 
     std::vector<std::pair<unsigned long, std::string>> found;
     for (const std::string& name : names) {
         const std::string number = name.substr(std::min(prefix.size(), name.size()));
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        if (name.rfind(prefix, 0) == 0 && !number.empty() && number.size() < 10 &&
-            number.find_first_not_of("0123456789") == std::string::npos && leadsToFile(path)) {
-            found.emplace_back(std::stoul(number), path);
+        if (name.rfind(prefix, 0) != 0 || number.empty() || number.size() >= 10 ||
+            number.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::string path = (std::filesystem::path(folder) / name).string();
+        if (leadsToFile(path)) {
+            found.emplace_back(std::stoul(number), std::move(path));
         }
     }
     std::sort(found.begin(), found.end());
