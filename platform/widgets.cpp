@@ -74,11 +74,17 @@ void ScaleWidget::setScale(double minimum, double maximum) {
 }
 
 void ScaleWidget::setValue(double value) {
+    if (value == value_) {
+        return;
+    }
     value_ = value;
     update();
 }
 
 void ScaleWidget::setColours(QColor face, QColor ink) {
+    if (face == face_ && ink == ink_) {
+        return;
+    }
     face_ = face;
     ink_ = ink;
     update();
@@ -237,6 +243,9 @@ void Meter::paintEvent(QPaintEvent*) {
 Led::Led(QWidget* parent) : QWidget(parent) {}
 
 void Led::setOn(bool on) {
+    if (on == on_) {
+        return;
+    }
     on_ = on;
     update();
 }

@@ -1,5 +1,6 @@
 // Controls the toolkit has no widget for, painted by hand: a round gauge,
-// a bar meter and an LED.
+// a bar meter and an LED. Their setters repaint only what changed, as a
+// live scan sets every control on each reading.
 #pragma once
 
 #include <QColor>

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <filesystem>
+#include <functional>
 #include <qcustomplot.h>
 #include <string>
 #include <vector>
@@ -463,6 +464,55 @@ TEST_F(ViewTest, PanelsOpenWhollyOnTheScreenOfTheirParent) {
                                              << placed.x() << "," << placed.y();
         ui::discardPanel(child);
     }
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A control's view sets all of a hand-painted control's state whenever any
+// of it changes: what it already shows is not painted again.
+TEST(HandPainted, RepaintOnlyWhenWhatTheyShowChanges) {
+    view::Led led;
+    view::Gauge gauge;
+    gauge.setScale(0, 700);
+    gauge.setValue(350);
+    gauge.setColours(Qt::white, Qt::black);
+    led.setOn(true);
+    for (QWidget* shown : std::initializer_list<QWidget*>{&led, &gauge}) {
+        shown->resize(60, 60);
+        shown->show();
+    }
+    QApplication::processEvents();
+    PaintCounter ledPaints(&led);
+    PaintCounter gaugePaints(&gauge);
+    const auto paintsAfter = [](const std::function<void()>& set, const PaintCounter& counter) {
+        const int before = counter.paints;
+        set();
+        QApplication::processEvents();
+        return counter.paints - before;
+    };
+    EXPECT_EQ(paintsAfter([&] { led.setOn(true); }, ledPaints), 0);
+    EXPECT_EQ(paintsAfter([&] { led.setOn(false); }, ledPaints), 1);
+    EXPECT_EQ(paintsAfter(
+                  [&] {
+                      gauge.setScale(0, 700);
+                      gauge.setValue(350);
+                      gauge.setColours(Qt::white, Qt::black);
+                  },
+                  gaugePaints),
+              0);
+    EXPECT_EQ(paintsAfter([&] { gauge.setValue(351); }, gaugePaints), 1);
+    EXPECT_EQ(paintsAfter([&] { gauge.setColours(Qt::white, Qt::blue); }, gaugePaints), 1);
 }
 
 TEST(Scale, MarksAreRoundNumbers) {
