@@ -1,0 +1,165 @@
+#include "end_to_end/desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPollStep = std::chrono::milliseconds(100);
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& text : texts) {
+        out.push_back(text.data());
+    }
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    for (std::size_t from = 0; from <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', from), folders.size());
+        if (end > from && ::access((folders.substr(from, end - from) + "/" + name).c_str(), X_OK) == 0) {
+            return true;
+        }
+        from = end + 1;
+    }
+    return false;
+}
+
+Child::Child(std::vector<std::string> words, const std::map<std::string, std::string>& environment,
+             bool readOutput) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!environment.contains(entry.substr(0, entry.find('=')))) {
+            env.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : environment) {
+        env.push_back(name + "=" + value);
+    }
+    int pipeEnds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (readOutput && ::pipe(pipeEnds) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    }
+    std::vector<char*> argv = pointers(words);
+    std::vector<char*> envp = pointers(env);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+        pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) {
+        ::close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+    }
+}
+
+Child::~Child() {
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) {
+        ::close(output_);
+    }
+}
+
+int Child::wait(double seconds) {
+    if (pid_ <= 0) {
+        return -1;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Child::firstLine() {
+    std::string line;
+    char c = 0;
+    while (output_ >= 0 && ::read(output_, &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    return line;
+}
+
+bool Desktop::available() { return onPath("Xvfb") && onPath("xdotool"); }
+
+std::string Desktop::start() {
+    // -displayfd 1 prints the number of a free display once it serves.
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        std::map<std::string, std::string>{}, true);
+    const std::string number = server_->firstLine();
+    if (number.empty()) {
+        return "Xvfb did not start";
+    }
+    display_ = ":" + number;
+    return "";
+}
+
+bool Desktop::xdotool(std::vector<std::string> words, double seconds) {
+    words.insert(words.begin(), "xdotool");
+    return Child(words, {{"DISPLAY", display_}}).wait(seconds) == 0;
+}
+
+bool Desktop::window(const std::string& title, double seconds) {
+    return xdotool({"search", "--sync", "--name", title}, seconds);
+}
+
+bool Desktop::noWindow(const std::string& title, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (Clock::now() < deadline) {
+        if (!xdotool({"search", "--name", title})) {
+            return true;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return false;
+}
+
+bool Desktop::focus(const std::string& title) {
+    return window(title) && xdotool({"search", "--name", title, "windowfocus", "--sync"});
+}
+
+bool Desktop::keys(const std::vector<std::string>& names) {
+    std::vector<std::string> words{"key", "--delay", "300"};
+    words.insert(words.end(), names.begin(), names.end());
+    return xdotool(words);
+}
+
+bool Desktop::type(const std::string& text) { return xdotool({"type", "--delay", "100", text}); }
+
+bool Desktop::click(const std::string& title, int x, int y) {
+    return window(title) && xdotool({"search", "--name", title, "windowfocus", "--sync", "mousemove", "--window",
+                                     "%1", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+}  // namespace e2e

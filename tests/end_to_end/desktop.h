@@ -1,0 +1,72 @@
+// A person's desktop for the tests of the hand: a virtual X server of the
+// test's own, programs started with environments of their own, and keys and
+// clicks sent with xdotool. Every wait is for a condition with a generous
+// deadline, so a busy machine makes a test slower, never wrong.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+// Whether `name` is a program on PATH.
+bool onPath(const std::string& name);
+
+// A program started with `environment` laid over the test's own, its output
+// read from a pipe when asked, ended (SIGTERM) with this object.
+class Child {
+public:
+    Child(std::vector<std::string> words, const std::map<std::string, std::string>& environment,
+          bool readOutput = false);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Its exit status once it ended within `seconds`, or -1 (it is then killed).
+    int wait(double seconds);
+    // Its first line of output.
+    std::string firstLine();
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+class Desktop {
+public:
+    // What a wait for a window allows: generous, for sanitizer builds on a
+    // small machine that is busy with other tests.
+    static constexpr double kWindowSeconds = 120.0;
+
+    // Starts the X server; "" or what went wrong. Without Xvfb or xdotool
+    // `available` is false and the test should skip.
+    std::string start();
+    static bool available();
+    const std::string& display() const { return display_; }
+
+    // Runs xdotool with `words`; true when it ended well within `seconds`.
+    bool xdotool(std::vector<std::string> words, double seconds = kWindowSeconds);
+    // Waits for a window whose title holds `title`.
+    bool window(const std::string& title, double seconds = kWindowSeconds);
+    // Waits until no window's title holds `title`.
+    bool noWindow(const std::string& title, double seconds = kWindowSeconds);
+    // Gives the keys to the window whose title holds `title`: without a
+    // window manager nothing else does.
+    bool focus(const std::string& title);
+    // Presses keys one by one, as a person does, in the window that has the keys.
+    bool keys(const std::vector<std::string>& names);
+    // Types `text` as a person does.
+    bool type(const std::string& text);
+    // Clicks the left button at (`x`, `y`) inside the window whose title holds `title`.
+    bool click(const std::string& title, int x, int y);
+
+private:
+    std::unique_ptr<Child> server_;
+    std::string display_;
+};
+
+}  // namespace e2e
