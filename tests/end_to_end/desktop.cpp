@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/resource.h"
+#include "tests/build_paths.h"
 
 extern char** environ;
 
@@ -16,6 +21,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(100);
+
+// The program's own resource, read once.
+const resource::Resource& programResource() {
+    static const resource::Resource parsed = [] {
+        resource::Resource out;
+        const std::string path = buildpaths::resourceFolder() + "/morvetin.uir";
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        resource::parseResource(text, path, out);
+        return out;
+    }();
+    return parsed;
+}
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
     std::vector<char*> out;
@@ -160,6 +178,33 @@ bool Desktop::type(const std::string& text) { return xdotool({"type", "--delay",
 bool Desktop::click(const std::string& title, int x, int y) {
     return window(title) && xdotool({"search", "--name", title, "windowfocus", "--sync", "mousemove", "--window",
                                      "%1", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+int Desktop::windowHeight(const std::string& title) {
+    Child query({"xdotool", "search", "--name", title, "getwindowgeometry", "--shell", "%1"}, {{"DISPLAY", display_}},
+                true);
+    for (std::string line = query.firstLine(); !line.empty(); line = query.firstLine()) {
+        if (line.rfind("HEIGHT=", 0) == 0) {
+            return std::stoi(line.substr(7));
+        }
+    }
+    return -1;
+}
+
+bool Desktop::clickControl(const std::string& title, int panel, int control) {
+    const auto& panels = programResource().panels;
+    const auto found = panels.find(panel);
+    if (found == panels.end() || !window(title)) {
+        return false;
+    }
+    for (const resource::ControlState& c : found->second.controls) {
+        if (c.id == control) {
+            // The menu bar, when there is one, stands above the panel's own area.
+            const int above = std::max(0, windowHeight(title) - found->second.geometry.height);
+            return click(title, c.geometry.left + c.geometry.width / 2, above + c.geometry.top + c.geometry.height / 2);
+        }
+    }
+    return false;
 }
 
 }  // namespace e2e

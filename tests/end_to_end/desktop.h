@@ -63,8 +63,15 @@ public:
     bool type(const std::string& text);
     // Clicks the left button at (`x`, `y`) inside the window whose title holds `title`.
     bool click(const std::string& title, int x, int y);
+    // Clicks the middle of control `control` of resource panel `panel`,
+    // shown in the window whose title holds `title`, where the resource
+    // places it (below the window's menu bar, when it has one).
+    bool clickControl(const std::string& title, int panel, int control);
 
 private:
+    // The height of the window whose title holds `title`, or -1.
+    int windowHeight(const std::string& title);
+
     std::unique_ptr<Child> server_;
     std::string display_;
 };
