@@ -34,7 +34,8 @@ QString unicode(const std::string& bytes) { return cp1252::toUnicode(bytes); }
 popups::Answer confirm(const popups::Request& request) {
     const auto chosen = QMessageBox::question(QApplication::activeWindow(), unicode(request.title),
                                               unicode(request.text), QMessageBox::Yes | QMessageBox::No,
-                                              QMessageBox::Yes);
+                                              request.preset == popups::Preset::No ? QMessageBox::No
+                                                                                   : QMessageBox::Yes);
     return {chosen == QMessageBox::Yes ? 1 : 0, std::nullopt};
 }
 

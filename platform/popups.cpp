@@ -97,8 +97,10 @@ void message(const std::string& title, const std::string& text) {
     ask(make(Kind::Message, title, text));
 }
 
-int confirm(const std::string& title, const std::string& text) {
-    return ask(make(Kind::Confirm, title, text)).button != 0 ? 1 : 0;
+int confirm(const std::string& title, const std::string& text, Preset preset) {
+    Request request = make(Kind::Confirm, title, text);
+    request.preset = preset;
+    return ask(request).button != 0 ? 1 : 0;
 }
 
 int generic(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,

@@ -13,12 +13,19 @@ namespace popups {
 
 enum class Kind { Message, Confirm, Generic, Prompt, File };
 
+// The button of a confirm that Enter presses in a person's dialog. A
+// question whose Yes deletes or overwrites a person's file presets No, so
+// that Enter pressed twice keeps the file. The channel and test scripts
+// answer every confirm left unanswered with No, whatever it presets.
+enum class Preset { Yes, No };
+
 struct Request {
     Kind kind = Kind::Message;
     std::string title;
     std::string text;                  // message text, or the prompt's question
     std::vector<std::string> buttons;  // generic: button captions, first is 1
     int escapeButton = 0;              // generic: the answer of Escape
+    Preset preset = Preset::Yes;       // confirm
     int maxLength = 0;                 // prompt
     std::string folder;                // file: starting folder (program path)
     std::string pattern;               // file: e.g. "*.log"
@@ -64,7 +71,7 @@ std::vector<Shown> takeShown();
 // ---- what the program calls ----
 void message(const std::string& title, const std::string& text);
 // 1 yes, 0 no.
-int confirm(const std::string& title, const std::string& text);
+int confirm(const std::string& title, const std::string& text, Preset preset = Preset::Yes);
 // The chosen button, 1 for the first.
 int generic(const std::string& title, const std::string& text,
             const std::vector<std::string>& buttons, int escapeButton);

@@ -53,6 +53,8 @@ struct Options {
     std::optional<Refusal> refusal;
     std::optional<int> logInterval;
     std::optional<int> leakDuration;
+    // Off unless asked for: with it on the program warns at every Connect.
+    bool rs232Output = false;
 };
 
 std::optional<double> parseNumber(const char* text) {
@@ -165,6 +167,13 @@ std::string takeLeakDuration(Options& o, const char* text) {
     return o.leakDuration ? std::string{} : notA("a whole number of seconds 1 to 4095", text);
 }
 
+std::string takeRs232Output(Options& o, const char* text) {
+    const std::string_view state = text;
+    if (state != "on" && state != "off") return notA("on or off", text);
+    o.rs232Output = state == "on";
+    return {};
+}
+
 constexpr OptionRow kOptions[] = {
     {"--profile", "SPEC",
      "how the pressure moves, in the unit the instrument shows (the ALMO: bar):\n"
@@ -181,6 +190,11 @@ constexpr OptionRow kOptions[] = {
      "morvetin-sim rx3pro --log-interval 2 --profile ramp:0:10:60", takeLogInterval},
     {"--leak-duration", "SECONDS", "the leak test's duration (RX3PRO, RX3 IS, VLM)",
      "morvetin-sim vlm --log-interval 2 --leak-duration 20 --profile leak:10:3", takeLeakDuration},
+    {"--rs232-output", "STATE",
+     "the RS-232 output status an RX3 calibrator reports: off (the default) or on;\n"
+     "the program warns \"Please turn RS232 status OFF\" at Connect while it is on,\n"
+     "and an RX3's logging, leak test and live certificate need it on",
+     "morvetin-sim rx3pro --rs232-output on --log-interval 2", takeRs232Output},
     {"--screen", "NAME",
      "what an RX3 display shows in place of the reading: export (a stored log,\n"
      "sent on 'e' or, by an RX3 IS, on a carriage return), import (ready for a\n"
@@ -325,14 +339,16 @@ std::string applyLogging(const Options& options, sim::SimInstrument& instrument,
     return {};
 }
 
-// The screens and stored log of the RX3 calibrators, and the RX3PRO's
-// procedure store.
+// The screens, stored log and RS-232 output of the RX3 calibrators, and the
+// RX3PRO's procedure store.
 std::string applyRx3(const Options& options, sim::SimInstrument& instrument, std::string_view family) {
     auto* pro = family == "rx3pro" || family == "rx3av" ? dynamic_cast<sim::Rx3Pro*>(&instrument) : nullptr;
     auto* is = dynamic_cast<sim::Rx3Is*>(&instrument);
     if ((options.screen || options.storedLog) && !pro && !is)
         return "--screen and --stored-log: " + std::string(family) + " is no RX3 calibrator";
     if (options.refusal && !pro) return "--refuse-download: " + std::string(family) + " takes no procedures";
+    if (options.rs232Output && !pro && !is) return "--rs232-output: " + std::string(family) + " is no RX3 calibrator";
+    instrument.state.rs232Status = options.rs232Output ? 1 : 0;
     if (pro) {
         pro->screen = options.screen.value_or(pro->screen);
         pro->storedLog = options.storedLog.value_or(pro->storedLog);

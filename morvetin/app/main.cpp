@@ -1,12 +1,16 @@
 // The program: binds the callbacks the user-interface resource names, loads
 // that resource (with its pictures), starts up in the family used last
-// and serves the event loop until a quit command ends it.
+// and serves the event loop until a quit command ends it. --help and
+// --version only print.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "morvetin/app/program.h"
 #include "morvetin/app/startup.h"
+#include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "platform/automation.h"
@@ -17,6 +21,46 @@
 #include "platform/view.h"
 
 namespace {
+
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: morvetin [--help | --version]\n"
+    "Identifies, shows live, configures and records electronic pressure instruments\n"
+    "over an RS-232 port or a modem. Press Connect to go online.\n"
+    "\n"
+    "options:\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the program's version and exit\n"
+    "\n"
+    "environment:\n"
+    "  MORVETIN_ROOT        the folder of the program's files (default ~/morvetin)\n"
+    "  MORVETIN_COM1..8     the device each COM port stands for\n"
+    "  MORVETIN_HEADLESS    1: no windows\n"
+    "  MORVETIN_AUTOMATION  a socket path: drive the program over a local socket\n";
+
+// --help and --version answer and end the program before it starts (no
+// window, no lock, no file); anything else on the command line is a usage
+// error. Nothing: start the program.
+std::optional<int> answerCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            // Every family's files carry the same version.
+            std::printf("morvetin %s\n", morveversion[0]);
+            return 0;
+        }
+        std::fprintf(stderr, "morvetin: %s '%s'\nTry 'morvetin --help'.\n",
+                     argument.starts_with('-') ? "unknown option" : "unexpected argument", argv[i]);
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
 
 // Beside the program in the build folder; for an installed program in its
 // data folder (share/morvetin beside bin/).
@@ -54,6 +98,9 @@ bool onlyCopyOnRoot()
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) {
+        return *answered;
+    }
     events::setViewFactory(view::start);
     events::init(argc, argv, false);
     if (!onlyCopyOnRoot()) {

@@ -329,7 +329,7 @@ std::optional<std::string> chooseCertificateTextFile(int overwriteMessage)
         if (cerPathOf(*chosen) == *chosen) {
             *chosen += ".txt";
         }
-        if (files::exists(*chosen) && popups::confirm(msgs[166], msgs[overwriteMessage]) == 0) {
+        if (files::exists(*chosen) && popups::confirm(msgs[166], msgs[overwriteMessage], popups::Preset::No) == 0) {
             continue;
         }
         // Nothing is written yet: an existing pair stays whole until the

@@ -291,7 +291,7 @@ void deleteCertFunction()
         popups::message(msgs[kDeleteCertTitle], msgs[kNeedsCerExtension]);
         return;
     }
-    if (popups::confirm(msgs[kDeleteTitle], "  " + path + "  ") != 1) {
+    if (popups::confirm(msgs[kDeleteTitle], "  " + path + "  ", popups::Preset::No) != 1) {
         return;
     }
     if (!files::remove(path)) {

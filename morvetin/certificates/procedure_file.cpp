@@ -371,7 +371,7 @@ int newCalSave(int, int, int event, int, int)
         if (!path) {
             return 0;
         }
-        if (files::exists(*path) && popups::confirm(msgs[kExistsTitle], msgs[kFileExists]) == 0) {
+        if (files::exists(*path) && popups::confirm(msgs[kExistsTitle], msgs[kFileExists], popups::Preset::No) == 0) {
             continue;
         }
         path->copy(calFileName, kCalFileNameSize - 1);

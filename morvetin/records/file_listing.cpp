@@ -257,7 +257,7 @@ void File_Delete(int, int, int)
 {
     const std::optional<std::string> path =
         popups::selectFile(defaultPath, kRecordFilePattern, msgs[kDeleteFileTitle], false);
-    if (!path || popups::confirm(msgs[kDeleteTitle], textfmt::join(" ", *path, " ")) != 1) {
+    if (!path || popups::confirm(msgs[kDeleteTitle], textfmt::join(" ", *path, " "), popups::Preset::No) != 1) {
         return;
     }
     if (!files::remove(*path)) {

@@ -149,7 +149,7 @@ std::optional<std::string> chooseLogFile(const std::string& title)
         if (!path) {
             return std::nullopt;
         }
-        if (files::exists(*path) && popups::confirm(msgs[kLogLeakFileTitle], msgs[kLogFileExists]) != 1) {
+        if (files::exists(*path) && popups::confirm(msgs[kLogLeakFileTitle], msgs[kLogFileExists], popups::Preset::No) != 1) {
             continue;
         }
         if (files::canReplace(*path)) {

@@ -85,7 +85,9 @@ struct FamilyCase {
     int modeText = 0;  // 0: the language leaves it alone (VLM)
     const char* startMode = nullptr;  // what start-up writes there in German
     bool localised = true;  // main panel and menu bar take the language
-    bool rs232Popup = false;  // the simulated instrument reports its RS-232 output on
+    // The simulated instrument is asked to report its RS-232 output on, so
+    // that every Connect warns; the demo's reports it off.
+    bool rs232Output = false;
     bool keypad = false;
     // The simulator's default reading after one scan tick.
     std::vector<Shows> shows = {};
@@ -103,12 +105,12 @@ const std::vector<Shows> kKrt581Psi = {{17, "psi"}, {16, ""}, {14, "36.26"}};
 
 const std::vector<FamilyCase> kFamilyCases = {
     {.simulator = "rx3pro", .family = 1, .mainPanel = 37, .menuBar = 7, .led = 12, .quitButton = 14,
-     .modeText = 13, .startMode = kMonitorInGerman, .rs232Popup = true, .keypad = true,
+     .modeText = 13, .startMode = kMonitorInGerman, .keypad = true,
      .shows = {{5, "0.000"}, {5, "bar"}, {16, "port1.bmp"}, {17, "blank.bmp"}},
      .reads = {{11, 0.0}, {9, 0.0}, {10, 0.0}}},
     // Reports family 6: the RX3PRO interface in altitude-and-velocity mode.
     {.simulator = "rx3av", .family = 1, .mainPanel = 37, .menuBar = 7, .led = 12, .quitButton = 14,
-     .modeText = 13, .startMode = kMonitorInGerman, .rs232Popup = true, .keypad = true,
+     .modeText = 13, .startMode = kMonitorInGerman, .rs232Output = true, .keypad = true,
      .shows = {{5, "0.000"}, {5, "bar"}, {16, "port1.bmp"}},
      .reads = {{11, 0.0}, {9, 0.0}, {10, 0.0}}},
     {.simulator = "vlm", .family = 2, .mainPanel = 20, .menuBar = 3, .familyFile = "vlm.cfg", .led = 6,
@@ -130,7 +132,7 @@ const std::vector<FamilyCase> kFamilyCases = {
      .reads = {{5, 0.0}, {3, 0.0}, {4, 0.0}, {8, 0.0}},
      .unitCommand = kPsiCommand, .unitShows = kVlmAndAlmoPsi, .unitDigit = kPsiDigit},
     {.simulator = "rx3is", .family = 8, .mainPanel = 45, .menuBar = 9, .familyFile = "rx3is.cfg", .led = 12,
-     .quitButton = 14, .modeText = 13, .startMode = kMonitorInGerman, .rs232Popup = true, .keypad = true,
+     .quitButton = 14, .modeText = 13, .startMode = kMonitorInGerman, .rs232Output = true, .keypad = true,
      .shows = {{5, "0.000"}, {5, "bar"}},
      .reads = {{11, 0.0}, {9, 0.0}, {10, 0.0}}},
     {.simulator = "krt581", .family = 9, .mainPanel = 14, .menuBar = 2, .familyFile = "krt581.cfg", .led = 5,
@@ -148,7 +150,11 @@ void PrintTo(const FamilyCase& road, std::ostream* out) { *out << road.simulator
 
 class FamilyRoad : public ::testing::TestWithParam<FamilyCase> {
 protected:
-    FamilyRoad() : simulator(GetParam().simulator) {}
+    FamilyRoad()
+        : simulator(GetParam().simulator,
+                    GetParam().rs232Output ? std::vector<std::string>{"--rs232-output", "on"} : std::vector<std::string>{})
+    {
+    }
 
     const FamilyCase& road() const { return GetParam(); }
 
@@ -331,7 +337,7 @@ void FamilyRoad::connectWithFamilyChange()
     EXPECT_EQ(now["online"].toInt(), 1);
     EXPECT_EQ(now["family"].toInt(), road().family);
     EXPECT_FALSE(now["timersSuspended"].toBool());
-    EXPECT_EQ(popupTitles(), road().rs232Popup ? std::vector<std::string>{"RS232 Status"} : std::vector<std::string>{});
+    EXPECT_EQ(popupTitles(), road().rs232Output ? std::vector<std::string>{"RS232 Status"} : std::vector<std::string>{});
     takeMainPanel();
     expectMainInterface();
     if (!road().familyFile) {
@@ -413,7 +419,7 @@ void FamilyRoad::restart()
     const int loadedPanel = panel;
     pressConnect();
     EXPECT_EQ(state()["online"].toInt(), 1);
-    EXPECT_EQ(popupTitles().size(), road().rs232Popup ? 1u : 0u);
+    EXPECT_EQ(popupTitles().size(), road().rs232Output ? 1u : 0u);
     takeMainPanel();
     EXPECT_EQ(panel, loadedPanel);
     expectLed(1);

@@ -85,8 +85,9 @@ void scanTwice(Session& session) {
 }
 
 TEST(Instruments, LoggingAgainstARampWritesTheRamp) {
-    // 0.1 bar a second, a reading every two seconds.
-    Session session("rx3pro", {"--log-interval", "2", "--profile", "ramp:0:100:1000"});
+    // 0.1 bar a second, a reading every two seconds; an RX3 logs with its
+    // RS-232 output on.
+    Session session("rx3pro", {"--log-interval", "2", "--profile", "ramp:0:100:1000", "--rs232-output", "on"});
     ASSERT_NO_FATAL_FAILURE(goOnline(session));
     session.menu("logSet");
     const int setUp = session.panel(kLogSetUpPanel);
@@ -279,8 +280,7 @@ TEST_P(ModemDial, ConnectsOrSaysWhyNot) {
     const std::vector<Popup> shown = session.popups();
     if (GetParam().message == nullptr) {
         EXPECT_EQ(session.state()["online"].toInt(), 1);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].title, "RS232 Status");
+        EXPECT_TRUE(shown.empty());
         return;
     }
     EXPECT_EQ(session.state()["online"].toInt(), 0);

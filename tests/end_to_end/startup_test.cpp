@@ -114,9 +114,9 @@ TEST_F(ProgramRun, FirstStartConnectDisconnectQuitAndRestart)
     EXPECT_FALSE(now["timersSuspended"].toBool());
     EXPECT_EQ(now["port"].toObject()["timeout"].toDouble(), 0.6);
     EXPECT_EQ(value(panel, kLed), 1.0);
-    const QJsonArray shown = ok({{"op", "popups"}})["popups"].toArray();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0]["title"].toString(), "RS232 Status");
+    // The simulator's instrument keeps its RS-232 output off, as a newcomer's
+    // does: going online says nothing.
+    EXPECT_TRUE(ok({{"op", "popups"}})["popups"].toArray().isEmpty());
 
     commit(panel, kConnectButton);
     now = state();

@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +120,27 @@ TEST_F(FileDialogTest, ListsWhatThePatternsMatchInTheFolderTheProgramNames) {
         EXPECT_EQ(folder, QString::fromStdString(data.string()));
         EXPECT_EQ(suggested, c.suggested);
     }
+}
+
+// Enter in a person's confirm presses the button the question presets: No
+// where Yes would delete or overwrite a file.
+TEST(ConfirmDialogTest, EnterPressesThePresetButton) {
+    popups::setAnswerer(view::makeDialogAnswerer());
+    const std::pair<popups::Preset, int> cases[] = {{popups::Preset::No, 0}, {popups::Preset::Yes, 1}};
+    for (const auto& [preset, answer] : cases) {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(box, &enter);
+            }
+        });
+        poll.start();
+        EXPECT_EQ(popups::confirm("Delete file", " c:\\morvetin\\data\\run.log ", preset), answer);
+    }
+    popups::setAnswerer(nullptr);
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ TEST_F(FileListing, DeleteAsksAndDeletes)
     EXPECT_EQ(shown[0].request.title, "Name of file to delete");
     EXPECT_EQ(shown[1].request.title, "Delete file");
     EXPECT_EQ(shown[1].request.text, " " + path + " ");
+    EXPECT_EQ(shown[1].request.preset, popups::Preset::No) << "Enter, Enter keeps the file";
     EXPECT_TRUE(files::exists(path)) << "No keeps the file";
 
     chooseFile(path);

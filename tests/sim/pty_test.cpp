@@ -186,6 +186,34 @@ TEST(SimProgram, ServesRawBlocks) {
     EXPECT_EQ(reply[8], '8');
 }
 
+// The program warns at every Connect while an RX3 reports its RS-232 output
+// on, so the simulator reports it off unless asked.
+TEST(SimProgram, ReportsTheRs232OutputOffUnlessAskedForOn) {
+    struct Case {
+        std::vector<std::string> args;
+        Bytes request;
+        std::size_t length;
+        std::size_t statusAt;
+        char reported;
+    };
+    const Bytes framedB = simtest::commandFrame('B');
+    const Case cases[] = {
+        {{"rx3pro"}, framedB, 48, 38, '0'},
+        {{"rx3pro", "--rs232-output", "on"}, framedB, 48, 38, '1'},
+        {{"rx3av", "--rs232-output", "off"}, framedB, 48, 38, '0'},
+        {{"rx3is"}, Bytes{'B'}, 58, 30, '0'},
+        {{"rx3is", "--rs232-output", "on"}, Bytes{'B'}, 58, 30, '1'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : std::string()));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--latency", "0.01"});
+        const Bytes reply = exchangeWithProgram(args, c.request, c.length);
+        ASSERT_EQ(reply.size(), c.length);
+        EXPECT_EQ(reply[c.statusAt], c.reported);
+    }
+}
+
 TEST(SimProgram, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> badLines = {
         {},
@@ -207,6 +235,8 @@ TEST(SimProgram, BadCommandLinesAreUsageErrors) {
         {"rx3pro", "--screen", "menu"},
         {"rx3pro", "--stored-log", "TOOLONGNAME:3"},
         {"rx3is", "--refuse-download", "full"},
+        {"rx3pro", "--rs232-output", "1"},
+        {"vlm", "--rs232-output", "on"},
         {"korbe", "--log-interval", "2"},
         {"vlm", "--leak-duration", "0"}};
     for (const std::vector<std::string>& line : badLines) {
@@ -252,7 +282,8 @@ TEST(SimProgram, HelpGivesEveryOptionAnExampleThatRuns) {
     for (std::size_t at = help.find(kExample); at != std::string::npos; at = help.find(kExample, at + 1))
         examples.push_back(help.substr(at + kExample.size(), help.find('\n', at) - at - kExample.size()));
     for (const char* option : {"--profile", "--jitter", "--fail-after", "--resume-after", "--dial-result", "--noise",
-                               "--modem", "--chain", "--screen", "--stored-log", "--refuse-download"}) {
+                               "--modem", "--chain", "--screen", "--stored-log", "--refuse-download",
+                               "--rs232-output"}) {
         const auto shown = std::find_if(examples.begin(), examples.end(), [&](const std::string& example) {
             return example.find(std::string(option) + " ") != std::string::npos ||
                    example.ends_with(option);
