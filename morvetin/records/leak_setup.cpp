@@ -21,6 +21,7 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/shell/readers.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
 #include "platform/format.h"
@@ -152,11 +153,11 @@ void stopInstrumentLogging() { txCommand('M', 2); }
 
 void setLoggingTimer(bool enabled)
 {
-    const int timer = roleControl(mainrole::loggingTimer);
     if (enabled) {
-        ui::setInterval(mainPanel, timer, static_cast<double>(seconds(g_event_time, g_event_unit)));
+        startPcLoggingTimer(static_cast<double>(seconds(g_event_time, g_event_unit)));
+    } else {
+        ui::setEnabled(mainPanel, roleControl(mainrole::loggingTimer), false);
     }
-    ui::setEnabled(mainPanel, timer, enabled);
 }
 
 bool sendVlmStartPacket()
