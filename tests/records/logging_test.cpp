@@ -18,6 +18,7 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_setup.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_session.h"
 #include "morvetin/records/publish_record.h"
@@ -98,6 +99,7 @@ protected:
     {
         LiveTest::SetUp();
         registerLoggingCallbacks();
+        registerViewCallbacks();
         resetLeakState();
         resetOpenedFileState();
         std::memset(target_buff, 0, 10000);
@@ -804,6 +806,56 @@ TEST_F(Krt581PcTimedLog, AnUploadBeforeTheHandOverPublishesTheWaitingReading)
     get_RX3_display();
     ASSERT_EQ(logRecordsReceived, 1);
     EXPECT_EQ(std::string(target_buff + 513, 35), waiting);
+}
+
+// ---- leak tests ----
+
+// A VLM leak test runs on the VLM's own logging, started by its logging
+// packet, whichever view shows it: START twice, then the records come.
+TEST_F(Logging, VlmLeakTestCompletesInEitherView)
+{
+    struct Case {
+        const char* view;
+        int viewIndex;
+        std::int32_t& handle;
+        int start;
+        int exit;
+    };
+    const Case cases[] = {{"text", 0, leakTextHandle, 5, 4}, {"graph", 1, leakGraphHandle, 6, 5}};
+    constexpr int kLogOrLeak = 6;
+    constexpr int kReadings = 6;  // a reading every 2 s for 10 s, and the start value
+    const auto vlm = std::make_shared<sim::Vlm>();
+    vlm->state.autoLogStatus = 1;
+    vlm->state.eventTime = 2;
+    vlm->state.eventUnit = 0;
+    vlm->state.leakDuration = 10;
+    vlm->state.leakUnit = 0;
+    connect(families::vlm, vlm);
+    g_talkingto = families::vlm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " view");
+        std::filesystem::remove(files::map(kLogFile));
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, kLoggingSetUp));
+        ui::setRingIndex(logPanel, kLogOrLeak, 1);
+        ASSERT_TRUE(ui::commit(logPanel, kLogOrLeak));
+        ui::setValue(logPanel, kView, c.viewIndex);
+        ASSERT_TRUE(ui::commit(logPanel, kOk));
+        ASSERT_NE(c.handle, 0);
+        answers_->push({0, kLogFile});
+        ASSERT_TRUE(ui::commit(c.handle, c.start));
+        ASSERT_TRUE(ui::commit(c.handle, c.start));
+        popups::takeShown();
+
+        livetest::TimerLoop timers;
+        ASSERT_TRUE(timers.runUntil([] { return leakStarted == 0; }, 60.0)) << "the test completes";
+        EXPECT_TRUE(wasShown(popups::takeShown(), "Logging", "Logging completed and File stored"));
+        const std::string file = fileBytes(kLogFile);
+        ASSERT_EQ(file.size(), 513u + kReadings * kReadingRecord + 1);
+        EXPECT_EQ(file.substr(57, 2), "11") << "a timed leak test";
+        EXPECT_FALSE(ui::dimmed(c.handle, c.start)) << "ready for the next test";
+
+        ASSERT_TRUE(ui::commit(c.handle, c.exit));
+    }
 }
 
 }  // namespace
