@@ -274,7 +274,7 @@ int refreshReading()
 {
     // A PC-timed reading waiting for its session is the latest there is; a
     // reading over it would lose it unrecorded.
-    if (almologdataready != 0) {
+    if (readingWaitsForSession()) {
         return 0;
     }
     if (g_morvefor == families::krt581) {

@@ -290,7 +290,7 @@ void loggingTick(int event, bool (*read)())
         return;
     }
     pcTickDueAt = clk::now() + ui::interval(mainPanel, pcLoggingTimer());
-    if (almologdataready == 0) {
+    if (!readingWaitsForSession()) {
         almologdataready = read() ? 1 : 0;
     }
 }
@@ -303,6 +303,12 @@ bool readKrt581() { return readKRTPressureAndAll() == 0; }
 std::int8_t readAlmoPresAndTemp() { return timedReading(readAlmoQueries); }
 
 std::int32_t readKRTPressureAndAll() { return timedReading(readKrt581Queries); }
+
+bool readingWaitsForSession()
+{
+    const bool pcTimed = g_morvefor == families::almo || g_morvefor == families::krt581;
+    return pcTimed && loggingOn != 0 && almologdataready != 0;
+}
 
 void startPcLoggingTimer(double seconds)
 {

@@ -35,6 +35,10 @@ std::int32_t readKRTPressureAndAll();
 int eventTimer(int panel, int control, int event, int eventData1, int eventData2);
 int krt581Event(int panel, int control, int event, int eventData1, int eventData2);
 
+// A PC-timed reading waits in the receive buffer for the running session
+// to take it: nothing may read over it.
+bool readingWaitsForSession();
+
 // Starts the PC logging timer at `seconds`.
 void startPcLoggingTimer(double seconds);
 

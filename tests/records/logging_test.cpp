@@ -806,6 +806,13 @@ TEST_F(Krt581PcTimedLog, AnUploadBeforeTheHandOverPublishesTheWaitingReading)
     get_RX3_display();
     ASSERT_EQ(logRecordsReceived, 1);
     EXPECT_EQ(std::string(target_buff + 513, 35), waiting);
+
+    // A reading that a stopped session left waiting holds up no upload.
+    ASSERT_TRUE(ui::tick(mainPanel, roleControl(mainrole::loggingTimer)));
+    ASSERT_TRUE(ui::commit(logViewHandle, kTextStop));
+    const std::size_t writtenWhenStopped = krt->written().size();
+    upDateInt(mainPanel, roleControl(mainrole::uploadTimer), ui::kEventTimerTick, 0, 0);
+    EXPECT_GT(krt->written().size(), writtenWhenStopped);
 }
 
 // ---- leak tests ----
