@@ -437,8 +437,21 @@ bool readAlmo() { return readAlmoPresAndTemp() == 0; }
 bool readKrt581() { return readKRTPressureAndAll() == 0; }
 bool almoDataReady() { return almologdataready != 0; }
 std::string displayLine() { return displayBuffer; }
-void refreshAlmoSessionView() { refreshLogOrLeakView(readAlmo, displayLine, false); }
-void refreshKrt581SessionView() { refreshLogOrLeakView(readKrt581, displayLine, false); }
+// While a PC-timed record is due the view waits for it: a reading of its
+// own would hold the record up.
+void refreshAlmoSessionView()
+{
+    if (!pcRecordDue()) {
+        refreshLogOrLeakView(readAlmo, displayLine, false);
+    }
+}
+
+void refreshKrt581SessionView()
+{
+    if (!pcRecordDue()) {
+        refreshLogOrLeakView(readKrt581, displayLine, false);
+    }
+}
 
 void showAlmoReading()
 {

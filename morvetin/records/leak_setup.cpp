@@ -21,6 +21,7 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/shell/readers.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
 #include "platform/format.h"
@@ -152,11 +153,11 @@ void stopInstrumentLogging() { txCommand('M', 2); }
 
 void setLoggingTimer(bool enabled)
 {
-    const int timer = roleControl(mainrole::loggingTimer);
     if (enabled) {
-        ui::setInterval(mainPanel, timer, static_cast<double>(seconds(g_event_time, g_event_unit)));
+        startPcLoggingTimer(static_cast<double>(seconds(g_event_time, g_event_unit)));
+    } else {
+        ui::setEnabled(mainPanel, roleControl(mainrole::loggingTimer), false);
     }
-    ui::setEnabled(mainPanel, timer, enabled);
 }
 
 bool sendVlmStartPacket()
@@ -168,6 +169,32 @@ bool sendVlmStartPacket()
     }
     popups::message(msgs[kCommsTitle], msgs[kFailed]);
     return false;
+}
+
+// The instrument's part of the first START press, the same in both views:
+// an RX3 shows its leak test, and the test's unit texts are read from it.
+void armInstrument()
+{
+    if (rx3FamilyLoaded()) {
+        pressLeakKey();
+        clk::sleep(kArmingWait);
+        update_leak_units();
+    }
+}
+
+// The instrument's part of the second START press, the same in both views:
+// an RX3's leak key, the VLM's logging packet or the PC's logging timer.
+// False when the VLM did not take its packet: the test has not started.
+bool startInstrument()
+{
+    if (rx3FamilyLoaded()) {
+        pressLeakKey();
+    } else if (g_morvefor == families::vlm) {
+        return sendVlmStartPacket();
+    } else if (pcTimedFamily()) {
+        setLoggingTimer(true);
+    }
+    return true;
 }
 
 void beginCounting()
@@ -223,6 +250,17 @@ bool rs232OutputOn()
     return g_rs232Status != 0;
 }
 
+// An RX3 sends its leak records only with its RS-232 output on; a START
+// is refused, in either view, while it is off.
+bool readyToSendLeakRecords()
+{
+    if (rx3FamilyLoaded() && !rs232OutputOn()) {
+        popups::message(msgs[kLeakTestTitle], msgs[kTurnRs232On]);
+        return false;
+    }
+    return true;
+}
+
 int firstGraphPress()
 {
     for (char* text : {timestarted, timefinished, datestarted, datefinished}) {
@@ -236,11 +274,7 @@ int firstGraphPress()
         return 1;
     }
     armLeakFile(*path);
-    if (rx3FamilyLoaded()) {
-        pressLeakKey();
-        clk::sleep(kArmingWait);
-        update_leak_units();
-    }
+    armInstrument();
     ui::setText(leakGraphHandle, leakgraph::fileName, *path);
     for (const int control : {leakgraph::started, leakgraph::latest, leakgraph::rate, leakgraph::startPressure,
                               leakgraph::endPressure, leakgraph::change, leakgraph::count}) {
@@ -257,12 +291,8 @@ int secondGraphPress()
 {
     leakFileOpen = 0;
     beginCounting();
-    if (rx3FamilyLoaded()) {
-        pressLeakKey();
-    } else if (g_morvefor == families::vlm && !sendVlmStartPacket()) {
+    if (!startInstrument()) {
         return 0;
-    } else if (pcTimedFamily()) {
-        setLoggingTimer(true);
     }
     markRunning();
     loggingOn = 1;
@@ -282,9 +312,7 @@ int firstTextPress()
         return 1;
     }
     armLeakFile(*path);
-    if (g_morvefor != families::almo) {
-        pressLeakKey();
-    }
+    armInstrument();
     ui::setText(leakTextHandle, leaktext::fileName, *path);
     ui::setText(leakTextHandle, leaktext::rate, kBlankField);
     prepareLeakHeader();
@@ -296,10 +324,8 @@ int firstTextPress()
 int secondTextPress()
 {
     beginCounting();
-    if (pcTimedFamily()) {
-        setLoggingTimer(true);
-    } else {
-        pressLeakKey();
+    if (!startInstrument()) {
+        return 0;
     }
     markRunning();
     resumeTimersWhenOnline();
@@ -333,11 +359,7 @@ int LeakSelected(int panel, int, int event, int, int)
 
 int LeakGraphStart(int, int, int event, int, int)
 {
-    if (event != ui::kEventCommit) {
-        return 0;
-    }
-    if (rx3FamilyLoaded() && !rs232OutputOn()) {
-        popups::message(msgs[kLeakTestTitle], msgs[kTurnRs232On]);
+    if (event != ui::kEventCommit || !readyToSendLeakRecords()) {
         return 0;
     }
     return leakFileOpen == 0 ? firstGraphPress() : secondGraphPress();
@@ -353,7 +375,7 @@ int LeakGraphExit(int, int, int event, int, int)
 
 int LeakTextStart(int, int, int event, int, int)
 {
-    if (event != ui::kEventCommit) {
+    if (event != ui::kEventCommit || !readyToSendLeakRecords()) {
         return 0;
     }
     return leakFileOpen == 0 ? firstTextPress() : secondTextPress();

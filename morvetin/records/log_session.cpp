@@ -64,12 +64,6 @@ int sendVlmLogging(const char* onOrOff)
 
 int pcLoggingTimer() { return roleControl(mainrole::loggingTimer); }
 
-void startPcLoggingTimer()
-{
-    ui::setInterval(mainPanel, pcLoggingTimer(), timearray[g_event_unit] * g_event_time);
-    ui::setEnabled(mainPanel, pcLoggingTimer(), true);
-}
-
 // One ALMO or KRT581 reading now, left for the acquisition step; 0 when
 // it succeeded.
 int takeReadingNow()
@@ -165,7 +159,7 @@ std::string graphEventProblem(int result)
 int switchLoggingOn()
 {
     if (pcTimedFamily()) {
-        startPcLoggingTimer();
+        startPcLoggingTimer(timearray[g_event_unit] * g_event_time);
         return 0;
     }
     if (g_morvefor == families::vlm) {

@@ -272,6 +272,11 @@ bool publishingSettingsComplete() { return g_int_Address[0] != '\0' && g_int_Pas
 
 int refreshReading()
 {
+    // A PC-timed reading waiting for its session is the latest there is; a
+    // reading over it would lose it unrecorded.
+    if (readingWaitsForSession()) {
+        return 0;
+    }
     if (g_morvefor == families::krt581) {
         return readKRTPressureAndAll();
     }

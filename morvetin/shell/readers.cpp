@@ -14,6 +14,7 @@
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/shell/krt581_panel.h"
+#include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/format.h"
 #include "platform/ui.h"
@@ -225,9 +226,9 @@ int askKrt581Readings()
     return 0;
 }
 
-}  // namespace
+// ---- the readings ----
 
-std::int8_t readAlmoPresAndTemp()
+std::int8_t readAlmoQueries()
 {
     if (g_almoCalMode == 0 && sendAndGet('W') != 0 && almoQueryFailed()) {
         return 1;
@@ -239,7 +240,7 @@ std::int8_t readAlmoPresAndTemp()
     return 1;
 }
 
-std::int32_t readKRTPressureAndAll()
+std::int32_t readKrt581Queries()
 {
     txAlmoCmdStrLen = 1;
     if (const int result = sendAndGet('t'); result != 0) {
@@ -267,18 +268,68 @@ std::int32_t readKRTPressureAndAll()
     return 0;
 }
 
+// A good reading notes how long it took.
+template <typename Result>
+Result timedReading(Result (*read)())
+{
+    const double began = clk::now();
+    const Result result = read();
+    if (result == 0) {
+        readingSeconds = clk::now() - began;
+    }
+    return result;
+}
+
+int pcLoggingTimer() { return roleControl(mainrole::loggingTimer); }
+
+// A reading not yet handed to the session is not read over: it would be
+// lost unrecorded, and the session gets its record from it anyway.
+void loggingTick(int event, bool (*read)())
+{
+    if (event != ui::kEventTimerTick) {
+        return;
+    }
+    pcTickDueAt = clk::now() + ui::interval(mainPanel, pcLoggingTimer());
+    if (!readingWaitsForSession()) {
+        almologdataready = read() ? 1 : 0;
+    }
+}
+
+bool readAlmo() { return readAlmoPresAndTemp() == 0; }
+bool readKrt581() { return readKRTPressureAndAll() == 0; }
+
+}  // namespace
+
+std::int8_t readAlmoPresAndTemp() { return timedReading(readAlmoQueries); }
+
+std::int32_t readKRTPressureAndAll() { return timedReading(readKrt581Queries); }
+
+bool readingWaitsForSession()
+{
+    const bool pcTimed = g_morvefor == families::almo || g_morvefor == families::krt581;
+    return pcTimed && loggingOn != 0 && almologdataready != 0;
+}
+
+void startPcLoggingTimer(double seconds)
+{
+    ui::setInterval(mainPanel, pcLoggingTimer(), seconds);
+    ui::setEnabled(mainPanel, pcLoggingTimer(), true);
+    pcTickDueAt = clk::now() + seconds;
+}
+
+bool pcRecordDue()
+{
+    return ui::enabled(mainPanel, pcLoggingTimer()) && clk::now() + readingSeconds >= pcTickDueAt;
+}
+
 int eventTimer(int, int, int event, int, int)
 {
-    if (event == ui::kEventTimerTick) {
-        almologdataready = readAlmoPresAndTemp() == 0 ? 1 : 0;
-    }
+    loggingTick(event, readAlmo);
     return 0;
 }
 
 int krt581Event(int, int, int event, int, int)
 {
-    if (event == ui::kEventTimerTick) {
-        almologdataready = readKRTPressureAndAll() == 0 ? 1 : 0;
-    }
+    loggingTick(event, readKrt581);
     return 0;
 }

@@ -30,6 +30,19 @@ std::int8_t readAlmoPresAndTemp();
 std::int32_t readKRTPressureAndAll();
 
 // Timer callbacks of the PC logging timer (ALMO, KRT581): on each tick a
-// reading, and `almologdataready` tells whether it succeeded.
+// reading, and `almologdataready` tells whether it succeeded. A tick that
+// finds the last reading still waiting for the session reads nothing.
 int eventTimer(int panel, int control, int event, int eventData1, int eventData2);
 int krt581Event(int panel, int control, int event, int eventData1, int eventData2);
+
+// A PC-timed reading waits in the receive buffer for the running session
+// to take it: nothing may read over it.
+bool readingWaitsForSession();
+
+// Starts the PC logging timer at `seconds`.
+void startPcLoggingTimer(double seconds);
+
+// The PC logging timer runs and its next tick comes before a reading begun
+// now would end: a reading taken now only to refresh a session's view
+// would hold up the record.
+bool pcRecordDue();

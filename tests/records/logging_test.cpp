@@ -18,18 +18,24 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/leak_setup.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_session.h"
+#include "morvetin/records/publish_record.h"
 #include "morvetin/records/logging.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/shell/readers.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "morvetin/model/formats.h"
 #include "sim/almo.h"
+#include "sim/krt581.h"
 #include "sim/rx3pro.h"
 #include "sim/vlm.h"
 #include "tests/shell/live_fixture.h"
+#include "tests/shell/timer_loop.h"
 
 namespace {
 
@@ -93,6 +99,7 @@ protected:
     {
         LiveTest::SetUp();
         registerLoggingCallbacks();
+        registerViewCallbacks();
         resetLeakState();
         resetOpenedFileState();
         std::memset(target_buff, 0, 10000);
@@ -644,6 +651,218 @@ TEST_F(Logging, AFailedCheckpointIsToldOnceAndTriedAgainLater)
     get_RX3_display();
     EXPECT_EQ(fileBytes(kLogFile), logImage(60));
     EXPECT_TRUE(popups::takeShown().empty());
+}
+
+// ---- PC-timed logging on the program's own timers ----
+
+struct PcTimedCase {
+    const char* name;
+    int view;      // 0 text, 1 graph
+    int interval;  // seconds, shorter than a reading
+};
+
+void PrintTo(const PcTimedCase& c, std::ostream* out) { *out << c.name; }
+
+class Krt581PcTimedLog : public Logging {
+protected:
+    // A KRT581 whose pressure rises 0.1 bar a second, so that every reading
+    // differs from the one before.
+    std::shared_ptr<sim::Krt581> onlineRisingKrt581()
+    {
+        auto krt = std::make_shared<sim::Krt581>();
+        connect(families::krt581, krt);
+        g_talkingto = families::krt581;
+        g_higherPrRange = 20.0;
+        formatkrtdis();
+        reply::copyText(g_topUnitText, "bar   ");
+        krt->units[0].state.upperRange = 20.0;
+        krt->setProfile(sim::Profile::ramp(0.0, 20.0, 200.0));
+        get_RX3_display();
+        EXPECT_EQ(g_displayingPressure, 1);
+        return krt;
+    }
+
+    // A PC-timed log at `interval` seconds in `view`, started.
+    std::shared_ptr<sim::Krt581> startLog(int view, int interval)
+    {
+        auto krt = onlineRisingKrt581();
+        g_autoLogStatus = 1;
+        g_event_time = interval;
+        g_event_unit = 0;
+        setUpLog(1000, view);
+        writtenBeforeStart = krt->written().size();
+        startedAt = clk::now();
+        EXPECT_TRUE(ui::commit(view == 0 ? logViewHandle : logGraphHandle, view == 0 ? kStart : kGraphStart));
+        return krt;
+    }
+
+    // The program's timers, running once asked for; `recordedAt` collects
+    // when each record came.
+    livetest::TimerLoop& timers()
+    {
+        if (timers_ == nullptr) {
+            timers_ = std::make_unique<livetest::TimerLoop>();
+            timers_->afterEachTick([this] {
+                if (logRecordsReceived > static_cast<int>(recordedAt.size())) {
+                    recordedAt.push_back(clk::now());
+                }
+            });
+        }
+        return *timers_;
+    }
+
+    std::vector<double> recordedAt;
+    std::size_t writtenBeforeStart = 0;
+    double startedAt = 0;
+
+    // The readings the program has begun since byte `from` of what it
+    // wrote: each begins with the error-code query.
+    static long readingsBegun(const sim::Krt581& krt, std::size_t from)
+    {
+        const std::string written(krt.written().begin() + static_cast<long>(from), krt.written().end());
+        long count = 0;
+        for (std::size_t at = written.find("#RE"); at != std::string::npos; at = written.find("#RE", at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    std::unique_ptr<livetest::TimerLoop> timers_;
+};
+
+constexpr double kKrt581Reading = 6 * 0.65;  // six lines
+
+class Krt581ShortIntervals : public Krt581PcTimedLog, public ::testing::WithParamInterface<PcTimedCase> {};
+
+// A KRT581 reading is six lines of about 0.65 s. Logged at an interval
+// shorter than that, every reading the program takes becomes a record, from
+// the first on, whichever view shows the log.
+TEST_P(Krt581ShortIntervals, EveryReadingBecomesOneWholeRecord)
+{
+    constexpr double kMinute = 60.0;
+    const PcTimedCase& c = GetParam();
+    const auto krt = startLog(c.view, c.interval);
+
+    ASSERT_TRUE(timers().runUntil([] { return logRecordsReceived > 0; }, 4 * kKrt581Reading));
+    EXPECT_LE(recordedAt[0] - startedAt, c.interval + kKrt581Reading + 1.0) << "the first record";
+    timers().runFor(kMinute);
+
+    EXPECT_GE(std::count_if(recordedAt.begin(), recordedAt.end(),
+                            [&](double at) { return at < recordedAt[0] + kMinute; }),
+              13);
+    EXPECT_LE(readingsBegun(*krt, writtenBeforeStart) - logRecordsReceived, 1)
+        << "only the reading under way is not yet a record";
+    double previous = -1.0;
+    for (int n = 1; n <= logRecordsReceived; ++n) {
+        SCOPED_TRACE("record " + std::to_string(n));
+        const std::string record(target_buff + 513 + (n - 1) * kReadingRecord, kReadingRecord);
+        EXPECT_TRUE(std::regex_match(record.substr(0, 23), std::regex(R"( *\d+\.\d{3} +bar {4}\n.{6})")))
+            << record.substr(0, 23);
+        EXPECT_TRUE(std::regex_match(record.substr(39, 19), std::regex(R"(\d\d:\d\d:\d\d \d\d/\d\d/\d{4})")));
+        const double value = std::stod(record.substr(0, 8));
+        EXPECT_GT(value, previous + 0.3) << "a reading of its own";
+        previous = value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewsAndIntervals, Krt581ShortIntervals,
+                         ::testing::Values(PcTimedCase{"TextEverySecond", 0, 1}, PcTimedCase{"TextEveryTwo", 0, 2},
+                                           PcTimedCase{"GraphEverySecond", 1, 1},
+                                           PcTimedCase{"GraphEveryTwo", 1, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// At an interval longer than a reading the text view shows the instrument
+// between records, but never with a reading that holds a record up.
+TEST_F(Krt581PcTimedLog, TextViewShowsTheInstrumentBetweenRecordsThatKeepTheirInterval)
+{
+    constexpr int kInterval = 15;
+    const auto krt = startLog(0, kInterval);
+    timers().runFor(4 * kInterval + kKrt581Reading + 1.0);
+
+    ASSERT_EQ(logRecordsReceived, 4);
+    EXPECT_LE(recordedAt[0] - startedAt, kInterval + kKrt581Reading + 1.0);
+    for (std::size_t n = 1; n < recordedAt.size(); ++n) {
+        EXPECT_NEAR(recordedAt[n] - recordedAt[n - 1], kInterval, 1.0) << "record " << n + 1;
+    }
+    EXPECT_GE(readingsBegun(*krt, writtenBeforeStart) - logRecordsReceived, 3) << "readings of the view's own";
+}
+
+// An upload that comes between a PC-timed reading and its hand-over
+// publishes that reading instead of reading over it.
+TEST_F(Krt581PcTimedLog, AnUploadBeforeTheHandOverPublishesTheWaitingReading)
+{
+    const auto krt = startLog(0, 1);
+    ASSERT_TRUE(ui::tick(mainPanel, roleControl(mainrole::loggingTimer)));
+    ASSERT_EQ(almologdataready, 1);
+    const std::string waiting(rxBuffer + readingimage::recordStart, 35);
+    const std::size_t written = krt->written().size();
+    reply::copyText(g_int_Address, "http://web.example/up");
+    reply::copyText(g_int_Password, "pw");
+
+    upDateInt(mainPanel, roleControl(mainrole::uploadTimer), ui::kEventTimerTick, 0, 0);
+    EXPECT_EQ(krt->written().size(), written) << "nothing is read";
+    EXPECT_NE(std::string(morvedata).find(std::string(displayBuffer, 6)), std::string::npos) << morvedata;
+    get_RX3_display();
+    ASSERT_EQ(logRecordsReceived, 1);
+    EXPECT_EQ(std::string(target_buff + 513, 35), waiting);
+
+    // A reading that a stopped session left waiting holds up no upload.
+    ASSERT_TRUE(ui::tick(mainPanel, roleControl(mainrole::loggingTimer)));
+    ASSERT_TRUE(ui::commit(logViewHandle, kTextStop));
+    const std::size_t writtenWhenStopped = krt->written().size();
+    upDateInt(mainPanel, roleControl(mainrole::uploadTimer), ui::kEventTimerTick, 0, 0);
+    EXPECT_GT(krt->written().size(), writtenWhenStopped);
+}
+
+// ---- leak tests ----
+
+// A VLM leak test runs on the VLM's own logging, started by its logging
+// packet, whichever view shows it: START twice, then the records come.
+TEST_F(Logging, VlmLeakTestCompletesInEitherView)
+{
+    struct Case {
+        const char* view;
+        int viewIndex;
+        std::int32_t& handle;
+        int start;
+        int exit;
+    };
+    const Case cases[] = {{"text", 0, leakTextHandle, 5, 4}, {"graph", 1, leakGraphHandle, 6, 5}};
+    constexpr int kLogOrLeak = 6;
+    constexpr int kReadings = 6;  // a reading every 2 s for 10 s, and the start value
+    const auto vlm = std::make_shared<sim::Vlm>();
+    vlm->state.autoLogStatus = 1;
+    vlm->state.eventTime = 2;
+    vlm->state.eventUnit = 0;
+    vlm->state.leakDuration = 10;
+    vlm->state.leakUnit = 0;
+    connect(families::vlm, vlm);
+    g_talkingto = families::vlm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " view");
+        std::filesystem::remove(files::map(kLogFile));
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, kLoggingSetUp));
+        ui::setRingIndex(logPanel, kLogOrLeak, 1);
+        ASSERT_TRUE(ui::commit(logPanel, kLogOrLeak));
+        ui::setValue(logPanel, kView, c.viewIndex);
+        ASSERT_TRUE(ui::commit(logPanel, kOk));
+        ASSERT_NE(c.handle, 0);
+        answers_->push({0, kLogFile});
+        ASSERT_TRUE(ui::commit(c.handle, c.start));
+        ASSERT_TRUE(ui::commit(c.handle, c.start));
+        popups::takeShown();
+
+        livetest::TimerLoop timers;
+        ASSERT_TRUE(timers.runUntil([] { return leakStarted == 0; }, 60.0)) << "the test completes";
+        EXPECT_TRUE(wasShown(popups::takeShown(), "Logging", "Logging completed and File stored"));
+        const std::string file = fileBytes(kLogFile);
+        ASSERT_EQ(file.size(), 513u + kReadings * kReadingRecord + 1);
+        EXPECT_EQ(file.substr(57, 2), "11") << "a timed leak test";
+        EXPECT_FALSE(ui::dimmed(c.handle, c.start)) << "ready for the next test";
+
+        ASSERT_TRUE(ui::commit(c.handle, c.exit));
+    }
 }
 
 }  // namespace

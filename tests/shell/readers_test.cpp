@@ -239,6 +239,14 @@ TEST_F(AlmoReader, FailedReadingQueryIsAFailureAndNoRecordIsMarkedReady)
     eventTimer(mainPanel, 18, ui::kEventTimerTick, 0, 0);
     ASSERT_EQ(almologdataready, 1);
     const std::string line(displayBuffer);
+    // While that reading waits for a running session a tick reads nothing
+    // over it.
+    loggingOn = 1;
+    const std::size_t written = almo->written().size();
+    eventTimer(mainPanel, 18, ui::kEventTimerTick, 0, 0);
+    EXPECT_EQ(almo->written().size(), written);
+    EXPECT_EQ(almologdataready, 1);
+    almologdataready = 0;  // the session takes it
 
     almo->setFaults(sim::Faults{.silent = true});
     eventTimer(mainPanel, 18, ui::kEventTimerTick, 0, 0);
