@@ -19,8 +19,6 @@ extern char** environ;
 namespace e2e {
 namespace {
 
-namespace resource = ui::detail;
-
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(100);
 
