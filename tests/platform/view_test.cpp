@@ -473,9 +473,9 @@ TEST_F(ViewTest, APersonsChangeMarksThePanel) {
         bool marks;
     };
     const Case cases[] = {
-        {"typed into an entry", [this](int p) { type(view::controlWidget(p, 8), QStringLiteral("x")); }, true},
-        {"typed into a text box", [this](int p) { type(view::controlWidget(p, 9), QStringLiteral("x")); }, true},
-        {"a number stepped", [this](int p) { type(view::controlWidget(p, 2), {}, Qt::Key_Up); }, true},
+        {"typed into an entry", [](int p) { type(view::controlWidget(p, 8), QStringLiteral("x")); }, true},
+        {"typed into a text box", [](int p) { type(view::controlWidget(p, 9), QStringLiteral("x")); }, true},
+        {"a number stepped", [](int p) { type(view::controlWidget(p, 2), {}, Qt::Key_Up); }, true},
         {"a ring item chosen", [](int p) { Q_EMIT qobject_cast<QComboBox*>(view::controlWidget(p, 4))->activated(1); },
          true},
         {"a button pressed", [](int p) { qobject_cast<QPushButton*>(view::controlWidget(p, 3))->click(); }, false},
