@@ -84,6 +84,7 @@ struct Panel {
     Geometry geometry;
     std::map<int, ControlState> controls;
     int activeControl = 0;
+    bool changedByPerson = false;
 };
 
 struct MenuBar {
@@ -114,6 +115,7 @@ struct Registry {
     std::map<std::string, ControlCallback> controls;
     std::map<std::string, PanelCallback> panels;
     std::map<std::string, MenuCallback> menus;
+    std::function<bool(int)> escapeCloses;
 };
 
 Registry& registry() {
@@ -1304,6 +1306,21 @@ bool selectMenu(int menuBar, int item) {
     }
     fn(menuBar, item, model().menuBars.at(menuBar).panel);
     return true;
+}
+
+void setEscapeCloses(std::function<bool(int panel)> mayClose) { registry().escapeCloses = std::move(mayClose); }
+
+bool escapeCloses(int panel) { return !registry().escapeCloses || registry().escapeCloses(panel); }
+
+void noteChangedByPerson(int panel) {
+    if (Panel* p = findPanel(__func__, panel)) {
+        p->changedByPerson = true;
+    }
+}
+
+bool changedByPerson(int panel) {
+    const Panel* p = findPanel(__func__, panel);
+    return p != nullptr && p->changedByPerson;
 }
 
 void suspendTimers() { model().timersSuspended = true; }

@@ -254,6 +254,18 @@ bool tick(int panel, int control);
 bool close(int panel);
 bool selectMenu(int menuBar, int item);
 
+// Escape on a panel does what its close box does only where the program
+// says the close loses nothing a person made or started (the question is
+// the program's: the model knows no sessions). Without a question set,
+// Escape always closes.
+void setEscapeCloses(std::function<bool(int panel)> mayClose);
+bool escapeCloses(int panel);
+// A person changed a value of one of the panel's controls (typed into a
+// box, chose a ring item, ticked a box) since it was loaded; the view
+// tells, the program asks before it lets a close throw that away.
+void noteChangedByPerson(int panel);
+bool changedByPerson(int panel);
+
 // Timer callbacks as a whole: ticks while suspended are dropped.
 void suspendTimers();
 void resumeTimers();

@@ -5,10 +5,15 @@
 #include "platform/view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -16,6 +21,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/ui.h"
@@ -32,6 +38,35 @@ constexpr int kDefaultPanelHeight = 300;
 const QColor kPanelFace(0xD4, 0xD0, 0xC8);
 
 // ---- panels ----
+
+// The panel's controls as a person reads them: rows from top to bottom,
+// each from left to right. A control whose top lies within half a height
+// (the smaller of the two) of a row's first control stands in that row.
+std::vector<int> readingOrder(int panel) {
+    struct Placed {
+        int control;
+        ui::Geometry at;
+    };
+    std::vector<Placed> placed;
+    for (const int control : ui::controlIds(panel)) {
+        placed.push_back({control, ui::controlGeometry(panel, control)});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.at.top < b.at.top; });
+    std::vector<int> order;
+    for (auto row = placed.begin(); row != placed.end();) {
+        const auto sameRow = [first = row->at](const Placed& p) {
+            return p.at.top - first.top <= std::min(first.height, p.at.height) / 2;
+        };
+        const auto end = std::find_if_not(row, placed.end(), sameRow);
+        std::stable_sort(row, end, [](const Placed& a, const Placed& b) { return a.at.left < b.at.left; });
+        for (auto p = row; p != end; ++p) {
+            order.push_back(p->control);
+        }
+        row = end;
+    }
+    return order;
+}
 
 // The window of one panel. Its close button asks the program, which decides
 // whether the panel goes; the window itself never closes on its own.
@@ -69,21 +104,23 @@ protected:
 
     // Escape that no control took does what the close box does, except in
     // the main window (the one with the menu bar), where a second Escape
-    // after closing a panel would end the program.
+    // after closing a panel would end the program, and except where the
+    // program says the close would lose a person's work: asked when the
+    // close would run, as what runs before it may start that work.
     void keyPressEvent(QKeyEvent* event) override {
         const bool mainWindow = layout()->menuBar() != nullptr;
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !mainWindow) {
-            askToClose();
+            askToClose(ui::escapeCloses);
             return;
         }
         QWidget::keyPressEvent(event);
     }
 
 private:
-    void askToClose() {
+    void askToClose(bool (*allowed)(int panel) = nullptr) {
         if (!detached_) {
-            events::deliverInput({events::InputKind::close, panel_}, [](const events::Input& target) {
-                if (ui::panelExists(target.panel)) {
+            events::deliverInput({events::InputKind::close, panel_}, [allowed](const events::Input& target) {
+                if (ui::panelExists(target.panel) && (allowed == nullptr || allowed(target.panel))) {
                     ui::close(target.panel);
                 }
             });
@@ -147,8 +184,10 @@ public:
             if (ControlView* view = makeControlView(panel, control, window->content())) {
                 record.controls[control] = view;
                 view->refresh();
+                watchChanges(panel, view->widget());
             }
         }
+        orderTabs(panel, record);
         placeWindow(window, parent != nullptr ? parent : otherWindow(panel));
         panelChanged(panel);
     }
@@ -337,6 +376,44 @@ private:
         const QPoint at = window->pos();
         window->move(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())),
                      std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+    }
+
+    // Tab visits the controls in reading order, from the first one, which
+    // takes the keys when the window opens. The chain is a ring through the
+    // window: it starts after the content, which takes the focus only while
+    // the order is set (Qt orders only widgets that take it).
+    static void orderTabs(int panel, const PanelRecord& record) {
+        QWidget* previous = record.window->content();
+        previous->setFocusPolicy(Qt::TabFocus);
+        for (const int control : readingOrder(panel)) {
+            auto it = record.controls.find(control);
+            if (it != record.controls.end()) {
+                QWidget::setTabOrder(previous, it->second->widget());
+                previous = it->second->widget();
+            }
+        }
+        record.window->content()->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // A value a person changes marks its panel (the model sets widgets
+    // with their signals blocked, so only a person's change gets here).
+    static void watchChanges(int panel, QWidget* widget) {
+        const auto mark = [panel] {
+            if (ui::panelExists(panel)) {
+                ui::noteChangedByPerson(panel);
+            }
+        };
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            QObject::connect(line, &QLineEdit::textEdited, line, mark);
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+            QObject::connect(box, &QPlainTextEdit::textChanged, box, mark);
+        } else if (auto* number = qobject_cast<QDoubleSpinBox*>(widget)) {
+            QObject::connect(number, &QDoubleSpinBox::valueChanged, number, mark);
+        } else if (auto* ring = qobject_cast<QComboBox*>(widget)) {
+            QObject::connect(ring, &QComboBox::activated, ring, mark);
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            QObject::connect(check, &QCheckBox::clicked, check, mark);
+        }
     }
 
     static void focusActiveControl(int panel, PanelRecord& record) {

@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -140,6 +141,7 @@ protected:
 class TextBoxView : public KindView<QPlainTextEdit> {
 public:
     TextBoxView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
+        w_->setTabChangesFocus(true);  // Tab leaves the box, as it leaves every control
         connect(w_, &QPlainTextEdit::textChanged, this, [this] {
             if (live()) {
                 ui::setText(panel_, control_, cp1252::fromUnicode(w_->toPlainText()));
@@ -280,6 +282,7 @@ class ButtonView : public KindView<QPushButton> {
 public:
     ButtonView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
         w_->setAutoDefault(false);
+        w_->installEventFilter(this);
         connect(w_, &QPushButton::clicked, this, [this] {
             if (live()) {
                 commitByPerson(panel_, control_);
@@ -289,6 +292,23 @@ public:
 
 protected:
     bool hasCaption() const override { return false; }
+
+    // Enter and the keypad's Enter press the focused button, as Space does;
+    // a key held down presses it once.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != w_ || event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return false;
+        }
+        if (!key->isAutoRepeat() && w_->isEnabled()) {
+            w_->click();
+        }
+        return true;
+    }
 
     void mirror() override {
         w_->setText(caption(ui::label(panel_, control_)));

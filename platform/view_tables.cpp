@@ -12,6 +12,7 @@ class TableView : public KindView<QTableWidget> {
 public:
     TableView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
         w_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        w_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows go from cell to cell
         w_->setSelectionBehavior(QAbstractItemView::SelectRows);
         w_->verticalHeader()->setVisible(false);
         connect(w_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {

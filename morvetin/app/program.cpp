@@ -11,6 +11,7 @@
 #include "morvetin/certificates/export.h"
 #include "morvetin/certificates/procedure_callbacks.h"
 #include "morvetin/certificates/procedure_editor.h"
+#include "morvetin/certificates/typed_entries.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
@@ -20,6 +21,7 @@
 #include "morvetin/records/logging.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/records_callbacks.h"
+#include "morvetin/records/session_views.h"
 #include "morvetin/records/web_settings.h"
 #include "morvetin/shell/config_callbacks.h"
 #include "morvetin/shell/krt581_callbacks.h"
@@ -71,6 +73,10 @@ events::Input inputOf(events::Role role)
     return {events::InputKind::commit, mainPanel, 0};
 }
 
+// Escape closes a panel only where that loses nothing a person made or
+// started.
+bool escapeCloses(int panel) { return !closeEndsSession(panel) && !closeDropsEntries(panel); }
+
 }  // namespace
 
 void registerProgramCallbacks()
@@ -95,6 +101,7 @@ void registerProgramCallbacks()
     registerExportCallbacks();
     setBeepHook(events::beep);
     events::setRoles(roleOf, inputOf);
+    ui::setEscapeCloses(escapeCloses);
 }
 
 automation::ProgramState programState()

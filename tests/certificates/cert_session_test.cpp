@@ -1,6 +1,9 @@
 // Certificate session: the standard's accuracy code, the type choice, the
 // guard of the make command, the exit, and deleting a saved pair.
 
+#include <functional>
+
+#include "morvetin/certificates/typed_entries.h"
 #include "morvetin/model/control_numbers.h"
 #include "morvetin/model/startup_state.h"
 #include "tests/certificates/cert_session_fixture.h"
@@ -45,6 +48,48 @@ TEST_F(CertSessionTest, LeakTypeOpensTheCertificatePanelWithTheStandard)
     EXPECT_FALSE(ui::indicator(certPanel, certctl::range));
     EXPECT_EQ(ui::textValue(certPanel, certctl::date).size(), 10u);
     EXPECT_TRUE(ui::timersSuspended());
+}
+
+// The certificate's close ends the session: it drops what a person changed
+// on the certificate, its parameters or its data, and readings taken.
+TEST_F(CertSessionTest, ClosingTheCertificateWouldDropWhatWasEnteredOnAnyOfItsPanels)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> enter;
+        bool drops;
+    };
+    const Case cases[] = {
+        {"nothing entered", [] {}, false},
+        {"the program's own settings", [] { ui::setText(certPanel, certctl::userName, "Ann"); }, false},
+        {"typed on the certificate", [] { ui::noteChangedByPerson(certPanel); }, true},
+        {"typed on the parameters", [] { ui::noteChangedByPerson(certParamsPanel); }, true},
+        {"a reading taken", [] { certReadingTaken[3] = 1; }, true},
+    };
+    for (const Case& c : cases) {
+        resetCertState();
+        openParameters(kCertDataLive);
+        c.enter();
+        EXPECT_EQ(closeDropsEntries(certPanel), c.drops) << c.what;
+        EXPECT_FALSE(closeDropsEntries(mainPanel)) << c.what;
+        clearCertSession();
+    }
+}
+
+// A procedure, the header and footer, the user names and the certificate
+// number: their close drops what was typed, and only that.
+TEST_F(CertSessionTest, ClosingAPanelOfEntriesWouldDropThemOnceTyped)
+{
+    const std::pair<std::int32_t*, int> panels[] = {
+        {&calPanel, 43}, {&certHFP, 7}, {&certUserNamePanel, 10}, {&rx3CertificateNumberPanel, 8}};
+    for (const auto& [handle, resource] : panels) {
+        *handle = ui::loadPanel(mainPanel, resource);
+        EXPECT_FALSE(closeDropsEntries(*handle)) << resource;
+        ui::noteChangedByPerson(*handle);
+        EXPECT_TRUE(closeDropsEntries(*handle)) << resource;
+        ui::discardPanel(*handle);
+        *handle = 0;
+    }
 }
 
 TEST_F(CertSessionTest, MakeDoesNothingWhileAPanelIsOpenEvenWithAPassword)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/resource.h"
+#include "platform/ui.h"
 #include "tests/build_paths.h"
 
 extern char** environ;
@@ -22,6 +24,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(100);
 
+// The parser checks every callback name against the registry: this
+// process knows each name the resource uses, bound to nothing it runs.
+void registerCallbackNames(const std::string& text) {
+    std::istringstream words(text);
+    std::string previous;
+    for (std::string word; words >> word; previous = word) {
+        if (previous == "callback") {
+            ui::registerControlCallback(word, [](int, int, int, int, int) { return 0; });
+            ui::registerPanelCallback(word, [](int, int, int, int) { return 0; });
+            ui::registerMenuCallback(word, [](int, int, int) {});
+        }
+    }
+}
+
 // The program's own resource, read once.
 const ui::detail::Resource& programResource() {
     static const ui::detail::Resource parsed = [] {
@@ -29,6 +45,7 @@ const ui::detail::Resource& programResource() {
         const std::string path = buildpaths::resourceFolder() + "/morvetin.uir";
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        registerCallbackNames(text);
         ui::detail::parseResource(text, path, out);
         return out;
     }();

@@ -4,17 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
 #include "end_to_end/desktop.h"
 #include "end_to_end/driver.h"
+#include "end_to_end/session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using e2e::Desktop;
+
+// The RS-232 panel: its baud rate ring and OK.
+constexpr int kRs232Panel = 48;
+constexpr char kRs232Title[] = "PC Port Configuration";
+constexpr int kBaudRing = 3;
+// The certificate type panel's OK, and the certificate with its header and footer.
+constexpr int kCertTypePanel = 9;
+constexpr int kCertTypeOk = 3;
+constexpr int kCertPanel = 5;
+constexpr char kCertTitle[] = "Certificate Of Calibration";
+constexpr int kCertHeader = 15;
+constexpr int kCertFooter = 20;
+// Log set-up and the log text view.
+constexpr int kLogSetUpPanel = 35;
+constexpr int kRecordCount = 4;
+constexpr int kLogOk = 5;
+constexpr int kLogTextView = 36;
+constexpr char kLogViewTitle[] = "Log text display in real time";
+constexpr int kShownCount = 5;
+constexpr int kLogStart = 9;
+constexpr int kLogEvent = 10;
 
 // A timed log of the VLM with two readings, as the program writes one.
 std::string vlmLog() {
@@ -53,9 +80,70 @@ protected:
         }
     }
 
+    // The program's real windows on this desktop, driven over the channel too.
+    std::map<std::string, std::string> withWindows() const {
+        return {{"DISPLAY", desktop_.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"MORVETIN_HEADLESS", "0"}};
+    }
+
     e2e::Desktop desktop_;
     fs::path folder_;
 };
+
+TEST_F(KeyboardTest, EnterOnTheFocusedOkOfTheRs232PanelStoresItsSettings) {
+    e2e::Session session("rx3pro", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    session.menu("RS232Config");
+    const int panel = session.panel(kRs232Panel);
+    ASSERT_GT(panel, 0);
+    ASSERT_EQ(session.get(panel, kBaudRing)["value"].toInt(), 9600);
+    ASSERT_TRUE(desktop_.focus(kRs232Title));
+    // The port ring has the keys; Tab reaches the baud rate beside it, and
+    // back from the first control come Cancel and OK, the last ones read.
+    ASSERT_TRUE(desktop_.keys({"Tab", "Down", "shift+Tab", "shift+Tab", "shift+Tab", "Return"}));
+    EXPECT_TRUE(session.waitFor([&] { return session.state()["port"].toObject()["baud"].toInt() == 19200; }, Desktop::kWindowSeconds))
+        << "the new baud rate is in use";
+    EXPECT_TRUE(desktop_.noWindow(kRs232Title));
+}
+
+TEST_F(KeyboardTest, TabLeavesTheCertificatesHeaderBoxWithNothingTyped) {
+    e2e::Session session("rx3pro", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    session.menu("makeCert");
+    ASSERT_EQ(e2e::awaitPanel(session.driver, kCertTypePanel), session.panel(kCertTypePanel));
+    session.commit(session.panel(kCertTypePanel), kCertTypeOk);
+    const int certificate = e2e::awaitPanel(session.driver, kCertPanel);
+    ASSERT_GT(certificate, 0);
+    ASSERT_TRUE(desktop_.clickControl(kCertTitle, kCertPanel, kCertHeader));
+    // From the header past the two results buttons to the footer.
+    ASSERT_TRUE(desktop_.keys({"Tab", "Tab", "Tab"}));
+    ASSERT_TRUE(desktop_.type("f"));
+    EXPECT_TRUE(session.waitFor([&] { return session.text(certificate, kCertFooter) == "f"; }, Desktop::kWindowSeconds))
+        << "the footer has the keys";
+    EXPECT_EQ(session.text(certificate, kCertHeader), "");
+}
+
+TEST_F(KeyboardTest, EscapeOnARunningLogsViewLeavesTheLogRunning) {
+    e2e::Session session("almo", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    session.menu("LogEventSet");
+    const int setUp = session.panel(kLogSetUpPanel);
+    session.set(setUp, kRecordCount, 10);
+    session.answer({QJsonObject{{"file", "data/run.log"}}});
+    session.commit(setUp, kLogOk);
+    const int view = session.panel(kLogTextView);
+    ASSERT_GT(view, 0);
+    session.commit(view, kLogStart);
+
+    ASSERT_TRUE(desktop_.focus(kLogViewTitle));
+    ASSERT_TRUE(desktop_.keys({"Escape"}));
+    // EVENT clicked after the Escape runs after it: once its record is
+    // stored, the Escape has had its turn.
+    ASSERT_TRUE(desktop_.clickControl(kLogViewTitle, kLogTextView, kLogEvent));
+    EXPECT_TRUE(session.waitFor([&] { return session.text(view, kShownCount) == "1"; }, Desktop::kWindowSeconds))
+        << "the log takes its record";
+    EXPECT_EQ(session.panel(kLogTextView), view) << "the view stays open";
+}
 
 TEST_F(KeyboardTest, APersonOpensALogThroughTheFileDialog) {
     const fs::path data = folder_ / "root" / "data";

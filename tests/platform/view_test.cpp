@@ -68,6 +68,18 @@ panel 2 "Wide" size 700 500 closecontrol 3
   control 2 button "OK" at 10 10 size 80 24 callback viewTestCommit
   control 3 button "Cancel" at 100 10 size 80 24 callback viewTestCommit
 end
+panel 3 "Settings" size 300 260 closecontrol 3
+  control 2 button "OK" at 20 220 size 80 24 callback viewTestCommit
+  control 3 button "Cancel" at 120 220 size 80 24 callback viewTestCommit
+  control 4 ring "Port" at 140 20 size 80 24
+    item "com1" 1
+  control 5 textbox "Notes" at 20 60 size 200 60
+  control 6 table "Devices" at 20 130 size 200 40 rows 2 columns 2
+  control 7 ring "Baud" at 20 22 size 100 24
+    item "9600" 9600
+  control 8 string "Unit" at 20 180 size 100 24 indicator 1
+  control 9 textmsg "Hint" at 130 182 size 100 20
+end
 menubar 1
   menu 1 "File"
     item 2 "Open" callback viewTestMenu
@@ -102,6 +114,7 @@ protected:
     }
 
     void TearDown() override {
+        ui::setEscapeCloses(nullptr);
         view::stop();
         // The view may only read what each kind of control has.
         EXPECT_EQ(ui::violations(), std::vector<std::string>{});
@@ -123,10 +136,11 @@ protected:
     }
 
     // A person pressing and letting go of `key`.
-    static void press(QWidget* target, int key) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      const QString& text = {}, bool autoRepeat = false) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text, autoRepeat);
         QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
         QApplication::sendEvent(target, &up);
     }
 
@@ -448,6 +462,143 @@ TEST_F(ViewTest, EscapeInAnyControlClosesThePanel) {
     ui::loadMenuBar(panel, 1);
     press(view::controlWidget(panel, 3), Qt::Key_Escape);
     EXPECT_EQ(fired, std::vector<Fired>{});
+}
+
+// What a person changes in a control marks its panel; what the program
+// sets and a button's press do not.
+TEST_F(ViewTest, APersonsChangeMarksThePanel) {
+    struct Case {
+        const char* what;
+        std::function<void(int)> act;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"typed into an entry", [](int p) { type(view::controlWidget(p, 8), QStringLiteral("x")); }, true},
+        {"typed into a text box", [](int p) { type(view::controlWidget(p, 9), QStringLiteral("x")); }, true},
+        {"a number stepped", [](int p) { type(view::controlWidget(p, 2), {}, Qt::Key_Up); }, true},
+        {"a ring item chosen", [](int p) { Q_EMIT qobject_cast<QComboBox*>(view::controlWidget(p, 4))->activated(1); },
+         true},
+        {"a button pressed", [](int p) { qobject_cast<QPushButton*>(view::controlWidget(p, 3))->click(); }, false},
+        {"set by the program",
+         [](int p) {
+             ui::setText(p, 8, "x");
+             ui::setText(p, 9, "x");
+             ui::setValue(p, 2, 5);
+             ui::setRingIndex(p, 4, 1);
+             view::settle();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        const int fresh = ui::loadPanel(0, 1);
+        ui::displayPanel(fresh);
+        view::settle();
+        c.act(fresh);
+        EXPECT_EQ(ui::changedByPerson(fresh), c.marks) << c.what;
+        ui::discardPanel(fresh);
+    }
+}
+
+// Escape closes only where the program says the close loses nothing; it
+// asks about the panel when the close would run. The close box is not asked.
+TEST_F(ViewTest, EscapeClosesOnlyWhereTheProgramAllowsIt) {
+    std::vector<int> asked;
+    bool allowed = false;
+    ui::setEscapeCloses([&](int about) {
+        asked.push_back(about);
+        return allowed;
+    });
+    press(view::controlWidget(panel, 3), Qt::Key_Escape);
+    EXPECT_EQ(fired, std::vector<Fired>{}) << "refused: Escape does nothing";
+    allowed = true;
+    press(view::controlWidget(panel, 3), Qt::Key_Escape);
+    allowed = false;
+    view::panelWindow(panel)->close();
+    EXPECT_EQ(fired, (std::vector<Fired>(2, Fired{panel, 0, ui::kEventClose})));
+    EXPECT_EQ(asked, (std::vector<int>{panel, panel}));
+}
+
+// Enter and the keypad's Enter press the focused button as Space does,
+// once however long they are held; in a text box Enter keeps its meaning.
+TEST_F(ViewTest, EnterPressesTheFocusedButton) {
+    struct Case {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        std::size_t presses;
+    };
+    const Case cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, false, 1},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false, 1},
+        {"Space", Qt::Key_Space, Qt::NoModifier, false, 1},
+        {"Enter held down", Qt::Key_Return, Qt::NoModifier, true, 0},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false, 0},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, false, 0},
+    };
+    auto* button = widget<QPushButton>(3);
+    for (const Case& c : cases) {
+        fired.clear();
+        press(button, c.key, c.modifiers, {}, c.autoRepeat);
+        EXPECT_EQ(fired.size(), c.presses) << c.what;
+    }
+    fired.clear();
+    ui::setDimmed(panel, 3, true);
+    view::settle();
+    press(button, Qt::Key_Return);
+    EXPECT_EQ(fired, std::vector<Fired>{}) << "a dimmed button";
+
+    type(widget<QPlainTextEdit>(9), QStringLiteral("a"));
+    press(widget<QPlainTextEdit>(9), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(ui::textValue(panel, 9), "a\n");
+}
+
+// The controls that take the keys, in the order Tab visits them.
+std::vector<QWidget*> tabChain(QWidget* window) {
+    std::vector<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(window) && w->isEnabled()) {
+            chain.push_back(w->focusProxy() != nullptr ? w->focusProxy() : w);
+        }
+    }
+    return chain;
+}
+
+// Tab visits the controls as a person reads them, whatever their numbers,
+// and leaves every box, a text box and a table too, with nothing typed.
+TEST_F(ViewTest, TabFollowsTheReadingOrderAndLeavesEveryBox) {
+    const int settings = ui::loadPanel(0, 3);
+    ui::displayPanel(settings);
+    QWidget* window = view::panelWindow(settings);
+    std::vector<QWidget*> expected;
+    for (const int control : {7, 4, 5, 6, 8, 2, 3}) {
+        expected.push_back(view::controlWidget(settings, control));
+    }
+    EXPECT_EQ(tabChain(window), expected);
+
+    QApplication::setActiveWindow(window);
+    struct Case {
+        int control;
+        Qt::KeyboardModifiers modifiers;
+        int lands;  // where the focus goes
+    };
+    const Case cases[] = {
+        {5, Qt::NoModifier, 6},
+        {5, Qt::ShiftModifier, 4},
+        {6, Qt::NoModifier, 8},
+        {7, Qt::NoModifier, 4},
+    };
+    for (const Case& c : cases) {
+        view::controlWidget(settings, c.control)->setFocus();
+        press(view::controlWidget(settings, c.control), c.modifiers == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab,
+              c.modifiers, QStringLiteral("\t"));
+        EXPECT_EQ(window->focusWidget(), view::controlWidget(settings, c.lands)) << "from control " << c.control;
+    }
+    auto* notes = qobject_cast<QPlainTextEdit*>(view::controlWidget(settings, 5));
+    ASSERT_NE(notes, nullptr);
+    notes->setFocus();
+    press(notes, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    EXPECT_EQ(ui::textValue(settings, 5), "") << "nothing typed";
 }
 
 // A child larger than its parent, or a parent near the screen's edge, still

@@ -26,6 +26,7 @@
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/records/session_views.h"
 #include "morvetin/shell/readers.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -403,6 +404,25 @@ TEST_F(Logging, CompletedLeakTestKeepsItsGraphViewReadyForRestart)
     EXPECT_EQ(ui::textValue(leakGraphHandle, 23), "Press START button to restart");
     EXPECT_FALSE(ui::dimmed(leakGraphHandle, 6));
     EXPECT_EQ(rx3->state.keysPressed, "") << "the instrument ends its leak test by itself";
+}
+
+// A log's view is closed only where that ends no session: not from its
+// set-up to its exit, stopped too while it holds records not saved.
+TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsWouldEndIt)
+{
+    onlineRx3proPushingByHand();
+    setUpLog(5);
+    const int view = logViewHandle;
+    EXPECT_TRUE(closeEndsSession(view)) << "set up";
+    ASSERT_TRUE(ui::commit(view, kStart));
+    pushRecord(1);
+    EXPECT_TRUE(closeEndsSession(view)) << "running";
+    ASSERT_TRUE(ui::commit(view, kTextStop));
+    ASSERT_EQ(loggingOn, 0);
+    EXPECT_TRUE(closeEndsSession(view)) << "stopped with a record not saved";
+    EXPECT_FALSE(closeEndsSession(mainPanel));
+    ASSERT_TRUE(ui::commit(view, kTextExit));
+    EXPECT_FALSE(closeEndsSession(view)) << "gone";
 }
 
 TEST_F(Logging, StopWithNothingLoggedAsksNothing)

@@ -1,0 +1,8 @@
+// The views a session runs in, as a close of one of them would end it.
+#pragma once
+
+// Whether closing `panel` would end a session a person started or drop
+// records not saved: the view of a log or of a leak test while its session
+// runs or holds records, and the graph monitor, whose series runs for as
+// long as it is open.
+bool closeEndsSession(int panel);
