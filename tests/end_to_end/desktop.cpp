@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/resource.h"
+#include "platform/ui.h"
 #include "tests/build_paths.h"
 
 extern char** environ;
@@ -22,14 +24,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(100);
 
-// The program's own resource, read once.
-const resource::Resource& programResource() {
-    static const resource::Resource parsed = [] {
-        resource::Resource out;
+// The reader checks each callback name against the program's callbacks,
+// which this process has none of: every name the text binds stands for a
+// callback of each kind that does nothing.
+void standInCallbacks(const std::string& text) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (word == "callback" && words >> word) {
+            ui::registerControlCallback(word, [](int, int, int, int, int) { return 0; });
+            ui::registerPanelCallback(word, [](int, int, int, int) { return 0; });
+            ui::registerMenuCallback(word, [](int, int, int) {});
+        }
+    }
+}
+
+// The program's own resource, read once; empty when it does not read.
+const ui::detail::Resource& programResource() {
+    static const ui::detail::Resource parsed = [] {
+        ui::detail::Resource out;
         const std::string path = buildpaths::resourceFolder() + "/morvetin.uir";
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        resource::parseResource(text, path, out);
+        standInCallbacks(text);
+        if (!ui::detail::parseResource(text, path, out).empty()) {
+            return ui::detail::Resource{};
+        }
         return out;
     }();
     return parsed;
@@ -197,7 +216,7 @@ bool Desktop::clickControl(const std::string& title, int panel, int control) {
     if (found == panels.end() || !window(title)) {
         return false;
     }
-    for (const resource::ControlState& c : found->second.controls) {
+    for (const ui::detail::ControlState& c : found->second.controls) {
         if (c.id == control) {
             // The menu bar, when there is one, stands above the panel's own area.
             const int above = std::max(0, windowHeight(title) - found->second.geometry.height);
