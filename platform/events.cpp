@@ -597,6 +597,12 @@ bool waitEnding() {
     return d.quitPresses > 0 || d.connectPresses > 0 || loop().quitting;
 }
 
+void takeConnectPresses() {
+    Dispatch& d = loop().input;
+    std::erase_if(d.waiting, [](const Waiting& w) { return w.role == Role::connect; });
+    d.connectPresses = 0;
+}
+
 bool quitPressed() { return loop().input.quitPresses > 0; }
 
 void beep() {

@@ -9,6 +9,7 @@
 #include "morvetin/link/port_opening.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
+#include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "platform/clock.h"
@@ -24,6 +25,10 @@ constexpr int kStatusPanelResource = 42;
 constexpr int kStatusSelector = 27;
 constexpr int kStatusText = 2;
 constexpr int kNumberText = 3;
+constexpr int kDisconnectButton = 4;
+
+// ---- the settings panel ----
+constexpr int kSettingsCancel = 3;
 
 // ---- messages ----
 constexpr int kConnecting = 339;
@@ -143,22 +148,73 @@ void showStatus(const char* text)
     ui::setText(modemStatusPanel, kStatusText, text);
 }
 
+bool isCommitOrClose(const events::Input& input, int panel, int button)
+{
+    return input.panel == panel &&
+           ((input.kind == events::InputKind::commit && input.control == button) ||
+            input.kind == events::InputKind::close);
+}
+
+// Disconnect Modem and the close box of the status panel, which hang up.
+bool statusPanelInput(const events::Input& input)
+{
+    return modem_status_panel_open != 0 && isCommitOrClose(input, modemStatusPanel, kDisconnectButton);
+}
+
+// Cancel and the close box of the settings panel, which close it.
+bool settingsPanelInput(const events::Input& input)
+{
+    return modemPanel_Open != 0 && isCommitOrClose(input, modemPanel, kSettingsCancel);
+}
+
+bool replyTestInput(const events::Input& input) { return statusPanelInput(input) || settingsPanelInput(input); }
+
+// The person has ended the dial: Disconnect or the status panel's close
+// box has hung up; a Connect (a second press of the button that dials),
+// QUIT or the program's end hangs up as Disconnect does, and that Connect
+// dials no more.
+bool dialStopped()
+{
+    if (modem_status_panel_open == 0) {
+        return true;
+    }
+    if (!events::waitEnding()) {
+        return false;
+    }
+    events::takeConnectPresses();
+    hangup_Modem();
+    return true;
+}
+
 int dialConnected()
 {
     clk::sleep(kConnectedWait);
     events::setBusy(false);
     showStatus(msgs[kConnected]);
     pumpEvents();
-    return 1;
+    return dialStopped() ? 0 : 1;
 }
 
+// A dial that the person ended meanwhile has no popup of its own.
 int dialFailed(const char* message)
 {
     showStatus(message);
     events::setBusy(false);
     pumpEvents();
-    popups::message(msgs[kDialTitle], message);
+    if (!dialStopped()) {
+        popups::message(msgs[kDialTitle], message);
+    }
     return 0;
+}
+
+// The reply test ends when its status panel closes (Disconnect has hung up
+// the line it reads), when neither panel is left open, or when a wait is
+// to end.
+bool replyTestStopped(bool statusPanelShown)
+{
+    const bool statusPanelClosed = statusPanelShown && modem_status_panel_open == 0;
+    const bool noPanel = modem_status_panel_open == 0 && modemPanel_Open == 0;
+    return statusPanelClosed || noPanel || events::waitEnding();
 }
 
 // The modem on `com` acknowledged the command `sent`: a numeric or verbal
@@ -168,12 +224,14 @@ int acknowledgedOn(int com, const char* sent)
     const std::string command(sent, strnlen(sent, 4));
     const std::string verbalEcho = command + "\r\r\nOK\r\n";
     const std::string numericEcho = command + "\r0\r";
+    const bool statusPanelShown = modem_status_panel_open != 0;
+    const events::OwnInput own(replyTestInput);
     for (int read = 0; read < kReplyReads; ++read) {
         readModem(com);
         const bool acknowledged = bufferBeginsWith("0\r") || bufferBeginsWith("\r\nOK\r\n") ||
                                   bufferBeginsWith(verbalEcho) || bufferBeginsWith(numericEcho);
         pumpEvents();
-        if (modem_status_panel_open == 0 && modemPanel_Open == 0) {
+        if (replyTestStopped(statusPanelShown)) {
             return 0;
         }
         if (acknowledged) {
@@ -197,21 +255,18 @@ int startup_Modem1()
     serial::setTimeout(comsport, kModemTimeout);
     port::flushInput();
     sendCommand(dialCommand());
+    const events::OwnInput own(statusPanelInput);
     for (int read = 0; read < kDialReads; ++read) {
         readModem(comsport);
         if (const ResultRule* result = classifyDialResult()) {
             return result->connected ? dialConnected() : dialFailed(msgs[result->message]);
         }
         pumpEvents();
-        if (modem_status_panel_open == 0) {
+        if (dialStopped()) {
             return 0;
         }
     }
-    showStatus(msgs[kModemNotFound]);
-    events::setBusy(false);
-    pumpEvents();
-    popups::message(msgs[kDialTitle], msgs[kModemNotFound]);
-    return 0;
+    return dialFailed(msgs[kModemNotFound]);
 }
 
 void hangup_Modem()

@@ -140,6 +140,10 @@ void showModemList()
     popups::message("Modem Search", list);
 }
 
+// Closing the settings panel (which its Cancel and close box do inside the
+// reply test) or a wait that is to end stops the search, with no list.
+bool searchStopped() { return modemPanel_Open == 0 || events::waitEnding(); }
+
 // Opens the port with the settings in use and 1 stop bit and asks for a
 // modem there.
 bool modemOn(int com)
@@ -207,7 +211,12 @@ int ModemFind(int, int, int event, int, int)
     popups::message("Modem Search", "Morvetin will now search system for Available Modems");
     events::setBusy(true);
     for (int com = serial::kFirstPort; com <= serial::kLastPort; ++com) {
-        if (modemOn(com)) {
+        const bool found = modemOn(com);
+        if (searchStopped()) {
+            events::setBusy(false);
+            return 0;
+        }
+        if (found) {
             nameModem(com, std::string_view(rxBuffer, kModemNameSize));
         } else {
             nameModem(com, std::string_view(kNoModem, sizeof kNoModem));

@@ -21,6 +21,7 @@
 #include "morvetin/shell/rs232_panel.h"
 #include "panel_fixture.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -50,6 +51,24 @@ public:
     void receive(std::uint8_t) override {}
     void poll(double, std::vector<std::uint8_t>&) override {}
     double nextDue() const override { return -1.0; }
+};
+
+// The line in front of a peer: what the program sent on it.
+class Tap : public serial::Transport {
+public:
+    explicit Tap(std::shared_ptr<serial::Transport> peer) : peer_(std::move(peer)) {}
+    void receive(std::uint8_t byte) override
+    {
+        sent += static_cast<char>(byte);
+        peer_->receive(byte);
+    }
+    void poll(double now, std::vector<std::uint8_t>& out) override { peer_->poll(now, out); }
+    double nextDue() const override { return peer_->nextDue(); }
+
+    std::string sent;
+
+private:
+    std::shared_ptr<serial::Transport> peer_;
 };
 
 class Modem : public paneltest::PanelTest {
@@ -85,6 +104,50 @@ protected:
     }
 
     static std::string statusText() { return ui::textValue(modemStatusPanel, kStatusText); }
+
+    // A person's press as the window hands it on: it runs now, inside a wait
+    // that declares it, or after the callback that runs.
+    static void press(events::Input input)
+    {
+        events::deliverInput(input, [](const events::Input& target) {
+            if (target.kind == events::InputKind::close) {
+                ui::close(target.panel);
+            } else {
+                ui::commit(target.panel, target.control);
+            }
+        });
+    }
+
+    // The program's Connect is the main panel's Connect button; the
+    // dialogue's pumps serve the queue, and at the pump numbered `at` the
+    // person presses what `inputs` gives then (the panels they aim at are
+    // open by that time).
+    using Presses = std::function<std::vector<events::Input>()>;
+    static void personPressesAt(int at, Presses inputs)
+    {
+        events::setRoles(
+            [](const events::Input& input) {
+                const bool connect = input.kind == events::InputKind::commit && input.panel == mainPanel &&
+                                     input.control == kConnectButton;
+                return connect ? events::Role::connect : events::Role::none;
+            },
+            [](events::Role) { return events::Input{events::InputKind::commit, mainPanel, kConnectButton}; });
+        onPump() = [at, inputs, pumps = 0]() mutable {
+            if (++pumps == at) {
+                for (const events::Input& input : inputs()) {
+                    press(input);
+                }
+            }
+            events::processEvents();
+        };
+    }
+
+    void TearDown() override
+    {
+        events::processEvents();
+        events::setRoles(nullptr, nullptr);
+        PanelTest::TearDown();
+    }
 
     static void expectPopups(const std::vector<std::pair<std::string, std::string>>& expected)
     {
@@ -224,6 +287,47 @@ TEST_F(Modem, DisconnectWhileDiallingHangsUpAndEndsTheDialWithoutItsOwnPopup)
     expectPopups({{msgs[347], msgs[348]}});
 }
 
+// Disconnect Modem, the status panel's close box or Connect (twice, as a
+// double click) pressed while a dial waits for an answer that never comes:
+// each ends the dial at once with the hang-up and its message alone, and
+// no Connect dials again.
+TEST_F(Modem, APersonEndsAnUnansweredDialAtOnceWithTheHangUp)
+{
+    struct Case {
+        const char* name;
+        Presses presses;
+    };
+    const Case cases[] = {
+        {"Disconnect Modem",
+         [] { return std::vector<events::Input>{{events::InputKind::commit, modemStatusPanel, kStatusDisconnect}}; }},
+        {"the status panel's close box",
+         [] { return std::vector<events::Input>{{events::InputKind::close, modemStatusPanel, 0}}; }},
+        {"Connect", [] { return std::vector<events::Input>(2, {events::InputKind::commit, mainPanel, kConnectButton}); }},
+    };
+    constexpr int kPressAt = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modem = std::make_shared<sim::HayesModem>(instrument);
+        modem->outcome = sim::CallOutcome::Silence;
+        const auto line = std::make_shared<Tap>(modem);
+        serial::attachTransport(1, line);
+        personPressesAt(kPressAt, c.presses);
+        const double start = clk::now();
+
+        press({events::InputKind::commit, mainPanel, kConnectButton});
+        events::processEvents();
+
+        EXPECT_LT(clk::now() - start, kPressAt + 2.0);
+        EXPECT_TRUE(line->sent.ends_with("+++ATH\r")) << line->sent;
+        expectPopups({{msgs[347], msgs[348]}});
+        EXPECT_EQ(modem->commandLines(), (std::vector<std::string>{"V1 Q0 E0 X4 L1 M1 DT0123456789", "H"}));
+        EXPECT_EQ(modem_status_panel_open, 0);
+        EXPECT_EQ(port_open, 0);
+        EXPECT_EQ(unitOnline, 0);
+        EXPECT_FALSE(events::waitEnding());
+    }
+}
+
 // ---- initialisation ----
 
 TEST_F(Modem, InitialisationIsAcknowledgedInEveryAnswerForm)
@@ -283,6 +387,61 @@ TEST_F(Modem, UpdateModemOnTheSettingsPanelSendsTheSetUpOnTheInstrumentsPort)
         EXPECT_EQ(statusText(), msgs[351]);
         discardModemStatusPanel();
         ASSERT_TRUE(ui::commit(modemPanel, kCancel));
+    }
+}
+
+// Closing the status panel (Disconnect Modem, its close box) during Update
+// Modem, or the settings panel (Cancel, its close box) during Search for
+// Modems, ends the reply test at once: no "Modem Not Found", no further
+// command, no further port.
+TEST_F(Modem, ClosingItsPanelEndsAReplyTestAtOnce)
+{
+    struct Case {
+        const char* name;
+        int button;
+        Presses presses;
+        std::vector<std::string> lines;
+        std::vector<std::pair<std::string, std::string>> popups;
+    };
+    const std::pair<std::string, std::string> hungUp{msgs[347], msgs[348]};
+    const std::pair<std::string, std::string> searching{"Modem Search",
+                                                        "Morvetin will now search system for Available Modems"};
+    const Case cases[] = {
+        {"Update Modem, Disconnect Modem", kUpdateModem,
+         [] { return std::vector<events::Input>{{events::InputKind::commit, modemStatusPanel, kStatusDisconnect}}; },
+         {"V1", "H"}, {hungUp}},
+        {"Update Modem, the status panel's close box", kUpdateModem,
+         [] { return std::vector<events::Input>{{events::InputKind::close, modemStatusPanel, 0}}; }, {"V1", "H"},
+         {hungUp}},
+        {"Search for Modems, Cancel", kSearch,
+         [] { return std::vector<events::Input>{{events::InputKind::commit, modemPanel, kCancel}}; }, {"I2"},
+         {searching}},
+        {"Search for Modems, the settings panel's close box", kSearch,
+         [] { return std::vector<events::Input>{{events::InputKind::close, modemPanel, 0}}; }, {"I2"}, {searching}},
+    };
+    constexpr int kPressAt = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modem = std::make_shared<sim::HayesModem>(instrument);
+        modem->quiet = true;
+        serial::attachTransport(1, modem);
+        serial::attachTransport(2, std::make_shared<DeadLine>());
+        chooseMenu("SetModem");
+        const int settingsPanel = modemPanel;
+        personPressesAt(kPressAt, c.presses);
+        const double start = clk::now();
+
+        press({events::InputKind::commit, settingsPanel, c.button});
+        events::processEvents();
+
+        EXPECT_LT(clk::now() - start, kPressAt + 2.0);
+        EXPECT_EQ(modem->commandLines(), c.lines);
+        expectPopups(c.popups);
+        EXPECT_EQ(modem_status_panel_open, 0);
+        EXPECT_FALSE(serial::isOpen(2));
+        if (modemPanel_Open != 0) {
+            ASSERT_TRUE(ui::commit(modemPanel, kCancel));
+        }
     }
 }
 

@@ -283,6 +283,26 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
     EXPECT_FALSE(events::waitEnding());
 }
 
+// A wait that takes Connect as its own stop button ends on it, and the
+// presses it took do not run afterwards; what else came still runs.
+TEST_F(Events, AWaitThatTakesConnectPressesEndsOnThemAndTheyDoNotRunAfterIt) {
+    constexpr int kConnect = 5;
+    const int mainPanel = ui::loadPanel(0, 1);
+    events::setRoles([&](const Input& input) { return input.panel == mainPanel ? events::Role::connect : events::Role::none; },
+                     [&](events::Role) { return Input{InputKind::commit, mainPanel, kConnect}; });
+    std::vector<std::string> ran;
+    press(ran, {InputKind::commit, 50, 1}, "dial", [&] {
+        press(ran, {InputKind::commit, mainPanel, kConnect}, "connect");
+        press(ran, {InputKind::menu, 9, 4}, "menu");
+        press(ran, {InputKind::commit, mainPanel, kConnect}, "connect again");
+        EXPECT_TRUE(events::waitEnding());
+        events::takeConnectPresses();
+        EXPECT_FALSE(events::waitEnding());
+    });
+    events::processEvents();
+    EXPECT_EQ(ran, (std::vector<std::string>{"dial", "dial ends", "menu"}));
+}
+
 // COM3 on a pseudo-terminal whose master side the test holds.
 class ServedRead : public Events {
 protected:

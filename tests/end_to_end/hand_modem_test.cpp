@@ -1,0 +1,189 @@
+// A person ends a modem dial that nobody answers: the program's real
+// windows under a virtual X server, Disconnect Modem clicked with xdotool,
+// the state read over the automation channel, and what the program sends
+// read off a tap on the line between it and the simulated modem.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "end_to_end/desktop.h"
+#include "end_to_end/driver.h"
+#include "end_to_end/simulator.h"
+
+namespace {
+
+using e2e::ok;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kConnectButton = 60;
+constexpr int kSettingsPanel = 38;
+constexpr int kNumberText = 4;
+constexpr int kUsageRing = 6;  // 1: the instrument is reached through the modem
+constexpr int kUpdateSettings = 8;
+constexpr int kStatusPanel = 42;
+constexpr int kDisconnectModem = 4;
+constexpr double kIntoTheDial = 2.0;
+// An unanswered dial gives up after 30 reads of 1 s; its end must come
+// long before that, also on a busy machine under the sanitizers.
+constexpr double kEndSeconds = 12.0;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A pseudo-terminal for the program, its bytes passed on to `device` and
+// back; what the program sent is kept.
+class LineTap {
+public:
+    explicit LineTap(const std::string& device) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+            return;
+        }
+        path_ = ::ptsname(master_);
+        // Held open so that the master does not read as hung up before the
+        // program opens its side.
+        holder_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+        far_ = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+        if (holder_ < 0 || far_ < 0) {
+            path_.clear();
+            return;
+        }
+        termios raw{};
+        ::tcgetattr(far_, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(far_, TCSANOW, &raw);
+        relay_ = std::thread([this] { relay(); });
+    }
+
+    ~LineTap() {
+        stop_ = true;
+        if (relay_.joinable()) {
+            relay_.join();
+        }
+        for (const int fd : {master_, holder_, far_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    LineTap(const LineTap&) = delete;
+    LineTap& operator=(const LineTap&) = delete;
+
+    // The device to give the program; empty when the tap did not open.
+    const std::string& path() const { return path_; }
+
+    std::string sent() {
+        const std::lock_guard lock(mutex_);
+        return sent_;
+    }
+
+private:
+    void relay() {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {far_, POLLIN, 0}};
+        char buffer[256];
+        while (!stop_) {
+            if (::poll(fds, 2, 50) <= 0) {
+                continue;
+            }
+            if ((fds[0].revents & POLLIN) != 0) {
+                const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                if (n > 0) {
+                    {
+                        const std::lock_guard lock(mutex_);
+                        sent_.append(buffer, static_cast<std::size_t>(n));
+                    }
+                    (void)!::write(far_, buffer, static_cast<std::size_t>(n));
+                }
+            }
+            if ((fds[1].revents & POLLIN) != 0) {
+                const ssize_t n = ::read(far_, buffer, sizeof buffer);
+                if (n > 0) {
+                    (void)!::write(master_, buffer, static_cast<std::size_t>(n));
+                }
+            }
+        }
+    }
+
+    int master_ = -1;
+    int holder_ = -1;
+    int far_ = -1;
+    std::string path_;
+    std::thread relay_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string sent_;
+};
+
+// The item of the main panel's menu bar bound to `callback`, or 0.
+int menuItem(e2e::Driver& driver, int menuBar, const QString& callback) {
+    for (const QJsonValue& item : ok(driver, {{"op", "menuitems"}, {"menubar", menuBar}})["items"].toArray()) {
+        if (item["callback"].toString() == callback) {
+            return item["item"].toInt();
+        }
+    }
+    return 0;
+}
+
+// The modem settings panel says the instrument is reached through a modem.
+void useTheModem(e2e::Driver& driver, int mainPanel) {
+    const int menuBar = driver.menuBarOn(mainPanel);
+    ok(driver, {{"op", "menu"}, {"menubar", menuBar}, {"item", menuItem(driver, menuBar, "SetModem")}});
+    const int settings = e2e::awaitPanel(driver, kSettingsPanel);
+    ASSERT_GT(settings, 0) << "the modem settings did not open";
+    ok(driver, {{"op", "set"}, {"panel", settings}, {"control", kNumberText}, {"value", "0123456789"}});
+    ok(driver, {{"op", "set"}, {"panel", settings}, {"control", kUsageRing}, {"value", 1}});
+    ok(driver, {{"op", "commit"}, {"panel", settings}, {"control", kUpdateSettings}});
+}
+
+TEST(HandModem, DisconnectModemClickedDuringAnUnansweredDialHangsUpAtOnce) {
+    if (!e2e::Desktop::available()) {
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup screenshot)";
+    }
+    e2e::Desktop desktop;
+    ASSERT_EQ(desktop.start(), "");
+    e2e::Simulator modem("rx3pro", {"--modem", "--dial-result", "none"});
+    ASSERT_FALSE(modem.device().empty());
+    LineTap line(modem.device());
+    ASSERT_FALSE(line.path().empty());
+    e2e::Driver driver;
+    ASSERT_EQ(driver.start({{"MORVETIN_COM1", line.path()},
+                            {"DISPLAY", desktop.display()},
+                            {"QT_QPA_PLATFORM", "xcb"},
+                            {"MORVETIN_HEADLESS", "0"}}),
+              "");
+    const QJsonArray panels = ok(driver, {{"op", "panels"}})["panels"].toArray();
+    ASSERT_EQ(panels.size(), 1);
+    const int mainPanel = panels[0].toObject()["handle"].toInt();
+    useTheModem(driver, mainPanel);
+    ok(driver, {{"op", "popups"}});
+
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", mainPanel}, {"control", kConnectButton}, {"id", "connect"}}));
+    ASSERT_TRUE(desktop.window("Modem Status")) << "the dial shows no status panel";
+    std::this_thread::sleep_for(std::chrono::duration<double>(kIntoTheDial));
+    ASSERT_TRUE(desktop.clickControl("Modem Status", kStatusPanel, kDisconnectModem));
+    const auto clicked = Clock::now();
+
+    const QJsonObject ended = driver.receive(kEndSeconds);
+    EXPECT_TRUE(ended["ok"].toBool()) << ended["error"].toString().toStdString();
+    EXPECT_LT(secondsSince(clicked), kEndSeconds);
+    EXPECT_TRUE(desktop.noWindow("Modem Status", kEndSeconds));
+    const std::string sent = line.sent();
+    EXPECT_TRUE(sent.ends_with("+++ATH\r")) << sent;
+    const QJsonArray popups = ok(driver, {{"op", "popups"}})["popups"].toArray();
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0]["title"], "Modem");
+    EXPECT_EQ(popups[0]["text"], "Disconnected From Line");
+    EXPECT_EQ(ok(driver, {{"op", "state"}})["online"].toInt(), 0);
+}
+
+}  // namespace
