@@ -111,7 +111,9 @@ std::optional<Archive> read(const std::filesystem::path& file, Limits limits)
         if (!unpacked.whole) {
             return std::nullopt;
         }
-        total += unpacked.member.bytes.size();
+        // Counted as what it holds in memory, so that an archive of very
+        // many empty members is bounded too.
+        total += sizeof(Member) + unpacked.member.name.size() + unpacked.member.bytes.size();
         archive.members.push_back(std::move(unpacked.member));
     }
     if (step != UNZ_END_OF_LIST_OF_FILE) {

@@ -19,7 +19,8 @@ struct Member {
 };
 
 // The most a read unpacks, in bytes: of one member, and of all of them
-// together. A small archive may unpack to gigabytes.
+// together (their names and places in the list included). A small archive
+// may unpack to gigabytes.
 struct Limits {
     std::uint64_t member = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t total = std::numeric_limits<std::uint64_t>::max();
