@@ -739,7 +739,7 @@ std::string fillFirstSheet(std::vector<Member>& members, const std::vector<Cell>
     workbook->bytes = std::move(*calculating);
     for (auto sheet = sheets.begin() + 1; sheet != sheets.end(); ++sheet) {
         if (*sheet != nullptr && !dropFormulaResults(**sheet)) {
-            return "its sheet " + (*sheet)->name + " is not well-formed";
+            return "its sheet " + cp1252::fromFileName((*sheet)->name) + " is not well-formed";
         }
     }
     if (!dropCalculationChain(members, workbookPart, relationships)) {
