@@ -22,6 +22,13 @@
 //   morvetin-bench startup PROGRAM WAIT
 //       starting PROGRAM until it first answers on the automation socket
 //       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait
+//   morvetin-bench make-workbook FILE MEGABYTES
+//       writes a prepared workbook whose first sheet unpacks to MEGABYTES MiB
+//   morvetin-bench fill FILE
+//       fills a copy of the prepared workbook FILE as the Excel export does
+//   morvetin-bench web SECONDS body|header
+//       one web request of tellux to a server that sends without end (a body,
+//       or a header that never ends), given up after SECONDS
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +48,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bounded_reading.h"
 #include "bench/measure.h"
 #include "bench/online_floor.h"
 #include "bench/simulated_line.h"
@@ -390,7 +398,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: morvetin-bench make-log FILE RECORDS | viewer RESOURCE FILE headless|view |\n"
                  "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY | floor FAMILY |\n"
-                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT\n");
+                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT | make-workbook FILE MEGABYTES |\n"
+                 "       fill FILE | web SECONDS body|header\n");
     return 2;
 }
 
@@ -419,6 +428,15 @@ int main(int argc, char** argv) {
     }
     if (what == "startup" && args.size() == 3) {
         return startup(argv[2], std::atof(argv[3]));
+    }
+    if (what == "make-workbook" && args.size() == 3) {
+        return bench::makeWorkbook(argv[2], std::atol(argv[3]));
+    }
+    if (what == "fill" && args.size() == 2) {
+        return bench::fillWorkbook(argv[2]);
+    }
+    if (what == "web" && args.size() == 3) {
+        return bench::endlessWebReply(std::atof(argv[2]), args[2] == "header");
     }
     return usage();
 }

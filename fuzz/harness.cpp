@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/opened_file.h"
@@ -59,10 +60,16 @@ std::string resourcePath() { return MORVETIN_RESOURCE_DIR "/morvetin.uir"; }
 
 void setUpProgram()
 {
-    char folder[] = "/tmp/morvetin-fuzz-XXXXXX";
+    static char folder[] = "/tmp/morvetin-fuzz-XXXXXX";
     if (::mkdtemp(folder) == nullptr) {
         std::abort();
     }
+    // The fuzzer ends a run with exit(), so the folder goes with the
+    // process; a crash ends it at once and leaves the folder to look into.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     files::setRoot(folder);
     std::filesystem::create_directories(files::map(kDataFolder));
     clk::useTestClock();

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 namespace http {
 
 namespace {
@@ -36,6 +38,15 @@ std::string describe(QNetworkReply::NetworkError error, bool timedOut)
     }
 }
 
+constexpr qint64 kBodyKept = 16 * 1024;
+
+// The status of the reply once its header is in.
+std::optional<int> statusOf(const QNetworkReply& reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
+}
+
 bool webAddress(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
@@ -52,29 +63,38 @@ Result get(const std::string& url, std::chrono::milliseconds timeout)
     if (!webAddress(target)) {
         return {0, "the web address is not a valid http or https address"};
     }
-    QNetworkRequest request(target);
-    QNetworkReply* reply = manager().get(request);
+    QNetworkReply* reply = manager().get(QNetworkRequest(target));
+    // The body is never read: the toolkit keeps no more of it than this
+    // before it stops taking more from the server.
+    reply->setReadBufferSize(kBodyKept);
     QEventLoop wait;
     QTimer deadline;
     deadline.setSingleShot(true);
     bool timedOut = false;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &wait, [&] {
+        if (statusOf(*reply)) {
+            wait.quit();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &wait, [&] {
         timedOut = true;
-        reply->abort();
+        wait.quit();
     });
     deadline.start(timeout);
-    if (!reply->isFinished()) {
+    if (!reply->isFinished() && !statusOf(*reply)) {
         wait.exec();
     }
     deadline.stop();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const std::optional<int> status = statusOf(*reply);
     Result result;
-    if (!timedOut && status.isValid()) {
-        result.status = status.toInt();
+    if (status && !timedOut) {
+        result.status = *status;
     } else {
         result.error = describe(reply->error(), timedOut);
     }
+    // Whatever else the server sends, it sends to nobody.
+    reply->abort();
     reply->deleteLater();
     return result;
 }

@@ -1,6 +1,7 @@
 // Web requests: one HTTP GET of a URL, waited for while the event loop
 // serves other events, and given up after a time-out. The reply's body is
-// not kept; only whether a reply came and its status.
+// not read: the request ends once the reply's status is in, whatever the
+// server goes on sending.
 #pragma once
 
 #include <chrono>

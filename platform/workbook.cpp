@@ -4,12 +4,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -81,26 +81,32 @@ lxw_error writeCell(const Writer& writer, lxw_worksheet* sheet, const Cell& cell
     return writer.writeString(sheet, row, column, cp1252::toUtf8(std::get<std::string>(cell.value)).c_str(), nullptr);
 }
 
-// The library writes to a named file; a private temporary file takes the
-// workbook before it replaces the target in one step.
-struct TemporaryFile {
-    fs::path path;
-    TemporaryFile()
+// The libraries write to a named file: an anonymous file in memory takes
+// the workbook, so that a program cut short leaves nothing of it on any
+// disk, before it goes whole beside its target.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("morvetin-workbook", MFD_CLOEXEC)), madeError_(errno) {}
+    ~MemoryFile()
     {
-        std::string name = (fs::temp_directory_path() / "morvetin-workbook-XXXXXX").string();
-        const int fd = ::mkstemp(name.data());
-        if (fd >= 0) {
-            ::close(fd);
-            path = name;
+        if (fd_ >= 0) {
+            ::close(fd_);
         }
     }
-    ~TemporaryFile()
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    // "" or why the file could not be made.
+    std::string failure() const
     {
-        std::error_code ignored;
-        fs::remove(path, ignored);
+        return fd_ >= 0 ? "" : std::string("cannot make a file in memory: ") + std::strerror(madeError_);
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    // A name the file opens under, as long as this process runs.
+    fs::path path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_;
+    int madeError_;
 };
 
 std::string writeInto(const fs::path& file, const std::vector<Cell>& cells)
@@ -125,10 +131,10 @@ std::string writeInto(const fs::path& file, const std::vector<Cell>& cells)
     return error == LXW_NO_ERROR ? "" : library.describe(error);
 }
 
-// Puts the workbook written to `temporary` in place as a new file.
-std::string putInPlace(const TemporaryFile& temporary, std::string_view programPath)
+// Puts the workbook written to `written` in place as a new file.
+std::string putInPlace(const MemoryFile& written, std::string_view programPath)
 {
-    const std::optional<files::Bytes> bytes = files::readWhole(temporary.path.string());
+    const std::optional<files::Bytes> bytes = files::readWhole(written.path().string());
     if (!bytes) {
         return "cannot read the written workbook";
     }
@@ -136,6 +142,22 @@ std::string putInPlace(const TemporaryFile& temporary, std::string_view programP
         return "cannot write " + files::shownPath(programPath);
     }
     return "";
+}
+
+// A prepared workbook is a few sheets of cells and styles, perhaps a
+// picture: far below these.
+constexpr int kPartMegabytes = 32;
+constexpr int kTotalMegabytes = 64;
+constexpr ziparchive::Limits kPreparedLimits{std::uint64_t{kPartMegabytes} << 20, std::uint64_t{kTotalMegabytes} << 20};
+
+std::string tooLarge(const std::string& shown, const ziparchive::Archive& archive)
+{
+    if (archive.passed == ziparchive::Archive::Passed::member) {
+        return shown + " is too large to fill: its part " + cp1252::fromFileName(archive.passedBy) +
+               " unpacks to more than " + std::to_string(kPartMegabytes) + " MB";
+    }
+    return shown + " is too large to fill: its parts unpack to more than " + std::to_string(kTotalMegabytes) +
+           " MB in all";
 }
 
 std::string readError(const fs::path& file, const std::string& shown)
@@ -152,35 +174,38 @@ std::string readError(const fs::path& file, const std::string& shown)
 
 std::string write(std::string_view programPath, const std::vector<Cell>& cells)
 {
-    const TemporaryFile temporary;
-    if (temporary.path.empty()) {
-        return "cannot create a temporary file";
+    const MemoryFile written;
+    if (!written.failure().empty()) {
+        return written.failure();
     }
-    if (std::string error = writeInto(temporary.path, cells); !error.empty()) {
+    if (std::string error = writeInto(written.path(), cells); !error.empty()) {
         return error;
     }
-    return putInPlace(temporary, programPath);
+    return putInPlace(written, programPath);
 }
 
 std::string writeFilledCopy(std::string_view preparedPath, std::string_view programPath,
                             const std::vector<Cell>& cells, Area cleared)
 {
     const fs::path prepared = files::map(preparedPath);
-    std::optional<std::vector<ziparchive::Member>> members = ziparchive::read(prepared);
-    if (!members) {
-        return readError(prepared, files::shownPath(preparedPath));
+    const std::string shown = files::shownPath(preparedPath);
+    std::optional<ziparchive::Archive> archive = ziparchive::read(prepared, kPreparedLimits);
+    if (!archive) {
+        return readError(prepared, shown);
     }
-    if (std::string why = fillFirstSheet(*members, cells, cleared); !why.empty()) {
-        return files::shownPath(preparedPath) + " is not a workbook to fill: " + why;
+    if (archive->passed != ziparchive::Archive::Passed::none) {
+        return tooLarge(shown, *archive);
     }
-    const TemporaryFile temporary;
-    if (temporary.path.empty()) {
-        return "cannot create a temporary file";
+    if (std::string why = fillFirstSheet(archive->members, cells, cleared); !why.empty()) {
+        return shown + " is not a workbook to fill: " + why;
     }
-    if (!ziparchive::write(temporary.path, *members)) {
-        return "cannot write the workbook to " + temporary.path.string();
+    const MemoryFile written;
+    if (!written.failure().empty()) {
+        return written.failure();
     }
-    return putInPlace(temporary, programPath);
+    const bool zipped = ziparchive::write(written.path(), archive->members);
+    archive.reset();
+    return zipped ? putInPlace(written, programPath) : "cannot compress the workbook";
 }
 
 }  // namespace workbook

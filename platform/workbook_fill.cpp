@@ -1,5 +1,7 @@
 #include "platform/workbook_fill.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -79,6 +81,48 @@ QStringView localName(QStringView qualified)
     return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
+// Reads a part where it lies: the reader takes its bytes through a device,
+// a piece at a time, rather than a copy of the whole part decoded at once.
+class PartReader {
+public:
+    explicit PartReader(const std::string& part)
+        : raw_(QByteArray::fromRawData(part.data(), static_cast<qsizetype>(part.size()))), device_(&raw_)
+    {
+        device_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&device_);
+    }
+    PartReader(const PartReader&) = delete;
+    PartReader& operator=(const PartReader&) = delete;
+
+    QXmlStreamReader& operator*() { return reader_; }
+    const QXmlStreamReader& operator*() const { return reader_; }
+    QXmlStreamReader* operator->() { return &reader_; }
+    const QXmlStreamReader* operator->() const { return &reader_; }
+
+private:
+    QByteArray raw_;
+    QBuffer device_;
+    QXmlStreamReader reader_;
+};
+
+// Appends what is written to a string: a part is written once, straight
+// into the string that keeps it.
+class StringSink : public QIODevice {
+public:
+    explicit StringSink(std::string& out) : out_(out) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        out_.append(data, static_cast<std::size_t>(size));
+        return size;
+    }
+
+private:
+    std::string& out_;
+};
+
 struct Relationship {
     QString id;
     QString type;
@@ -91,11 +135,11 @@ std::vector<Relationship> relationshipsIn(const Member* part)
     if (part == nullptr) {
         return found;
     }
-    QXmlStreamReader reader(QByteArray::fromStdString(part->bytes));
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"Relationship") {
-            const QXmlStreamAttributes attributes = reader.attributes();
+    PartReader reader(part->bytes);
+    while (!reader->atEnd()) {
+        reader->readNext();
+        if (reader->isStartElement() && reader->name() == u"Relationship") {
+            const QXmlStreamAttributes attributes = reader->attributes();
             found.push_back({attributes.value(QLatin1StringView("Id")).toString(), attributes.value(QLatin1StringView("Type")).toString(),
                              attributes.value(QLatin1StringView("Target")).toString()});
         }
@@ -113,22 +157,24 @@ const Relationship* ofType(const std::vector<Relationship>& relationships, QStri
     return nullptr;
 }
 
-// The relationship id of the workbook's first sheet, or "".
-QString firstSheetId(const Member& workbook)
+// The relationship ids of the workbook's sheets, in its order.
+std::vector<QString> sheetIds(const Member& workbook)
 {
-    QXmlStreamReader reader(QByteArray::fromStdString(workbook.bytes));
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"sheet") {
-            for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+    std::vector<QString> ids;
+    PartReader reader(workbook.bytes);
+    while (!reader->atEnd()) {
+        reader->readNext();
+        if (reader->isStartElement() && reader->name() == u"sheet") {
+            QString id;
+            for (const QXmlStreamAttribute& attribute : reader->attributes()) {
                 if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
-                    return attribute.value().toString();
+                    id = attribute.value().toString();
                 }
             }
-            return {};
+            ids.push_back(id);
         }
     }
-    return {};
+    return ids;
 }
 
 // ---- copying a part token by token ----
@@ -137,64 +183,65 @@ QString firstSheetId(const Member& workbook)
 // written, so that only what a rewrite changes on the way differs.
 class XmlCopy {
 public:
-    explicit XmlCopy(const std::string& xml) : reader_(QByteArray::fromStdString(xml)), writer_(&written_)
+    explicit XmlCopy(const std::string& xml) : reader_(xml), sink_(written_), writer_(&sink_)
     {
-        reader_.setNamespaceProcessing(false);
+        reader_->setNamespaceProcessing(false);
+        written_.reserve(xml.size() + xml.size() / 8);
     }
 
     // Reads the next token; false at the end of the part or at an error.
     bool next()
     {
-        if (reader_.atEnd()) {
+        if (reader_->atEnd()) {
             return false;
         }
-        reader_.readNext();
-        return !reader_.hasError() && reader_.tokenType() != QXmlStreamReader::EndDocument;
+        reader_->readNext();
+        return !reader_->hasError() && reader_->tokenType() != QXmlStreamReader::EndDocument;
     }
 
-    bool isStart(QStringView name) const { return reader_.isStartElement() && reader_.name() == name; }
-    bool isEnd(QStringView name) const { return reader_.isEndElement() && reader_.name() == name; }
-    QString attribute(QLatin1StringView name) const { return reader_.attributes().value(name).toString(); }
-    QXmlStreamAttributes attributes() const { return reader_.attributes(); }
+    bool isStart(QStringView name) const { return reader_->isStartElement() && reader_->name() == name; }
+    bool isEnd(QStringView name) const { return reader_->isEndElement() && reader_->name() == name; }
+    QString attribute(QLatin1StringView name) const { return reader_->attributes().value(name).toString(); }
+    QXmlStreamAttributes attributes() const { return reader_->attributes(); }
     // The prefix of the element just read, with its colon ("" without one).
     QString prefix() const
     {
-        const QStringView qualified = reader_.qualifiedName();
+        const QStringView qualified = reader_->qualifiedName();
         return qualified.left(qualified.size() - localName(qualified).size()).toString();
     }
 
     void copy()
     {
-        switch (reader_.tokenType()) {
+        switch (reader_->tokenType()) {
         case QXmlStreamReader::StartDocument:
-            writer_.writeStartDocument(reader_.documentVersion().toString(), true);
+            writeDeclaration();
             break;
         case QXmlStreamReader::StartElement:
-            writer_.writeStartElement(reader_.qualifiedName().toString());
-            writer_.writeAttributes(reader_.attributes());
+            writer_.writeStartElement(reader_->qualifiedName().toString());
+            writer_.writeAttributes(reader_->attributes());
             break;
         case QXmlStreamReader::EndElement:
             writer_.writeEndElement();
             break;
         case QXmlStreamReader::Characters:
-            if (reader_.isCDATA()) {
-                writer_.writeCDATA(reader_.text().toString());
+            if (reader_->isCDATA()) {
+                writer_.writeCDATA(reader_->text().toString());
             } else {
-                writer_.writeCharacters(reader_.text().toString());
+                writer_.writeCharacters(reader_->text().toString());
             }
             break;
         case QXmlStreamReader::Comment:
-            writer_.writeComment(reader_.text().toString());
+            writer_.writeComment(reader_->text().toString());
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            writer_.writeProcessingInstruction(reader_.processingInstructionTarget().toString(),
-                                               reader_.processingInstructionData().toString());
+            writer_.writeProcessingInstruction(reader_->processingInstructionTarget().toString(),
+                                               reader_->processingInstructionData().toString());
             break;
         case QXmlStreamReader::DTD:
-            writer_.writeDTD(reader_.text().toString());
+            writer_.writeDTD(reader_->text().toString());
             break;
         case QXmlStreamReader::EntityReference:
-            writer_.writeEntityReference(reader_.name().toString());
+            writer_.writeEntityReference(reader_->name().toString());
             break;
         default:
             break;
@@ -202,27 +249,44 @@ public:
     }
 
     // Passes over the element just started, its content and its end.
-    void skip() { reader_.skipCurrentElement(); }
+    void skip() { reader_->skipCurrentElement(); }
 
     QXmlStreamWriter& writer() { return writer_; }
-    const QXmlStreamReader& reader() const { return reader_; }
+    const QXmlStreamReader& reader() const { return *reader_; }
 
     // The part as written, or nothing when the part read was not
     // well-formed.
     std::optional<std::string> result()
     {
-        if (reader_.hasError() || writer_.hasError()) {
+        if (reader_->hasError() || writer_.hasError()) {
             return std::nullopt;
         }
         writer_.writeEndDocument();
-        return written_.toStdString();
+        return std::move(written_);
     }
 
-    QString error() const { return reader_.errorString(); }
+    QString error() const { return reader_->errorString(); }
 
 private:
-    QXmlStreamReader reader_;
-    QByteArray written_;
+    // A part that starts without a declaration (as some programs write
+    // them) is copied without one: a declaration without its version is
+    // no XML at all.
+    void writeDeclaration()
+    {
+        const QStringView version = reader_->documentVersion();
+        if (version.isEmpty()) {
+            return;
+        }
+        if (reader_->isStandaloneDocument()) {
+            writer_.writeStartDocument(version.toString(), true);
+        } else {
+            writer_.writeStartDocument(version.toString());
+        }
+    }
+
+    PartReader reader_;
+    std::string written_;
+    StringSink sink_;
     QXmlStreamWriter writer_;
 };
 
@@ -594,6 +658,52 @@ bool dropCalculationChain(std::vector<Member>& members, const std::string& workb
     return true;
 }
 
+// The part of each sheet of the workbook, in its order; none for a sheet
+// whose part is missing.
+std::vector<Member*> sheetsOf(std::vector<Member>& members, const Member& workbook, const std::string& workbookPart,
+                              const std::vector<Relationship>& relationships)
+{
+    std::vector<Member*> sheets;
+    for (const QString& id : sheetIds(workbook)) {
+        const auto link = std::find_if(relationships.begin(), relationships.end(),
+                                       [&id](const Relationship& r) { return r.id == id; });
+        const bool linked = !id.isEmpty() && link != relationships.end();
+        sheets.push_back(linked ? findPart(members, resolve(workbookPart, link->target)) : nullptr);
+    }
+    return sheets;
+}
+
+// A sheet whose formulas may refer to the cells filled: the results
+// stored with its formulas go, so that a spreadsheet program computes them
+// afresh (some keep a stored result whatever the workbook asks). A sheet
+// without formulas stays as it is, byte for byte. False when it is not
+// well-formed.
+bool dropFormulaResults(Member& sheet)
+{
+    XmlCopy xml(sheet.bytes);
+    bool inCell = false;
+    bool formula = false;
+    bool dropped = false;
+    while (xml.next()) {
+        if (xml.isStart(u"c") || xml.isEnd(u"c")) {
+            inCell = xml.isStart(u"c");
+            formula = false;
+        } else if (inCell && xml.isStart(u"f")) {
+            formula = true;
+        } else if (formula && xml.isStart(u"v")) {
+            xml.skip();
+            dropped = true;
+            continue;
+        }
+        xml.copy();
+    }
+    std::optional<std::string> kept = xml.result();
+    if (kept && dropped) {
+        sheet.bytes = std::move(*kept);
+    }
+    return kept.has_value();
+}
+
 // The workbook part the package starts from.
 std::string workbookPartOf(std::vector<Member>& members)
 {
@@ -612,17 +722,12 @@ std::string fillFirstSheet(std::vector<Member>& members, const std::vector<Cell>
         return "it holds no workbook";
     }
     const std::vector<Relationship> relationships = relationshipsIn(findPart(members, relationshipsOf(workbookPart)));
-    const QString sheetId = firstSheetId(*workbook);
-    const auto sheetLink = std::find_if(relationships.begin(), relationships.end(),
-                                        [&sheetId](const Relationship& r) { return r.id == sheetId; });
-    Member* sheet = sheetId.isEmpty() || sheetLink == relationships.end()
-                        ? nullptr
-                        : findPart(members, resolve(workbookPart, sheetLink->target));
-    if (sheet == nullptr) {
+    const std::vector<Member*> sheets = sheetsOf(members, *workbook, workbookPart, relationships);
+    if (sheets.empty() || sheets.front() == nullptr) {
         return "it has no first sheet";
     }
     std::string error;
-    std::optional<std::string> filled = SheetFill(sheet->bytes, cells, cleared).run(error);
+    std::optional<std::string> filled = SheetFill(sheets.front()->bytes, cells, cleared).run(error);
     if (!filled) {
         return error;
     }
@@ -630,8 +735,13 @@ std::string fillFirstSheet(std::vector<Member>& members, const std::vector<Cell>
     if (!calculating) {
         return "its workbook part is not well-formed";
     }
-    sheet->bytes = std::move(*filled);
+    sheets.front()->bytes = std::move(*filled);
     workbook->bytes = std::move(*calculating);
+    for (auto sheet = sheets.begin() + 1; sheet != sheets.end(); ++sheet) {
+        if (*sheet != nullptr && !dropFormulaResults(**sheet)) {
+            return "its sheet " + cp1252::fromFileName((*sheet)->name) + " is not well-formed";
+        }
+    }
     if (!dropCalculationChain(members, workbookPart, relationships)) {
         return "its relationships are not well-formed";
     }

@@ -13,8 +13,10 @@ namespace workbook {
 // Sets `cells` in the first sheet of the workbook whose members these are,
 // and takes the values (not the styles) out of the other cells of
 // `cleared`. Every other cell, sheet, style, formula, chart and defined name
-// stays; formulas are computed afresh when the workbook is opened. Returns
-// "" or why the members make no workbook with a first sheet.
+// stays; formulas are computed afresh when the workbook is opened: the
+// results stored with them on every sheet go, as some spreadsheet programs
+// show a stored result whatever the workbook asks. Returns "" or why the
+// members make no workbook with a first sheet.
 std::string fillFirstSheet(std::vector<ziparchive::Member>& members, const std::vector<Cell>& cells, Area cleared);
 
 }  // namespace workbook

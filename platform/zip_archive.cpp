@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace ziparchive {
@@ -26,27 +27,51 @@ private:
     unzFile zip_;
 };
 
-// The member the reader stands on, or nothing when it does not unpack whole
-// (its checksum is checked as the last byte is read).
-std::optional<Member> currentMember(unzFile zip)
+// What unpacking one member came to.
+struct Unpacked {
+    Member member;
+    bool whole = false;  // false when it is damaged or encrypted, or passed a limit
+    Archive::Passed passed = Archive::Passed::none;
+};
+
+Archive::Passed limitPassed(std::uint64_t size, std::uint64_t before, const Limits& limits)
 {
+    if (size > limits.member) {
+        return Archive::Passed::member;
+    }
+    return size > limits.total - std::min(before, limits.total) ? Archive::Passed::total : Archive::Passed::none;
+}
+
+// The member the reader stands on. Its stated size is checked against the
+// limits before a byte is unpacked, and what it unpacks to as it comes,
+// since a damaged archive may state less; its checksum is checked as the
+// last byte is read.
+Unpacked currentMember(unzFile zip, std::uint64_t before, const Limits& limits)
+{
+    Unpacked unpacked{};
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        return std::nullopt;
+        return unpacked;
     }
-    Member member{std::string(info.size_filename, '\0'), {}, info.dosDate};
+    Member& member = unpacked.member;
+    member = {std::string(info.size_filename, '\0'), {}, info.dosDate};
     if (unzGetCurrentFileInfo64(zip, nullptr, member.name.data(), static_cast<uLong>(member.name.size()), nullptr, 0,
-                                nullptr, 0) != UNZ_OK ||
-        unzOpenCurrentFile(zip) != UNZ_OK) {
-        return std::nullopt;
+                                nullptr, 0) != UNZ_OK) {
+        return unpacked;
     }
+    unpacked.passed = limitPassed(info.uncompressed_size, before, limits);
+    if (unpacked.passed != Archive::Passed::none || unzOpenCurrentFile(zip) != UNZ_OK) {
+        return unpacked;
+    }
+    member.bytes.reserve(static_cast<std::size_t>(info.uncompressed_size));
     char chunk[65536];
     int got = 0;
-    while ((got = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0) {
+    while (unpacked.passed == Archive::Passed::none && (got = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0) {
         member.bytes.append(chunk, static_cast<std::size_t>(got));
+        unpacked.passed = limitPassed(member.bytes.size(), before, limits);
     }
-    const bool whole = unzCloseCurrentFile(zip) == UNZ_OK && got == 0;
-    return whole ? std::optional<Member>(std::move(member)) : std::nullopt;
+    unpacked.whole = unzCloseCurrentFile(zip) == UNZ_OK && got == 0 && unpacked.passed == Archive::Passed::none;
+    return unpacked;
 }
 
 bool writeMember(zipFile zip, const Member& member)
@@ -69,25 +94,32 @@ bool writeMember(zipFile zip, const Member& member)
 
 }  // namespace
 
-std::optional<std::vector<Member>> read(const std::filesystem::path& file)
+std::optional<Archive> read(const std::filesystem::path& file, Limits limits)
 {
     const Reader reader(file);
     if (reader.handle() == nullptr) {
         return std::nullopt;
     }
-    std::vector<Member> members;
+    Archive archive;
+    std::uint64_t total = 0;
     int step = unzGoToFirstFile(reader.handle());
     for (; step == UNZ_OK; step = unzGoToNextFile(reader.handle())) {
-        std::optional<Member> member = currentMember(reader.handle());
-        if (!member) {
+        Unpacked unpacked = currentMember(reader.handle(), total, limits);
+        if (unpacked.passed != Archive::Passed::none) {
+            return Archive{{}, unpacked.passed, std::move(unpacked.member.name)};
+        }
+        if (!unpacked.whole) {
             return std::nullopt;
         }
-        members.push_back(std::move(*member));
+        // Counted as what it holds in memory, so that an archive of very
+        // many empty members is bounded too.
+        total += sizeof(Member) + unpacked.member.name.size() + unpacked.member.bytes.size();
+        archive.members.push_back(std::move(unpacked.member));
     }
     if (step != UNZ_END_OF_LIST_OF_FILE) {
         return std::nullopt;
     }
-    return members;
+    return archive;
 }
 
 bool write(const std::filesystem::path& file, const std::vector<Member>& members)

@@ -4,6 +4,7 @@
 // the configuration image.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/zip_archive.h"
+#include "tests/certificates/other_writers.h"
 #include "tests/certificates/prepared_workbook.h"
 #include "tests/certificates/xlsx_reader.h"
 #include "tests/records/records_fixture.h"
@@ -104,6 +106,12 @@ struct RecordingProgram {
         fs::remove(argsFile);
         return lines;
     }
+};
+
+// A program that prepares workbooks, and how it writes one at a path.
+struct OtherWriter {
+    const char* name;
+    std::string (*write)(const fs::path&);
 };
 
 // A stored path: the text blank-padded to 100 characters.
@@ -223,6 +231,19 @@ protected:
         const fs::path taken = work_ / written[0].filename();
         fs::rename(written[0], taken);
         return taken;
+    }
+
+    // Exports a log into a copy of the workbook `writer` prepares; the copy,
+    // taken away under the writer's name.
+    fs::path exportFromPreparedBy(const OtherWriter& writer)
+    {
+        EXPECT_EQ(writer.write(files::map(kPreparedWorkbook)), "");
+        openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+        ui::commit(msFileConvertPanel, kOk);
+        popupTexts();
+        const fs::path copy = work_ / (std::string(writer.name) + ".xlsx");
+        fs::rename(takeWrittenWorkbook(), copy);
+        return copy;
     }
 
     static void expectSessionEnded()
@@ -574,20 +595,22 @@ TEST_F(Export, PreparedWorkbookIsCopiedWithTheExportCellsFilledIn)
     EXPECT_EQ(differences(read.cells, expected), std::vector<std::string>{});
 
     // The parts the fill does not touch are the prepared ones byte for
-    // byte; the calculation chain, which would name cells without formulas,
-    // is gone.
-    const auto members = ziparchive::read(copy);
-    ASSERT_TRUE(members);
+    // byte; the second sheet's formula, which refers to a filled cell,
+    // keeps no stored result; the calculation chain, which would name
+    // cells without formulas, is gone.
+    const auto archive = ziparchive::read(copy);
+    ASSERT_TRUE(archive);
     std::map<std::string, std::string> parts;
-    for (const ziparchive::Member& member : *members) {
+    for (const ziparchive::Member& member : archive->members) {
         parts[member.name] = member.bytes;
     }
     for (const ziparchive::Member& member : xlsxtest::preparedWorkbook()) {
-        if (member.name.starts_with("xl/worksheets/sheet2") || member.name.ends_with("Strings.xml") ||
-            member.name.ends_with("styles.xml")) {
+        if (member.name.ends_with("Strings.xml") || member.name.ends_with("styles.xml")) {
             EXPECT_EQ(parts[member.name], member.bytes) << member.name;
         }
     }
+    EXPECT_NE(parts["xl/worksheets/sheet2.xml"].find("<c r=\"A1\"><f>Data!B11*2</f></c>"), std::string::npos)
+        << parts["xl/worksheets/sheet2.xml"];
     EXPECT_EQ(parts.count("xl/calcChain.xml"), 0u);
     EXPECT_EQ(parts["[Content_Types].xml"].find("calcChain"), std::string::npos);
     EXPECT_EQ(parts["xl/_rels/workbook.xml.rels"].find("calcChain"), std::string::npos);
@@ -605,6 +628,63 @@ TEST_F(Export, PreparedWorkbookIsCopiedWithTheExportCellsFilledIn)
                       "C40: None\n"
                       "B60: 42\n"
                       "Summary A1: =Data!B11*2\n");
+}
+
+// Programs that people prepare workbooks with write their parts each its
+// own way (openpyxl without XML declarations, LibreOffice and the
+// spreadsheet library with results stored beside formulas).
+const OtherWriter kOtherWriters[] = {
+    {"openpyxl", xlsxtest::writeWithOpenpyxl},
+    {"libxlsxwriter", xlsxtest::writeWithLibxlsxwriter},
+    {"LibreOffice", xlsxtest::writeWithLibreOffice},
+};
+
+// The copy of each is well-formed XML to a strict parser and opens in
+// openpyxl, and the second sheet's formula, which refers to a filled cell,
+// keeps no result of the earlier data.
+TEST_F(Export, CopiesOfWorkbooksPreparedByOtherProgramsAreReadByStrictReaders)
+{
+    for (const OtherWriter& writer : kOtherWriters) {
+        SCOPED_TRACE(writer.name);
+        const fs::path copy = exportFromPreparedBy(writer);
+        EXPECT_EQ(xlsxtest::readByStrictReaders(copy), "Data B11: 12.345\nSummary A1: =Data!B11*2 stored: None\n");
+    }
+}
+
+// LibreOffice takes a result stored with a formula as it is, whatever the
+// workbook asks: opened in LibreOffice, the second sheet shows the result
+// of the data filled in (12.345 * 2), not of the earlier data (222).
+TEST_F(Export, LibreOfficeComputesTheSecondSheetFromTheFilledCells)
+{
+    if (!fs::exists("/usr/bin/soffice")) {
+        GTEST_SKIP() << "LibreOffice is not installed (Debian: libreoffice-calc-nogui)";
+    }
+    std::vector<fs::path> copies;
+    for (const OtherWriter& writer : kOtherWriters) {
+        copies.push_back(exportFromPreparedBy(writer));
+    }
+    EXPECT_EQ(xlsxtest::computedByLibreOffice(copies, work_), "24.69\n24.69\n24.69\n");
+}
+
+// The copy is made in memory and written beside its target as every file
+// of the program is: nothing of it ever lies in the temporary folder,
+// where no start would find what a kill left.
+TEST_F(Export, FilledCopyLeavesNothingInTheTemporaryFolder)
+{
+    const fs::path temporaries = work_ / "tmp";
+    fs::create_directories(temporaries);
+    const std::string before = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
+    ::setenv("TMPDIR", temporaries.c_str(), 1);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, temporaries.c_str(), IN_CREATE), 0);
+    prepare(xlsxtest::preparedWorkbook());
+    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+    ui::commit(msFileConvertPanel, kOk);
+    char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "a file was made in the temporary folder";
+    ::close(watch);
+    before.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", before.c_str(), 1);
+    EXPECT_EQ(writtenWorkbooks().size(), 1u);
 }
 
 // A second export writes a workbook of its own beside the first, which
@@ -643,6 +723,14 @@ TEST_F(Export, PreparedWorkbookThatCannotBeFilledIsNamed)
         std::erase_if(members, [&name](const ziparchive::Member& member) { return member.name == name; });
         return members;
     };
+    const auto withPictures = [](int count, std::size_t size) {
+        std::vector<ziparchive::Member> members = xlsxtest::preparedWorkbook();
+        for (int picture = 1; picture <= count; ++picture) {
+            const std::string name = "xl/media/image" + std::to_string(picture) + ".png";
+            members.push_back({name, std::string(size, 'p'), 0x5A210000});
+        }
+        return members;
+    };
     const std::string shownPrepared = files::map(kPreparedWorkbook).string();
     struct Case {
         const char* name;
@@ -662,6 +750,11 @@ TEST_F(Export, PreparedWorkbookThatCannotBeFilledIsNamed)
         {"broken sheet", withPart("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row></sheetData>"),
          shownPrepared + " is not a workbook to fill: its first sheet is not well-formed: Opening and ending tag "
                          "mismatch."},
+        // A few kilobytes of zip may unpack to gigabytes.
+        {"part too large", withPart("xl/worksheets/sheet1.xml", std::string((32 << 20) + 1, ' ')),
+         shownPrepared + " is too large to fill: its part xl/worksheets/sheet1.xml unpacks to more than 32 MB"},
+        {"parts too large", withPictures(3, 22 << 20),
+         shownPrepared + " is too large to fill: its parts unpack to more than 64 MB in all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -139,26 +140,58 @@ Read cellsOf(const QByteArray& xml, const std::vector<std::string>& strings)
     return read;
 }
 
+// What a shell command printed, and how it ended.
+std::string outputOf(const std::string& command)
+{
+    FILE* output = ::popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return "cannot run " + command;
+    }
+    std::string text;
+    char chunk[4096];
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, output)) > 0;) {
+        text.append(chunk, got);
+    }
+    return text + "exit status " + std::to_string(::pclose(output));
+}
+
 }  // namespace
+
+std::string runPython(const std::filesystem::path& folder, const char* script,
+                      const std::vector<std::filesystem::path>& files)
+{
+    const std::filesystem::path path = folder / "reader.py";
+    std::ofstream(path) << script;
+    std::string command = "/usr/bin/python3 '" + path.string() + "'";
+    for (const std::filesystem::path& file : files) {
+        command += " '" + file.string() + "'";
+    }
+    std::string output = outputOf(command + " 2>&1");
+    constexpr std::string_view kSuccess = "exit status 0";
+    if (output.ends_with(kSuccess)) {
+        output.resize(output.size() - kSuccess.size());
+    }
+    return output;
+}
 
 Read readFirstSheet(const std::filesystem::path& workbook)
 {
-    const std::optional<std::vector<ziparchive::Member>> members = ziparchive::read(workbook);
-    if (!members) {
+    const std::optional<ziparchive::Archive> archive = ziparchive::read(workbook);
+    if (!archive) {
         return {{}, "not a zip archive: " + workbook.string()};
     }
-    const std::optional<QByteArray> sheet = member(*members, kFirstSheet);
+    const std::vector<ziparchive::Member>& members = archive->members;
+    const std::optional<QByteArray> sheet = member(members, kFirstSheet);
     if (!sheet) {
         return {{}, std::string("no ") + kFirstSheet};
     }
-    const std::optional<QByteArray> strings = member(*members, kSharedStrings);
+    const std::optional<QByteArray> strings = member(members, kSharedStrings);
     return cellsOf(*sheet, strings ? sharedStrings(*strings) : std::vector<std::string>{});
 }
 
 std::string loadedBySpreadsheetReader(const std::filesystem::path& workbook)
 {
-    const std::filesystem::path script = workbook.parent_path() / "load.py";
-    std::ofstream(script) << R"py(import sys, openpyxl
+    return runPython(workbook.parent_path(), R"py(import sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
 data, summary = book.worksheets
 print("sheets:", ", ".join(book.sheetnames))
@@ -173,19 +206,50 @@ print("A12:", data["A12"].value)
 print("C40:", data["C40"].value)
 print("B60:", data["B60"].value)
 print("Summary A1:", summary["A1"].value)
-)py";
-    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' 2>&1";
-    FILE* output = ::popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return "cannot run /usr/bin/python3";
+)py",
+                     {workbook});
+}
+
+std::string readByStrictReaders(const std::filesystem::path& workbook)
+{
+    return runPython(workbook.parent_path(), R"py(import sys, zipfile, openpyxl
+import xml.etree.ElementTree as ET
+with zipfile.ZipFile(sys.argv[1]) as package:
+    for name in package.namelist():
+        if name.endswith(".xml") or name.endswith(".rels"):
+            try:
+                ET.fromstring(package.read(name))
+            except ET.ParseError as error:
+                print(name, "is not well-formed:", error)
+book = openpyxl.load_workbook(sys.argv[1])
+stored = openpyxl.load_workbook(sys.argv[1], data_only=True)
+print("Data B11:", book["Data"]["B11"].value)
+print("Summary A1:", book["Summary"]["A1"].value, "stored:", stored["Summary"]["A1"].value)
+)py",
+                     {workbook});
+}
+
+std::string computedByLibreOffice(const std::vector<std::filesystem::path>& workbooks,
+                                  const std::filesystem::path& folder)
+{
+    const std::filesystem::path saved = folder / "saved-by-libreoffice";
+    std::string command = "/usr/bin/soffice --headless '-env:UserInstallation=file://" + (folder / "profile").string() +
+                          "' --convert-to xlsx --outdir '" + saved.string() + "'";
+    for (const std::filesystem::path& workbook : workbooks) {
+        command += " '" + workbook.string() + "'";
     }
-    std::string text;
-    char chunk[4096];
-    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, output)) > 0;) {
-        text.append(chunk, got);
+    if (const std::string output = outputOf(command + " 2>&1"); !output.ends_with("exit status 0")) {
+        return output;
     }
-    const int status = ::pclose(output);
-    return status == 0 ? text : text + "exit status " + std::to_string(status);
+    std::vector<std::filesystem::path> savedCopies;
+    for (const std::filesystem::path& workbook : workbooks) {
+        savedCopies.push_back(saved / workbook.filename());
+    }
+    return runPython(folder, R"py(import sys, openpyxl
+for path in sys.argv[1:]:
+    print(openpyxl.load_workbook(path, data_only=True)["Summary"]["A1"].value)
+)py",
+                     savedCopies);
 }
 
 std::string describe(const std::pair<int, int>& cell, const Value& value)

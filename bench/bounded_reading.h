@@ -1,0 +1,19 @@
+// What reading from outside costs at its worst: a prepared workbook whose
+// parts unpack to far more than their zip holds, and a web server that
+// never stops sending. Each measure prints seconds and the peak memory
+// growth on one line (bench/measure.h).
+#pragma once
+
+namespace bench {
+
+// Writes a prepared workbook at `file` whose first sheet unpacks to about
+// `megabytes` MiB of rows.
+int makeWorkbook(const char* file, long megabytes);
+// Fills a copy of the prepared workbook `file` as the Excel export does,
+// into a folder of its own.
+int fillWorkbook(const char* file);
+// One web request of tellux to a local server that sends without end (a
+// body, or a header that never ends), given up after `seconds`.
+int endlessWebReply(double seconds, bool endlessHeader);
+
+}  // namespace bench
