@@ -30,7 +30,7 @@ public:
         w_->setKeyboardTracking(false);
         connect(w_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
             if (live()) {
-                ui::setValue(panel_, control_, value);
+                setByPerson(panel_, control_, [value](int panel, int control) { ui::setValue(panel, control, value); });
                 commitByPerson(panel_, control_);
             }
         });
@@ -68,7 +68,9 @@ public:
     EntryView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
         connect(w_, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (live()) {
-                ui::setText(panel_, control_, cp1252::fromUnicode(text));
+                setByPerson(panel_, control_, [bytes = cp1252::fromUnicode(text)](int panel, int control) {
+                    ui::setText(panel, control, bytes);
+                });
             }
         });
         connect(w_, &QLineEdit::returnPressed, this, [this] {
@@ -142,7 +144,9 @@ public:
     TextBoxView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
         connect(w_, &QPlainTextEdit::textChanged, this, [this] {
             if (live()) {
-                ui::setText(panel_, control_, cp1252::fromUnicode(w_->toPlainText()));
+                setByPerson(panel_, control_, [bytes = cp1252::fromUnicode(w_->toPlainText())](int panel, int control) {
+                    ui::setText(panel, control, bytes);
+                });
             }
         });
     }
@@ -228,7 +232,7 @@ public:
     RingView(int panel, int control, QWidget* content) : LockableView(panel, control, content) {
         connect(w_, &QComboBox::activated, this, [this](int index) {
             if (live()) {
-                ui::setRingIndex(panel_, control_, index);
+                setByPerson(panel_, control_, [index](int panel, int control) { ui::setRingIndex(panel, control, index); });
                 commitByPerson(panel_, control_);
             }
         });
@@ -259,7 +263,9 @@ public:
     CheckBoxView(int panel, int control, QWidget* content) : LockableView(panel, control, content) {
         connect(w_, &QCheckBox::clicked, this, [this](bool checked) {
             if (live()) {
-                ui::setValue(panel_, control_, checked ? 1 : 0);
+                setByPerson(panel_, control_, [checked](int panel, int control) {
+                    ui::setValue(panel, control, checked ? 1 : 0);
+                });
                 commitByPerson(panel_, control_);
             }
         });

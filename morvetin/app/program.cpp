@@ -55,22 +55,6 @@ events::Role roleOf(const events::Input& input)
     return callback == kConnectCallback ? events::Role::connect : events::Role::none;
 }
 
-// The main panel's input of `role`; with no such control, a commit of
-// control 0, which does nothing.
-events::Input inputOf(events::Role role)
-{
-    if (role == events::Role::close) {
-        return {events::InputKind::close, mainPanel};
-    }
-    const char* callback = role == events::Role::quit ? kQuitCallback : kConnectCallback;
-    for (const int control : ui::controlIds(mainPanel)) {
-        if (ui::callbackName(mainPanel, control) == callback) {
-            return {events::InputKind::commit, mainPanel, control};
-        }
-    }
-    return {events::InputKind::commit, mainPanel, 0};
-}
-
 }  // namespace
 
 void registerProgramCallbacks()
@@ -94,7 +78,7 @@ void registerProgramCallbacks()
     registerMonitorCallbacks();
     registerExportCallbacks();
     setBeepHook(events::beep);
-    events::setRoles(roleOf, inputOf);
+    events::setRoles(roleOf);
 }
 
 automation::ProgramState programState()
