@@ -1,10 +1,12 @@
 #include "end_to_end/desktop.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/resource.h"
+#include "platform/ui.h"
 #include "tests/build_paths.h"
 
 extern char** environ;
@@ -22,6 +25,34 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(100);
 
+// The resource names only callbacks the program has bound; here, where
+// only the places of controls are read, each name is bound to nothing.
+void bindNamedCallbacks(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        std::string word;
+        std::string name;
+        words >> kind;
+        while (name.empty() && words >> word) {
+            if (word == "callback") {
+                words >> name;
+            }
+        }
+        if (name.empty()) {
+            continue;
+        }
+        if (kind == "panel") {
+            ui::registerPanelCallback(name, [](int, int, int, int) { return 0; });
+        } else if (kind == "item") {
+            ui::registerMenuCallback(name, [](int, int, int) {});
+        } else {
+            ui::registerControlCallback(name, [](int, int, int, int, int) { return 0; });
+        }
+    }
+}
+
 // The program's own resource, read once.
 const ui::detail::Resource& programResource() {
     static const ui::detail::Resource parsed = [] {
@@ -29,7 +60,9 @@ const ui::detail::Resource& programResource() {
         const std::string path = buildpaths::resourceFolder() + "/morvetin.uir";
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ui::detail::parseResource(text, path, out);
+        bindNamedCallbacks(text);
+        const std::string error = ui::detail::parseResource(text, path, out);
+        EXPECT_EQ(error, "") << "the program's resource did not parse";
         return out;
     }();
     return parsed;
