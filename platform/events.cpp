@@ -309,11 +309,15 @@ std::optional<Input> menuItemWithCallback(int panel, const std::string& callback
     return std::nullopt;
 }
 
+bool isPress(const Input& input) {
+    return input.kind == InputKind::commit || input.kind == InputKind::close || input.kind == InputKind::menu;
+}
+
 // The input's target, or for a press whose panel has been replaced since
 // it came, the same target on the replacement, where it has one.
 Input targetOf(const Waiting& entry) {
     const Input& input = entry.input;
-    if (targetExists(input)) {
+    if (!isPress(input) || targetExists(input)) {
         return input;
     }
     const bool menu = input.kind == InputKind::menu;
@@ -327,10 +331,9 @@ Input targetOf(const Waiting& entry) {
     if (entry.callback.empty()) {
         return input;
     }
-    if (input.kind == InputKind::commit) {
-        return controlWithCallback(panel, entry.callback).value_or(input);
-    }
-    return menu ? menuItemWithCallback(panel, entry.callback).value_or(input) : input;
+    const std::optional<Input> found =
+        menu ? menuItemWithCallback(panel, entry.callback) : controlWithCallback(panel, entry.callback);
+    return found.value_or(input);
 }
 
 void forget(Role role) {
