@@ -14,7 +14,9 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -155,11 +157,15 @@ private:
 };
 
 // Input that waits, in the order it came; `number` tells a release which
-// input was there when it began.
+// input was there when it began. A press keeps the callback of its target
+// and, for a menu item, the panel of its menu bar, to find its target again
+// once that panel has been replaced.
 struct Waiting {
     long number = 0;
     Input input;
     Role role = Role::none;
+    std::string callback;
+    int menuPanel = 0;
     std::function<void(const Input&)> action;
 };
 
@@ -179,7 +185,7 @@ struct Dispatch {
     int quitPresses = 0;
     int connectPresses = 0;
     std::function<Role(const Input&)> roleOf;
-    std::function<Input(Role)> inputOf;
+    std::map<int, int> replacements;  // a discarded panel and the one built in its place
 };
 
 struct Loop {
@@ -244,14 +250,90 @@ bool targetExists(const Input& input) {
     return true;
 }
 
-// A press on a panel that has gone in the meantime goes to the control of
-// the same role, where the program has one.
-Input targetOf(const Input& input, Role role) {
-    const Dispatch& d = loop().input;
-    if (role == Role::none || targetExists(input) || !d.inputOf) {
+bool isTick(const Waiting& entry) { return entry.input.kind == InputKind::tick; }
+
+std::string menuItemCallback(int menuBar, int item) {
+    for (const ui::MenuItemInfo& info : ui::menuItems(menuBar)) {
+        if (info.item == item) {
+            return info.callback;
+        }
+    }
+    return {};
+}
+
+// Notes what finds a press's target again on a panel built in place of its own.
+void noteTarget(Waiting& entry) {
+    const Input& input = entry.input;
+    if (input.kind == InputKind::commit && ui::controlExists(input.panel, input.control)) {
+        entry.callback = ui::callbackName(input.panel, input.control);
+    } else if (input.kind == InputKind::menu && ui::menuBarExists(input.panel)) {
+        entry.callback = menuItemCallback(input.panel, input.control);
+        entry.menuPanel = ui::menuBarPanel(input.panel);
+    }
+}
+
+// The panel that stands where `panel` stood, through every replacement
+// since; 0 when none does.
+int standIn(int panel) {
+    const std::map<int, int>& replacements = loop().input.replacements;
+    while (!ui::panelExists(panel)) {
+        const auto next = replacements.find(panel);
+        if (next == replacements.end()) {
+            return 0;
+        }
+        panel = next->second;
+    }
+    return panel;
+}
+
+std::optional<Input> controlWithCallback(int panel, const std::string& callback) {
+    for (const int control : ui::controlIds(panel)) {
+        if (ui::callbackName(panel, control) == callback) {
+            return Input{InputKind::commit, panel, control};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Input> menuItemWithCallback(int panel, const std::string& callback) {
+    for (const int menuBar : ui::menuBarHandles()) {
+        if (ui::menuBarPanel(menuBar) != panel) {
+            continue;
+        }
+        for (const ui::MenuItemInfo& info : ui::menuItems(menuBar)) {
+            if (!info.isMenu && info.callback == callback) {
+                return Input{InputKind::menu, menuBar, info.item};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool isPress(const Input& input) {
+    return input.kind == InputKind::commit || input.kind == InputKind::close || input.kind == InputKind::menu;
+}
+
+// The input's target, or for a press whose panel has been replaced since
+// it came, the same target on the replacement, where it has one.
+Input targetOf(const Waiting& entry) {
+    const Input& input = entry.input;
+    if (!isPress(input) || targetExists(input)) {
         return input;
     }
-    return d.inputOf(role);
+    const bool menu = input.kind == InputKind::menu;
+    const int panel = standIn(menu ? entry.menuPanel : input.panel);
+    if (panel == 0) {
+        return input;
+    }
+    if (input.kind == InputKind::close) {
+        return Input{InputKind::close, panel};
+    }
+    if (entry.callback.empty()) {
+        return input;
+    }
+    const std::optional<Input> found =
+        menu ? menuItemWithCallback(panel, entry.callback) : controlWithCallback(panel, entry.callback);
+    return found.value_or(input);
 }
 
 void forget(Role role) {
@@ -265,35 +347,62 @@ void forget(Role role) {
 
 void postRelease();
 
-// Runs one input; a callback counts as running until it returns.
+// A callback counts as running from its start until it returns; then what
+// waits for it may run.
+struct Running {
+    Running() { ++loop().input.depth; }
+    ~Running() {
+        --loop().input.depth;
+        postRelease();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
+// Runs one input.
 void run(Waiting entry) {
     forget(entry.role);
-    const Input target = targetOf(entry.input, entry.role);
+    const Input target = targetOf(entry);
     if (entry.input.kind == InputKind::value) {
         entry.action(target);
         return;
     }
-    struct Running {
-        Running() { ++loop().input.depth; }
-        ~Running() {
-            --loop().input.depth;
-            postRelease();
-        }
-    } running;
+    const Running running;
     entry.action(target);
 }
 
-// Runs, in order, the input that waited when the release began and may run
-// now; what comes meanwhile waits for the next release, so two timers never
-// hold each other off.
+// Of the input that waited when the release began and may run now, the
+// next: a person's before any timer's tick, each in the order it came.
+std::deque<Waiting>::iterator nextToRun(long before) {
+    std::deque<Waiting>& waiting = loop().input.waiting;
+    const auto runnable = [before](const Waiting& w) { return w.number < before && runsNow(w.input, w.role); };
+    const auto person = std::find_if(waiting.begin(), waiting.end(),
+                                     [&](const Waiting& w) { return !isTick(w) && runnable(w); });
+    return person != waiting.end() ? person : std::find_if(waiting.begin(), waiting.end(), runnable);
+}
+
+// A person's input that came once the release had begun and may run now.
+bool personCameSince(long since) {
+    const std::deque<Waiting>& waiting = loop().input.waiting;
+    return std::any_of(waiting.begin(), waiting.end(), [since](const Waiting& w) {
+        return w.number >= since && !isTick(w) && runsNow(w.input, w.role);
+    });
+}
+
+// Runs the input that waited when the release began and may run now; what
+// comes meanwhile waits for the next release, so two timers never hold each
+// other off. A person's input that comes meanwhile ends the release, so
+// that it runs next, before the ticks that still wait.
 void release() {
     Dispatch& d = loop().input;
     d.releasePosted = false;
     const long before = d.nextNumber;
     for (;;) {
-        const auto next = std::find_if(d.waiting.begin(), d.waiting.end(), [before](const Waiting& w) {
-            return w.number < before && runsNow(w.input, w.role);
-        });
+        if (personCameSince(before)) {
+            postRelease();
+            return;
+        }
+        const auto next = nextToRun(before);
         if (next == d.waiting.end()) {
             return;
         }
@@ -545,11 +654,9 @@ void delayServing(double seconds) {
     }
 }
 
-void setRoles(std::function<Role(const Input&)> roleOf, std::function<Input(Role)> inputOf) {
-    Dispatch& d = loop().input;
-    d.roleOf = std::move(roleOf);
-    d.inputOf = std::move(inputOf);
-}
+void setRoles(std::function<Role(const Input&)> roleOf) { loop().input.roleOf = std::move(roleOf); }
+
+void panelReplaced(int discarded, int replacement) { loop().input.replacements[discarded] = replacement; }
 
 InputHold::InputHold() { ++loop().input.holds; }
 
@@ -566,7 +673,8 @@ bool inputHeld() { return loop().input.holds > 0; }
 void deliverInput(const Input& input, std::function<void(const Input& target)> action) {
     Dispatch& d = loop().input;
     const Role role = d.roleOf ? d.roleOf(input) : Role::none;
-    Waiting entry{d.nextNumber++, input, role, std::move(action)};
+    Waiting entry{d.nextNumber++, input, role, {}, 0, std::move(action)};
+    noteTarget(entry);
     noteRole(role);
     if (runsNow(input, role) && !runnableWaits()) {
         run(std::move(entry));
@@ -582,6 +690,11 @@ void deliverInput(const Input& input, std::function<void(const Input& target)> a
 
 void deliverInput(std::function<void()> action) {
     deliverInput(Input{}, [action = std::move(action)](const Input&) { action(); });
+}
+
+void runAsCallback(const std::function<void()>& action) {
+    const Running running;
+    action();
 }
 
 OwnInput::OwnInput(std::function<bool(const Input&)> own) {

@@ -31,10 +31,11 @@ void delayServing(double seconds);
 
 // One callback at a time. A person's action (a commit, a panel's close box,
 // a menu item) and a timer tick each run as a callback; while one runs, the
-// next waits and runs once it has ended, in the order it came. The only
-// input that runs inside a callback is what the callback's own wait for a
-// person declares (`OwnInput`). A value a person types or chooses is no
-// callback: it reaches the model whenever no exchange runs.
+// next waits and runs once it has ended: a person's input first, then the
+// ticks, each in the order it came. The only input that runs inside a
+// callback is what the callback's own wait for a person declares
+// (`OwnInput`). A value a person types or chooses is no callback: it
+// reaches the model whenever no exchange runs.
 enum class InputKind { commit, close, menu, tick, value, other };
 
 // What an input is aimed at: a panel and control, or for a menu item its
@@ -48,11 +49,17 @@ struct Input {
 
 // The inputs the program gives a meaning across panels. QUIT and the main
 // panel's close box end every wait and make reads and delays give up at
-// once; Connect ends the waits for a person. A press of one of them whose
-// panel has been replaced by the time it runs goes to the control of the
-// same role on the program's current panel.
+// once; Connect ends the waits for a person.
 enum class Role { none, quit, close, connect };
-void setRoles(std::function<Role(const Input&)> roleOf, std::function<Input(Role)> inputOf);
+void setRoles(std::function<Role(const Input&)> roleOf);
+
+// The program has built `replacement` in place of the panel `discarded`
+// (a main panel made anew for another instrument). A press aimed at the
+// discarded panel that runs once it has gone goes to the replacement: a
+// control or menu item to the one with the callback its target had, the
+// close box to the replacement's. Where the replacement has no such
+// control or item, the action gets the old target, which no longer exists.
+void panelReplaced(int discarded, int replacement);
 
 // An exchange on the serial line holds all input for as long as it runs,
 // also the controls of a wait it runs inside. Its waits still serve events
@@ -71,6 +78,10 @@ bool inputHeld();
 void deliverInput(const Input& input, std::function<void(const Input& target)> action);
 // Input with no target (a callback none of the waits takes).
 void deliverInput(std::function<void()> action);
+
+// Runs `action` now as a callback (start-up, before the loop runs): what a
+// person does meanwhile waits until it has ended.
+void runAsCallback(const std::function<void()>& action);
 
 // Declared by a callback while it serves events waiting for a person: the
 // input `own` accepts (its Abort, its panel's OK) runs inside it, when no

@@ -31,7 +31,7 @@ public:
         w_->setKeyboardTracking(false);
         connect(w_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
             if (live()) {
-                ui::setValue(panel_, control_, value);
+                setByPerson(panel_, control_, [value](int panel, int control) { ui::setValue(panel, control, value); });
                 commitByPerson(panel_, control_);
             }
         });
@@ -69,7 +69,9 @@ public:
     EntryView(int panel, int control, QWidget* content) : KindView(panel, control, content) {
         connect(w_, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (live()) {
-                ui::setText(panel_, control_, cp1252::fromUnicode(text));
+                setByPerson(panel_, control_, [bytes = cp1252::fromUnicode(text)](int panel, int control) {
+                    ui::setText(panel, control, bytes);
+                });
             }
         });
         connect(w_, &QLineEdit::returnPressed, this, [this] {
@@ -144,7 +146,9 @@ public:
         w_->setTabChangesFocus(true);  // Tab leaves the box, as it leaves every control
         connect(w_, &QPlainTextEdit::textChanged, this, [this] {
             if (live()) {
-                ui::setText(panel_, control_, cp1252::fromUnicode(w_->toPlainText()));
+                setByPerson(panel_, control_, [bytes = cp1252::fromUnicode(w_->toPlainText())](int panel, int control) {
+                    ui::setText(panel, control, bytes);
+                });
             }
         });
     }
@@ -230,7 +234,7 @@ public:
     RingView(int panel, int control, QWidget* content) : LockableView(panel, control, content) {
         connect(w_, &QComboBox::activated, this, [this](int index) {
             if (live()) {
-                ui::setRingIndex(panel_, control_, index);
+                setByPerson(panel_, control_, [index](int panel, int control) { ui::setRingIndex(panel, control, index); });
                 commitByPerson(panel_, control_);
             }
         });
@@ -261,7 +265,9 @@ public:
     CheckBoxView(int panel, int control, QWidget* content) : LockableView(panel, control, content) {
         connect(w_, &QCheckBox::clicked, this, [this](bool checked) {
             if (live()) {
-                ui::setValue(panel_, control_, checked ? 1 : 0);
+                setByPerson(panel_, control_, [checked](int panel, int control) {
+                    ui::setValue(panel, control, checked ? 1 : 0);
+                });
                 commitByPerson(panel_, control_);
             }
         });

@@ -10,7 +10,9 @@
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp1252.h"
 #include "platform/events.h"
@@ -23,8 +25,21 @@ inline QString unicode(std::string_view bytes) { return cp1252::toUnicode(bytes)
 // What a person does runs as a callback of its own, once the callback that
 // runs has ended (or inside it, where its wait takes it).
 inline void commitByPerson(int panel, int control) {
-    events::deliverInput({events::InputKind::commit, panel, control},
-                         [](const events::Input& target) { ui::commit(target.panel, target.control); });
+    events::deliverInput({events::InputKind::commit, panel, control}, [](const events::Input& target) {
+        if (ui::controlExists(target.panel, target.control)) {
+            ui::commit(target.panel, target.control);
+        }
+    });
+}
+
+// A value a person types or chooses reaches the model as the automation
+// channel's `set` does: at once, or once the exchange that runs has ended.
+inline void setByPerson(int panel, int control, std::function<void(int panel, int control)> set) {
+    events::deliverInput({events::InputKind::value, panel, control}, [set = std::move(set)](const events::Input& target) {
+        if (ui::controlExists(target.panel, target.control)) {
+            set(target.panel, target.control);
+        }
+    });
 }
 
 inline QColor colour(ui::Colour rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }

@@ -163,7 +163,9 @@ protected:
         if ((key != Qt::Key_Left && key != Qt::Key_Right) || !live() || activeCursor_ == 0) {
             return false;
         }
-        ui::stepCursor(panel_, control_, activeCursor_, key == Qt::Key_Right ? 1 : -1);
+        setByPerson(panel_, control_, [cursor = activeCursor_, step = key == Qt::Key_Right ? 1 : -1](int panel, int control) {
+            ui::stepCursor(panel, control, cursor, step);
+        });
         commitByPerson(panel_, control_);
         return true;
     }
@@ -245,7 +247,9 @@ private:
 
     void dragTo(double pixelX) {
         if (dragging_ != 0 && live()) {
-            ui::dragCursor(panel_, control_, dragging_, w_->xAxis->pixelToCoord(pixelX));
+            setByPerson(panel_, control_, [cursor = dragging_, x = w_->xAxis->pixelToCoord(pixelX)](int panel, int control) {
+                ui::dragCursor(panel, control, cursor, x);
+            });
         }
     }
 

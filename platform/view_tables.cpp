@@ -17,7 +17,9 @@ public:
         w_->verticalHeader()->setVisible(false);
         connect(w_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
             if (live() && row >= 0 && column >= 0) {
-                ui::setActiveCell(panel_, control_, ui::TableCell{row + 1, column + 1});
+                setByPerson(panel_, control_, [cell = ui::TableCell{row + 1, column + 1}](int panel, int control) {
+                    ui::setActiveCell(panel, control, cell);
+                });
             }
         });
     }

@@ -206,8 +206,10 @@ void changeFamily()
         DeactivateServer();
     }
     const ReportedState reported = keepReportedState();
+    const int replaced = mainPanel;
     ui::discardPanel(mainPanel);
     startitoff(0);
+    events::panelReplaced(replaced, mainPanel);
     restoreReportedState(reported);
 }
 

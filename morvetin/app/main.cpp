@@ -110,7 +110,9 @@ int main(int argc, char** argv)
     if (const std::string error = ui::loadResource(resourcePath().string()); !error.empty()) {
         return fail(error);
     }
-    startProgram();
+    // What a person does while start-up runs (its wait included) runs
+    // after it, as a moment later.
+    events::runAsCallback(startProgram);
     if (!ui::panelExists(mainPanel)) {
         return fail("the resource has no main panel " + std::to_string(mainpanelfor[g_morvefor]) + " for family " +
                     std::to_string(g_morvefor));

@@ -57,22 +57,6 @@ events::Role roleOf(const events::Input& input)
     return callback == kConnectCallback ? events::Role::connect : events::Role::none;
 }
 
-// The main panel's input of `role`; with no such control, a commit of
-// control 0, which does nothing.
-events::Input inputOf(events::Role role)
-{
-    if (role == events::Role::close) {
-        return {events::InputKind::close, mainPanel};
-    }
-    const char* callback = role == events::Role::quit ? kQuitCallback : kConnectCallback;
-    for (const int control : ui::controlIds(mainPanel)) {
-        if (ui::callbackName(mainPanel, control) == callback) {
-            return {events::InputKind::commit, mainPanel, control};
-        }
-    }
-    return {events::InputKind::commit, mainPanel, 0};
-}
-
 // Escape closes a panel only where that loses nothing a person made or
 // started.
 bool escapeCloses(int panel) { return !closeEndsSession(panel) && !closeDropsEntries(panel); }
@@ -100,7 +84,7 @@ void registerProgramCallbacks()
     registerMonitorCallbacks();
     registerExportCallbacks();
     setBeepHook(events::beep);
-    events::setRoles(roleOf, inputOf);
+    events::setRoles(roleOf);
     ui::setEscapeCloses(escapeCloses);
 }
 

@@ -130,8 +130,7 @@ protected:
                 const bool connect = input.kind == events::InputKind::commit && input.panel == mainPanel &&
                                      input.control == kConnectButton;
                 return connect ? events::Role::connect : events::Role::none;
-            },
-            [](events::Role) { return events::Input{events::InputKind::commit, mainPanel, kConnectButton}; });
+            });
         onPump() = [at, inputs, pumps = 0]() mutable {
             if (++pumps == at) {
                 for (const events::Input& input : inputs()) {
@@ -145,7 +144,7 @@ protected:
     void TearDown() override
     {
         events::processEvents();
-        events::setRoles(nullptr, nullptr);
+        events::setRoles(nullptr);
         PanelTest::TearDown();
     }
 

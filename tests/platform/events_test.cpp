@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -20,6 +21,26 @@ const char* const kTimerPanel = R"(
 panel 1 "Timers" size 100 100
   control 2 timer "" at 0 0 size 10 10 callback eventsTestTick interval 0.01
 end
+panel 3 "Before" size 100 100
+  control 4 button "Go" at 0 0 size 10 10 callback eventsTestGo
+  control 5 button "Only here" at 0 20 size 10 10 callback eventsTestOnlyBefore
+end
+panel 6 "After" size 100 100
+  control 7 button "Other" at 0 0 size 10 10 callback eventsTestOnlyBefore2
+  control 9 button "Go" at 0 20 size 10 10 callback eventsTestGo
+end
+menubar 1
+  menu 2 "Options"
+    item 3 "RS-232" callback eventsTestRs232
+    item 4 "Old" callback eventsTestOld
+  end
+end
+menubar 2
+  menu 5 "Options"
+    item 6 "Other" callback eventsTestOld2
+    item 8 "RS-232" callback eventsTestRs232
+  end
+end
 )";
 
 class Events : public ::testing::Test {
@@ -37,6 +58,12 @@ protected:
             }
             return 0;
         });
+        for (const char* name : {"eventsTestGo", "eventsTestOnlyBefore", "eventsTestOnlyBefore2"}) {
+            ui::registerControlCallback(name, [](int, int, int, int, int) { return 0; });
+        }
+        for (const char* name : {"eventsTestRs232", "eventsTestOld", "eventsTestOld2"}) {
+            ui::registerMenuCallback(name, [](int, int, int) {});
+        }
         ASSERT_EQ(ui::loadResourceText(kTimerPanel, "events_test.uir"), "");
         ui::reset();
         ui::setStrict(true);
@@ -46,7 +73,7 @@ protected:
         EXPECT_TRUE(ui::violations().empty());
         ui::reset();
         ui::setStrict(false);
-        events::setRoles(nullptr, nullptr);
+        events::setRoles(nullptr);
         clk::useRealClock();
     }
 
@@ -240,6 +267,96 @@ TEST_F(Events, AReleaseRunsWhatWaitedWhenItBeganAndNothingInsideAnother) {
     EXPECT_EQ(ran, (std::vector<std::string>{"first tick", "first tick ends", "other timer", "second tick"}));
 }
 
+// Serves events, as the loop does, until `done` or a generous deadline.
+bool servedUntil(const std::function<bool()>& done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && secondsSince(start) < 10) {
+        events::delayServing(0.01);
+    }
+    return done();
+}
+
+// A tick that comes while a release runs waits for the next one, so the
+// loop serves its events in between: a timer whose callback is long enough
+// for it to tick again never holds the loop.
+TEST_F(Events, ATickThatComesDuringAReleaseWaitsForTheLoopToServeFirst) {
+    std::vector<std::string> ran;
+    {
+        const events::InputHold exchange;
+        press(ran, {InputKind::tick, 1, 1}, "tick", [&] {
+            QTimer::singleShot(0, [&] { ran.push_back("served"); });
+            press(ran, {InputKind::tick, 1, 1}, "next tick");
+        });
+        press(ran, {InputKind::tick, 1, 2}, "other timer");
+    }
+    ASSERT_TRUE(servedUntil([&] { return ran.size() == 5; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"tick", "tick ends", "other timer", "served", "next tick"}));
+}
+
+// A person's input that waits runs before the ticks that wait, also one
+// made while a tick ran: it is answered after the one tick that ran when
+// it came, never after those that waited behind it.
+TEST_F(Events, APersonsInputRunsBeforeTheTicksThatWait) {
+    std::vector<std::string> ran;
+    {
+        const events::InputHold exchange;
+        press(ran, {InputKind::tick, 1, 1}, "scan", [&] { press(ran, {InputKind::commit, 2, 1}, "stop"); });
+        press(ran, {InputKind::tick, 1, 2}, "upload");
+        press(ran, {InputKind::menu, 3, 1}, "menu");
+        press(ran, {InputKind::value, 2, 2}, "value");
+    }
+    ASSERT_TRUE(servedUntil([&] { return ran.size() == 6; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"menu", "value", "scan", "scan ends", "stop", "upload"}));
+}
+
+// Start-up runs as a callback: a press during its wait runs after it.
+TEST_F(Events, APressDuringStartUpRunsOnceStartUpHasEnded) {
+    std::vector<std::string> ran;
+    events::runAsCallback([&] {
+        QTimer::singleShot(10, [&] { press(ran, {InputKind::commit, 1, 2}, "connect"); });
+        events::delayServing(0.2);
+        ran.push_back("start-up ends");
+    });
+    ASSERT_TRUE(servedUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"start-up ends", "connect"}));
+}
+
+// Presses on a panel and its menu bar that a callback replaces before they
+// run go to the replacement's control, menu item and close box of the same
+// callback; one with no counterpart keeps its old target, which no longer
+// exists.
+TEST_F(Events, APressOnAReplacedPanelGoesToTheReplacementsControlOfTheSameCallback) {
+    const int before = ui::loadPanel(0, 3);
+    const int beforeBar = ui::loadMenuBar(before, 1);
+    const std::vector<Input> pressed = {
+        {InputKind::commit, before, 4},
+        {InputKind::commit, before, 5},
+        {InputKind::menu, beforeBar, 3},
+        {InputKind::menu, beforeBar, 4},
+        {InputKind::close, before},
+    };
+    std::vector<Input> targets;
+    int after = 0;
+    int afterBar = 0;
+    events::deliverInput({InputKind::commit, 50, 1}, [&](const Input&) {
+        for (const Input& input : pressed) {
+            events::deliverInput(input, [&](const Input& target) { targets.push_back(target); });
+        }
+        ui::discardPanel(before);
+        after = ui::loadPanel(0, 6);
+        afterBar = ui::loadMenuBar(after, 2);
+        events::panelReplaced(before, after);
+    });
+    ASSERT_TRUE(servedUntil([&] { return targets.size() == pressed.size(); }));
+    EXPECT_EQ(targets, (std::vector<Input>{
+                           {InputKind::commit, after, 9},
+                           pressed[1],
+                           {InputKind::menu, afterBar, 8},
+                           pressed[3],
+                           {InputKind::close, after},
+                       }));
+}
+
 // QUIT pressed inside a callback ends its waits at once and runs before
 // the input that came earlier; pressed on a panel that has been replaced,
 // it goes to the new panel's QUIT. Connect only ends waits for a person.
@@ -252,8 +369,7 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
                 return events::Role::none;
             }
             return input.control == kQuit ? events::Role::quit : events::Role::connect;
-        },
-        [&](events::Role role) { return Input{InputKind::commit, mainPanel, role == events::Role::quit ? kQuit : 5}; });
+        });
 
     std::vector<std::string> ran;
     Input quitTarget;
@@ -272,8 +388,10 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
         const auto start = std::chrono::steady_clock::now();
         events::delayServing(5);
         waited = secondsSince(start);
+        const int replaced = mainPanel;
         ui::discardPanel(mainPanel);
         mainPanel = ui::loadPanel(0, 1);
+        events::panelReplaced(replaced, mainPanel);
     });
     events::processEvents();
     EXPECT_LT(waited, 1.0);
@@ -288,8 +406,7 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
 TEST_F(Events, AWaitThatTakesConnectPressesEndsOnThemAndTheyDoNotRunAfterIt) {
     constexpr int kConnect = 5;
     const int mainPanel = ui::loadPanel(0, 1);
-    events::setRoles([&](const Input& input) { return input.panel == mainPanel ? events::Role::connect : events::Role::none; },
-                     [&](events::Role) { return Input{InputKind::commit, mainPanel, kConnect}; });
+    events::setRoles([&](const Input& input) { return input.panel == mainPanel ? events::Role::connect : events::Role::none; });
     std::vector<std::string> ran;
     press(ran, {InputKind::commit, 50, 1}, "dial", [&] {
         press(ran, {InputKind::commit, mainPanel, kConnect}, "connect");

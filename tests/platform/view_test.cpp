@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/view.h"
@@ -270,6 +271,42 @@ TEST_F(ViewTest, WhatAPersonDoesBecomesModelEvents) {
         {panel, 8, ui::kEventCommit}, {panel, 0, ui::kEventClose},
     };
     EXPECT_EQ(fired, expected);
+}
+
+// What a person types or chooses while an exchange runs reaches the model
+// once the exchange has ended, as the automation channel's set does, and
+// before the commit it makes.
+TEST_F(ViewTest, TypedAndChosenValuesWaitForTheRunningExchange) {
+    struct Value {
+        int control;
+        std::function<std::string()> read;
+        std::string before;
+        std::string after;
+    };
+    const std::vector<Value> values = {
+        {2, [&] { return std::to_string(ui::numericValue(panel, 2)); }, "0.000000", "12.500000"},
+        {4, [&] { return std::to_string(ui::ringIndex(panel, 4)); }, "0", "1"},
+        {8, [&] { return ui::textValue(panel, 8); }, "", "ab"},
+        {9, [&] { return ui::textValue(panel, 9); }, "", "x"},
+        {11, [&] { return std::to_string(ui::activeCell(panel, 11).column); }, "1", "2"},
+    };
+    {
+        const events::InputHold exchange;
+        widget<QDoubleSpinBox>(2)->setValue(12.5);
+        Q_EMIT widget<QComboBox>(4)->activated(1);
+        type(widget<QLineEdit>(8), QStringLiteral("ab"));
+        type(widget<QPlainTextEdit>(9), QStringLiteral("x"));
+        widget<QTableWidget>(11)->setCurrentCell(0, 1);
+        for (const Value& value : values) {
+            EXPECT_EQ(value.read(), value.before) << "control " << value.control << " changed inside the exchange";
+        }
+        EXPECT_EQ(fired, std::vector<Fired>{});
+    }
+    events::processEvents();
+    for (const Value& value : values) {
+        EXPECT_EQ(value.read(), value.after) << "control " << value.control;
+    }
+    EXPECT_EQ(fired, (std::vector<Fired>{{panel, 2, ui::kEventCommit}, {panel, 4, ui::kEventCommit}}));
 }
 
 TEST_F(ViewTest, CallbackMayDiscardThePanelOfItsOwnWidget) {
