@@ -726,6 +726,20 @@ std::optional<KeptAside> keepAside(const fs::path& target, std::string_view uniq
     return refusedByFileSystem(errno) ? copyAside(target, hold.get()) : std::nullopt;
 }
 
+// A disk that refuses to grow a file in place (fusefat) takes the whole
+// file written anew with the bytes in place.
+bool writeSpliced(const fs::path& target, int fd, long long offset, std::string_view bytes)
+{
+    std::optional<Bytes> content = readFrom(fd, 0, std::numeric_limits<std::size_t>::max());
+    const std::size_t from = static_cast<std::size_t>(offset);
+    if (!content) {
+        return false;
+    }
+    content->resize(std::max(content->size(), from + bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), content->begin() + static_cast<std::ptrdiff_t>(from));
+    return replaceFile(target, content->data(), content->size());
+}
+
 // ---- the walk of start-up ----
 
 std::vector<std::string> namesIn(int folder)
@@ -1050,13 +1064,16 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
     if (offset < 0 || failsAs(WriteFault::readOnly, EROFS)) {
         return false;
     }
-    const int fd = ::open(map(programPath).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const fs::path target = map(programPath);
+    Descriptor fd(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || !isRegular(fd.get())) {
         return false;
     }
-    const bool written = isRegular(fd) && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) &&
-                         writeAll(fd, bytesOf(bytes), bytes.size()) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && written;
+    if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) &&
+        writeAll(fd.get(), bytesOf(bytes), bytes.size()) && ::fsync(fd.get()) == 0) {
+        return ::close(fd.release()) == 0;
+    }
+    return refusedByFileSystem(errno) && writeSpliced(target, fd.get(), offset, bytes);
 }
 
 int finishInterruptedSaves()

@@ -4,12 +4,15 @@
 // middle of a log, once before its first checkpoint (the older file of the
 // name stays) and once after it (the records up to the checkpoint stay);
 // each time the next start's viewer opens the log. A log declined after
-// its first checkpoint leaves the older file of its name byte for byte.
+// its first checkpoint leaves the older file of its name byte for byte, and
+// one killed then keeps it beside the records up to the checkpoint.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(driver.root() / "data")) {
             names.push_back(entry.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -228,13 +232,15 @@ TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilled
     EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
 
     // The same, killed before the question: the records up to the
-    // checkpoint stay, and nothing else.
+    // checkpoint stay, and the older file beside them.
     view = startKeyedLog(panel, 100, true);
     takeRecords(panel, view, kCheckpointRecords + 2);
     driver.killProgram();
     start();
     EXPECT_EQ(viewedCount(), std::to_string(kCheckpointRecords));
-    EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
+    EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+    std::ifstream kept(driver.root() / "data" / "run (before overwrite).log", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 }
