@@ -319,7 +319,10 @@ void discard(Pending& pending)
     pending.fd = -1;
 }
 
-std::string uniqueSuffixOf(std::string_view name) { return std::string(name.substr(name.size() - kUniqueSuffix.size())); }
+std::string uniqueSuffixOf(std::string_view name)
+{
+    return std::string(name.substr(name.size() - kUniqueSuffix.size()));
+}
 
 std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count);
 
@@ -400,8 +403,8 @@ std::vector<std::string> componentsOf(std::string_view relative)
 // A name the program gives: not empty, not . or .., no control character.
 bool isPlainName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." &&
-           std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    return !name.empty() && name != "." && name != ".." && std::none_of(name.begin(), name.end(), control);
 }
 
 // Opens the folder `parts` (names below the root, in order) without
@@ -423,7 +426,8 @@ Descriptor openRoot() { return Descriptor(::open(root().c_str(), O_RDONLY | O_DI
 // otherwise.
 std::optional<std::string> nameWithinRoot(const fs::path& file)
 {
-    const fs::path relative = fs::absolute(file).lexically_normal().lexically_relative(fs::absolute(root()).lexically_normal());
+    const fs::path rootPath = fs::absolute(root()).lexically_normal();
+    const fs::path relative = fs::absolute(file).lexically_normal().lexically_relative(rootPath);
     const std::string name = relative.string();
     std::vector<std::string> parts = componentsOf(name);
     if (relative.empty() || relative.is_absolute() || !std::all_of(parts.begin(), parts.end(), isPlainName)) {
@@ -587,8 +591,9 @@ void finishSave(int rootFolder, const std::string& name)
     }
     for (const Listed& entry : *listed) {
         const std::string owner = ownerName(entry.name, kTemporaryMark);
-        if (entry.folder.valid() && ::renameat(entry.folder.get(), entry.name.c_str(), entry.folder.get(), owner.c_str()) == 0) {
-            ::fsync(entry.folder.get());
+        const int folder = entry.folder.get();
+        if (folder >= 0 && ::renameat(folder, entry.name.c_str(), folder, owner.c_str()) == 0) {
+            ::fsync(folder);
         }
     }
     ::unlinkat(rootFolder, name.c_str(), 0);
@@ -605,7 +610,8 @@ std::string beforeOverwriteName(const std::string& owner, int variant)
     const bool hasExtension = dot != std::string::npos && dot > 0;
     const std::string stem = hasExtension ? owner.substr(0, dot) : owner;
     const std::string extension = hasExtension ? owner.substr(dot) : std::string();
-    const std::string label = variant == 1 ? " (before overwrite)" : " (before overwrite " + std::to_string(variant) + ")";
+    const std::string label =
+        variant == 1 ? " (before overwrite)" : " (before overwrite " + std::to_string(variant) + ")";
     return stem + label + extension;
 }
 

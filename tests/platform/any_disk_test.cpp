@@ -134,7 +134,8 @@ private:
         }
         if (disk == Disk::exfat) {
             image.loopDevice = outputOf("losetup -f --show " + file.string());
-            if (!image.loopDevice.empty() && run("mount.exfat-fuse " + image.loopDevice + " " + image.mountPoint.string())) {
+            const std::string device = image.loopDevice;
+            if (!device.empty() && run("mount.exfat-fuse " + device + " " + image.mountPoint.string())) {
                 return image;
             }
         }
@@ -277,7 +278,8 @@ TEST_P(AnyDiskTest, EveryKindOfSaveWorks)
     EXPECT_EQ(contentOf(data() / "book.xlsx"), "PK");
 
     // A certificate pair.
-    ASSERT_TRUE(files::writeWholeTogether({{"c:\\morvetin\\data\\cal.txt", "text"}, {"c:\\morvetin\\data\\cal.cer", "rec"}}));
+    ASSERT_TRUE(files::writeWholeTogether(
+        {{"c:\\morvetin\\data\\cal.txt", "text"}, {"c:\\morvetin\\data\\cal.cer", "rec"}}));
     EXPECT_EQ(contentOf(data() / "cal.txt"), "text");
     EXPECT_EQ(contentOf(data() / "cal.cer"), "rec");
 
@@ -333,7 +335,8 @@ TEST_P(AnyDiskTest, PairsKilledAtRandomMomentsStayWhole)
         [](int kill) {
             for (int save = 0;; ++save) {
                 const std::string name = std::to_string(kill) + "." + std::to_string(save);
-                files::writeWholeTogether({{"c:\\morvetin\\data\\cal.txt", name}, {"c:\\morvetin\\data\\cal.cer", name}});
+                files::writeWholeTogether(
+                    {{"c:\\morvetin\\data\\cal.txt", name}, {"c:\\morvetin\\data\\cal.cer", name}});
             }
         },
         [&](int kill) {
@@ -358,7 +361,8 @@ TEST_P(AnyDiskTest, AnOverwritingLogKilledAtRandomMomentsNeverLosesTheOldFile)
         20,
         [&](int) {
             for (char tag = 'a';; tag = tag == 'z' ? 'a' : static_cast<char>(tag + 1)) {
-                std::optional<files::Aside> aside = files::writeWholeKeepingOld(path, header(tag) + records(tag, 0, 50) + '\0');
+                const std::string log = header(tag) + records(tag, 0, 50) + '\0';
+                std::optional<files::Aside> aside = files::writeWholeKeepingOld(path, log);
                 for (int checkpoint = 1; aside && checkpoint <= 4; ++checkpoint) {
                     files::writeAt(path, kHeader + 50 * checkpoint * kRecord, records(tag, 50 * checkpoint, 50) + '\0');
                 }

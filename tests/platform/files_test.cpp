@@ -388,6 +388,40 @@ TEST_F(FilesTest, ASaveOfSeveralFilesKilledBetweenItsRenamesIsFinishedByTheNextS
     }
 }
 
+// No start looks outside the root: a pair saved there has no journal, and
+// its next save removes the temporaries a kill left beside it, but not
+// those of a save still running.
+TEST_F(FilesTest, ASaveOutsideTheRootRemovesWhatAKillLeftOfItsEarlierSaves)
+{
+    const fs::path outside = scratch / "certificates";
+    fs::create_directories(outside);
+    fs::create_directories(rootFolder);
+    const std::string text = (outside / "cal.txt").string();
+    const std::string record = (outside / "cal.cer").string();
+    const std::vector<files::Replacement> pair = {{text, "new"}, {record, "new"}};
+    EXPECT_EXIT(
+        {
+            files::simulateKillAfterRenames(0);
+            files::writeWholeTogether(pair);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(namesIn(rootFolder), std::vector<std::string>{}) << "no journal";
+    EXPECT_EQ(namesIn(outside).size(), 2u) << "the kill left both temporaries";
+
+    const fs::path running = outside / ".cal.txt.morvetin-tmp-Run123";
+    std::ofstream(running) << "being written";
+    const int holder = ::open(running.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::ofstream(outside / ".other.txt.morvetin-tmp-Ab12Cd") << "another file's";
+    ASSERT_TRUE(files::writeWholeTogether(pair));
+    ::close(holder);
+    EXPECT_EQ(namesIn(outside), (std::vector<std::string>{".cal.txt.morvetin-tmp-Run123",
+                                                          ".other.txt.morvetin-tmp-Ab12Cd", "cal.cer", "cal.txt"}));
+    EXPECT_EQ(contentOf(outside / "cal.cer"), "new");
+}
+
 TEST_F(FilesTest, SavesOfPairsKilledAtRandomMomentsLeaveWholePairs)
 {
     constexpr int kKills = 40;
@@ -515,7 +549,8 @@ TEST_F(FilesTest, StartUpEndsAndLeavesEntriesOfOtherKindsUnderReservedNamesAlone
     const auto kinds = [&] {
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(rootFolder)) {
-            found.push_back(entry.path().string() + " " + std::to_string(static_cast<int>(entry.symlink_status().type())));
+            const int type = static_cast<int>(entry.symlink_status().type());
+            found.push_back(entry.path().string() + " " + std::to_string(type));
         }
         std::sort(found.begin(), found.end());
         return found;
@@ -539,7 +574,8 @@ TEST_F(FilesTest, StartUpEndsAndLeavesEntriesOfOtherKindsUnderReservedNamesAlone
     for (const std::string& line : before) {
         const std::string path = line.substr(0, line.rfind(' '));
         const std::size_t at = told.find(path + " where");
-        const bool reservedEntry = path.find("morvetin-") != std::string::npos && path.find("/inside") == std::string::npos;
+        const bool reservedEntry =
+            path.find("morvetin-") != std::string::npos && path.find("/inside") == std::string::npos;
         EXPECT_EQ(at != std::string::npos, reservedEntry) << path << "\n" << told;
         if (at != std::string::npos) {
             EXPECT_EQ(told.find(path + " where", at + 1), std::string::npos) << "told once: " << path;
