@@ -114,8 +114,9 @@ private:
 std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes);
 
 // Writes `bytes` into an existing file at `offset` and forces them to disk,
-// as a file growing in place does. False when the file is missing or the
-// write failed.
+// as a file growing in place does; where the disk refuses to grow a file in
+// place (fusefat), the file is written anew whole with them. False when the
+// file is missing or the write failed.
 bool writeAt(std::string_view programPath, long long offset, std::string_view bytes);
 
 // Finishes what a crash or a kill cut short under the root, recognised by
