@@ -229,6 +229,24 @@ TEST_F(FilesTest, AHeldFileReadsAnywhereThroughOneOpening)
     EXPECT_EQ(held.path(), "");
 }
 
+// A FIFO or a socket named like a file the program reads or grows: every
+// opening says no at once instead of waiting for a writer.
+TEST_F(FilesTest, ReadingAndGrowingTakeOnlyRegularFilesAndNeverWait)
+{
+    fs::create_directories(rootFolder);
+    ASSERT_EQ(::mkfifo((rootFolder / "fifo.log").c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            files::HeldFile held;
+            const bool anyTaken = held.open("c:\\morvetin\\fifo.log") || files::readWhole("c:\\morvetin\\fifo.log") ||
+                                  files::readAt("c:\\morvetin\\fifo.log", 0, 1) ||
+                                  files::writeAt("c:\\morvetin\\fifo.log", 0, "x");
+            std::exit(anyTaken ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FilesTest, WriteIntoAMissingFolderFailsAndLeavesNothing)
 {
     EXPECT_FALSE(files::writeWhole("c:\\morvetin\\nofolder\\x.dat", "x"));
