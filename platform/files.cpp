@@ -1,13 +1,13 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,6 +40,7 @@ constexpr std::string_view kJournalName = ".morvetin-group-";
 fs::path overriddenRoot;
 WriteFault simulatedFault = WriteFault::none;
 int killAfterRenames = -1;
+bool linksRefused = false;
 
 fs::path rootFromEnvironment()
 {
@@ -172,22 +173,134 @@ bool isJournalName(std::string_view name)
     return name.size() == kJournalName.size() + kUniqueSuffix.size() && name.starts_with(kJournalName);
 }
 
-// Opens a file of the program's own and takes its hold; -1 when it is
-// missing or a running program holds it.
-int takeHold(const fs::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
+// ---- descriptors and what a disk refuses ----
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
     }
-    return fd;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// The ways a file system says it has no such call (vfat, exFAT, NTFS
+// through FUSE, network shares), as opposed to a call that failed.
+bool refusedByFileSystem(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS || error == EMLINK;
 }
 
-bool isRegularFile(const fs::path& path)
+int linkFile(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (linksRefused) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::linkat(fromFolder, from, toFolder, to, 0);
+}
+
+int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (linksRefused) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE);
+}
+
+// Gives `from` the name `to` only when no entry has that name: a
+// no-replace rename, else a hard link, else an exclusive create that takes
+// the name before a rename fills it. False with errno EEXIST when the name
+// is taken.
+bool renameToFreeName(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (renameWithoutReplacing(fromFolder, from, toFolder, to) == 0) {
+        return true;
+    }
+    if (!refusedByFileSystem(errno)) {
+        return false;
+    }
+    if (linkFile(fromFolder, from, toFolder, to) == 0) {
+        ::unlinkat(fromFolder, from, 0);
+        return true;
+    }
+    if (!refusedByFileSystem(errno)) {
+        return false;
+    }
+    const Descriptor taken(::openat(toFolder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+    if (!taken.valid()) {
+        return false;
+    }
+    if (::renameat(fromFolder, from, toFolder, to) != 0) {
+        const int error = errno;
+        ::unlinkat(toFolder, to, 0);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+// Reads up to `count` bytes at `offset`; none on a read error.
+std::optional<Bytes> readFrom(int fd, long long offset, std::size_t count)
+{
+    Bytes bytes;
+    std::uint8_t chunk[65536];
+    while (bytes.size() < count) {
+        const std::size_t want = std::min(sizeof chunk, count - bytes.size());
+        const ssize_t got = ::pread(fd, chunk, want, static_cast<off_t>(offset) + static_cast<off_t>(bytes.size()));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    return bytes;
+}
+
+bool isRegular(int fd)
 {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Opens a regular file for reading without following a symbolic link or
+// waiting on a FIFO or a device; -1 for anything else.
+int openRegular(int folder, const char* name, int flags = O_RDONLY)
+{
+    Descriptor fd(::openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || !isRegular(fd.get())) {
+        return -1;
+    }
+    return fd.release();
 }
 
 // A new content written whole beside its target, not yet in place. The
@@ -206,30 +319,31 @@ void discard(Pending& pending)
     pending.fd = -1;
 }
 
-std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count)
+std::string uniqueSuffixOf(std::string_view name)
 {
-    if (!targetWritable(target) || failsAs(WriteFault::readOnly, EROFS)) {
-        return std::nullopt;
-    }
-    Pending pending{target, (folderOf(target) / ("." + target.filename().string())).string()};
-    pending.temporary.append(kTemporaryMark).append(kUniqueSuffix);
-    pending.fd = ::mkostemp(pending.temporary.data(), O_CLOEXEC);
-    if (pending.fd < 0) {
-        return std::nullopt;
-    }
-    ::flock(pending.fd, LOCK_EX | LOCK_NB);
-    if (::fchmod(pending.fd, kFileMode) != 0 || !writeAll(pending.fd, data, count) || ::fsync(pending.fd) != 0) {
-        discard(pending);
-        return std::nullopt;
-    }
-    return pending;
+    return std::string(name.substr(name.size() - kUniqueSuffix.size()));
 }
 
-// Renames the temporary to its target; with RENAME_NOREPLACE among `flags`,
-// only when no file of that name is there.
-bool putInPlace(Pending& pending, unsigned flags = 0)
+std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count);
+
+// Renames the temporary over its target.
+bool putInPlace(Pending& pending)
 {
-    if (::renameat2(AT_FDCWD, pending.temporary.c_str(), AT_FDCWD, pending.target.c_str(), flags) != 0) {
+    if (::rename(pending.temporary.c_str(), pending.target.c_str()) != 0) {
+        discard(pending);
+        return false;
+    }
+    ::close(pending.fd);
+    pending.fd = -1;
+    syncFolder(folderOf(pending.target));
+    return true;
+}
+
+// Puts the temporary in place only when no file of the target's name is
+// there.
+bool putInPlaceAsNew(Pending& pending)
+{
+    if (!renameToFreeName(AT_FDCWD, pending.temporary.c_str(), AT_FDCWD, pending.target.c_str())) {
         discard(pending);
         return false;
     }
@@ -249,16 +363,122 @@ bool replaceFile(const fs::path& target, const std::uint8_t* data, std::size_t c
 
 const std::uint8_t* bytesOf(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
-// Removes a temporary unless a running program holds it.
-bool removeWhenStale(const fs::path& temporary)
+// Takes the hold of a regular file of the program's own found in `folder`:
+// -1 when it is of another kind or a running program holds it.
+int takeHold(int folder, const char* name)
 {
-    const int fd = takeHold(temporary);
-    if (fd < 0) {
+    Descriptor fd(openRegular(folder, name));
+    if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return -1;
+    }
+    return fd.release();
+}
+
+// Removes a temporary unless a running program holds it.
+bool removeWhenStale(int folder, const char* name)
+{
+    const Descriptor hold(takeHold(folder, name));
+    return hold.valid() && ::unlinkat(folder, name, 0) == 0;
+}
+
+// ---- where the program's own files may be ----
+
+// The data folder below the root is the person's choice of place: when it
+// is a symbolic link to a folder, that folder is taken for it.
+constexpr std::string_view kDataFolder = "data";
+
+std::vector<std::string> componentsOf(std::string_view relative)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t end = relative.find('/'); ; end = relative.find('/', from)) {
+        parts.emplace_back(relative.substr(from, end == std::string_view::npos ? end : end - from));
+        if (end == std::string_view::npos) {
+            return parts;
+        }
+        from = end + 1;
+    }
+}
+
+// A name the program gives: not empty, not . or .., no control character.
+bool isPlainName(std::string_view name)
+{
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    return !name.empty() && name != "." && name != ".." && std::none_of(name.begin(), name.end(), control);
+}
+
+// Opens the folder `parts` (names below the root, in order) without
+// following any symbolic link on the way but the data folder's.
+Descriptor openFolderWithin(int rootFolder, const std::vector<std::string>& parts)
+{
+    Descriptor folder(::fcntl(rootFolder, F_DUPFD_CLOEXEC, 0));
+    for (std::size_t i = 0; i < parts.size() && folder.valid(); ++i) {
+        const int follow = i == 0 && parts[i] == kDataFolder ? 0 : O_NOFOLLOW;
+        folder = Descriptor(::openat(folder.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
+    }
+    return folder;
+}
+
+Descriptor openRoot() { return Descriptor(::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+
+// The name of `file` relative to the root when it lies inside it and is
+// reached from it without a symbolic link but the data folder's; none
+// otherwise.
+std::optional<std::string> nameWithinRoot(const fs::path& file)
+{
+    const fs::path rootPath = fs::absolute(root()).lexically_normal();
+    const fs::path relative = fs::absolute(file).lexically_normal().lexically_relative(rootPath);
+    const std::string name = relative.string();
+    std::vector<std::string> parts = componentsOf(name);
+    if (relative.empty() || relative.is_absolute() || !std::all_of(parts.begin(), parts.end(), isPlainName)) {
+        return std::nullopt;
+    }
+    parts.pop_back();
+    const Descriptor top = openRoot();
+    return top.valid() && openFolderWithin(top.get(), parts).valid() ? std::optional(name) : std::nullopt;
+}
+
+// Tells the person, on the standard error, what start-up found and left
+// where it is.
+void reportLeftAlone(const std::string& path, std::string_view why)
+{
+    std::string shown;
+    for (const char c : path) {
+        shown.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+    }
+    std::fprintf(stderr, "morvetin: start-up left %s where it is: %.*s\n", shown.c_str(), static_cast<int>(why.size()),
+                 why.data());
+}
+
+std::string_view kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return S_ISREG(mode) ? "a file" : "a device";
+}
+
+// True for a regular file in `folder`; anything else of that name is
+// reported, a missing entry is not.
+bool isOwnKind(int folder, const std::string& name, const fs::path& shown)
+{
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
-    const bool removed = ::unlink(temporary.c_str()) == 0;
-    ::close(fd);
-    return removed;
+    if (!S_ISREG(info.st_mode)) {
+        reportLeftAlone(shown.string(), std::string(kindOf(info.st_mode)) + ", not a file of the program's own");
+    }
+    return S_ISREG(info.st_mode);
 }
 
 // ---- saves of several files ----
@@ -269,13 +489,17 @@ struct Journal {
     int hold = -1;
 };
 
+// A journal lists its save's temporaries by their names below the root,
+// each ended by a NUL; it is never longer than this.
+constexpr std::size_t kJournalLimit = 64 * 1024;
+
 // Writes the journal whole (temporary, sync, rename), so that a journal
 // in place always lists the whole save.
-std::optional<Journal> writeJournal(const std::vector<Pending>& written)
+std::optional<Journal> writeJournal(const std::vector<std::string>& temporaries)
 {
     std::string entries;
-    for (const Pending& pending : written) {
-        entries.append(fs::absolute(pending.temporary).string()).push_back('\0');
+    for (const std::string& temporary : temporaries) {
+        entries.append(temporary).push_back('\0');
     }
     std::string name = (root() / kJournalName).string();
     name.append(kUniqueSuffix);
@@ -303,99 +527,328 @@ void killWhenAsked(int renamed)
     }
 }
 
-// Completes the save a journal lists: every temporary still there goes in
-// place. Only temporaries of the program's own are taken.
-void finishSave(const fs::path& journal)
+// One temporary a journal lists: its folder, opened within the root, and
+// its name there.
+struct Listed {
+    Descriptor folder;
+    std::string name;
+};
+
+// The temporaries a journal lists, each in its folder inside the root; an
+// error saying why when it lists anything else or is cut short.
+std::optional<std::vector<Listed>> readJournal(int rootFolder, int journal, std::string& why)
 {
-    const int hold = takeHold(journal);
-    if (hold < 0) {
+    const std::optional<Bytes> bytes = readFrom(journal, 0, kJournalLimit + 1);
+    const std::string entries = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    why = !bytes ? "it cannot be read" : entries.size() > kJournalLimit ? "it is too long for a journal"
+          : !entries.empty() && entries.back() != '\0'                  ? "it is cut short"
+                                                                        : "";
+    std::vector<Listed> listed;
+    for (std::size_t from = 0, end = 0; why.empty() && from < entries.size(); from = end + 1) {
+        end = entries.find('\0', from);
+        std::vector<std::string> parts = componentsOf(std::string_view(entries).substr(from, end - from));
+        if (!std::all_of(parts.begin(), parts.end(), isPlainName) || ownerName(parts.back(), kTemporaryMark).empty()) {
+            why = "it names a file that is not a temporary of the program's own inside the root";
+            break;
+        }
+        Listed entry{Descriptor(), parts.back()};
+        parts.pop_back();
+        entry.folder = openFolderWithin(rootFolder, parts);
+        struct stat info {};
+        const bool folderOk = entry.folder.valid() || errno == ENOENT;
+        if (!folderOk || (entry.folder.valid() &&
+                          ::fstatat(entry.folder.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          !S_ISREG(info.st_mode))) {
+            why = "it names a path through a symbolic link or an entry that is not a file";
+            break;
+        }
+        listed.push_back(std::move(entry));
+    }
+    if (!why.empty()) {
+        return std::nullopt;
+    }
+    return listed;
+}
+
+// Completes the save a journal lists: every temporary still there goes in
+// place. A journal that lists anything but temporaries inside the root is
+// left as it is.
+void finishSave(int rootFolder, const std::string& name)
+{
+    const fs::path shown = root() / name;
+    if (!isOwnKind(rootFolder, name, shown)) {
         return;
     }
-    std::ifstream in(journal, std::ios::binary);
-    const std::string entries{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::size_t from = 0;
-    for (std::size_t end = entries.find('\0'); end != std::string::npos; end = entries.find('\0', from)) {
-        const fs::path temporary = entries.substr(from, end - from);
-        from = end + 1;
-        const std::string owner = ownerName(temporary.filename().string(), kTemporaryMark);
-        if (temporary.is_absolute() && !owner.empty() && isRegularFile(temporary) &&
-            ::rename(temporary.c_str(), (temporary.parent_path() / owner).c_str()) == 0) {
-            syncFolder(temporary.parent_path());
+    const Descriptor hold(takeHold(rootFolder, name.c_str()));
+    if (!hold.valid()) {
+        return;
+    }
+    std::string why;
+    const std::optional<std::vector<Listed>> listed = readJournal(rootFolder, hold.get(), why);
+    if (!listed) {
+        reportLeftAlone(shown.string(), why);
+        return;
+    }
+    for (const Listed& entry : *listed) {
+        const std::string owner = ownerName(entry.name, kTemporaryMark);
+        const int folder = entry.folder.get();
+        if (folder >= 0 && ::renameat(folder, entry.name.c_str(), folder, owner.c_str()) == 0) {
+            ::fsync(folder);
         }
     }
-    ::unlink(journal.c_str());
-    ::close(hold);
+    ::unlinkat(rootFolder, name.c_str(), 0);
+    ::fsync(rootFolder);
 }
 
 // ---- files kept aside ----
 
-// A file kept aside by a write nobody settled: the write's file stays,
-// unless it is missing, when the old one goes back.
-void settleAside(const fs::path& old)
+// The name the old file of an overwrite cut short keeps beside the new
+// one: "run (before overwrite).log", then "run (before overwrite 2).log"...
+std::string beforeOverwriteName(const std::string& owner, int variant)
 {
-    const std::string owner = ownerName(old.filename().string(), kAsideMark);
-    const int hold = owner.empty() ? -1 : takeHold(old);
-    if (hold < 0) {
-        return;
-    }
-    const fs::path target = old.parent_path() / owner;
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0 && errno == ENOENT) {
-        ::rename(old.c_str(), target.c_str());
-    } else {
-        ::unlink(old.c_str());
-    }
-    syncFolder(old.parent_path());
-    ::close(hold);
+    const std::size_t dot = owner.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? owner.substr(0, dot) : owner;
+    const std::string extension = hasExtension ? owner.substr(dot) : std::string();
+    const std::string label =
+        variant == 1 ? " (before overwrite)" : " (before overwrite " + std::to_string(variant) + ")";
+    return stem + label + extension;
 }
 
-// Every file below `top` that `wanted` accepts, gathered before any of
-// them is renamed or removed.
-template <typename Wanted>
-std::vector<fs::path> filesUnder(const fs::path& top, Wanted wanted)
+bool sameContent(int first, int second)
 {
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        if (wanted(it->path())) {
-            found.push_back(it->path());
+    constexpr std::size_t kChunk = 1 << 20;
+    for (long long offset = 0;; offset += kChunk) {
+        const std::optional<Bytes> a = readFrom(first, offset, kChunk);
+        const std::optional<Bytes> b = readFrom(second, offset, kChunk);
+        if (!a || !b || *a != *b) {
+            return false;
+        }
+        if (a->size() < kChunk) {
+            return true;
         }
     }
-    return found;
 }
 
-bool hasMark(const fs::path& path, std::string_view mark) { return !ownerName(path.filename().string(), mark).empty(); }
+// True when the file of `owner` is the old file itself, or a whole copy of
+// it: the overwrite was cut short before its new content got in place.
+bool ownerIsTheOldFile(int folder, const std::string& owner, int old)
+{
+    struct stat oldInfo {};
+    struct stat ownerInfo {};
+    if (::fstat(old, &oldInfo) != 0 || ::fstatat(folder, owner.c_str(), &ownerInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(ownerInfo.st_mode)) {
+        return false;
+    }
+    if (oldInfo.st_dev == ownerInfo.st_dev && oldInfo.st_ino == ownerInfo.st_ino) {
+        return true;
+    }
+    const Descriptor current(openRegular(folder, owner.c_str()));
+    return current.valid() && oldInfo.st_size == ownerInfo.st_size && sameContent(old, current.get());
+}
+
+// The old file keeps a name beside the new one that says what it is.
+void keepBeside(int folder, const std::string& name, const std::string& owner, const fs::path& shown)
+{
+    for (int variant = 1; variant < 1000; ++variant) {
+        const std::string kept = beforeOverwriteName(owner, variant);
+        if (renameToFreeName(folder, name.c_str(), folder, kept.c_str())) {
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    reportLeftAlone(shown.string(), "no free name to keep it under");
+}
+
+// A file kept aside by a write nobody settled: when the write's file is
+// missing the old one goes back; when the write's file is the old one
+// still, the copy goes; else both stay, the old one under a name that says
+// what it is.
+void settleAside(int folder, const std::string& name, const fs::path& shown)
+{
+    const std::string owner = ownerName(name, kAsideMark);
+    if (!isOwnKind(folder, name, shown)) {
+        return;
+    }
+    const Descriptor hold(takeHold(folder, name.c_str()));
+    if (!hold.valid()) {
+        return;
+    }
+    struct stat info {};
+    if (::fstatat(folder, owner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        ::renameat(folder, name.c_str(), folder, owner.c_str());
+    } else if (ownerIsTheOldFile(folder, owner, hold.get())) {
+        ::unlinkat(folder, name.c_str(), 0);
+    } else {
+        keepBeside(folder, name, owner, shown);
+    }
+    ::fsync(folder);
+}
+
+// The old file of an overwrite, under its second name and held.
+struct KeptAside {
+    fs::path path;
+    int hold = -1;
+};
+
+fs::path asideNameOf(const fs::path& target, std::string_view unique)
+{
+    return folderOf(target) / ("." + target.filename().string() + std::string(kAsideMark) + std::string(unique));
+}
+
+// A disk without hard links gets a whole copy of the old file, written as
+// a temporary and only then given its second name.
+std::optional<KeptAside> copyAside(const fs::path& target, int old)
+{
+    const std::optional<Bytes> bytes = readFrom(old, 0, std::numeric_limits<std::size_t>::max());
+    std::optional<Pending> copy = bytes ? writeBeside(target, bytes->data(), bytes->size()) : std::nullopt;
+    if (!copy) {
+        return std::nullopt;
+    }
+    const fs::path path = asideNameOf(target, uniqueSuffixOf(copy->temporary));
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 || ::rename(copy->temporary.c_str(), path.c_str()) != 0) {
+        discard(*copy);
+        return std::nullopt;
+    }
+    syncFolder(folderOf(target));
+    return KeptAside{path, copy->fd};
+}
+
+// Gives the old file a second name and holds it, so that no other
+// program's start takes it for one left by a crash.
+std::optional<KeptAside> keepAside(const fs::path& target, std::string_view unique)
+{
+    Descriptor hold(takeHold(AT_FDCWD, target.c_str()));
+    if (!hold.valid()) {
+        return std::nullopt;
+    }
+    const fs::path path = asideNameOf(target, unique);
+    if (linkFile(AT_FDCWD, target.c_str(), AT_FDCWD, path.c_str()) == 0) {
+        return KeptAside{path, hold.release()};
+    }
+    return refusedByFileSystem(errno) ? copyAside(target, hold.get()) : std::nullopt;
+}
+
+// A disk that refuses to grow a file in place (fusefat) takes the whole
+// file written anew with the bytes in place.
+bool writeSpliced(const fs::path& target, int fd, long long offset, std::string_view bytes)
+{
+    std::optional<Bytes> content = readFrom(fd, 0, std::numeric_limits<std::size_t>::max());
+    const std::size_t from = static_cast<std::size_t>(offset);
+    if (!content) {
+        return false;
+    }
+    content->resize(std::max(content->size(), from + bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), content->begin() + static_cast<std::ptrdiff_t>(from));
+    return replaceFile(target, content->data(), content->size());
+}
+
+// ---- the walk of start-up ----
+
+std::vector<std::string> namesIn(int folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!listing) {
+        return names;
+    }
+    ::rewinddir(listing);  // the copy of the descriptor shares its place in the folder
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
+
+// Settles the files kept aside, then removes the stale temporaries, in
+// `folder` and every folder below it; a symbolic link is followed only
+// for the data folder below the root. Returns how many temporaries were
+// removed.
+int sweepFolder(int folder, const fs::path& shown, bool isRoot)
+{
+    std::vector<std::string> names = namesIn(folder);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (!ownerName(name, kAsideMark).empty()) {
+            settleAside(folder, name, shown / name);
+        }
+    }
+    int removed = 0;
+    for (const std::string& name : names) {
+        if (!ownerName(name, kTemporaryMark).empty() && isOwnKind(folder, name, shown / name)) {
+            removed += removeWhenStale(folder, name.c_str()) ? 1 : 0;
+        }
+    }
+    for (const std::string& name : names) {
+        const bool ours = !ownerName(name, kAsideMark).empty() || !ownerName(name, kTemporaryMark).empty();
+        const int follow = isRoot && name == kDataFolder ? 0 : O_NOFOLLOW;
+        const Descriptor below(ours ? -1 : ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
+        if (below.valid()) {
+            removed += sweepFolder(below.get(), shown / name, false);
+        }
+    }
+    return removed;
+}
+
+// ---- saves outside the root ----
+
+// No start-up looks outside the root: a save there first removes what a
+// kill left of earlier saves of the same file.
+void removeStaleTemporariesOf(const fs::path& target)
+{
+    if (nameWithinRoot(target)) {
+        return;
+    }
+    const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        return;
+    }
+    const std::string own = target.filename().string();
+    for (const std::string& name : namesIn(folder.get())) {
+        if (ownerName(name, kTemporaryMark) == own) {
+            removeWhenStale(folder.get(), name.c_str());
+        }
+    }
+}
+
+std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count)
+{
+    if (!targetWritable(target) || failsAs(WriteFault::readOnly, EROFS)) {
+        return std::nullopt;
+    }
+    removeStaleTemporariesOf(target);
+    Pending pending{target, (folderOf(target) / ("." + target.filename().string())).string()};
+    pending.temporary.append(kTemporaryMark).append(kUniqueSuffix);
+    pending.fd = ::mkostemp(pending.temporary.data(), O_CLOEXEC);
+    if (pending.fd < 0) {
+        return std::nullopt;
+    }
+    ::flock(pending.fd, LOCK_EX | LOCK_NB);
+    // A disk without access rights (vfat, exFAT) refuses the mode.
+    const bool modeSet = ::fchmod(pending.fd, kFileMode) == 0 || refusedByFileSystem(errno);
+    if (!modeSet || !writeAll(pending.fd, data, count) || ::fsync(pending.fd) != 0) {
+        discard(pending);
+        return std::nullopt;
+    }
+    return pending;
+}
 
 std::optional<Bytes> readRange(std::string_view programPath, long long offset, std::size_t count)
 {
     if (offset < 0) {
         return std::nullopt;
     }
-    const int fd = ::open(map(programPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const Descriptor fd(::open(map(programPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || !isRegular(fd.get())) {
         return std::nullopt;
     }
-    Bytes bytes;
-    std::uint8_t chunk[65536];
-    bool failed = false;
-    while (bytes.size() < count) {
-        const std::size_t want = std::min(sizeof chunk, count - bytes.size());
-        const ssize_t got = ::pread(fd, chunk, want, offset + static_cast<off_t>(bytes.size()));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            failed = got < 0;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    ::close(fd);
-    if (failed) {
-        return std::nullopt;
-    }
-    return bytes;
+    return readFrom(fd.get(), offset, count);
 }
 
 // A path of the program's text below `folder` as it stands on disk:
@@ -427,7 +880,7 @@ bool lockRoot()
         return true;
     }
     const fs::path lockFile = root() / ".morvetin.lock";
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
     if (fd < 0) {
         return true;
     }
@@ -484,7 +937,7 @@ bool writeWhole(std::string_view programPath, std::string_view text)
 bool writeNew(std::string_view programPath, const Bytes& bytes)
 {
     std::optional<Pending> pending = writeBeside(map(programPath), bytes.data(), bytes.size());
-    return pending && putInPlace(*pending, RENAME_NOREPLACE);
+    return pending && putInPlaceAsNew(*pending);
 }
 
 bool canReplace(std::string_view programPath)
@@ -499,18 +952,25 @@ bool canReplace(std::string_view programPath)
 bool writeWholeTogether(const std::vector<Replacement>& replacements)
 {
     std::vector<Pending> written;
+    std::vector<std::string> listed;
     for (const Replacement& replacement : replacements) {
         std::optional<Pending> pending =
             writeBeside(map(replacement.programPath), bytesOf(replacement.bytes), replacement.bytes.size());
         if (pending) {
             written.push_back(*pending);
+            if (const std::optional<std::string> name = nameWithinRoot(pending->temporary)) {
+                listed.push_back(*name);
+            }
         }
     }
+    // Only a save inside the root has a journal: no start looks elsewhere.
+    const bool allWritten = written.size() == replacements.size();
+    const bool journalled = listed.size() == written.size();
     std::optional<Journal> journal;
-    if (written.size() == replacements.size()) {
-        journal = writeJournal(written);
+    if (allWritten && journalled) {
+        journal = writeJournal(listed);
     }
-    if (!journal) {
+    if (!allWritten || (journalled && !journal)) {
         for (Pending& pending : written) {
             discard(pending);
         }
@@ -524,8 +984,10 @@ bool writeWholeTogether(const std::vector<Replacement>& replacements)
         allInPlace = putInPlace(pending) && allInPlace;
         killWhenAsked(++renamed);
     }
-    ::unlink(journal->path.c_str());
-    ::close(journal->hold);
+    if (journal) {
+        ::unlink(journal->path.c_str());
+        ::close(journal->hold);
+    }
     return allInPlace;
 }
 
@@ -586,21 +1048,18 @@ std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::str
     if (!pending) {
         return std::nullopt;
     }
-    if (isRegularFile(aside.target_)) {
-        // The old file is held before it gets its second name, so that no
-        // other program's start takes it for one left by a crash.
-        const std::string unique = pending->temporary.substr(pending->temporary.size() - kUniqueSuffix.size());
-        aside.old_ = folderOf(aside.target_) / ("." + aside.target_.filename().string());
-        aside.old_ += std::string(kAsideMark) + unique;
-        aside.hold_ = takeHold(aside.target_);
-        if (aside.hold_ < 0 || ::link(aside.target_.c_str(), aside.old_.c_str()) != 0) {
-            aside.old_.clear();
+    struct stat info {};
+    if (::lstat(aside.target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        std::optional<KeptAside> kept = keepAside(aside.target_, uniqueSuffixOf(pending->temporary));
+        if (!kept) {
             discard(*pending);
             return std::nullopt;
         }
+        aside.old_ = kept->path;
+        aside.hold_ = kept->hold;
     }
     if (!putInPlace(*pending)) {
-        aside.letGo();  // the old file is still in place under both names
+        aside.letGo();  // the old file is still in place
         return std::nullopt;
     }
     return aside;
@@ -611,37 +1070,39 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
     if (offset < 0 || failsAs(WriteFault::readOnly, EROFS)) {
         return false;
     }
-    const int fd = ::open(map(programPath).c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const fs::path target = map(programPath);
+    Descriptor fd(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || !isRegular(fd.get())) {
         return false;
     }
-    const bool written = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) &&
-                         writeAll(fd, bytesOf(bytes), bytes.size()) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && written;
+    if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) &&
+        writeAll(fd.get(), bytesOf(bytes), bytes.size()) && ::fsync(fd.get()) == 0) {
+        return ::close(fd.release()) == 0;
+    }
+    return refusedByFileSystem(errno) && writeSpliced(target, fd.get(), offset, bytes);
 }
 
 int finishInterruptedSaves()
 {
-    const fs::path top = root();
-    for (const fs::path& journal : filesUnder(top, [&](const fs::path& path) {
-             return path.parent_path() == top && isJournalName(path.filename().string());
-         })) {
-        finishSave(journal);
+    const Descriptor top = openRoot();
+    if (!top.valid()) {
+        return 0;
     }
-    for (const fs::path& old : filesUnder(top, [](const fs::path& path) { return hasMark(path, kAsideMark); })) {
-        settleAside(old);
+    std::vector<std::string> names = namesIn(top.get());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (isJournalName(name)) {
+            finishSave(top.get(), name);
+        }
     }
-    int removed = 0;
-    for (const fs::path& temporary :
-         filesUnder(top, [](const fs::path& path) { return hasMark(path, kTemporaryMark); })) {
-        removed += removeWhenStale(temporary) ? 1 : 0;
-    }
-    return removed;
+    return sweepFolder(top.get(), root(), true);
 }
 
 void simulateWriteFault(WriteFault fault) { simulatedFault = fault; }
 
 void simulateKillAfterRenames(int count) { killAfterRenames = count; }
+
+void simulateLinksRefused(bool refused) { linksRefused = refused; }
 
 bool writeWholeUtf8(std::string_view programPath, std::string_view text)
 {

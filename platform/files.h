@@ -5,8 +5,12 @@
 // and a file replaced by a write the person may still take back is kept
 // aside. What a crash leaves of these (temporaries, journals of saves of
 // several files, files kept aside) carries a name of its own, so start-up
-// can finish or undo it. The root and the files and folders the program
-// makes are owner-only.
+// can finish or undo it; start-up takes only regular files of its own
+// inside the root, and leaves anything else where it is. These hold on
+// every disk: where a hard link or a rename that replaces nothing is
+// refused (vfat, exFAT, NTFS through FUSE, network shares), a copy and an
+// exclusive create stand in. The root and the files and folders the
+// program makes are owner-only.
 #pragma once
 
 #include <cstdint>
@@ -70,14 +74,18 @@ struct Replacement {
 // them are on disk puts them in place, as one save: a journal under the
 // root lists them first, so that whenever the program is cut short the
 // next start puts the rest in place (finishInterruptedSaves) and the files
-// are all old or all new. False, with no file replaced, when any of them
-// could not be written.
+// are all old or all new. No start looks outside the root: a save there has
+// no journal, and removes what a kill left of its own earlier saves of the
+// same files. False, with no file replaced, when any of them could not be
+// written.
 bool writeWholeTogether(const std::vector<Replacement>& replacements);
 
 // A whole-file write that the person may still take back: the file it
 // replaced stays aside, beside it under a name of its own and held while
 // the program runs, until putBack or letGo. When the program is cut short
-// in between, the next start keeps the new file and removes the old one.
+// in between, the next start keeps both: the new file under its name and
+// the old one beside it as "NAME (before overwrite).EXT" (or a free
+// variant of that name).
 class Aside {
 public:
     Aside() = default;
@@ -106,15 +114,20 @@ private:
 std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes);
 
 // Writes `bytes` into an existing file at `offset` and forces them to disk,
-// as a file growing in place does. False when the file is missing or the
-// write failed.
+// as a file growing in place does; where the disk refuses to grow a file in
+// place (fusefat), the file is written anew whole with them. False when the
+// file is missing or the write failed.
 bool writeAt(std::string_view programPath, long long offset, std::string_view bytes);
 
 // Finishes what a crash or a kill cut short under the root, recognised by
 // their names and skipping what a running program still holds: first the
 // saves of several files whose journal is in place are completed, then
-// files kept aside are removed (or put back when their file is missing),
-// then temporaries of cut writes are removed. Running it again, or after
+// files kept aside are settled (see Aside), then temporaries of cut writes
+// are removed. Only regular files are taken, never through a symbolic link
+// but the data folder's (data below the root, which may be one); a journal
+// that lists anything but the program's temporaries inside the root, and
+// an entry of a reserved name that is not a regular file, are left where
+// they are and reported on the standard error. Running it again, or after
 // it was cut short itself, changes nothing more. Returns how many
 // temporaries were removed.
 int finishInterruptedSaves();
@@ -124,6 +137,9 @@ int finishInterruptedSaves();
 // but no byte fits), until set back to `none`.
 enum class WriteFault { none, readOnly, fullDisk };
 void simulateWriteFault(WriteFault fault);
+// Test seam: from now on the disk refuses hard links and renames that
+// replace nothing, as vfat, exFAT and some network shares do.
+void simulateLinksRefused(bool refused);
 // Test seam: the next save of several files kills the program (SIGKILL)
 // once it has put `count` of its files in place; a negative count never.
 void simulateKillAfterRenames(int count);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -29,7 +30,12 @@ HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
 bool HeldFile::open(std::string_view programPath)
 {
     close();
-    fd_ = ::open(map(programPath).c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read, and opening never waits on a FIFO.
+    fd_ = ::open(map(programPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close();
+    }
     if (fd_ >= 0) {
         path_ = programPath;
     }

@@ -4,14 +4,18 @@
 // middle of a log, once before its first checkpoint (the older file of the
 // name stays) and once after it (the records up to the checkpoint stay);
 // each time the next start's viewer opens the log. A log declined after
-// its first checkpoint leaves the older file of its name byte for byte.
+// its first checkpoint leaves the older file of its name byte for byte, and
+// one killed then keeps it beside the records up to the checkpoint.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
@@ -159,6 +163,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(driver.root() / "data")) {
             names.push_back(entry.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -228,15 +233,59 @@ TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilled
     EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
 
     // The same, killed before the question: the records up to the
-    // checkpoint stay, and nothing else.
+    // checkpoint stay, and the older file beside them.
     view = startKeyedLog(panel, 100, true);
     takeRecords(panel, view, kCheckpointRecords + 2);
     driver.killProgram();
     start();
     EXPECT_EQ(viewedCount(), std::to_string(kCheckpointRecords));
-    EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
+    EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+    std::ifstream kept(driver.root() / "data" / "run (before overwrite).log", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+// A root that holds, under every name start-up looks for, a folder, a FIFO
+// and a symbolic link, and journals naming files outside it: the program
+// starts, and nothing outside its own files changes.
+TEST_F(DataSafety, AStartLeavesEntriesOfOtherKindsAndForeignJournalsWhereTheyAre)
+{
+    const fs::path outside = driver.folder() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "x.log") << "outside";
+    std::ofstream(outside / ".x.log.morvetin-tmp-Ab12Cd") << "planted";
+    fs::create_directories(driver.root() / "data");
+    const std::string planted = (outside / ".x.log.morvetin-tmp-Ab12Cd").string() + '\0';
+    std::ofstream(driver.root() / ".morvetin-group-Abs123") << planted;
+    std::ofstream(driver.root() / ".morvetin-group-Up1234") << "../outside/.x.log.morvetin-tmp-Ab12Cd" << '\0';
+    for (const std::string stem : {".morvetin-group-Ab12C", "data/.run.log.morvetin-tmp-Ab12C",
+                                   "data/.run.log.morvetin-aside-Ab12C"}) {
+        fs::create_directories(driver.root() / (stem + "F") / "inside");
+        ASSERT_EQ(::mkfifo((driver.root() / (stem + "P")).c_str(), 0600), 0);
+        fs::create_symlink(outside / "x.log", driver.root() / (stem + "L"));
+    }
+    std::vector<std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(driver.folder())) {
+        before.push_back(entry.path().string());
+    }
+    std::sort(before.begin(), before.end());
+
+    start();
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+
+    std::vector<std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(driver.folder())) {
+        after.push_back(entry.path().string());
+    }
+    std::sort(after.begin(), after.end());
+    std::vector<std::string> missing;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(missing));
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    std::ifstream kept(outside / "x.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside");
+    EXPECT_TRUE(fs::is_fifo(driver.root() / "data/.run.log.morvetin-aside-Ab12CP"));
 }
 
 }  // namespace

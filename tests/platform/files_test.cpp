@@ -13,7 +13,9 @@
 #include <fstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +46,7 @@ protected:
     {
         files::simulateWriteFault(files::WriteFault::none);
         files::simulateKillAfterRenames(-1);
+        files::simulateLinksRefused(false);
         files::setRoot({});
         fs::remove_all(scratch);
     }
@@ -226,6 +229,24 @@ TEST_F(FilesTest, AHeldFileReadsAnywhereThroughOneOpening)
     EXPECT_EQ(held.path(), "");
 }
 
+// A FIFO or a socket named like a file the program reads or grows: every
+// opening says no at once instead of waiting for a writer.
+TEST_F(FilesTest, ReadingAndGrowingTakeOnlyRegularFilesAndNeverWait)
+{
+    fs::create_directories(rootFolder);
+    ASSERT_EQ(::mkfifo((rootFolder / "fifo.log").c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            files::HeldFile held;
+            const bool anyTaken = held.open("c:\\morvetin\\fifo.log") || files::readWhole("c:\\morvetin\\fifo.log") ||
+                                  files::readAt("c:\\morvetin\\fifo.log", 0, 1) ||
+                                  files::writeAt("c:\\morvetin\\fifo.log", 0, "x");
+            std::exit(anyTaken ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FilesTest, WriteIntoAMissingFolderFailsAndLeavesNothing)
 {
     EXPECT_FALSE(files::writeWhole("c:\\morvetin\\nofolder\\x.dat", "x"));
@@ -385,6 +406,40 @@ TEST_F(FilesTest, ASaveOfSeveralFilesKilledBetweenItsRenamesIsFinishedByTheNextS
     }
 }
 
+// No start looks outside the root: a pair saved there has no journal, and
+// its next save removes the temporaries a kill left beside it, but not
+// those of a save still running.
+TEST_F(FilesTest, ASaveOutsideTheRootRemovesWhatAKillLeftOfItsEarlierSaves)
+{
+    const fs::path outside = scratch / "certificates";
+    fs::create_directories(outside);
+    fs::create_directories(rootFolder);
+    const std::string text = (outside / "cal.txt").string();
+    const std::string record = (outside / "cal.cer").string();
+    const std::vector<files::Replacement> pair = {{text, "new"}, {record, "new"}};
+    EXPECT_EXIT(
+        {
+            files::simulateKillAfterRenames(0);
+            files::writeWholeTogether(pair);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(namesIn(rootFolder), std::vector<std::string>{}) << "no journal";
+    EXPECT_EQ(namesIn(outside).size(), 2u) << "the kill left both temporaries";
+
+    const fs::path running = outside / ".cal.txt.morvetin-tmp-Run123";
+    std::ofstream(running) << "being written";
+    const int holder = ::open(running.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::ofstream(outside / ".other.txt.morvetin-tmp-Ab12Cd") << "another file's";
+    ASSERT_TRUE(files::writeWholeTogether(pair));
+    ::close(holder);
+    EXPECT_EQ(namesIn(outside), (std::vector<std::string>{".cal.txt.morvetin-tmp-Run123",
+                                                          ".other.txt.morvetin-tmp-Ab12Cd", "cal.cer", "cal.txt"}));
+    EXPECT_EQ(contentOf(outside / "cal.cer"), "new");
+}
+
 TEST_F(FilesTest, SavesOfPairsKilledAtRandomMomentsLeaveWholePairs)
 {
     constexpr int kKills = 40;
@@ -410,31 +465,165 @@ TEST_F(FilesTest, SavesOfPairsKilledAtRandomMomentsLeaveWholePairs)
     }
 }
 
-TEST_F(FilesTest, OnlyTheProgramsOwnJournalsAndTemporariesAreTaken)
+// A journal names the save's temporaries below the root; one that names
+// anything else, or is cut short or garbage, is left whole and reported.
+TEST_F(FilesTest, OnlyJournalsOfTheProgramsOwnTemporariesInsideTheRootAreFinished)
 {
-    const fs::path data = rootFolder / "data";
-    const fs::path temporary = place("data/.cal.txt.morvetin-tmp-Ab12Cd", "new text");
-    const fs::path notTemporary = place("data/cal.bak", "the person's file");
-    fs::create_symlink(notTemporary, data / ".cal.cer.morvetin-tmp-Ef34Gh");
-    const std::string entries = temporary.string() + '\0' + notTemporary.string() + '\0' +
-                                (data / ".cal.cer.morvetin-tmp-Ef34Gh").string() + '\0' + "data/.x.morvetin-tmp-Ij56Kl" +
-                                '\0' + (data / ".cal.log.morvetin-tmp-Mn78").string();
-    place(".morvetin-group-Qr90St", entries);
-    place(".morvetin-group-too-long", temporary.string() + '\0');
+    const fs::path outside = scratch / "outside";
+    fs::create_directories(outside);
+    const std::string temporary = "data/.cal.txt.morvetin-tmp-Ab12Cd";
+    struct Case {
+        const char* what;
+        std::string entries;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"a save inside the root", temporary + '\0', true},
+        {"an empty journal", "", true},
+        {"an absolute path", (rootFolder / temporary).string() + '\0', false},
+        {"a path outside the root", "../outside/.x.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
+        {"a way back up", "data/../data/.cal.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
+        {"a folder that is a symbolic link", "elsewhere/.cal.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
+        {"a temporary that is a symbolic link", "data/.link.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
+        {"a file that is not a temporary", "data/cal.bak" + std::string(1, '\0'), false},
+        {"a name with a newline", "data/.cal\n.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
+        {"an empty name", temporary + '\0' + '\0', false},
+        {"cut short", temporary, false},
+        {"garbage", std::string("\x01\xff\x00\x7f\x00", 5), false},
+        {"too long", std::string(70000, 'x') + '\0', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(rootFolder);
+        place("data/.cal.txt.morvetin-tmp-Ab12Cd", "new text");
+        place("data/cal.txt", "old text");
+        place("data/cal.bak", "the person's file");
+        fs::create_symlink(outside / "x.txt", rootFolder / "data/.link.txt.morvetin-tmp-Ab12Cd");
+        fs::create_symlink(rootFolder / "data", rootFolder / "elsewhere");
+        std::ofstream(outside / ".x.txt.morvetin-tmp-Ab12Cd") << "planted";
+        std::ofstream(outside / "x.txt") << "outside";
+        const fs::path journal = place(".morvetin-group-Qr90St", c.entries);
 
-    // A journal a running save holds stays as it is.
-    const fs::path held = place(".morvetin-group-Uv12Wx", temporary.string() + '\0');
+        ::testing::internal::CaptureStderr();
+        files::finishInterruptedSaves();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(contentOf(rootFolder / "data/cal.txt"), c.finished && !c.entries.empty() ? "new text" : "old text");
+        EXPECT_EQ(fs::exists(journal), !c.finished);
+        EXPECT_EQ(told.find(journal.string()) != std::string::npos, !c.finished) << told;
+        EXPECT_EQ(contentOf(rootFolder / "data/cal.bak"), "the person's file");
+        EXPECT_EQ(contentOf(outside / "x.txt"), "outside");
+        EXPECT_TRUE(fs::exists(outside / ".x.txt.morvetin-tmp-Ab12Cd"));
+    }
+
+    // A journal a running save holds stays as it is; a name that is not a
+    // journal's is not read.
+    fs::remove_all(rootFolder);
+    place("data/.cal.txt.morvetin-tmp-Ab12Cd", "new text");
+    place(".morvetin-group-too-long", temporary + '\0');
+    const fs::path held = place(".morvetin-group-Uv12Wx", temporary + '\0');
     const int holder = ::open(held.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     files::finishInterruptedSaves();
     ::close(holder);
-
-    EXPECT_EQ(contentOf(data / "cal.txt"), "new text");
-    EXPECT_EQ(contentOf(data / "cal.bak"), "the person's file");
-    EXPECT_FALSE(fs::exists(data / "cal.cer"));
+    EXPECT_FALSE(fs::exists(rootFolder / "data/cal.txt"));
     EXPECT_EQ(namesIn(rootFolder),
               (std::vector<std::string>{".morvetin-group-Uv12Wx", ".morvetin-group-too-long", "data"}));
+}
+
+// Folders, FIFOs, sockets and symbolic links under every name start-up
+// looks for: start-up ends, opens none of them, leaves each where it is
+// and says so once.
+TEST_F(FilesTest, StartUpEndsAndLeavesEntriesOfOtherKindsUnderReservedNamesAlone)
+{
+    const fs::path outside = scratch / "outside.log";
+    std::ofstream(outside) << "outside";
+    fs::create_directories(rootFolder / "data");
+    place("data/run.log", "the log");
+    // Reserved names end in six unique characters: the kind is the last.
+    for (const std::string stem : {".morvetin-group-Ab12C", "data/.run.log.morvetin-tmp-Ab12C",
+                                   "data/.run.log.morvetin-aside-Ab12C", "data/.cfg.log.morvetin-aside-Ab12C"}) {
+        for (const char kind : {'F', 'P', 'S', 'L'}) {
+            const fs::path entry = rootFolder / (stem + kind);
+            if (kind == 'F') {
+                fs::create_directories(entry / "inside");
+            } else if (kind == 'P') {
+                ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0) << entry;
+            } else if (kind == 'L') {
+                fs::create_symlink(outside, entry);
+            } else {
+                const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                const std::string name = entry.string();
+                ASSERT_LT(name.size(), sizeof address.sun_path);
+                std::copy(name.begin(), name.end(), address.sun_path);
+                ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << entry;
+                ::close(sock);
+            }
+        }
+    }
+    const auto kinds = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(rootFolder)) {
+            const int type = static_cast<int>(entry.symlink_status().type());
+            found.push_back(entry.path().string() + " " + std::to_string(type));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = kinds();
+
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            files::finishInterruptedSaves();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::testing::internal::CaptureStderr();
+    files::finishInterruptedSaves();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(kinds(), before);
+    EXPECT_EQ(contentOf(outside), "outside");
+    EXPECT_EQ(contentOf(rootFolder / "data/run.log"), "the log");
+    for (const std::string& line : before) {
+        const std::string path = line.substr(0, line.rfind(' '));
+        const std::size_t at = told.find(path + " where");
+        const bool reservedEntry =
+            path.find("morvetin-") != std::string::npos && path.find("/inside") == std::string::npos;
+        EXPECT_EQ(at != std::string::npos, reservedEntry) << path << "\n" << told;
+        if (at != std::string::npos) {
+            EXPECT_EQ(told.find(path + " where", at + 1), std::string::npos) << "told once: " << path;
+        }
+    }
+}
+
+// A data folder that is a symbolic link is the person's choice: start-up
+// cleans the folder it leads to, and follows no other link.
+TEST_F(FilesTest, ADataFolderThatIsASymbolicLinkIsCleanedLikeAnyOther)
+{
+    const fs::path chosen = scratch / "chosen";
+    const fs::path other = scratch / "other";
+    fs::create_directories(chosen / "2024");
+    fs::create_directories(other);
+    fs::create_directories(rootFolder);
+    fs::create_symlink(chosen, rootFolder / "data");
+    fs::create_symlink(other, rootFolder / "other");
+    std::ofstream(chosen / "2024/.cal.cer.morvetin-tmp-Ab12Cd") << "cut short";
+    std::ofstream(chosen / ".run.log.morvetin-aside-Ab12Cd") << "old";
+    std::ofstream(other / ".x.cer.morvetin-tmp-Ab12Cd") << "not followed";
+    place(".morvetin-group-Qr90St", "data/.cal.txt.morvetin-tmp-Ef34Gh" + std::string(1, '\0'));
+    std::ofstream(chosen / ".cal.txt.morvetin-tmp-Ef34Gh") << "new";
+
+    EXPECT_EQ(files::finishInterruptedSaves(), 1);
+    EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"2024", "cal.txt", "run.log"}));
+    EXPECT_EQ(contentOf(chosen / "run.log"), "old");
+    EXPECT_EQ(contentOf(chosen / "cal.txt"), "new");
+    EXPECT_TRUE(namesIn(chosen / "2024").empty());
+    EXPECT_EQ(namesIn(other), std::vector<std::string>{".x.cer.morvetin-tmp-Ab12Cd"});
 }
 
 TEST_F(FilesTest, AWriteKeptAsideIsTakenBackOrKept)
@@ -477,23 +666,65 @@ TEST_F(FilesTest, AWriteKeptAsideIsTakenBackOrKept)
     }
 }
 
-TEST_F(FilesTest, AFileKeptAsideWhenTheProgramEndsGoesAtTheNextStart)
+// The program ended while a write kept the old file aside (a kill during
+// an overwriting log): the next start keeps both, the old file under a
+// name that says what it is; only a copy of the file in place goes.
+TEST_F(FilesTest, AnOverwriteCutShortKeepsTheOldFileBesideTheNewOne)
 {
-    const fs::path log = place("data/run.log", "old");
-    {
-        std::optional<files::Aside> aside = files::writeWholeKeepingOld("c:\\morvetin\\data\\run.log", "new");
-        ASSERT_TRUE(aside);
+    const fs::path data = rootFolder / "data";
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "links refused" : "links allowed");
+        files::simulateLinksRefused(linksRefused);
+        fs::remove_all(data);
+        place("data/run.log", "old");
+        place("data/run (before overwrite).log", "the person's");
+        ASSERT_TRUE(files::writeWholeKeepingOld("c:\\morvetin\\data\\run.log", "new"));
+        for (int start = 0; start < 2; ++start) {
+            files::finishInterruptedSaves();
+            EXPECT_EQ(contentOf(data / "run.log"), "new");
+            EXPECT_EQ(contentOf(data / "run (before overwrite).log"), "the person's");
+            EXPECT_EQ(contentOf(data / "run (before overwrite 2).log"), "old");
+            EXPECT_EQ(namesIn(data).size(), 3u);
+        }
     }
-    files::finishInterruptedSaves();
-    EXPECT_EQ(contentOf(log), "new");
-    EXPECT_EQ(namesIn(log.parent_path()), std::vector<std::string>{"run.log"});
 
-    // Cut short before the new file got in place: the old one goes back.
-    place("data/.run.log.morvetin-aside-Ab12Cd", "old");
-    fs::remove(log);
-    files::finishInterruptedSaves();
-    EXPECT_EQ(contentOf(log), "old");
-    EXPECT_EQ(namesIn(log.parent_path()), std::vector<std::string>{"run.log"});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // name, content
+        bool hardLink;
+        std::vector<std::pair<std::string, std::string>> after;
+    };
+    const Case cases[] = {
+        {"the new file in place", {{"run.log", "new"}, {".run.log.morvetin-aside-Ab12Cd", "old"}}, false,
+         {{"run (before overwrite).log", "old"}, {"run.log", "new"}}},
+        {"a name without extension", {{"notes", "new"}, {".notes.morvetin-aside-Ab12Cd", "old"}}, false,
+         {{"notes", "new"}, {"notes (before overwrite)", "old"}}},
+        {"the file missing", {{".run.log.morvetin-aside-Ab12Cd", "old"}}, false, {{"run.log", "old"}}},
+        {"cut before the new file got in place: a copy",
+         {{"run.log", "old"}, {".run.log.morvetin-aside-Ab12Cd", "old"}}, false, {{"run.log", "old"}}},
+        {"cut before the new file got in place: a second name",
+         {{"run.log", "old"}, {".run.log.morvetin-aside-Ab12Cd", ""}}, true, {{"run.log", "old"}}},
+    };
+    files::simulateLinksRefused(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        for (const auto& [name, content] : c.files) {
+            place("data/" + name, content);
+        }
+        if (c.hardLink) {
+            fs::remove(data / ".run.log.morvetin-aside-Ab12Cd");
+            fs::create_hard_link(data / "run.log", data / ".run.log.morvetin-aside-Ab12Cd");
+        }
+        for (int start = 0; start < 2; ++start) {
+            files::finishInterruptedSaves();
+            std::vector<std::pair<std::string, std::string>> after;
+            for (const std::string& name : namesIn(data)) {
+                after.emplace_back(name, contentOf(data / name));
+            }
+            EXPECT_EQ(after, c.after);
+        }
+    }
 }
 
 }  // namespace
