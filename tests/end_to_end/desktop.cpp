@@ -23,13 +23,13 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(100);
 
 // The program's own resource, read once.
-const resource::Resource& programResource() {
-    static const resource::Resource parsed = [] {
-        resource::Resource out;
+const ui::detail::Resource& programResource() {
+    static const ui::detail::Resource parsed = [] {
+        ui::detail::Resource out;
         const std::string path = buildpaths::resourceFolder() + "/morvetin.uir";
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        resource::parseResource(text, path, out);
+        ui::detail::parseResource(text, path, out);
         return out;
     }();
     return parsed;
@@ -197,7 +197,7 @@ bool Desktop::clickControl(const std::string& title, int panel, int control) {
     if (found == panels.end() || !window(title)) {
         return false;
     }
-    for (const resource::ControlState& c : found->second.controls) {
+    for (const ui::detail::ControlState& c : found->second.controls) {
         if (c.id == control) {
             // The menu bar, when there is one, stands above the panel's own area.
             const int above = std::max(0, windowHeight(title) - found->second.geometry.height);
