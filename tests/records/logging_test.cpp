@@ -88,6 +88,15 @@ std::string logImage(int records)
            std::string(1, '\0');
 }
 
+// Ends a quit the test asked for, so that what follows runs in a program
+// that is not quitting: run() returns at once while a quit is pending.
+void endQuit()
+{
+    if (events::quitting()) {
+        events::run();
+    }
+}
+
 // The control of the main panel that `callback` is bound to, or 0.
 int mainControlOf(const std::string& callback)
 {
@@ -122,6 +131,10 @@ protected:
     void TearDown() override
     {
         files::simulateWriteFault(files::WriteFault::none);
+        clk::setAdvanceHook(nullptr);
+        clk::setGiveUp(nullptr);
+        events::setRoles(nullptr, nullptr);
+        endQuit();
         popups::setAnswerer(nullptr);
         LiveTest::TearDown();
     }
@@ -742,7 +755,7 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
             ASSERT_EQ(fileBytes(kLogFile), logImage(kCheckpointRecords));
 
             way.end();
-            events::run();  // ends the quit a way asked for
+            endQuit();
             EXPECT_TRUE(fileBytes(kLogFile) == (overwrite ? oldLog : logImage(kCheckpointRecords)))
                 << "run.log holds " << files::size(kLogFile) << " bytes";
             EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
@@ -801,11 +814,7 @@ TEST_F(Logging, QuitDuringAGraphStopKeepsTheLogSavedSoFar)
     });
     events::deliverInput({events::InputKind::commit, logGraphHandle, kGraphStop},
                          [](const events::Input& target) { ui::commit(target.panel, target.control); });
-    clk::setAdvanceHook(nullptr);
     events::processEvents();  // the QUIT that waited
-    events::run();
-    clk::setGiveUp(nullptr);
-    events::setRoles(nullptr, nullptr);
 
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(ui::panelExists(mainPanel)) << "the program quit";
