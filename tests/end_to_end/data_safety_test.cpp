@@ -348,8 +348,11 @@ TEST_F(SlowVlm, StopThenQuitOnAGraphViewKeepsTheLogSavedSoFar)
 
     // QUIT once STOP runs: it holds the timers while it switches off.
     ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", view}, {"control", kGraphStop}, {"id", "stop"}}));
-    while (!timersSuspended() && std::chrono::steady_clock::now() < deadline) {
+    bool stopRuns = false;
+    while (!stopRuns && std::chrono::steady_clock::now() < deadline) {
+        stopRuns = timersSuspended();
     }
+    ASSERT_TRUE(stopRuns);
     ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panel}, {"control", kQuitButton}, {"id", "quit"}}));
     EXPECT_EQ(driver.waitForExit(), 0);
     EXPECT_TRUE(logBytes() == savedSoFar) << "run.log holds " << logBytes().size() << " bytes";
