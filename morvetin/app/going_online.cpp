@@ -23,6 +23,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/startup_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
@@ -324,6 +325,7 @@ void disconnect()
     unitOnline = 0;
     retry_comms = 0;
     ui::suspendTimers();
+    putBackReplacedFile();
     if (modem_status != 0) {
         hangup_Modem();
     }

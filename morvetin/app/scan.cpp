@@ -163,6 +163,7 @@ void giveUpInstrument()
     }
     displayMode = 0;
     ui::suspendTimers();
+    putBackReplacedFile();
 }
 
 void giveUpWhenLost()

@@ -7,6 +7,7 @@
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/records/session_file.h"
 #include "morvetin/records/web_bridge.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -87,8 +88,10 @@ int exitall(int, int event, int, int)
     return 0;
 }
 
+// A log the person has not saved never takes the place of a file they had.
 void closeshop()
 {
+    leaveSessionFile();
     closePortWhenOnline(true);
     ui::discardPanel(mainPanel);
     writeOwnCfg();
@@ -103,6 +106,7 @@ void closeshop()
 // program is gone.
 void quitall()
 {
+    leaveSessionFile();
     closePortWhenOnline(false);
     ui::discardPanel(mainPanel);
     endWebBridge();

@@ -259,7 +259,7 @@ bool completeSession(const RecordSource& source)
 {
     target_index = kRecordFileHeaderSize + logRecordsReceived * source.length;
     const bool stored = saveSessionFile();
-    endSessionFile();
+    leaveSessionFile();  // a failed save declined nothing
     if (source.stamped) {
         noteFinish(target_buff + target_index - source.length);
     }

@@ -22,6 +22,7 @@
 #include "morvetin/shell/readers.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -52,9 +53,13 @@ bool pcTimedFamily() { return g_morvefor == families::almo || g_morvefor == fami
 bool timedLogging() { return loggingMode == 1; }
 bool commit(int event) { return event == ui::kEventCommit; }
 
+// An exchange that QUIT made give up says nothing of the instrument; the
+// quit that follows ends the session as it ends every other.
+bool givenUpForQuit() { return events::quitPressed(); }
+
 int sendVlmLogging(const char* onOrOff)
 {
-    for (int send = 0; send < kVlmSends; ++send) {
+    for (int send = 0; send < kVlmSends && !givenUpForQuit(); ++send) {
         if (formatPacketrx(onOrOff, 'P', 1, kVlmPacketNumber, kVlmReplyLength) == 0) {
             return 0;
         }
@@ -236,6 +241,9 @@ int LogGraphStop(int, int, int event, int, int)
     ui::suspendTimers();
     const bool switching = log_start_button_pressed != 0 && timedLogging();
     if (switching && switchLoggingOff() != 0) {
+        if (givenUpForQuit()) {
+            return 0;
+        }
         graphSwitchFailed();
         offerSaveOfThoseDone();
         return 0;

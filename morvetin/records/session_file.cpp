@@ -63,7 +63,9 @@ bool writeUnsavedWholeFile()
     }
     const std::optional<std::string_view> bytes = logFileBytes(target_buff, logRecordsReceived, recordLength());
     if (bytes) {
+        const bool existed = files::exists(session.path);
         session.unsaved = files::writeWholeKeepingOld(session.path, *bytes);
+        session.replacedOld = existed;
     }
     fileStatus = session.unsaved ? 0 : -1;
     return session.unsaved.has_value();
@@ -178,6 +180,20 @@ void discardSessionFile()
 void endSessionFile()
 {
     takeBackUnsaved();
+    resetSessionFileState();
+}
+
+void putBackReplacedFile()
+{
+    if (session.unsaved && session.replacedOld) {
+        discardSessionFile();
+    }
+}
+
+void leaveSessionFile()
+{
+    putBackReplacedFile();
+    keepUnsaved();
     resetSessionFileState();
 }
 

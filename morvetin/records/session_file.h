@@ -7,7 +7,10 @@
 // file the viewer opens. The session's saves write it whole, byte for byte.
 // Until the person saves, what the checkpoints wrote may still be declined:
 // the file they replaced is kept aside, and a declined or abandoned session
-// leaves the folder as it found it. A crash or a kill keeps the checkpoints.
+// leaves the folder as it found it. A session that ends or waits without
+// the person deciding (Quit, the close box, Disconnect, a lost line, a save
+// that failed) never leaves an unsaved log in place of a file the person
+// had. A crash or a kill keeps the checkpoints.
 #pragma once
 
 #include <optional>
@@ -28,6 +31,7 @@ struct SessionFileState {
     bool failureTold = false;
     // What the checkpoints wrote since the session began or was last saved.
     std::optional<files::Aside> unsaved;
+    bool replacedOld = false;  // `unsaved` replaced a file that was there
 };
 
 inline SessionFileState sessionFileState;
@@ -51,6 +55,17 @@ void discardSessionFile();
 // The session is over: what it did not save is taken back as above, and
 // its file takes no more checkpoints.
 void endSessionFile();
+
+// The session waits without the person having decided (Disconnect, a lost
+// line): a file the checkpoints replaced is there again byte for byte,
+// while the records stay for a save or for the session to go on, whose
+// next checkpoint begins its file again. A file the checkpoints made keeps
+// what they wrote, as after a kill.
+void putBackReplacedFile();
+// The session ends without the person deciding (Quit, the close box, a
+// save that failed with no other file chosen): as above, and its file
+// takes no more checkpoints.
+void leaveSessionFile();
 
 // After a record was stored and on the scan's ticks while the session
 // runs: writes the records not yet on disk when 50 of them wait or the

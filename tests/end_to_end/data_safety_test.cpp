@@ -4,16 +4,20 @@
 // middle of a log, once before its first checkpoint (the older file of the
 // name stays) and once after it (the records up to the checkpoint stay);
 // each time the next start's viewer opens the log. A log declined after
-// its first checkpoint leaves the older file of its name byte for byte, and
-// one killed then keeps it beside the records up to the checkpoint.
+// its first checkpoint, or the program quit while it runs, leaves the
+// older file of its name byte for byte, and one killed then keeps it beside
+// the records up to the checkpoint; a VLM whose logging-off exchange is cut
+// short by QUIT keeps the log saved so far.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sys/stat.h>
 
@@ -33,8 +37,11 @@ constexpr int kConnectButton = 60;
 constexpr int kScanTimer = 61;
 constexpr int kRx3proPanel = 37;
 constexpr int kAlmoPanel = 27;
+constexpr int kVlmPanel = 20;
+constexpr int kQuitButton = 7;  // of the ALMO's and the VLM's main panel
 // Log set-up panel.
 constexpr int kSetUpPanel = 35;
+constexpr int kView = 3;
 constexpr int kRecordCount = 4;
 constexpr int kOk = 5;
 // Log text view.
@@ -43,16 +50,27 @@ constexpr int kShownCount = 5;
 constexpr int kStart = 9;
 constexpr int kEvent = 10;
 constexpr int kStopAndSave = 24;
+// Log graph view.
+constexpr int kGraphView = 34;
+constexpr int kGraphStop = 10;
+constexpr int kGraphStart = 11;
 // The viewer's table.
 constexpr int kTableView = 46;
 constexpr int kViewedCount = 7;
 
 constexpr char kLog[] = "data/run.log";
-constexpr int kAlmoRecord = 68;
+constexpr int kAlmoRecord = 68;  // and the VLM's
 constexpr int kCheckpointRecords = 50;
+constexpr double kWaitSeconds = 120.0;
 
 class DataSafety : public ::testing::Test {
 protected:
+    explicit DataSafety(const std::string& family = "almo",
+                        const std::vector<std::string>& options = {"--latency", "0.01"})
+        : simulator(family, options)
+    {
+    }
+
     QJsonObject ok(const QJsonObject& request, double seconds = Driver::kReplySeconds)
     {
         const QJsonObject reply = driver.request(request, seconds);
@@ -84,12 +102,19 @@ protected:
         ADD_FAILURE() << "no menu item bound to " << callback;
     }
 
-    // Connect: the ALMO is found and its interface replaces the RX3PRO's.
-    int connectAlmo()
+    // Connect: the instrument is found and the interface of its family
+    // (main panel `resource`) replaces the RX3PRO's.
+    int connectTo(int resource)
     {
         ok({{"op", "commit"}, {"panel", mainPanel(kRx3proPanel)}, {"control", kConnectButton}}, kConnectSeconds);
-        const int panel = mainPanel(kAlmoPanel);
+        const int panel = mainPanel(resource);
         EXPECT_GT(panel, 0);
+        return panel;
+    }
+
+    int connectAlmo()
+    {
+        const int panel = connectTo(kAlmoPanel);
         ok({{"op", "tick"}, {"panel", panel}, {"control", kScanTimer}});  // a live reading
         return panel;
     }
@@ -113,6 +138,16 @@ protected:
         return view;
     }
 
+    // A completed log of 3 records in kLog, the person's file; its bytes.
+    std::string keepAnOldLog(int panel)
+    {
+        const int view = startKeyedLog(panel, 3, false);
+        takeRecords(panel, view, 3);
+        const std::string old = logBytes();
+        EXPECT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
+        return old;
+    }
+
     // EVENT takes a reading; the next scan tick stores it.
     void takeRecords(int panel, int view, int count)
     {
@@ -128,10 +163,10 @@ protected:
     }
 
     // The record count the viewer's table shows for kLog.
-    std::string viewedCount()
+    std::string viewedCount(int mainResource = kRx3proPanel)
     {
         answer({QJsonObject{{"file", kLog}}});
-        menu(mainPanel(kRx3proPanel), "ViewTabler");
+        menu(mainPanel(mainResource), "ViewTabler");
         const int table = driver.panelFromResource(kTableView);
         EXPECT_GT(table, 0);
         const std::string count = shown(table, kViewedCount);
@@ -167,8 +202,33 @@ protected:
         return names;
     }
 
-    Simulator simulator{"almo", {"--latency", "0.01"}};
+    Simulator simulator;
     Driver driver;
+};
+
+// A VLM that answers every request 0.8 s late and logs of its own accord,
+// a reading a second.
+class SlowVlm : public DataSafety {
+protected:
+    SlowVlm() : DataSafety("vlm", {"--latency", "0.8", "--log-interval", "1"}) {}
+
+    // The reply to the request sent with `id`; replies to the others that
+    // come first are left unread.
+    QJsonObject replyTo(const QString& id)
+    {
+        for (;;) {
+            const QJsonObject reply = driver.receive();
+            if (reply["id"] == id || !reply.contains("id")) {
+                return reply;
+            }
+        }
+    }
+
+    bool timersSuspended()
+    {
+        driver.send({{"op", "state"}, {"id", "state"}});
+        return replyTo("state")["timersSuspended"].toBool();
+    }
 };
 
 TEST_F(DataSafety, AFirstStartMakesTheDataFolderAndAnOverwrittenLogStaysUntilItsFirstCheckpoint)
@@ -219,12 +279,8 @@ TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilled
 {
     start();
     const int panel = connectAlmo();
-    int view = startKeyedLog(panel, 3, false);
-    takeRecords(panel, view, 3);
-    const std::string old = logBytes();
-    ASSERT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
-
-    view = startKeyedLog(panel, 100, true);
+    const std::string old = keepAnOldLog(panel);
+    int view = startKeyedLog(panel, 100, true);
     takeRecords(panel, view, kCheckpointRecords + 2);
     ASSERT_EQ(fs::file_size(logOnDisk()), 513u + kCheckpointRecords * kAlmoRecord + 1);
     answer({QJsonObject{{"confirm", 0}}});
@@ -286,6 +342,69 @@ TEST_F(DataSafety, AStartLeavesEntriesOfOtherKindsAndForeignJournalsWhereTheyAre
     std::ifstream kept(outside / "x.log");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside");
     EXPECT_TRUE(fs::is_fifo(driver.root() / "data/.run.log.morvetin-aside-Ab12CP"));
+}
+
+TEST_F(DataSafety, AQuitDuringAnOverwritingLogLeavesTheOldFileByteForByte)
+{
+    start();
+    const int panel = connectAlmo();
+    const std::string old = keepAnOldLog(panel);
+    const int view = startKeyedLog(panel, 100, true);
+    takeRecords(panel, view, kCheckpointRecords);
+    ASSERT_EQ(fs::file_size(logOnDisk()), 513u + kCheckpointRecords * kAlmoRecord + 1);
+
+    commit(panel, kQuitButton);
+    EXPECT_EQ(driver.waitForExit(), 0);
+    EXPECT_EQ(logBytes(), old);
+    EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
+
+    // The next start, with the family the quit remembered, finds nothing
+    // to settle.
+    start();
+    EXPECT_EQ(viewedCount(kAlmoPanel), "3");
+    EXPECT_EQ(logBytes(), old);
+    ok({{"op", "close"}, {"panel", mainPanel(kAlmoPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+// STOP on the graph view switches the VLM's logging off; QUIT pressed
+// while the slow instrument has not answered yet makes the exchange give
+// up, which is no failure of the instrument: the log saved so far stays.
+TEST_F(SlowVlm, StopThenQuitOnAGraphViewKeepsTheLogSavedSoFar)
+{
+    start();
+    const int panel = connectTo(kVlmPanel);
+    menu(panel, "logSet");
+    const int setUp = driver.panelFromResource(kSetUpPanel);
+    ASSERT_GT(setUp, 0);
+    ok({{"op", "set"}, {"panel", setUp}, {"control", kRecordCount}, {"value", 500}});
+    ok({{"op", "set"}, {"panel", setUp}, {"control", kView}, {"value", 1}});
+    answer({QJsonObject{{"file", kLog}}});
+    commit(setUp, kOk);
+    const int view = driver.panelFromResource(kGraphView);
+    ASSERT_GT(view, 0);
+    commit(view, kGraphStart);
+
+    // The readings arrive once a second until a checkpoint writes them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    while (!fs::exists(logOnDisk()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(fs::exists(logOnDisk())) << "no checkpoint within " << kWaitSeconds << " s";
+    const std::string savedSoFar = logBytes();
+    ASSERT_GE(savedSoFar.size(), 513u + kCheckpointRecords * kAlmoRecord + 1);
+    ASSERT_FALSE(timersSuspended());
+
+    // QUIT once STOP runs: it holds the timers while it switches off.
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", view}, {"control", kGraphStop}, {"id", "stop"}}));
+    bool stopRuns = false;
+    while (!stopRuns && std::chrono::steady_clock::now() < deadline) {
+        stopRuns = timersSuspended();
+    }
+    ASSERT_TRUE(stopRuns);
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panel}, {"control", kQuitButton}, {"id", "quit"}}));
+    EXPECT_EQ(driver.waitForExit(), 0);
+    EXPECT_TRUE(logBytes() == savedSoFar) << "run.log holds " << logBytes().size() << " bytes";
 }
 
 }  // namespace

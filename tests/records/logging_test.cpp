@@ -5,6 +5,10 @@
 // with the .log file written, or by the menu's stop with its save offer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/going_online.h"
+#include "morvetin/app/shutdown.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/opened_file.h"
@@ -29,6 +35,7 @@
 #include "morvetin/records/session_views.h"
 #include "morvetin/shell/readers.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "morvetin/model/formats.h"
 #include "sim/almo.h"
@@ -88,6 +95,26 @@ std::string logImage(int records)
            std::string(1, '\0');
 }
 
+// Ends a quit the test asked for, so that what follows runs in a program
+// that is not quitting: run() returns at once while a quit is pending.
+void endQuit()
+{
+    if (events::quitting()) {
+        events::run();
+    }
+}
+
+// The control of the main panel that `callback` is bound to, or 0.
+int mainControlOf(const std::string& callback)
+{
+    for (const int control : ui::controlIds(mainPanel)) {
+        if (ui::callbackName(mainPanel, control) == callback) {
+            return control;
+        }
+    }
+    return 0;
+}
+
 std::string fileBytes(const std::string& path)
 {
     const auto bytes = files::readWhole(path);
@@ -112,6 +139,10 @@ protected:
     void TearDown() override
     {
         files::simulateWriteFault(files::WriteFault::none);
+        clk::setAdvanceHook(nullptr);
+        clk::setGiveUp(nullptr);
+        events::setRoles(nullptr, nullptr);
+        endQuit();
         popups::setAnswerer(nullptr);
         LiveTest::TearDown();
     }
@@ -176,6 +207,21 @@ protected:
         rx3->pushPacket('L', number, data);
         clk::sleep(0.2);
         get_RX3_display();
+    }
+
+    static void emptyDataFolder()
+    {
+        std::filesystem::remove_all(files::map(defaultPath));
+        std::filesystem::create_directories(files::map(defaultPath));
+    }
+
+    static std::vector<std::string> dataFolder()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(files::map(defaultPath))) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
     }
 
     static bool wasShown(const std::vector<popups::Shown>& shown, const std::string& title, const std::string& text)
@@ -548,8 +594,7 @@ TEST_F(Logging, ADeclinedLogLeavesTheFolderAsItWas)
             for (const Decline& decline : declines) {
                 SCOPED_TRACE(std::string(decline.what) + (overwrite ? ", over an old file, " : ", new file, ") +
                              std::to_string(records) + " records");
-                std::filesystem::remove_all(files::map(defaultPath));
-                std::filesystem::create_directories(files::map(defaultPath));
+                emptyDataFolder();
                 if (overwrite) {
                     ASSERT_TRUE(files::writeWhole(kLogFile, oldLog));
                 }
@@ -559,11 +604,7 @@ TEST_F(Logging, ADeclinedLogLeavesTheFolderAsItWas)
                 decline.act();
                 ASSERT_EQ(logViewHandle, 0);
 
-                std::vector<std::string> names;
-                for (const auto& entry : std::filesystem::directory_iterator(files::map(defaultPath))) {
-                    names.push_back(entry.path().filename().string());
-                }
-                EXPECT_EQ(names, overwrite ? std::vector<std::string>{"run.log"} : std::vector<std::string>{});
+                EXPECT_EQ(dataFolder(), overwrite ? std::vector<std::string>{"run.log"} : std::vector<std::string>{});
                 if (overwrite) {
                     EXPECT_EQ(fileBytes(kLogFile), oldLog);
                 }
@@ -882,6 +923,143 @@ TEST_F(Logging, VlmLeakTestCompletesInEitherView)
         EXPECT_FALSE(ui::dimmed(c.handle, c.start)) << "ready for the next test";
 
         ASSERT_TRUE(ui::commit(c.handle, c.exit));
+    }
+}
+
+// ---- ending a log the person has not saved ----
+
+// The adapter is pulled out: the port stands on a pseudo-terminal whose
+// other side has gone, as a device that is gone.
+void pullAdapterOut()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string variable = "MORVETIN_COM" + std::to_string(comsport);
+    ::setenv(variable.c_str(), ::ptsname(master), 1);
+    serial::attachTransport(comsport, nullptr);
+    const int opened = serial::open(comsport, serial::Settings{});
+    ::unsetenv(variable.c_str());
+    ::close(master);
+    ASSERT_EQ(opened, 0);
+}
+
+// However a log ends or stops being fed without the person deciding, an
+// unsaved log never stays in place of the file it would overwrite, and a
+// new file keeps what its checkpoints wrote. Where the session waits on,
+// its records can still be saved.
+TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
+{
+    struct Way {
+        const char* what;
+        std::function<void()> end;
+        bool sessionWaits;
+    };
+    const Way ways[] = {
+        {"Quit", [] { ui::commit(mainPanel, mainControlOf("Quit_Pressed")); }, false},
+        {"the close box", [] { ui::close(mainPanel); }, false},
+        {"Disconnect", [] { ui::commit(mainPanel, mainControlOf("RX3_Connection")); }, true},
+        {"a lost line",
+         [] {
+             pullAdapterOut();
+             get_RX3_display();
+             ASSERT_EQ(unitOnline, 0);
+         },
+         true},
+        {"a failed write at completion, no other file chosen",
+         [this] {
+             files::simulateWriteFault(files::WriteFault::fullDisk);
+             pushRecords(kCheckpointRecords + 3, kCheckpointRecords + 4);
+             files::simulateWriteFault(files::WriteFault::none);
+             ASSERT_EQ(loggingOn, 0);
+         },
+         false},
+    };
+    registerShutdownCallbacks();
+    registerGoingOnlineCallbacks();
+    const std::string oldLog("the old log\0with a NUL", 22);
+    for (const bool overwrite : {true, false}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.what) + (overwrite ? ", over an old file" : ", new file"));
+            ui::reset();
+            livetest::resetLiveOperation();
+            emptyDataFolder();
+            if (overwrite) {
+                ASSERT_TRUE(files::writeWhole(kLogFile, oldLog));
+            }
+            onlineRx3proPushingByHand();
+            startLogInto(kLogFile, kCheckpointRecords + 4);
+            pushRecords(1, kCheckpointRecords + 2);
+            ASSERT_EQ(fileBytes(kLogFile), logImage(kCheckpointRecords));
+
+            way.end();
+            endQuit();
+            EXPECT_TRUE(fileBytes(kLogFile) == (overwrite ? oldLog : logImage(kCheckpointRecords)))
+                << "run.log holds " << files::size(kLogFile) << " bytes";
+            EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
+            if (way.sessionWaits) {
+                answers_->push({1, std::nullopt});
+                ASSERT_TRUE(ui::commit(logViewHandle, kStopAndSave));
+                EXPECT_TRUE(fileBytes(kLogFile) == logImage(kCheckpointRecords + 2)) << "the records stay to be saved";
+            }
+            popups::takeShown();
+        }
+    }
+}
+
+// STOP of a VLM's graph view switches its logging off with an exchange
+// that a slow instrument answers late; QUIT pressed meanwhile makes it give
+// up. That is no failure of the instrument: no question is taken as No,
+// and the log its checkpoints wrote stays. (On the test clock a wait that
+// gives up still passes its virtual time, so the instrument answers later
+// than all six sends of the packet would wait.)
+TEST_F(Logging, QuitDuringAGraphStopKeepsTheLogSavedSoFar)
+{
+    auto vlm = std::make_shared<sim::Vlm>();
+    connect(families::vlm, vlm);
+    g_talkingto = families::vlm;
+    vlm->state.autoLogStatus = 1;
+    vlm->state.eventUnit = 0;
+    vlm->state.eventTime = 1;
+    registerShutdownCallbacks();
+    const int quit = mainControlOf("Quit_Pressed");
+    events::setRoles(
+        [quit](const events::Input& input) {
+            return input.panel == mainPanel && input.control == quit ? events::Role::quit : events::Role::none;
+        },
+        [quit](events::Role) { return events::Input{events::InputKind::commit, mainPanel, quit}; });
+    clk::setGiveUp(events::quitPressed);
+
+    setUpLog(100, 1);
+    ASSERT_TRUE(ui::commit(logGraphHandle, kGraphStart));
+    for (int second = 0; second < 2 * kCheckpointRecords && logRecordsReceived < kCheckpointRecords + 2; ++second) {
+        clk::advance(1.0);
+        get_RX3_display();
+    }
+    ASSERT_GE(logRecordsReceived, kCheckpointRecords + 2);
+    const std::string savedSoFar = fileBytes(kLogFile);
+    ASSERT_GE(static_cast<long long>(savedSoFar.size()), logFileLength(1, kReadingRecord)) << "a checkpoint wrote it";
+    popups::takeShown();
+
+    vlm->latency = 10.0;
+    bool pressed = false;
+    clk::setAdvanceHook([&](double) {
+        if (!pressed) {
+            pressed = true;
+            events::deliverInput({events::InputKind::commit, mainPanel, quit},
+                                 [](const events::Input& target) { ui::commit(target.panel, target.control); });
+        }
+    });
+    events::deliverInput({events::InputKind::commit, logGraphHandle, kGraphStop},
+                         [](const events::Input& target) { ui::commit(target.panel, target.control); });
+    events::processEvents();  // the QUIT that waited
+
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(ui::panelExists(mainPanel)) << "the program quit";
+    EXPECT_TRUE(fileBytes(kLogFile) == savedSoFar) << files::size(kLogFile) << " bytes";
+    for (const popups::Shown& popup : popups::takeShown()) {
+        EXPECT_NE(popup.request.text, "Required number of records not done\nSave those done ?");
     }
 }
 
