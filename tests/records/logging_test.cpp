@@ -141,7 +141,7 @@ protected:
         files::simulateWriteFault(files::WriteFault::none);
         clk::setAdvanceHook(nullptr);
         clk::setGiveUp(nullptr);
-        events::setRoles(nullptr, nullptr);
+        events::setRoles(nullptr);
         endQuit();
         popups::setAnswerer(nullptr);
         LiveTest::TearDown();
@@ -1027,8 +1027,7 @@ TEST_F(Logging, QuitDuringAGraphStopKeepsTheLogSavedSoFar)
     events::setRoles(
         [quit](const events::Input& input) {
             return input.panel == mainPanel && input.control == quit ? events::Role::quit : events::Role::none;
-        },
-        [quit](events::Role) { return events::Input{events::InputKind::commit, mainPanel, quit}; });
+        });
     clk::setGiveUp(events::quitPressed);
 
     setUpLog(100, 1);
