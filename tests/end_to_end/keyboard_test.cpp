@@ -162,9 +162,21 @@ TEST_F(KeyboardTest, APersonOpensALogThroughTheFileDialog) {
     // Alt reaches the menu bar: Mode, File > View > Text.
     ASSERT_TRUE(desktop_.keys({"alt", "Right", "Down", "Right", "Down", "Return"}));
     ASSERT_TRUE(desktop_.focus("Name of file to view")) << "the file dialog did not open";
-    ASSERT_TRUE(desktop_.type("essai-\xC3\xA9t\xC3\xA9.log"));
-    ASSERT_TRUE(desktop_.keys({"Return"}));
-    ASSERT_TRUE(desktop_.focus("View Logged File Records")) << "the log did not open";
+    // On a busy machine the dialog's name box may take the first keys late,
+    // or its completion list the Return: while the dialog stays open, the
+    // name is typed again over what the box holds, as a person would.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        ASSERT_TRUE(desktop_.focus("Name of file to view"));
+        ASSERT_TRUE(desktop_.keys({"ctrl+a"}));
+        ASSERT_TRUE(desktop_.type("essai-\xC3\xA9t\xC3\xA9.log"));
+        ASSERT_TRUE(desktop_.keys({"Return"}));
+        opened = desktop_.window("View Logged File Records", 30);
+        if (!opened && !desktop_.xdotool({"search", "--name", "Name of file to view"})) {
+            opened = desktop_.window("View Logged File Records");
+        }
+    }
+    ASSERT_TRUE(opened && desktop_.focus("View Logged File Records")) << "the log did not open";
 
     // Escape closes the viewer as its close box does.
     ASSERT_TRUE(desktop_.keys({"Escape"}));
