@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/leak_state.h"
@@ -384,6 +385,7 @@ const std::array<int, kFamilyCount> menubarfor = {7, 7, 3, 1, 4, 5, 5, 6, 9, 2};
 
 void startProgram()
 {
+    resetAllProgramState();
     print::setFont("Courier New", 14);
     std::strcpy(logEventTimeTypeText, "/seconds");
     prepareDataFolder();

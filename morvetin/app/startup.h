@@ -14,9 +14,10 @@ inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 extern const std::array<int, kFamilyCount> mainpanelfor;
 extern const std::array<int, kFamilyCount> menubarfor;
 
-// The entry's steps before the event loop: printing, the logging time
-// text, the data folder (made when missing, cleared of the temporaries of
-// writes that a crash cut short), the family choice and `startitoff(1)`.
+// The entry's steps before the event loop: the program's state at its
+// start values, printing, the logging time text, the data folder (made
+// when missing, cleared of the temporaries of writes that a crash cut
+// short), the family choice and `startitoff(1)`.
 void startProgram();
 
 // Sets `g_morvefor` from own.cfg. A missing file gives family 1 and is

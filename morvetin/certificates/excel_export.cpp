@@ -74,7 +74,7 @@ Cell secondValueCell(int row, double value)
     if (isSwitchFile()) {
         return {row, 3, msgs[value == 0.0 ? kSwitchOpenText : kSwitchClosed]};
     }
-    if (f_altitude == 1 && value == kNoAltitude) {
+    if (msAltitude == 1 && value == kNoAltitude) {
         return {row, 3, std::string("-")};
     }
     return {row, 3, value};

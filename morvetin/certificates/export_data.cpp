@@ -122,7 +122,7 @@ void secondHeading(const SecondHeadingPlaces& places)
         unit1Excel = msgs[kLeakWord];
     } else if (isElectrical(code)) {
         unit2Excel = electricalHeading(places.electricalField);
-    } else if (f_altitude == 0 && (places.otherAfterValueAltitude || f_alt_leak_test == 0)) {
+    } else if (msAltitude == 0 && (places.otherAfterValueAltitude || f_alt_leak_test == 0)) {
         unit2Excel = sixAt(places.otherField);
     }
 }
@@ -226,11 +226,11 @@ void rx3isImportRecord(RecordData& data)
 void importHeadings()
 {
     f_alt_leak_test = 0;
-    f_altitude = 0;
+    msAltitude = 0;
     display2ndUnit = 0;
     if (const auto local = altitudeKindAt(36)) {
         unit1Excel = wordAt(29);
-        f_altitude = 1;
+        msAltitude = 1;
         unit2Excel = altitudeText(*local, bottomCode() == '>');
     } else if (const auto valueLocal = altitudeKindAt(20)) {
         f_alt_leak_test = 1;
@@ -258,7 +258,7 @@ void importRecord(RecordData& data)
             data.second = numberAt(44, data.second);
         } else if (code == '9') {
             data.second = switchAt(43);
-        } else if (f_altitude == 1) {
+        } else if (msAltitude == 1) {
             data.second = altitudeAt(41);
         } else {
             data.second = numberAt(40, data.second);
@@ -270,12 +270,12 @@ void importRecord(RecordData& data)
 void rx3LogHeadings()
 {
     f_alt_leak_test = 0;
-    f_altitude = 0;
+    msAltitude = 0;
     display2ndUnit = 0;
     if (const auto local = altitudeKindAt(30)) {
         unit1Excel = wordAt(22);
         display2ndUnit = 1;
-        f_altitude = 1;
+        msAltitude = 1;
         unit2Excel = altitudeText(*local, record().at(43) == 'f');
     } else if (const auto valueLocal = altitudeKindAt(13)) {
         f_alt_leak_test = 1;
@@ -303,7 +303,7 @@ void rx3LogRecord(RecordData& data)
             data.second = numberAt(38, data.second);
         } else if (code == '9') {
             data.second = switchAt(byFamily(37, 41));
-        } else if (f_altitude == 1) {
+        } else if (msAltitude == 1) {
             data.second = altitudeAt(35);
         } else {
             data.second = numberAt(byFamily(34, 37), data.second);
@@ -318,7 +318,7 @@ void rx3MonitorHeadings()
     f_bottomUnit = static_cast<std::int8_t>(record().at(byFamily(41, 42)));
     if (const auto local = altitudeKindAt(19)) {
         display2ndUnit = 1;
-        f_altitude = 1;
+        msAltitude = 1;
         unit2Excel = altitudeText(*local, record().at(32) == 'f');
         return;
     }
@@ -337,7 +337,7 @@ void rx3MonitorRecord(RecordData& data)
 {
     const char code = bottomCode();
     data.value = numberAt(2, data.value);
-    if (f_altitude == 1) {
+    if (msAltitude == 1) {
         data.second = altitudeAt(24);
     } else if (code == ':') {
         data.second = numberAt(19, data.second);
@@ -433,7 +433,7 @@ void getExcelData()
 {
     const int count = exportedRecordCount();
     g_cal_offset = isHalfImport() ? count / 2 : 0;
-    f_altitude = 0;
+    msAltitude = 0;
     f_alt_leak_test = 0;
     // A heading no rule of the file sets stays blank, not that of an earlier export.
     unit2Excel = kNoSecondHeading;

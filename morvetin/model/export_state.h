@@ -28,7 +28,7 @@ struct ExportState {
     std::string unit2Excel;
     std::int8_t display2ndUnit = 0;
     std::int32_t g_cal_offset = 0;
-    std::int8_t f_altitude = 0;       // the second value is an altitude
+    std::int8_t msAltitude = 0;       // the second value is an altitude
     std::vector<char> excelRange;     // range flag of record i
     std::vector<std::string> excelTime;  // time text of record i
 
@@ -54,7 +54,7 @@ inline auto& unit1Excel = exportState.unit1Excel;
 inline auto& unit2Excel = exportState.unit2Excel;
 inline auto& display2ndUnit = exportState.display2ndUnit;
 inline auto& g_cal_offset = exportState.g_cal_offset;
-inline auto& f_altitude = exportState.f_altitude;
+inline auto& msAltitude = exportState.msAltitude;
 inline auto& excelRange = exportState.excelRange;
 inline auto& excelTime = exportState.excelTime;
 inline auto& msIndex = exportState.msIndex;

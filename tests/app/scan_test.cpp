@@ -67,7 +67,7 @@ TEST_F(Scan, FiveFailedReadsAreToleratedAndTheSixthInARowGivesTheInstrumentUp)
     for (const Family& f : families) {
         SCOPED_TRACE(f.name);
         ui::reset();
-        livetest::resetLiveOperation();
+        resetAllProgramState();
         const auto instrument = f.make();
         connect(f.family, instrument);
         ui::setValue(mainPanel, control(mainrole::onlineLed), 1);

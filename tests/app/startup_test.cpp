@@ -17,6 +17,7 @@
 
 #include "morvetin/app/going_online.h"
 #include "morvetin/app/live_callbacks.h"
+#include "morvetin/app/program_reset.h"
 #include "morvetin/app/shutdown.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/link/dispatcher.h"
@@ -38,7 +39,6 @@
 #include "platform/ui.h"
 #include "sim/families.h"
 #include "sim/rx3pro.h"
-#include "tests/shell/program_state.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
@@ -114,7 +114,7 @@ protected:
     {
         serial::close(1);
         ui::reset();
-        shelltest::resetProgramState();
+        resetAllProgramState();
     }
 
     // A new run of the program with `family` remembered in own.cfg.

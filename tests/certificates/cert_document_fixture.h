@@ -1,7 +1,7 @@
 // The fixture of the certificate document tests: the record-file fixture
-// (data folder, resource in strict mode, queued popup answers) with the
-// certificate and leak states at their start values, the document
-// callbacks bound and an RX3PRO main window to hang the panels on.
+// (the program's state at its start values, data folder, resource in
+// strict mode, queued popup answers) with the document callbacks bound and
+// an RX3PRO main window to hang the panels on.
 #pragma once
 
 #include <cstring>
@@ -27,12 +27,6 @@ protected:
     {
         registerCertificateDocumentCallbacks();
         RecordsTest::SetUp();
-        resetCertState();
-        resetCertDataState();
-        resetCertDocumentState();
-        resetAcquisitionState();
-        resetLeakState();
-        resetStartupState();
         shelltest::openMainWindow(kRx3proFamily);
         std::strcpy(cfgCertUserName, "A.N. Tester");
     }

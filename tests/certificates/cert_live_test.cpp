@@ -41,7 +41,6 @@ protected:
     {
         LiveTest::SetUp();
         registerCertificateCallbacks();
-        resetCertState();
         instrument_ = std::make_shared<sim::Rx3Pro>();
         instrument_->state.accuracyCode = "503";
         instrument_->state.temperature = 21.5;

@@ -1,6 +1,6 @@
 // The fixture of the certificate session tests: the record-file fixture
-// (data folder, resource in strict mode, queued popup answers) with the
-// certificate states at their start values, the certificate callbacks bound
+// (the program's state at its start values, data folder, resource in
+// strict mode, queued popup answers) with the certificate callbacks bound
 // and an RX3PRO main window; helpers that open the session's panels.
 #pragma once
 
@@ -30,10 +30,6 @@ protected:
     {
         RecordsTest::SetUp();
         registerCertificateCallbacks();
-        resetCertState();
-        resetCertDataState();
-        resetLeakState();
-        resetOpenedFileState();
         shelltest::openMainWindow(kRx3proFamily);
         std::strcpy(g_topUnitText, "bar");
     }

@@ -128,7 +128,6 @@ protected:
     {
         registerExportCallbacks();
         RecordsTest::SetUp();
-        resetExportState();
         work_ = fs::temp_directory_path() / ("morvetin-export-" + std::to_string(::getpid()));
         fs::remove_all(work_);
         fs::create_directories(work_);

@@ -1,8 +1,7 @@
 // The fixture of the calibration procedure and certificate settings tests:
 // the configuration fixture (test clock, resource in strict mode, queued
 // popup answers, a new configuration file) with a simulated RX3PRO online
-// on COM1, the procedure callbacks bound, their state at its start values
-// and a data folder of its own.
+// on COM1, the procedure callbacks bound and a data folder of its own.
 #pragma once
 
 #include <filesystem>
@@ -38,7 +37,6 @@ protected:
     {
         ConfigTest::SetUp();
         registerProcedureCallbacks();
-        resetProcedureState();
         std::filesystem::create_directories(files::map(defaultPath));
         attach(kRx3proFamily, calibrator);
     }

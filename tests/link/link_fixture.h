@@ -1,11 +1,12 @@
-// The fixture of the link tests: the test clock, the link and shell state
-// at their start values, and COM1 attached to a scripted instrument.
+// The fixture of the link tests: the test clock, the program's state at its
+// start values, and COM1 attached to a scripted instrument.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/records_state.h"
@@ -26,9 +27,7 @@ protected:
     void SetUp() override
     {
         clk::useTestClock();
-        resetLinkState();
-        resetShellState();
-        resetRecordsState();
+        resetAllProgramState();
         setEventPump(countPump);
         pumps() = 0;
         popups::takeShown();

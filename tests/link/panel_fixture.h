@@ -44,7 +44,6 @@ protected:
     void SetUp() override
     {
         LiveTest::SetUp();
-        resetStartupState();
         registerGoingOnlineCallbacks();
         registerRs232Callbacks();
         registerModemCallbacks();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/port_opening.h"
 #include "morvetin/model/link_state.h"
@@ -56,9 +57,7 @@ protected:
     void SetUp() override
     {
         clk::useRealClock();
-        resetLinkState();
-        resetShellState();
-        resetRecordsState();
+        resetAllProgramState();
         setEventPump(noEvents);
         serial::attachTransport(comsport, nullptr);
         comVariable = "MORVETIN_COM" + std::to_string(comsport);

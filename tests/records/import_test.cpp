@@ -74,9 +74,6 @@ protected:
         registerImportCallbacks();
         RecordsTest::SetUp();
         clk::useTestClock();
-        resetRunFlags();
-        resetAcquisitionState();
-        resetImportState();
         events::setBusy(false);
     }
 

@@ -128,8 +128,6 @@ protected:
         LiveTest::SetUp();
         registerLoggingCallbacks();
         registerViewCallbacks();
-        resetLeakState();
-        resetOpenedFileState();
         std::memset(target_buff, 0, 10000);
         std::filesystem::create_directories(files::map(defaultPath));
         answers_ = std::make_shared<popups::QueueAnswerer>();

@@ -112,7 +112,6 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetRunFlags();
         std::memset(target_buff, ' ', 10000);
     }
     static std::string image(int from, int length)

@@ -1,7 +1,7 @@
-// The fixture of the record-file tests: every state the record files touch
-// at its start values, a data folder of its own, the resource file in the
-// model in strict mode with the records callbacks bound, popups answered
-// from a queue, and builders for stored files laid out byte by byte.
+// The fixture of the record-file tests: the program's state at its start
+// values, a data folder of its own, the resource file in the model in
+// strict mode with the records callbacks bound, popups answered from a
+// queue, and builders for stored files laid out byte by byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/panel_handles.h"
@@ -72,12 +73,7 @@ protected:
         std::filesystem::create_directories(files::map(kDataFolder));
         ui::reset();
         ui::setStrict(true);
-        resetLinkState();
-        resetShellState();
-        resetPanelHandles();
-        resetRecordsState();
-        resetOpenedFileState();
-        whichLanguage = 0;
+        resetAllProgramState();
         answers_ = std::make_shared<popups::QueueAnswerer>();
         popups::setAnswerer(answers_);
         popups::takeShown();

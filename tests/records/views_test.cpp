@@ -32,8 +32,6 @@ protected:
     {
         LiveTest::SetUp();
         registerViewCallbacks();
-        resetLeakState();
-        resetOpenedFileState();
         datacount = 0;
         std::filesystem::create_directories(files::map(kDataFolder));
         answers_ = std::make_shared<popups::QueueAnswerer>();

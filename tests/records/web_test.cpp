@@ -165,7 +165,7 @@ TEST_F(Web, TheRecordCarriesTheSettingsTheReadingAndItsFamilyLayout)
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.name);
-        livetest::resetLiveOperation();
+        resetAllProgramState();
         g_morvefor = static_cast<std::uint8_t>(c.family);
         setSettings("http://web.example/up.asp", "pass;1*2");
         std::strcpy(g_instrumentserialno, "RX3-0000-1234-");
@@ -203,7 +203,7 @@ TEST_F(Web, OnlyPressuresWithinWhatTheFamilyPublishesMakeARecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "family " << c.family << " limit '" << c.limit << "'");
-        livetest::resetLiveOperation();
+        resetAllProgramState();
         g_morvefor = static_cast<std::uint8_t>(c.family);
         setSettings("a", "p");
         limitFlag[0] = c.limit;

@@ -1,7 +1,7 @@
 // The fixture of the configuration, password and zero-and-span tests: the
-// live-operation fixture with those callbacks registered and their state at
-// its start values, queued popup answers, a configuration file for the
-// family, and a scripted stand-in for the person an adjustment waits for.
+// live-operation fixture with those callbacks registered, queued popup
+// answers, a configuration file for the family, and a scripted stand-in for
+// the person an adjustment waits for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,11 +48,6 @@ protected:
     {
         LiveTest::SetUp();
         registerConfigCallbacks();
-        resetPasswordState();
-        resetZeroSpanState();
-        resetUserUnitsState();
-        resetVlmConfigState();
-        resetAlmoConfigState();
         popups::setAnswerer(answers);
         setAdjustmentPump([this] { pump(); });
     }

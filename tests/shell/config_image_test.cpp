@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
@@ -30,7 +31,6 @@
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
-#include "tests/shell/program_state.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
@@ -96,8 +96,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root = pattern;
         files::setRoot(root);
-        resetLinkState();
-        resetShellState();
+        resetAllProgramState();
     }
 
     void TearDown() override
@@ -468,7 +467,7 @@ protected:
     static void resetProgram()
     {
         ui::reset();
-        shelltest::resetProgramState();
+        resetAllProgramState();
     }
 };
 

@@ -67,7 +67,7 @@ TEST_F(ConfigPanels, Rx3FamilyPanelsShowWhatTheInstrumentReportsAndLeaveTheScanR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui::reset();
-        livetest::resetLiveOperation();
+        resetAllProgramState();
         attach(c.family, c.instrument);
         c.instrument->state.accuracyCode = "253";
         c.instrument->state.resolution = 6;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
@@ -55,10 +56,7 @@ protected:
         files::setRoot(root_);
         ui::reset();
         ui::setStrict(true);
-        resetShellState();
-        resetPanelHandles();
-        resetRunFlags();
-        whichLanguage = 0;
+        resetAllProgramState();
     }
 
     void TearDown() override

@@ -1,7 +1,7 @@
-// The fixture of the live-operation tests: the test clock, every state the
-// live scan touches at its start values, the resource file in the model in
-// strict mode, a configuration root of its own, and a simulated instrument
-// of the family on COM1 with the family's main window open and online.
+// The fixture of the live-operation tests: the test clock, the program's
+// state at its start values, the resource file in the model in strict
+// mode, a configuration root of its own, and a simulated instrument of the
+// family on COM1 with the family's main window open and online.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "morvetin/app/live_callbacks.h"
+#include "morvetin/app/program_reset.h"
 #include "morvetin/app/scan.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/adjustment_state.h"
@@ -33,7 +34,6 @@
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
-#include "tests/shell/program_state.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace livetest {
@@ -46,8 +46,6 @@ inline int& beeps()
     return count;
 }
 inline void countBeep() { ++beeps(); }
-
-inline void resetLiveOperation() { shelltest::resetProgramState(); }
 
 class LiveTest : public ::testing::Test {
 protected:
@@ -64,7 +62,7 @@ protected:
         files::setRoot(root_);
         ui::reset();
         ui::setStrict(true);
-        resetLiveOperation();
+        resetAllProgramState();
         setEventPump(noPump);
         setBeepHook(countBeep);
         beeps() = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -33,10 +34,7 @@ protected:
         shelltest::ensureProgramResource();
         ui::reset();
         ui::setStrict(true);
-        resetShellState();
-        resetPanelHandles();
-        modemStatusPanel = 0;
-        whichLanguage = 0;
+        resetAllProgramState();
     }
 
     void TearDown() override

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/app/program_reset.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -151,8 +152,7 @@ protected:
     {
         shelltest::ensureProgramResource();
         ui::reset();
-        resetShellState();
-        resetPanelHandles();
+        resetAllProgramState();
         view::start();
     }
 

@@ -173,7 +173,7 @@ TEST_F(Units, BottomLineIsStoredForTheAlmoAndSentToTheVlm)
 
 TEST(DisplayFormats, DecimalsFollowTheFullScale)
 {
-    livetest::resetLiveOperation();
+    resetAllProgramState();
     struct Case {
         double fullScale;
         int vlm;
@@ -211,7 +211,7 @@ TEST(DisplayFormats, DecimalsFollowTheFullScale)
 
 TEST(DisplayFormats, KrtFormatWritesAtLeastSixCharacters)
 {
-    livetest::resetLiveOperation();
+    resetAllProgramState();
     g_conversionFactor = 1000.0;
     g_higherPrRange = 0.02;  // 20 mbar
     formatkrtdis();

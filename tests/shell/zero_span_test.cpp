@@ -88,8 +88,7 @@ TEST_F(ZeroSpan, PasswordComesFromTheInstrumentAndAWrongOneKeepsThePanelOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui::reset();
-        livetest::resetLiveOperation();
-        resetZeroSpanState();
+        resetAllProgramState();
         std::shared_ptr<sim::SimInstrument> instrument;
         if (c.family == 2) {
             instrument = attachVlm();

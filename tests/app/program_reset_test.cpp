@@ -1,0 +1,97 @@
+// The one reset of the program's state: a field of each layer's state
+// structs, changed, comes back to its start value.
+#include "morvetin/app/program_reset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_document_state.h"
+#include "morvetin/model/cert_state.h"
+#include "morvetin/model/export_state.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/link_state.h"
+#include "morvetin/model/live_state.h"
+#include "morvetin/model/monitor_state.h"
+#include "morvetin/model/opened_file.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/procedure_state.h"
+#include "morvetin/model/records_state.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/shell_state.h"
+#include "morvetin/model/startup_state.h"
+#include "morvetin/model/texts.h"
+#include "morvetin/model/web_state.h"
+#include "morvetin/records/import.h"
+#include "morvetin/records/session_file.h"
+#include "morvetin/shell/almo_config.h"
+#include "morvetin/shell/password.h"
+#include "morvetin/shell/user_units.h"
+#include "morvetin/shell/vlm_config.h"
+#include "morvetin/shell/zero_span_shared.h"
+
+namespace {
+
+// One field of a state, its start value taken when the row is made.
+struct Field {
+    const char* state;
+    std::function<void()> change;
+    std::function<bool()> atStart;
+};
+
+template <typename T, typename V>
+Field field(const char* state, T& member, V other)
+{
+    const T start = member;
+    return {state, [&member, other] { member = static_cast<T>(other); }, [&member, start] { return member == start; }};
+}
+
+TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
+{
+    resetAllProgramState();
+    const std::vector<Field> fields = {
+        field("acquisition", loggingMode, 1),
+        field("adjustment", absZeroPOpen, 1),
+        field("certificate data", certPanelOpened, 1),
+        field("certificate document", printoffset, 120),
+        field("certificate", logLeakCert, 1),
+        field("export", displayMsPanel, 1),
+        field("leak test", leakStage, 1),
+        field("link", unitOnline, 1),
+        field("live", handBlink, 0),
+        field("monitor", numOfMonReadings, 7),
+        field("opened file", g_recLen, 40),
+        field("panel handles", mainMenuBar, 3),
+        field("procedure", calPanelOpened, 1),
+        field("records", xTimeScale, 60),
+        field("run flags", displayMode, 1),
+        field("shell", g_morvefor, 7),
+        field("start-up", usernameindex, 5),
+        field("web", g_int_Status, 1),
+        field("language", whichLanguage, 2),
+        field("ALMO configuration", ihistoryPOpen, 1),
+        field("password", certFunction, '3'),
+        field("user units", user_units_panel, 4),
+        field("VLM configuration", historyPOpen, 1),
+        field("zero and span", zerospanfunction, '2'),
+        field("import", rxindex, 99),
+        field("session file", sessionFileState.path, "c:\\morvetin\\data\\A.log"),
+    };
+    for (const Field& f : fields) {
+        f.change();
+        ASSERT_FALSE(f.atStart()) << f.state << ": the changed value is its start value";
+    }
+
+    resetAllProgramState();
+    for (const Field& f : fields) {
+        EXPECT_TRUE(f.atStart()) << f.state;
+    }
+}
+
+}  // namespace
