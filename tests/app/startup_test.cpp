@@ -38,6 +38,7 @@
 #include "platform/ui.h"
 #include "sim/families.h"
 #include "sim/rx3pro.h"
+#include "tests/panel_numbers.h"
 #include "tests/shell/program_state.h"
 #include "tests/shell/ui_fixture.h"
 
@@ -45,11 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr int kConnectButton = 60;
-constexpr int kRx3proPanel = 37;
-constexpr int kVlmPanel = 20;
-constexpr int kAlmoPanel = 27;
 
 // Binds the program's callbacks; the resource gives every other name it
 // binds a callback that does nothing.

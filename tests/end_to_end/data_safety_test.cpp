@@ -15,6 +15,7 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -24,21 +25,6 @@ using e2e::Simulator;
 
 constexpr double kConnectSeconds = 60.0;
 
-// Every main panel.
-constexpr int kConnectButton = 60;
-constexpr int kScanTimer = 61;
-constexpr int kRx3proPanel = 37;
-constexpr int kAlmoPanel = 27;
-// Log set-up panel.
-constexpr int kSetUpPanel = 35;
-constexpr int kRecordCount = 4;
-constexpr int kOk = 5;
-// Log text view.
-constexpr int kTextView = 36;
-constexpr int kShownCount = 5;
-constexpr int kStart = 9;
-constexpr int kEvent = 10;
-constexpr int kStopAndSave = 24;
 // The viewer's table.
 constexpr int kTableView = 46;
 constexpr int kViewedCount = 7;
@@ -95,17 +81,17 @@ protected:
     int startKeyedLog(int panel, int records, bool overwrite)
     {
         menu(panel, "LogEventSet");
-        const int setUp = driver.panelFromResource(kSetUpPanel);
+        const int setUp = driver.panelFromResource(kLogSetUpPanel);
         ok({{"op", "set"}, {"panel", setUp}, {"control", kRecordCount}, {"value", records}});
         QJsonArray answers{QJsonObject{{"file", kLog}}};
         if (overwrite) {
             answers.append(QJsonObject{{"confirm", 1}});
         }
         answer(answers);
-        commit(setUp, kOk);
-        const int view = driver.panelFromResource(kTextView);
+        commit(setUp, kLogOk);
+        const int view = driver.panelFromResource(kLogTextPanel);
         EXPECT_GT(view, 0);
-        commit(view, kStart);
+        commit(view, kLogStart);
         return view;
     }
 
@@ -113,7 +99,7 @@ protected:
     void takeRecords(int panel, int view, int count)
     {
         for (int n = 0; n < count; ++n) {
-            commit(view, kEvent);
+            commit(view, kLogEvent);
             ok({{"op", "tick"}, {"panel", panel}, {"control", kScanTimer}});
         }
     }
