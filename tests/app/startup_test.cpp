@@ -39,17 +39,13 @@
 #include "platform/ui.h"
 #include "sim/families.h"
 #include "sim/rx3pro.h"
+#include "tests/panel_numbers.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr int kConnectButton = 60;
-constexpr int kRx3proPanel = 37;
-constexpr int kVlmPanel = 20;
-constexpr int kAlmoPanel = 27;
 
 // Binds the program's callbacks; the resource gives every other name it
 // binds a callback that does nothing.

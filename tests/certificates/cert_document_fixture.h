@@ -15,11 +15,10 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/startup_state.h"
 #include "morvetin/records/acquisition.h"
+#include "tests/family_numbers.h"
 #include "tests/records/records_fixture.h"
 
 namespace certdoctest {
-
-inline constexpr int kRx3proFamily = 1;
 
 class CertDocumentTest : public recordstest::RecordsTest {
 protected:
@@ -27,7 +26,7 @@ protected:
     {
         registerCertificateDocumentCallbacks();
         RecordsTest::SetUp();
-        shelltest::openMainWindow(kRx3proFamily);
+        shelltest::openMainWindow(kRx3pro);
         std::strcpy(cfgCertUserName, "A.N. Tester");
     }
 

@@ -17,11 +17,11 @@
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/opened_file.h"
+#include "tests/family_numbers.h"
 #include "tests/records/records_fixture.h"
 
 namespace certsessiontest {
 
-inline constexpr int kRx3proFamily = 1;
 inline constexpr int kAlmoFamily = 7;
 
 class CertSessionTest : public recordstest::RecordsTest {
@@ -30,7 +30,7 @@ protected:
     {
         RecordsTest::SetUp();
         registerCertificateCallbacks();
-        shelltest::openMainWindow(kRx3proFamily);
+        shelltest::openMainWindow(kRx3pro);
         std::strcpy(g_topUnitText, "bar");
     }
 

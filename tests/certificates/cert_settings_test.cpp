@@ -27,7 +27,7 @@ constexpr int kNumberOk = 2;
 constexpr int kHeaderBox = 2;
 constexpr int kFooterBox = 3;
 constexpr int kHeaderInsert = 5;
-constexpr int kUpdate = 7;
+constexpr int kHeaderFooterUpdate = 7;
 constexpr int kOffset = 2;
 constexpr int kApply = 3;
 
@@ -107,7 +107,7 @@ TEST_F(CertSettings, HeaderKeepsTwoLinesAndFooterFour)
     ui::setText(certHFP, kHeaderBox, "Line one\nLine two\nLine three");
     ui::setValue(certHFP, kHeaderInsert, 1);
     ui::setText(certHFP, kFooterBox, "F1\nF2\nF3\nF4\nF5\nF6");
-    ui::commit(certHFP, kUpdate);
+    ui::commit(certHFP, kHeaderFooterUpdate);
 
     EXPECT_EQ(popupsShown(), (std::vector<ShownPopup>{{"Update Header/Footer", "Done"}}));
     EXPECT_EQ(stored(cfg::kInsertHeader, 1), "\x01");
@@ -140,7 +140,7 @@ TEST_F(CertSettings, HeaderAndFooterBothNeedTextAndAReadableFile)
         ASSERT_TRUE(ui::selectMenu(mainMenuBar, proceduretest::kHeaderFooterItem));
         ui::setText(certHFP, kHeaderBox, c.header);
         ui::setText(certHFP, kFooterBox, c.footer);
-        EXPECT_EQ(certHFUpdate(certHFP, kUpdate, ui::kEventCommit, 0, 0), 1);
+        EXPECT_EQ(certHFUpdate(certHFP, kHeaderFooterUpdate, ui::kEventCommit, 0, 0), 1);
         EXPECT_EQ(popupsShown(), std::vector<ShownPopup>{c.popup});
         EXPECT_EQ(certHFPOpen, 1) << "the panel stays open";
         EXPECT_EQ(files::exists(configFileName()), c.configFile) << "no image written that was not read";

@@ -31,6 +31,7 @@
 #include "tests/certificates/other_writers.h"
 #include "tests/certificates/prepared_workbook.h"
 #include "tests/certificates/xlsx_reader.h"
+#include "tests/family_numbers.h"
 #include "tests/records/records_fixture.h"
 
 namespace {
@@ -40,19 +41,17 @@ using recordstest::bytesOf;
 using recordstest::headerOf;
 
 constexpr int kTypeRing = 3;
-constexpr int kOk = 4;
-constexpr int kCancel = 5;
+constexpr int kConvertOk = 4;
+constexpr int kConvertCancel = 5;
 constexpr int kPathsPanel = 41;
 constexpr int kExcelBox = 2;
 constexpr int kPathsOk = 3;
 constexpr int kPathsCancel = 4;
 constexpr int kExcelBrowse = 5;
 constexpr int kWordBox = 6;
-constexpr int kRx3proFamily = 1;
 constexpr int kConvertItem = 16;  // on the RX3PRO's menu bar
 constexpr int kExcel = 0;         // the choices of the type ring
 constexpr int kWord = 1;
-
 
 // An RX3PRO .log record: time hhmmss and date DDMMYY, value, unit, second
 // value and range flag at their offsets.
@@ -131,7 +130,7 @@ protected:
         work_ = fs::temp_directory_path() / ("morvetin-export-" + std::to_string(::getpid()));
         fs::remove_all(work_);
         fs::create_directories(work_);
-        shelltest::openMainWindow(kRx3proFamily);
+        shelltest::openMainWindow(kRx3pro);
         // No test starts the person's own office programs: a program that
         // does nothing stands in unless a test records what is started.
         office_.install(work_);
@@ -238,7 +237,7 @@ protected:
     {
         EXPECT_EQ(writer.write(files::map(kPreparedWorkbook)), "");
         openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
-        ui::commit(msFileConvertPanel, kOk);
+        ui::commit(msFileConvertPanel, kConvertOk);
         popupTexts();
         const fs::path copy = work_ / (std::string(writer.name) + ".xlsx");
         fs::rename(takeWrittenWorkbook(), copy);
@@ -290,7 +289,7 @@ TEST_F(Export, OpenSessionIgnoresASecondConvertAndCancelEndsIt)
     const int panel = msFileConvertPanel;
     msFileCof();
     EXPECT_EQ(msFileConvertPanel, panel);
-    ui::commit(msFileConvertPanel, kCancel);
+    ui::commit(msFileConvertPanel, kConvertCancel);
     expectSessionEnded();
 }
 
@@ -301,7 +300,7 @@ TEST_F(Export, WordTextOfALogFileIsSavedBesideItAndWordIsStartedWithIt)
     recordStartedPrograms();
     const std::string path = storeFile("run.log", rx3proLog({kThreeRecords[0], kThreeRecords[2]}));
     openSession(path, 1);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
 
     const std::string expected = "Filename       : c:\\morvetin\\data\\run.log\n"
                                  "SN-0001-ABCDE\n"
@@ -339,7 +338,7 @@ TEST_F(Export, WordTextOfASecondHalfImportListsTheFirstHalfBeforeTheStart)
         bytes += r;
     }
     openSession(storeFile("half.imp", bytes + std::string(1, '\0')), 1);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
 
     const auto text = [&records](int i) { return records[static_cast<std::size_t>(i)].substr(20, 32); };
     const std::string expected = "Filename       : c:\\morvetin\\data\\half.imp\n"
@@ -361,7 +360,7 @@ TEST_F(Export, WordTextIsWrittenAsUtf8)
 {
     whichLanguage = 3;
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 1);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
     const auto doc = files::readWhole(recordstest::kDataFolder + "run.doc");
     ASSERT_TRUE(doc);
     const std::string text(doc->begin(), doc->end());
@@ -376,7 +375,7 @@ TEST_F(Export, WordFileThatCannotBeWrittenIsReported)
     recordStartedPrograms();
     fs::create_directories(files::map(recordstest::kDataFolder + "run.doc"));
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 1);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
     EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / Error opening file"});
     EXPECT_FALSE(fs::exists(office_.argsFile));
     expectSessionEnded();
@@ -529,7 +528,7 @@ TEST_F(Export, WorkbookHoldsEveryCellOfTheRecordFile)
         SCOPED_TRACE(c.name);
         const std::string path = storeFile(c.name, c.bytes);
         openSession(path, 0);
-        ui::commit(msFileConvertPanel, kOk);
+        ui::commit(msFileConvertPanel, kConvertOk);
         const std::vector<std::string> shown = popupTexts();
         const fs::path written = takeWrittenWorkbook();
         const xlsxtest::Read read = xlsxtest::readFirstSheet(written);
@@ -550,7 +549,7 @@ TEST_F(Export, WorkbookThatCannotBeWrittenIsReported)
         const std::string before = prepared ? prepare(xlsxtest::preparedWorkbook()) : "";
         openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
         files::simulateWriteFault(files::WriteFault::readOnly);
-        ui::commit(msFileConvertPanel, kOk);
+        ui::commit(msFileConvertPanel, kConvertOk);
         files::simulateWriteFault(files::WriteFault::none);
         const std::vector<std::string> shown = popupTexts();
         ASSERT_EQ(shown.size(), 1u);
@@ -572,7 +571,7 @@ TEST_F(Export, PreparedWorkbookIsCopiedWithTheExportCellsFilledIn)
     fs::permissions(files::map(kPreparedWorkbook), fs::perms::owner_read);
     const std::string path = storeFile("run.log", rx3proLog(kThreeRecords));
     openSession(path, kExcel);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
     const std::vector<std::string> shown = popupTexts();
     const fs::path copy = takeWrittenWorkbook();
     EXPECT_EQ(preparedBytes(), before);
@@ -678,7 +677,7 @@ TEST_F(Export, FilledCopyLeavesNothingInTheTemporaryFolder)
     ASSERT_GE(::inotify_add_watch(watch, temporaries.c_str(), IN_CREATE), 0);
     prepare(xlsxtest::preparedWorkbook());
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
     char events[4096];
     EXPECT_LE(::read(watch, events, sizeof events), 0) << "a file was made in the temporary folder";
     ::close(watch);
@@ -692,12 +691,12 @@ TEST_F(Export, SecondExportLeavesTheFirstWorkbookAlone)
 {
     prepare(xlsxtest::preparedWorkbook());
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
     const std::vector<fs::path> first = writtenWorkbooks();
     ASSERT_EQ(first.size(), 1u);
     const auto firstBytes = files::readWhole(first[0].string());
     openSession(storeFile("other.log", rx3proLog({kThreeRecords[0]})), kExcel);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
     const std::vector<fs::path> both = writtenWorkbooks();
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(files::readWhole(first[0].string()), firstBytes);
@@ -759,7 +758,7 @@ TEST_F(Export, PreparedWorkbookThatCannotBeFilledIsNamed)
         SCOPED_TRACE(c.name);
         const std::string before = c.members ? prepare(*c.members) : prepareBytes("a text, no workbook");
         openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
-        ui::commit(msFileConvertPanel, kOk);
+        ui::commit(msFileConvertPanel, kConvertOk);
         EXPECT_EQ(popupTexts(), std::vector<std::string>{"Excel conversion / Error opening file\n" + c.why});
         EXPECT_EQ(writtenWorkbooks(), std::vector<fs::path>{});
         EXPECT_EQ(preparedBytes(), before);
@@ -792,7 +791,7 @@ TEST_F(Export, ConfiguredProgramIsStartedWithTheWrittenFile)
         SCOPED_TRACE(c.stored);
         storePath(c.type == kExcel ? msExcelPath : msWordPath, c.stored);
         openSession(storeFile("run.log", rx3proLog(kThreeRecords)), c.type);
-        ui::commit(msFileConvertPanel, kOk);
+        ui::commit(msFileConvertPanel, kConvertOk);
         const std::vector<fs::path> workbooks = writtenWorkbooks();
         const fs::path written = c.type == kWord ? files::map(recordstest::kDataFolder + "run.doc") : workbooks.at(0);
         EXPECT_EQ(office_.takeArguments(), std::vector<std::string>{written.string()});
@@ -831,7 +830,7 @@ TEST_F(Export, ProgramThatCannotStartIsNamedAtOnceAndTheFileStays)
         storePath(c.type == kExcel ? msExcelPath : msWordPath, c.stored);
         openSession(storeFile("run.log", rx3proLog(kThreeRecords)), c.type);
         const double before = clk::now();
-        ui::commit(msFileConvertPanel, kOk);
+        ui::commit(msFileConvertPanel, kConvertOk);
         EXPECT_EQ(clk::now(), before);
         const std::vector<std::string> shown = popupTexts();
         const fs::path written =
@@ -858,7 +857,7 @@ TEST_F(Export, ProgramThatEndsWithAnErrorIsNamedWithTheFile)
     fs::permissions(failing, fs::perms::owner_all);
     storePath(msExcelPath, failing.string());
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
-    ui::commit(msFileConvertPanel, kOk);
+    ui::commit(msFileConvertPanel, kConvertOk);
     expectSessionEnded();
     EXPECT_EQ(popupTexts().size(), 1u) << "the notice that the file is written";
     const std::vector<fs::path> written = writtenWorkbooks();
@@ -886,7 +885,7 @@ protected:
         const auto fresh = std::make_unique<ShellState>();  // the paths of a new image
         std::memcpy(msExcelPath, fresh->msExcelPath, sizeof msExcelPath);
         std::memcpy(msWordPath, fresh->msWordPath, sizeof msWordPath);
-        std::memcpy(CFG_PATH, CFG_PATHS[kRx3proFamily].data(), sizeof CFG_PATH);
+        std::memcpy(CFG_PATH, CFG_PATHS[kRx3pro].data(), sizeof CFG_PATH);
         stored_ = std::string(2000, 'x');
         fs::create_directories(files::map(configFileName()).parent_path());
         ASSERT_TRUE(files::writeWhole(configFileName(), stored_));

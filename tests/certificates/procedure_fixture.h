@@ -16,11 +16,11 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "sim/rx3pro.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/config_fixture.h"
 
 namespace proceduretest {
 
-inline constexpr int kRx3proFamily = 1;
 // Items of the RX3PRO menu bar.
 inline constexpr int kNewProcedureItem = 47;
 inline constexpr int kEditProcedureItem = 48;
@@ -38,7 +38,7 @@ protected:
         ConfigTest::SetUp();
         registerProcedureCallbacks();
         std::filesystem::create_directories(files::map(defaultPath));
-        attach(kRx3proFamily, calibrator);
+        attach(kRx3pro, calibrator);
     }
 
     // A new procedure on the panel, as the menu command opens it.

@@ -13,6 +13,8 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/family_numbers.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -20,8 +22,6 @@ using e2e::Driver;
 using e2e::Simulator;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kConnectButton = 60;
-constexpr int kKrt581Family = 9;
 constexpr int kKrt581Value = 14;
 // Going online tries every other protocol before it finds a KRT581.
 constexpr double kConnectSeconds = 90.0;
@@ -85,7 +85,7 @@ TEST(AnswerTime, StateIsAnsweredWithinHalfASecondWhileAKrt581GoesOnlineAndIsScan
     EXPECT_TRUE(connecting.others.at("connect")["ok"].toBool());
     const QJsonObject online = driver.request({{"op", "state"}});
     ASSERT_EQ(online["online"].toInt(), 1);
-    ASSERT_EQ(online["family"].toInt(), kKrt581Family);
+    ASSERT_EQ(online["family"].toInt(), kKrt581);
     ASSERT_FALSE(online["timersSuspended"].toBool());
 
     const Polling scanning = pollState(driver, kScanSeconds);

@@ -14,20 +14,19 @@
 #include <unistd.h>
 
 #include "end_to_end/driver.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
 using e2e::Driver;
 
-constexpr int kMainPanelResource = 37;
 constexpr int kMainMenuBarResource = 7;
-constexpr int kQuitButton = 14;
 
 class Automation : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(driver.start(), "");
-        panel = driver.panelFromResource(kMainPanelResource);
+        panel = driver.panelFromResource(kRx3proPanel);
         ASSERT_GT(panel, 0);
         bar = driver.menuBarOn(panel);
         ASSERT_GT(bar, 0);
@@ -57,7 +56,7 @@ TEST_F(Automation, ListsTheMainPanelAndItsMenuBarOnAnOwnerOnlySocket) {
     ASSERT_EQ(reply["panels"].toArray().size(), 1);
     const QJsonObject main = reply["panels"][0].toObject();
     EXPECT_EQ(main["handle"].toInt(), panel);
-    EXPECT_EQ(main["resource"].toInt(), kMainPanelResource);
+    EXPECT_EQ(main["resource"].toInt(), kRx3proPanel);
     EXPECT_EQ(main["parent"].toInt(), 0);
     EXPECT_FALSE(main["title"].toString().isEmpty());
     EXPECT_TRUE(main["visible"].toBool());
@@ -166,9 +165,8 @@ TEST_F(Automation, SetChangesValuesAsTypedWithoutFiringCallbacks) {
 // reach.
 TEST_F(Automation, SetChoosesEveryRingItemAndKeepsToWhatAPersonCanType) {
     constexpr int kModemSettingsItem = 26;
-    constexpr int kModemPanelResource = 38;
     ok({{"op", "menu"}, {"menubar", bar}, {"item", kModemSettingsItem}});
-    const int modem = driver.panelFromResource(kModemPanelResource);
+    const int modem = driver.panelFromResource(kModemPanel);
     ASSERT_GT(modem, 0);
     const auto set = [&](int control, const QJsonValue& value) {
         return driver.request({{"op", "set"}, {"panel", modem}, {"control", control}, {"value", value}});
@@ -246,7 +244,7 @@ TEST_F(Automation, MenusAreListedAndChosen) {
     EXPECT_EQ(mode["callback"].toString(), "");
 
     ok({{"op", "menu"}, {"menubar", bar}, {"item", 5}});
-    EXPECT_EQ(driver.panelFromResource(kMainPanelResource), panel);
+    EXPECT_EQ(driver.panelFromResource(kRx3proPanel), panel);
 }
 
 TEST_F(Automation, AnswersQueueAndNothingHasBeenShownOrPrinted) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "end_to_end/session.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr int kTypeChoice = 2;
 constexpr int kLeak = 1;
 constexpr int kTypeOk = 3;
 // Certificate panel.
-constexpr int kCertPanel = 5;
 constexpr int kSerial = 2;
 constexpr int kSave = 19;
 

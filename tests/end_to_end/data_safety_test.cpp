@@ -23,6 +23,7 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -32,24 +33,8 @@ using e2e::Simulator;
 
 constexpr double kConnectSeconds = 60.0;
 
-// Every main panel.
-constexpr int kConnectButton = 60;
-constexpr int kScanTimer = 61;
-constexpr int kRx3proPanel = 37;
-constexpr int kAlmoPanel = 27;
-constexpr int kVlmPanel = 20;
-constexpr int kQuitButton = 7;  // of the ALMO's and the VLM's main panel
-// Log set-up panel.
-constexpr int kSetUpPanel = 35;
-constexpr int kView = 3;
-constexpr int kRecordCount = 4;
-constexpr int kOk = 5;
-// Log text view.
-constexpr int kTextView = 36;
-constexpr int kShownCount = 5;
-constexpr int kStart = 9;
-constexpr int kEvent = 10;
-constexpr int kStopAndSave = 24;
+// The ALMO's and the VLM's main panel.
+constexpr int kAlmoVlmQuit = 7;
 // Log graph view.
 constexpr int kGraphView = 34;
 constexpr int kGraphStop = 10;
@@ -124,17 +109,17 @@ protected:
     int startKeyedLog(int panel, int records, bool overwrite)
     {
         menu(panel, "LogEventSet");
-        const int setUp = driver.panelFromResource(kSetUpPanel);
+        const int setUp = driver.panelFromResource(kLogSetUpPanel);
         ok({{"op", "set"}, {"panel", setUp}, {"control", kRecordCount}, {"value", records}});
         QJsonArray answers{QJsonObject{{"file", kLog}}};
         if (overwrite) {
             answers.append(QJsonObject{{"confirm", 1}});
         }
         answer(answers);
-        commit(setUp, kOk);
-        const int view = driver.panelFromResource(kTextView);
+        commit(setUp, kLogOk);
+        const int view = driver.panelFromResource(kLogTextPanel);
         EXPECT_GT(view, 0);
-        commit(view, kStart);
+        commit(view, kLogStart);
         return view;
     }
 
@@ -152,7 +137,7 @@ protected:
     void takeRecords(int panel, int view, int count)
     {
         for (int n = 0; n < count; ++n) {
-            commit(view, kEvent);
+            commit(view, kLogEvent);
             ok({{"op", "tick"}, {"panel", panel}, {"control", kScanTimer}});
         }
     }
@@ -353,7 +338,7 @@ TEST_F(DataSafety, AQuitDuringAnOverwritingLogLeavesTheOldFileByteForByte)
     takeRecords(panel, view, kCheckpointRecords);
     ASSERT_EQ(fs::file_size(logOnDisk()), 513u + kCheckpointRecords * kAlmoRecord + 1);
 
-    commit(panel, kQuitButton);
+    commit(panel, kAlmoVlmQuit);
     EXPECT_EQ(driver.waitForExit(), 0);
     EXPECT_EQ(logBytes(), old);
     EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
@@ -375,12 +360,12 @@ TEST_F(SlowVlm, StopThenQuitOnAGraphViewKeepsTheLogSavedSoFar)
     start();
     const int panel = connectTo(kVlmPanel);
     menu(panel, "logSet");
-    const int setUp = driver.panelFromResource(kSetUpPanel);
+    const int setUp = driver.panelFromResource(kLogSetUpPanel);
     ASSERT_GT(setUp, 0);
     ok({{"op", "set"}, {"panel", setUp}, {"control", kRecordCount}, {"value", 500}});
-    ok({{"op", "set"}, {"panel", setUp}, {"control", kView}, {"value", 1}});
+    ok({{"op", "set"}, {"panel", setUp}, {"control", kLogView}, {"value", 1}});
     answer({QJsonObject{{"file", kLog}}});
-    commit(setUp, kOk);
+    commit(setUp, kLogOk);
     const int view = driver.panelFromResource(kGraphView);
     ASSERT_GT(view, 0);
     commit(view, kGraphStart);
@@ -402,7 +387,7 @@ TEST_F(SlowVlm, StopThenQuitOnAGraphViewKeepsTheLogSavedSoFar)
         stopRuns = timersSuspended();
     }
     ASSERT_TRUE(stopRuns);
-    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panel}, {"control", kQuitButton}, {"id", "quit"}}));
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panel}, {"control", kAlmoVlmQuit}, {"id", "quit"}}));
     EXPECT_EQ(driver.waitForExit(), 0);
     EXPECT_TRUE(logBytes() == savedSoFar) << "run.log holds " << logBytes().size() << " bytes";
 }

@@ -16,6 +16,7 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/session.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 using e2e::Driver;
 using e2e::Session;
 
-constexpr int kRx3proPanel = 37;
 constexpr double kSecondCopySeconds = 10.0;
 constexpr double kLostLineSeconds = 5.0;
 // The identification rounds a Connect no longer runs on such a port took
@@ -96,7 +96,7 @@ TEST(OneCopy, ASecondProgramOnTheSameDeviceIsToldItIsInUseAndSendsNothing)
     ASSERT_EQ(second.driver.start({{"MORVETIN_COM1", first.simulator.device()}}), "");
     const int panel = second.panel(kRx3proPanel);
     const auto pressed = std::chrono::steady_clock::now();
-    second.commit(panel, e2e::kConnectButton);
+    second.commit(panel, kConnectButton);
     EXPECT_LT(secondsSince(pressed), kRefusedConnectSeconds);
     EXPECT_EQ(popupTexts(second), std::vector<std::string>{first.simulator.device() +
                                                            " (COM1) is in use by another program. Close that "

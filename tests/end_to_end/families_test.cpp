@@ -15,22 +15,18 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
 using e2e::Driver;
 using e2e::Simulator;
 
-// Shared by every main panel.
-constexpr int kConnectButton = 60;
-constexpr int kScanTimer = 61;
-
 // Identifying a KRT581 tries every other protocol first, and each of its
 // exchanges waits for a quiet line: going online takes over 20 s.
 constexpr double kConnectSeconds = 60.0;
 
 // The first start loads the RX3PRO interface.
-constexpr int kRx3proPanel = 37;
 constexpr char kRx3proFile[] = "morvetin.cfg";
 
 // Configuration image bytes looked at here.

@@ -18,6 +18,7 @@
 #include "end_to_end/desktop.h"
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,6 @@ namespace {
 using e2e::Driver;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kConnectButton = 60;
 // Every main panel's title holds it.
 constexpr char kMainTitle[] = "Morvetin Monitor";
 constexpr int kFirstStartPanel = 37;

@@ -19,17 +19,13 @@
 #include "end_to_end/desktop.h"
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
 using e2e::ok;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kConnectButton = 60;
-constexpr int kSettingsPanel = 38;
-constexpr int kNumberText = 4;
-constexpr int kUsageRing = 6;  // 1: the instrument is reached through the modem
-constexpr int kUpdateSettings = 8;
 constexpr int kStatusPanel = 42;
 constexpr int kDisconnectModem = 4;
 constexpr double kIntoTheDial = 2.0;
@@ -138,11 +134,11 @@ int menuItem(e2e::Driver& driver, int menuBar, const QString& callback) {
 void useTheModem(e2e::Driver& driver, int mainPanel) {
     const int menuBar = driver.menuBarOn(mainPanel);
     ok(driver, {{"op", "menu"}, {"menubar", menuBar}, {"item", menuItem(driver, menuBar, "SetModem")}});
-    const int settings = e2e::awaitPanel(driver, kSettingsPanel);
+    const int settings = e2e::awaitPanel(driver, kModemPanel);
     ASSERT_GT(settings, 0) << "the modem settings did not open";
-    ok(driver, {{"op", "set"}, {"panel", settings}, {"control", kNumberText}, {"value", "0123456789"}});
-    ok(driver, {{"op", "set"}, {"panel", settings}, {"control", kUsageRing}, {"value", 1}});
-    ok(driver, {{"op", "commit"}, {"panel", settings}, {"control", kUpdateSettings}});
+    ok(driver, {{"op", "set"}, {"panel", settings}, {"control", kModemNumberText}, {"value", "0123456789"}});
+    ok(driver, {{"op", "set"}, {"panel", settings}, {"control", kModemUsageRing}, {"value", 1}});
+    ok(driver, {{"op", "commit"}, {"panel", settings}, {"control", kModemUpdate}});
 }
 
 TEST(HandModem, DisconnectModemClickedDuringAnUnansweredDialHangsUpAtOnce) {

@@ -16,12 +16,11 @@
 
 #include "end_to_end/driver.h"
 #include "tests/build_paths.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kMainPanelResource = 37;
 
 struct CommandResult {
     int status;
@@ -105,7 +104,7 @@ TEST_F(Install, InstalledProgramStartsHeadlessWithTheInstalledResources)
     {
         e2e::Driver driver(prefix / "bin" / "morvetin");
         ASSERT_EQ(driver.start(), "");
-        EXPECT_GT(driver.panelFromResource(kMainPanelResource), 0);
+        EXPECT_GT(driver.panelFromResource(kRx3proPanel), 0);
     }
     const fs::path resource = prefix / "share/morvetin/morvetin.uir";
     fs::remove(resource);

@@ -14,31 +14,20 @@
 #include <vector>
 
 #include "end_to_end/session.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
 using e2e::Popup;
 using e2e::Session;
 
-constexpr int kScanTimer = 61;
-constexpr int kRx3proLed = 12;
-constexpr int kRx3proQuit = 14;
 constexpr int kKeypadMenuKey = 2;
 
-// Log set-up panel and its controls.
-constexpr int kLogSetUpPanel = 35;
-constexpr int kLogOrLeak = 6;
-constexpr int kView = 3;
-constexpr int kRecordCount = 4;
-constexpr int kLogOk = 5;
+// Values of the log set-up panel's rings: the text or the graph view, a leak test.
 constexpr int kTextView = 0;
 constexpr int kGraphView = 1;
 constexpr int kLeakTest = 1;
-// Log text view and its START.
-constexpr int kLogTextPanel = 36;
-constexpr int kLogTextStart = 9;
-// Leak graph view: START, the leak rate and the pressure change.
-constexpr int kLeakGraphPanel = 32;
+// Leak graph view: its START, the leak rate and the pressure change.
 constexpr int kLeakGraphStart = 6;
 constexpr int kLeakRate = 8;
 constexpr int kPressureChange = 17;
@@ -93,12 +82,12 @@ TEST(Instruments, LoggingAgainstARampWritesTheRamp) {
     const int setUp = session.panel(kLogSetUpPanel);
     ASSERT_GT(setUp, 0);
     session.set(setUp, kRecordCount, 4);
-    session.set(setUp, kView, kTextView);
+    session.set(setUp, kLogView, kTextView);
     session.answer({QJsonObject{{"file", "data/ramp.log"}}});
     session.commit(setUp, kLogOk);
     const int view = session.panel(kLogTextPanel);
     ASSERT_GT(view, 0);
-    session.commit(view, kLogTextStart);
+    session.commit(view, kLogStart);
     ASSERT_TRUE(session.shows(kLogCompleted, kSessionSeconds));
 
     constexpr std::size_t kRecord = 57;
@@ -123,7 +112,7 @@ TEST(Instruments, LeakTestAgainstALeakGivesTheLeakRateItImplies) {
     session.set(setUp, kLogOrLeak, kLeakTest);
     session.commit(setUp, kLogOrLeak);
     EXPECT_EQ(session.get(setUp, kRecordCount)["value"].toInt(), 5);
-    session.set(setUp, kView, kGraphView);
+    session.set(setUp, kLogView, kGraphView);
     session.commit(setUp, kLogOk);
     const int graph = session.panel(kLeakGraphPanel);
     ASSERT_GT(graph, 0);
@@ -271,7 +260,7 @@ void useModem(const std::filesystem::path& configFile, const std::string& number
 TEST_P(ModemDial, ConnectsOrSaysWhyNot) {
     Session session("rx3pro", {"--modem", "--dial-result", GetParam().result, "--latency", "0.01"});
     ASSERT_NO_FATAL_FAILURE(session.start());
-    session.commit(session.mainPanel, kRx3proQuit);
+    session.commit(session.mainPanel, kQuitButton);
     ASSERT_EQ(session.driver.waitForExit(), 0);
     ASSERT_NO_FATAL_FAILURE(useModem(session.driver.root() / "morvetin.cfg", "0123456"));
     ASSERT_NO_FATAL_FAILURE(session.start());

@@ -15,6 +15,7 @@
 #include "end_to_end/desktop.h"
 #include "end_to_end/driver.h"
 #include "end_to_end/session.h"
+#include "tests/panel_numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -22,26 +23,16 @@ namespace {
 
 using e2e::Desktop;
 
-// The RS-232 panel: its baud rate ring and OK.
-constexpr int kRs232Panel = 48;
+// The RS-232 panel's title.
 constexpr char kRs232Title[] = "PC Port Configuration";
-constexpr int kBaudRing = 3;
 // The certificate type panel's OK, and the certificate with its header and footer.
 constexpr int kCertTypePanel = 9;
 constexpr int kCertTypeOk = 3;
-constexpr int kCertPanel = 5;
 constexpr char kCertTitle[] = "Certificate Of Calibration";
 constexpr int kCertHeader = 15;
 constexpr int kCertFooter = 20;
-// Log set-up and the log text view.
-constexpr int kLogSetUpPanel = 35;
-constexpr int kRecordCount = 4;
-constexpr int kLogOk = 5;
-constexpr int kLogTextView = 36;
+// The log text view's title.
 constexpr char kLogViewTitle[] = "Log text display in real time";
-constexpr int kShownCount = 5;
-constexpr int kLogStart = 9;
-constexpr int kLogEvent = 10;
 
 // A timed log of the VLM with two readings, as the program writes one.
 std::string vlmLog() {
@@ -131,7 +122,7 @@ TEST_F(KeyboardTest, EscapeOnARunningLogsViewLeavesTheLogRunning) {
     session.set(setUp, kRecordCount, 10);
     session.answer({QJsonObject{{"file", "data/run.log"}}});
     session.commit(setUp, kLogOk);
-    const int view = session.panel(kLogTextView);
+    const int view = session.panel(kLogTextPanel);
     ASSERT_GT(view, 0);
     session.commit(view, kLogStart);
 
@@ -139,10 +130,10 @@ TEST_F(KeyboardTest, EscapeOnARunningLogsViewLeavesTheLogRunning) {
     ASSERT_TRUE(desktop_.keys({"Escape"}));
     // EVENT clicked after the Escape runs after it: once its record is
     // stored, the Escape has had its turn.
-    ASSERT_TRUE(desktop_.clickControl(kLogViewTitle, kLogTextView, kLogEvent));
+    ASSERT_TRUE(desktop_.clickControl(kLogViewTitle, kLogTextPanel, kLogEvent));
     EXPECT_TRUE(session.waitFor([&] { return session.text(view, kShownCount) == "1"; }, Desktop::kWindowSeconds))
         << "the log takes its record";
-    EXPECT_EQ(session.panel(kLogTextView), view) << "the view stays open";
+    EXPECT_EQ(session.panel(kLogTextPanel), view) << "the view stays open";
 }
 
 TEST_F(KeyboardTest, APersonOpensALogThroughTheFileDialog) {

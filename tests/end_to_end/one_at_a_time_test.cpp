@@ -12,6 +12,7 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ using e2e::Simulator;
 using e2e::awaitPanel;
 using e2e::ok;
 
-constexpr int kConnectButton = 60;
-constexpr int kQuitButton = 14;  // on the first main panel
 constexpr double kConnectSeconds = 60.0;
 constexpr double kQuitSeconds = 10.0;
 constexpr auto kIntoGoingOnline = std::chrono::milliseconds(700);
@@ -57,14 +56,7 @@ TEST(OneAtATime, QuitOrTheCloseBoxDuringAFirstGoingOnlineEndsTheProgramSoon)
     }
 }
 
-constexpr int kAlmoMainPanel = 27;
-constexpr int kZeroSpanItem = 32;
-constexpr int kPasswordPanel = 52;
-constexpr int kPasswordEntry = 2;
-constexpr int kPasswordOk = 3;
 constexpr char kPassword[] = "4711";  // the simulated module's serial number
-constexpr int kPointPanel = 28;
-constexpr int kPointOk = 3;
 
 TEST(OneAtATime, ADisconnectPressedWhileAnAdjustmentWaitsForItsPointEndsTheAdjustment)
 {
@@ -73,7 +65,7 @@ TEST(OneAtATime, ADisconnectPressedWhileAnAdjustmentWaitsForItsPointEndsTheAdjus
     Driver driver;
     ASSERT_EQ(driver.start({{"MORVETIN_COM1", almo.device()}}), "");
     ok(driver, {{"op", "commit"}, {"panel", firstPanel(driver)}, {"control", kConnectButton}}, kConnectSeconds);
-    const int mainPanel = driver.panelFromResource(kAlmoMainPanel);
+    const int mainPanel = driver.panelFromResource(kAlmoPanel);
     ASSERT_GT(mainPanel, 0);
 
     ok(driver, {{"op", "answer"}, {"answers", QJsonArray{QJsonObject{{"button", 1}}}}});  // two points

@@ -17,6 +17,7 @@
 #include "end_to_end/session.h"
 #include "platform/dde.h"
 #include "platform/events.h"
+#include "tests/panel_numbers.h"
 #include "tests/private_dde.h"
 
 namespace {
@@ -25,12 +26,6 @@ using e2e::Session;
 using Clock = std::chrono::steady_clock;
 
 // Internet set-up panel.
-constexpr int kWebPanel = 29;
-constexpr int kWebAddress = 3;
-constexpr int kWebPassword = 4;
-constexpr int kUploadInterval = 5;
-constexpr int kWebStatus = 6;
-constexpr int kWebUpdate = 7;
 
 constexpr double kWindowSeconds = 60.0;
 constexpr double kUploadEvery = 3.0;  // seconds

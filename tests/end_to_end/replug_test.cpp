@@ -14,6 +14,7 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 using e2e::Driver;
 using e2e::Simulator;
 
-constexpr int kConnectButton = 60;
-constexpr int kScanTimer = 61;
-constexpr int kRx3proPanel = 37;
 constexpr double kConnectSeconds = 60.0;
 // Scan ticks the program may take to give up a device that is gone.
 constexpr int kTicksToGiveUp = 30;

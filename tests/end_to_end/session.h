@@ -14,11 +14,9 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace e2e {
-
-// Shared by every main panel.
-inline constexpr int kConnectButton = 60;
 
 struct Popup {
     std::string title;

@@ -16,15 +16,12 @@
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
 #include "tests/build_paths.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
 using e2e::Driver;
 
-constexpr int kRx3proPanel = 37;
-constexpr int kLed = 12;
-constexpr int kQuitButton = 14;
-constexpr int kConnectButton = 60;
 constexpr std::size_t kWebOnAt = 1095;  // configuration image byte: web publishing on
 
 namespace fs = std::filesystem;
@@ -113,7 +110,7 @@ TEST_F(ProgramRun, FirstStartConnectDisconnectQuitAndRestart)
     EXPECT_EQ(now["family"].toInt(), 1);
     EXPECT_FALSE(now["timersSuspended"].toBool());
     EXPECT_EQ(now["port"].toObject()["timeout"].toDouble(), 0.6);
-    EXPECT_EQ(value(panel, kLed), 1.0);
+    EXPECT_EQ(value(panel, kRx3proLed), 1.0);
     // The simulator's instrument keeps its RS-232 output off, as a newcomer's
     // does: going online says nothing.
     EXPECT_TRUE(ok({{"op", "popups"}})["popups"].toArray().isEmpty());
@@ -122,7 +119,7 @@ TEST_F(ProgramRun, FirstStartConnectDisconnectQuitAndRestart)
     now = state();
     EXPECT_EQ(now["online"].toInt(), 0);
     EXPECT_TRUE(now["timersSuspended"].toBool());
-    EXPECT_EQ(value(panel, kLed), 0.0);
+    EXPECT_EQ(value(panel, kRx3proLed), 0.0);
 
     commit(panel, kQuitButton);
     EXPECT_EQ(driver.waitForExit(), 0);

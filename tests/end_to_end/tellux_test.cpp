@@ -33,7 +33,6 @@ using namespace std::chrono_literals;
 
 const std::string kTellux = buildpaths::buildFolder() + "/tellux/tellux";
 
-
 bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -369,21 +368,21 @@ constexpr int kItem = 10;
 constexpr int kAutomatic = 12;
 constexpr int kManual = 13;
 constexpr int kNotify = 14;
-constexpr int kConnect = 15;
+constexpr int kTelluxConnect = 15;
 constexpr int kRequest = 16;
 constexpr int kPoke = 17;
 constexpr int kExecute = 18;
-constexpr int kExit = 19;
+constexpr int kTelluxExit = 19;
 constexpr int kCommand = 1;
 constexpr int kCommandList = 2;
-constexpr int kOk = 3;
-constexpr int kCancel = 4;
+constexpr int kExecuteOk = 3;
+constexpr int kExecuteCancel = 4;
 
 TEST_F(Console, ConnectExecutePokeAndTopicsWorkAsTheFormTells)
 {
     record = "the record";
     start();
-    EXPECT_EQ(label(kConnect), "Disconnect");
+    EXPECT_EQ(label(kTelluxConnect), "Disconnect");
     EXPECT_FALSE(dimmed(kRequest));
     EXPECT_TRUE(dimmed(kPoke)) << "poke is for the manual mode";
     EXPECT_EQ(value(frmMain, kTxtData), "the record");
@@ -394,19 +393,19 @@ TEST_F(Console, ConnectExecutePokeAndTopicsWorkAsTheFormTells)
     ASSERT_GT(frmExecute, 0);
     EXPECT_EQ(value(frmExecute, kCommand), "ToggleAuto");
     EXPECT_TRUE(get(frmExecute, kCommandList)["items"].toArray().isEmpty()) << "offered for Morvetin Server only";
-    press(frmExecute, kOk);
+    press(frmExecute, kExecuteOk);
     EXPECT_EQ(count(dde::TransactionKind::Execute, "ToggleAuto"), 1);
-    press(frmMain, kConnect);
+    press(frmMain, kTelluxConnect);
     ASSERT_TRUE(serveUntil([this] { return count(dde::TransactionKind::Disconnect) == 1; }));
     EXPECT_EQ(count(dde::TransactionKind::Execute, "ToggleAuto"), 2);
-    EXPECT_EQ(label(kConnect), "Connect");
+    EXPECT_EQ(label(kTelluxConnect), "Connect");
     EXPECT_TRUE(dimmed(kRequest));
 
     // The manual mode: no advise link, and poke sends the text box.
     set(kManual, 1);
     press(frmMain, kManual);
     EXPECT_EQ(number(kNotify), 0.0);
-    press(frmMain, kConnect);
+    press(frmMain, kTelluxConnect);
     EXPECT_EQ(count(dde::TransactionKind::AdviseStart), 1);
     EXPECT_FALSE(dimmed(kPoke));
     set(kTxtData, "poked text");
@@ -421,7 +420,7 @@ TEST_F(Console, ConnectExecutePokeAndTopicsWorkAsTheFormTells)
     EXPECT_TRUE(dimmed(kAutomatic));
     EXPECT_TRUE(dimmed(kNotify));
     EXPECT_EQ(number(kManual), 1.0);
-    EXPECT_EQ(label(kConnect), "Connect") << "changing the topic closes the link";
+    EXPECT_EQ(label(kTelluxConnect), "Connect") << "changing the topic closes the link";
     set(kTopic, "TW Comms");
     press(frmMain, kTopic);
     EXPECT_FALSE(dimmed(kAutomatic));
@@ -438,15 +437,15 @@ TEST_F(Console, ConnectExecutePokeAndTopicsWorkAsTheFormTells)
     press(frmMain, kAppList);
     EXPECT_EQ(value(frmMain, kTopic), "TW Comms");
     EXPECT_EQ(value(frmMain, kItem), "Knob");
-    press(frmMain, kConnect);
-    EXPECT_EQ(label(kConnect), "Disconnect");
+    press(frmMain, kTelluxConnect);
+    EXPECT_EQ(label(kTelluxConnect), "Disconnect");
     press(frmMain, kExecute);
     const int offered = whileServing([this] { return driver.panelFromResource(2); });
     EXPECT_EQ(get(offered, kCommandList)["items"].toArray().size(), 1);
-    press(offered, kCancel);
+    press(offered, kExecuteCancel);
     EXPECT_EQ(whileServing([this] { return driver.panelFromResource(2); }), 0);
 
-    press(frmMain, kExit);
+    press(frmMain, kTelluxExit);
     EXPECT_EQ(whileServing([this] { return driver.waitForExit(); }), 0);
     dde::unregisterServer("Morvetin Server");
 }

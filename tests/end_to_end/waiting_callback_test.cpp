@@ -9,6 +9,7 @@
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
@@ -17,18 +18,10 @@ using e2e::Simulator;
 using e2e::awaitPanel;
 using e2e::ok;
 
-constexpr int kConnectButton = 60;
 constexpr double kConnectSeconds = 60.0;
-constexpr int kAlmoMainPanel = 27;
-constexpr int kZeroSpanItem = 32;
 // Password panel: entry and OK; point panel: OK. The password is the
 // simulated module's serial number.
-constexpr int kPasswordPanel = 52;
-constexpr int kPasswordEntry = 2;
-constexpr int kPasswordOk = 3;
 constexpr char kPassword[] = "4711";
-constexpr int kPointPanel = 28;
-constexpr int kPointOk = 3;
 
 TEST(WaitingCallback, AnAlmoAdjustmentIsDrivenPointByPointWhileItsOkWaits)
 {
@@ -40,7 +33,7 @@ TEST(WaitingCallback, AnAlmoAdjustmentIsDrivenPointByPointWhileItsOkWaits)
     ASSERT_EQ(panels.size(), 1);
     ok(driver, {{"op", "commit"}, {"panel", panels[0]["handle"]}, {"control", kConnectButton}}, kConnectSeconds);
     ASSERT_EQ(ok(driver, {{"op", "state"}})["online"].toInt(), 1);
-    const int mainPanel = driver.panelFromResource(kAlmoMainPanel);
+    const int mainPanel = driver.panelFromResource(kAlmoPanel);
     ASSERT_GT(mainPanel, 0);
 
     ok(driver, {{"op", "answer"}, {"answers", QJsonArray{QJsonObject{{"button", 1}}}}});  // two points

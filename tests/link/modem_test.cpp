@@ -27,21 +27,18 @@
 #include "platform/ui.h"
 #include "sim/modem.h"
 #include "sim/rx3pro.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
-constexpr int kConnectButton = 60;
 constexpr int kStatusText = 2;
 constexpr int kStatusDisconnect = 4;
 
 // ---- the settings panel ----
-constexpr int kPortRing = 2;
-constexpr int kCancel = 3;
-constexpr int kNumberText = 4;
+constexpr int kModemPortRing = 2;
+constexpr int kModemCancel = 3;
 constexpr int kDiallingRing = 5;
-constexpr int kUsageRing = 6;
 constexpr int kResultFormRing = 7;
-constexpr int kUpdate = 8;
 constexpr int kSearch = 9;
 constexpr int kUpdateModem = 10;
 
@@ -385,7 +382,7 @@ TEST_F(Modem, UpdateModemOnTheSettingsPanelSendsTheSetUpOnTheInstrumentsPort)
         EXPECT_EQ(modem_status_panel_open, 1);
         EXPECT_EQ(statusText(), msgs[351]);
         discardModemStatusPanel();
-        ASSERT_TRUE(ui::commit(modemPanel, kCancel));
+        ASSERT_TRUE(ui::commit(modemPanel, kModemCancel));
     }
 }
 
@@ -413,7 +410,7 @@ TEST_F(Modem, ClosingItsPanelEndsAReplyTestAtOnce)
          [] { return std::vector<events::Input>{{events::InputKind::close, modemStatusPanel, 0}}; }, {"V1", "H"},
          {hungUp}},
         {"Search for Modems, Cancel", kSearch,
-         [] { return std::vector<events::Input>{{events::InputKind::commit, modemPanel, kCancel}}; }, {"I2"},
+         [] { return std::vector<events::Input>{{events::InputKind::commit, modemPanel, kModemCancel}}; }, {"I2"},
          {searching}},
         {"Search for Modems, the settings panel's close box", kSearch,
          [] { return std::vector<events::Input>{{events::InputKind::close, modemPanel, 0}}; }, {"I2"}, {searching}},
@@ -439,7 +436,7 @@ TEST_F(Modem, ClosingItsPanelEndsAReplyTestAtOnce)
         EXPECT_EQ(modem_status_panel_open, 0);
         EXPECT_FALSE(serial::isOpen(2));
         if (modemPanel_Open != 0) {
-            ASSERT_TRUE(ui::commit(modemPanel, kCancel));
+            ASSERT_TRUE(ui::commit(modemPanel, kModemCancel));
         }
     }
 }
@@ -459,13 +456,13 @@ TEST_F(Modem, SettingsPanelOpensOnlyOfflineAndShowsTheSettings)
     chooseMenu("SetModem");
     ASSERT_EQ(modemPanel_Open, 1);
     EXPECT_EQ(ui::panelTitle(modemPanel), "Modem Settings");
-    EXPECT_EQ(ui::textValue(modemPanel, kNumberText), "0123456789");
-    EXPECT_EQ(ui::ringIndex(modemPanel, kUsageRing), 1);
+    EXPECT_EQ(ui::textValue(modemPanel, kModemNumberText), "0123456789");
+    EXPECT_EQ(ui::ringIndex(modemPanel, kModemUsageRing), 1);
     EXPECT_EQ(ui::ringIndex(modemPanel, kDiallingRing), 0);
     EXPECT_EQ(ui::ringIndex(modemPanel, kResultFormRing), 1);
-    EXPECT_EQ(ui::ringIndex(modemPanel, kPortRing), 2);
+    EXPECT_EQ(ui::ringIndex(modemPanel, kModemPortRing), 2);
 
-    ASSERT_TRUE(ui::commit(modemPanel, kCancel));
+    ASSERT_TRUE(ui::commit(modemPanel, kModemCancel));
     EXPECT_EQ(modemPanel_Open, 0);
     EXPECT_EQ(comsport, 3);
     EXPECT_EQ(modem_pulse_tone, 'P');
@@ -497,12 +494,12 @@ TEST_F(Modem, UpdateStoresTheModemBytesAndOpensANewlyChosenPort)
         oldcomsport = 1;
         serial::open(1, serial::Settings{4800});
         chooseMenu("SetModem");
-        ui::setText(modemPanel, kNumberText, c.typed);
-        ui::setRingIndex(modemPanel, kPortRing, c.portIndex);
-        ui::setRingIndex(modemPanel, kUsageRing, 0);
+        ui::setText(modemPanel, kModemNumberText, c.typed);
+        ui::setRingIndex(modemPanel, kModemPortRing, c.portIndex);
+        ui::setRingIndex(modemPanel, kModemUsageRing, 0);
         ui::setRingIndex(modemPanel, kDiallingRing, 0);
         ui::setRingIndex(modemPanel, kResultFormRing, 0);
-        ASSERT_TRUE(ui::commit(modemPanel, kUpdate));
+        ASSERT_TRUE(ui::commit(modemPanel, kModemUpdate));
 
         const int port = c.portIndex + 1;
         EXPECT_EQ(comsport, port);

@@ -21,20 +21,19 @@
 #include "sim/almo.h"
 #include "sim/families.h"
 #include "sim/rx3pro.h"
+#include "tests/panel_numbers.h"
 
 namespace {
 
 constexpr int kPortRing = 2;
-constexpr int kBaudRing = 3;
 constexpr int kStopBitsRing = 4;
 constexpr int kCtsRing = 5;
-constexpr int kOk = 6;
-constexpr int kCancel = 7;
+constexpr int kRs232Ok = 6;
+constexpr int kRs232Cancel = 7;
 constexpr int kKrt581Preset = 8;
 constexpr int kAlmoPreset = 9;
 constexpr int kAutoDetect = 10;
 constexpr int kDeviceList = 11;
-constexpr int kConnectButton = 60;
 
 // The far end of port `com`: passes the program's bytes to the instrument
 // (if any) only while the port runs at `baud`, and notes every rate the
@@ -125,7 +124,7 @@ TEST_F(Rs232, PresetsSetOnlyThePanelAndCancelTakesNothing)
     EXPECT_EQ(panelValues(), (std::vector<double>{1, 9600, 1, 0}));
     EXPECT_EQ(baudrate, 4800);
 
-    ASSERT_TRUE(ui::commit(config_rs232, kCancel));
+    ASSERT_TRUE(ui::commit(config_rs232, kRs232Cancel));
     expectPanelClosed();
     EXPECT_EQ(baudrate, 4800);
     EXPECT_EQ(cts, 1);
@@ -159,7 +158,7 @@ TEST_F(Rs232, ChangedSettingsAreStoredAsTheSerialBytesAloneAndTheProgramGoesOnli
     writeConfigFile(paneltest::patternImage());
     openPanel();
     ASSERT_TRUE(ui::commit(config_rs232, kKrt581Preset));
-    ASSERT_TRUE(ui::commit(config_rs232, kOk));
+    ASSERT_TRUE(ui::commit(config_rs232, kRs232Ok));
 
     const files::Bytes stored = configFile();
     EXPECT_EQ(changedBytes(paneltest::patternImage(), stored), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
@@ -177,7 +176,7 @@ TEST_F(Rs232, AlmoPresetReopensThePortAt19200)
     writeConfigFile(paneltest::patternImage());
     openPanel();
     ASSERT_TRUE(ui::commit(config_rs232, kAlmoPreset));
-    ASSERT_TRUE(ui::commit(config_rs232, kOk));
+    ASSERT_TRUE(ui::commit(config_rs232, kRs232Ok));
 
     EXPECT_EQ(configFile()[8], 4);
     EXPECT_EQ(baudrate, 19200);
@@ -193,7 +192,7 @@ TEST_F(Rs232, UnchangedSettingsAreNotStoredAndTheProgramStaysOnline)
     writeConfigFile(paneltest::patternImage());
     openPanel();
     EXPECT_TRUE(ui::timersSuspended());
-    ASSERT_TRUE(ui::commit(config_rs232, kOk));
+    ASSERT_TRUE(ui::commit(config_rs232, kRs232Ok));
 
     EXPECT_EQ(configFile(), paneltest::patternImage());
     EXPECT_EQ(unitOnline, 1);
@@ -209,7 +208,7 @@ TEST_F(Rs232, PortThatWillNotOpenIsReportedAndTheSettingsAreStoredAllTheSame)
     writeConfigFile(paneltest::patternImage());
     openPanel();
     ui::setValue(config_rs232, kPortRing, 2);
-    ASSERT_TRUE(ui::commit(config_rs232, kOk));
+    ASSERT_TRUE(ui::commit(config_rs232, kRs232Ok));
 
     const auto shown = popups::takeShown();
     ASSERT_FALSE(shown.empty());
@@ -301,7 +300,7 @@ TEST_F(Rs232, FailedSearchWhileOnlineLeavesTheProgramOfflineAndConnectWorks)
     EXPECT_STREQ(comsname, "com1");
     EXPECT_EQ(baudrate, 9600);
     EXPECT_EQ(stopbits, 2);
-    ASSERT_TRUE(ui::commit(config_rs232, kCancel));
+    ASSERT_TRUE(ui::commit(config_rs232, kRs232Cancel));
     EXPECT_TRUE(ui::timersSuspended());
 
     instrument->setFaults({});
@@ -321,7 +320,7 @@ TEST_F(Rs232, SearchAsksForAKrt581AlsoWhileThePanelHasRetriesOff)
     expectOnePopup("RS232 Status", "Port      : 1 \nName      : com1 \nBaudrate  : 9600 \nStopbits  :1\nParity    :0 ");
     EXPECT_EQ(g_talkingto, families::krt581);
     EXPECT_EQ(retry_comms, 0) << "the panel's setting is kept";
-    ASSERT_TRUE(ui::commit(config_rs232, kCancel));
+    ASSERT_TRUE(ui::commit(config_rs232, kRs232Cancel));
 }
 
 TEST_F(Rs232, AutoDetectButtonRunsTheSearch)

@@ -21,14 +21,15 @@
 #include "morvetin/app/going_online.h"
 #include "morvetin/app/shutdown.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/formats.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_setup.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_session.h"
-#include "morvetin/records/publish_record.h"
 #include "morvetin/records/logging.h"
+#include "morvetin/records/publish_record.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
@@ -37,11 +38,11 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
-#include "morvetin/model/formats.h"
 #include "sim/almo.h"
 #include "sim/krt581.h"
 #include "sim/rx3pro.h"
 #include "sim/vlm.h"
+#include "tests/panel_numbers.h"
 #include "tests/shell/live_fixture.h"
 #include "tests/shell/timer_loop.h"
 
@@ -52,17 +53,10 @@ constexpr int kLoggingSetUp = 80;
 constexpr int kStartLogging = 82;
 constexpr int kStopLogging = 83;
 // Set-up panel.
-constexpr int kView = 3;
-constexpr int kRecordCount = 4;
-constexpr int kOk = 5;
 // Log text view.
-constexpr int kShownCount = 5;
 constexpr int kTextStop = 8;
-constexpr int kStart = 9;
-constexpr int kEvent = 10;
-constexpr int kStopAndSave = 24;
 constexpr int kTextExit = 25;
-constexpr int kStatus = 23;
+constexpr int kLogStatus = 23;
 // Log graph view.
 constexpr int kGraphStop = 10;
 constexpr int kGraphStart = 11;
@@ -155,8 +149,8 @@ protected:
         if (files::exists(path)) {
             answers_->push({1, std::nullopt});
         }
-        ASSERT_TRUE(ui::commit(logPanel, kOk));
-        ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+        ASSERT_TRUE(ui::commit(logPanel, kLogOk));
+        ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
         popups::takeShown();
     }
 
@@ -190,9 +184,9 @@ protected:
         ASSERT_TRUE(ui::selectMenu(mainMenuBar, kLoggingSetUp));
         ASSERT_NE(logPanel, 0);
         ui::setValue(logPanel, kRecordCount, records);
-        ui::setValue(logPanel, kView, view);
+        ui::setValue(logPanel, kLogView, view);
         answers_->push({0, kLogFile});
-        ASSERT_TRUE(ui::commit(logPanel, kOk));
+        ASSERT_TRUE(ui::commit(logPanel, kLogOk));
         ASSERT_NE(view == 0 ? logViewHandle : logGraphHandle, 0);
         ASSERT_EQ(loggingOn, 1);
         EXPECT_EQ(logPanel, 0);
@@ -245,9 +239,9 @@ TEST_F(Logging, TimedRx3proLogRunsFromSetUpToTheStoredFile)
     setUpLog(3);
     EXPECT_EQ(ui::textValue(logViewHandle, 3), kLogFile);
 
-    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
     EXPECT_EQ(rx3->state.keysPressed, "P");
-    EXPECT_TRUE(ui::dimmed(logViewHandle, kStart));
+    EXPECT_TRUE(ui::dimmed(logViewHandle, kLogStart));
     popups::takeShown();
     for (int n = 1; n <= 3; ++n) {
         const std::size_t writtenBefore = rx3->written().size();
@@ -284,7 +278,7 @@ TEST_F(Logging, AlmoRunIsTimedByThePcAndStoresStampedReadings)
     g_displayingPressure = 1;
     setUpLog(2);
 
-    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
     EXPECT_DOUBLE_EQ(ui::interval(mainPanel, kAlmoLoggingTimer), 2.0);
     ASSERT_TRUE(ui::enabled(mainPanel, kAlmoLoggingTimer));
     for (int n = 1; n <= 2; ++n) {
@@ -313,15 +307,15 @@ TEST_F(Logging, KeyedLogShowsOnlyRequestedRecordsButStoresEveryOne)
     onlineRx3pro();
     setUpLog(2);
     EXPECT_EQ(loggingMode, 0);
-    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
-    EXPECT_EQ(ui::textValue(logViewHandle, kStatus), "Press EVENT button to log");
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    EXPECT_EQ(ui::textValue(logViewHandle, kLogStatus), "Press EVENT button to log");
     EXPECT_EQ(rx3->state.keysPressed, "");
 
     pushRecord(1);
     EXPECT_EQ(logRecordsReceived, 1);
     EXPECT_EQ(ui::textValue(logViewHandle, kShownCount), "");
 
-    ASSERT_TRUE(ui::commit(logViewHandle, kEvent));
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogEvent));
     EXPECT_EQ(rx3->state.keysPressed, "P");
     EXPECT_EQ(logEventSet, 1);
     pushRecord(2);
@@ -339,7 +333,7 @@ TEST_F(Logging, StopFromTheMenuSavesTheRecordsTakenSoFar)
     onlineRx3pro();
     rx3->state.autoLogStatus = 1;
     setUpLog(10);
-    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
     pushRecord(1);
     pushRecord(2);
     popups::takeShown();
@@ -458,7 +452,7 @@ TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsWouldEndIt)
     setUpLog(5);
     const int view = logViewHandle;
     EXPECT_TRUE(closeEndsSession(view)) << "set up";
-    ASSERT_TRUE(ui::commit(view, kStart));
+    ASSERT_TRUE(ui::commit(view, kLogStart));
     pushRecord(1);
     EXPECT_TRUE(closeEndsSession(view)) << "running";
     ASSERT_TRUE(ui::commit(view, kTextStop));
@@ -519,7 +513,7 @@ TEST_F(Logging, EventBeforeStartIsRefusedAndSendsNothing)
     onlineRx3pro();
     setUpLog(2);
     popups::takeShown();
-    EXPECT_EQ(LogTextEvent(logViewHandle, kEvent, ui::kEventCommit, 0, 0), 1);
+    EXPECT_EQ(LogTextEvent(logViewHandle, kLogEvent, ui::kEventCommit, 0, 0), 1);
     expectOnePopup("Log start", "Press START to start logging");
     EXPECT_EQ(rx3->state.keysPressed, "");
     EXPECT_EQ(logEventSet, 0);
@@ -751,7 +745,7 @@ protected:
         setUpLog(1000, view);
         writtenBeforeStart = krt->written().size();
         startedAt = clk::now();
-        EXPECT_TRUE(ui::commit(view == 0 ? logViewHandle : logGraphHandle, view == 0 ? kStart : kGraphStart));
+        EXPECT_TRUE(ui::commit(view == 0 ? logViewHandle : logGraphHandle, view == 0 ? kLogStart : kGraphStart));
         return krt;
     }
 
@@ -888,7 +882,6 @@ TEST_F(Logging, VlmLeakTestCompletesInEitherView)
         int exit;
     };
     const Case cases[] = {{"text", 0, leakTextHandle, 5, 4}, {"graph", 1, leakGraphHandle, 6, 5}};
-    constexpr int kLogOrLeak = 6;
     constexpr int kReadings = 6;  // a reading every 2 s for 10 s, and the start value
     const auto vlm = std::make_shared<sim::Vlm>();
     vlm->state.autoLogStatus = 1;
@@ -904,8 +897,8 @@ TEST_F(Logging, VlmLeakTestCompletesInEitherView)
         ASSERT_TRUE(ui::selectMenu(mainMenuBar, kLoggingSetUp));
         ui::setRingIndex(logPanel, kLogOrLeak, 1);
         ASSERT_TRUE(ui::commit(logPanel, kLogOrLeak));
-        ui::setValue(logPanel, kView, c.viewIndex);
-        ASSERT_TRUE(ui::commit(logPanel, kOk));
+        ui::setValue(logPanel, kLogView, c.viewIndex);
+        ASSERT_TRUE(ui::commit(logPanel, kLogOk));
         ASSERT_NE(c.handle, 0);
         answers_->push({0, kLogFile});
         ASSERT_TRUE(ui::commit(c.handle, c.start));

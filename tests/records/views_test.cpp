@@ -13,6 +13,7 @@
 #include "morvetin/records/leak_views.h"
 #include "morvetin/records/log_views.h"
 #include "platform/format.h"
+#include "tests/panel_numbers.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
@@ -20,11 +21,8 @@ namespace {
 const std::string kDataFolder = "c:\\morvetin\\data\\";
 
 // Resource panels of the views and the set-up.
-constexpr int kLeakGraphPanel = 32;
 constexpr int kLeakTextPanel = 33;
 constexpr int kLogGraphPanel = 34;
-constexpr int kLogSetupPanel = 35;
-constexpr int kLogTextPanel = 36;
 
 class Views : public livetest::LiveTest {
 protected:
@@ -301,7 +299,7 @@ TEST_F(Views, LeakChoiceChecksTheSettingsAndCountsTheReadings)
         g_leak_unit = c.durationUnit;
         g_event_time = c.interval;
         g_event_unit = c.intervalUnit;
-        logPanel = ui::loadPanel(0, kLogSetupPanel);
+        logPanel = ui::loadPanel(0, kLogSetUpPanel);
         logPanelOpen = 1;
         loggingOn = 1;
         ui::setRingIndex(logPanel, 6, 1);
@@ -327,7 +325,7 @@ TEST_F(Views, LeakChoiceChecksTheSettingsAndCountsTheReadings)
 TEST_F(Views, LogChoiceRestoresTheCountOfAPlainLog)
 {
     shelltest::openMainWindow(families::almo);
-    logPanel = ui::loadPanel(0, kLogSetupPanel);
+    logPanel = ui::loadPanel(0, kLogSetUpPanel);
     loggingMode = 1;
     ui::setValue(logPanel, 4, 20);
     ui::setRingIndex(logPanel, 6, 0);

@@ -25,6 +25,7 @@
 #include "platform/format.h"
 #include "platform/process.h"
 #include "sim/rx3pro.h"
+#include "tests/panel_numbers.h"
 #include "tests/private_dde.h"
 #include "tests/shell/live_fixture.h"
 
@@ -33,18 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 using textfmt::field;
 
-constexpr int kWebPanelResource = 29;
-constexpr int kAddress = 3;
-constexpr int kPassword = 4;
-constexpr int kUploadInterval = 5;
-constexpr int kStatus = 6;
-constexpr int kUpdate = 7;
 constexpr int kHours = 8;
 constexpr int kMinutes = 9;
 constexpr int kSeconds = 10;
-constexpr int kRecords = 11;
-constexpr int kExit = 15;
-
+constexpr int kWebRecords = 11;
+constexpr int kWebExit = 15;
 
 class Web : public livetest::LiveTest {
 protected:
@@ -365,9 +359,9 @@ protected:
     static void enter(int status, const std::string& address, const std::string& password, int hours, int minutes,
                       int seconds)
     {
-        ui::setRingIndex(webP, kStatus, status);
-        ui::setText(webP, kAddress, address);
-        ui::setText(webP, kPassword, password);
+        ui::setRingIndex(webP, kWebStatus, status);
+        ui::setText(webP, kWebAddress, address);
+        ui::setText(webP, kWebPassword, password);
         ui::setValue(webP, kHours, hours);
         ui::setValue(webP, kMinutes, minutes);
         ui::setValue(webP, kSeconds, seconds);
@@ -397,8 +391,8 @@ TEST_F(WebSettings, OkStoresEachSettingInItsFieldAndLeavesTheOtherBytes)
     open();
     enter(0, "http://h/p", "secret", 1, 2, 3);
     ui::setValue(webP, kUploadInterval, 2.5);
-    ui::setValue(webP, kRecords, 25);
-    EXPECT_TRUE(ui::commit(webP, kUpdate));
+    ui::setValue(webP, kWebRecords, 25);
+    EXPECT_TRUE(ui::commit(webP, kWebUpdate));
 
     std::string expected(kConfigImageSize, 'x');
     expected[1095] = '\0';
@@ -444,14 +438,14 @@ TEST_F(WebSettings, EntriesNeededForPublishingAreCheckedOnlyWhenItIsOn)
         g_ddeOn = c.status;
         open();
         enter(c.status, c.address, c.password, c.hours, c.minutes, c.seconds);
-        const int result = update_webCfg(webP, kUpdate, ui::kEventCommit, 0, 0);
+        const int result = update_webCfg(webP, kWebUpdate, ui::kEventCommit, 0, 0);
         EXPECT_EQ(g_int_webRefreshRate_s, c.seconds) << "taken before the checks";
         if (c.refusal != nullptr) {
             EXPECT_EQ(result, 1);
             EXPECT_EQ(popupTexts(), std::vector<std::string>{c.refusal});
             EXPECT_EQ(webPOpen, 1);
             EXPECT_EQ(image()[1095], 'x');
-            exit_Internet(webP, kExit, ui::kEventCommit, 0, 0);
+            exit_Internet(webP, kWebExit, ui::kEventCommit, 0, 0);
         } else {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(popupTexts(), std::vector<std::string>{});
@@ -467,7 +461,7 @@ TEST_F(WebSettings, AnUnreadableFileIsReportedAndNothingIsSaved)
     files::remove(configFileName());
     open();
     enter(0, "http://h/p", "secret", 0, 0, 20);
-    EXPECT_EQ(update_webCfg(webP, kUpdate, ui::kEventCommit, 0, 0), 1);
+    EXPECT_EQ(update_webCfg(webP, kWebUpdate, ui::kEventCommit, 0, 0), 1);
     EXPECT_EQ(popupTexts(), std::vector<std::string>{"OpenFile / Error opening file"});
     EXPECT_FALSE(files::exists(configFileName()));
     EXPECT_EQ(webPOpen, 1);
@@ -483,7 +477,7 @@ TEST_F(WebSettings, AFileThatCannotBeWrittenIsReportedAndThePanelStaysOpen)
     open();
     enter(0, "http://h/p", "secret", 0, 0, 20);
     files::simulateWriteFault(files::WriteFault::readOnly);
-    EXPECT_EQ(update_webCfg(webP, kUpdate, ui::kEventCommit, 0, 0), 1);
+    EXPECT_EQ(update_webCfg(webP, kWebUpdate, ui::kEventCommit, 0, 0), 1);
     files::simulateWriteFault(files::WriteFault::none);
     EXPECT_EQ(popupTexts(), std::vector<std::string>{"OpenFile / Error opening file"});
     EXPECT_EQ(files::readWhole(configFileName()), before);
@@ -497,18 +491,18 @@ TEST_F(WebSettings, OpeningTwiceKeepsOnePanelWithTheSettingsShown)
     g_int_webRecords = 42;
     open();
     const int first = webP;
-    ui::setText(webP, kAddress, "typed");
+    ui::setText(webP, kWebAddress, "typed");
     open();
     EXPECT_EQ(webP, first);
-    EXPECT_EQ(ui::textValue(webP, kAddress), "typed");
+    EXPECT_EQ(ui::textValue(webP, kWebAddress), "typed");
     int loaded = 0;
     for (const int panel : ui::panelHandles()) {
-        loaded += ui::panelResource(panel) == kWebPanelResource ? 1 : 0;
+        loaded += ui::panelResource(panel) == kWebPanel ? 1 : 0;
     }
     EXPECT_EQ(loaded, 1);
-    EXPECT_EQ(ui::textValue(webP, kPassword), "pw");
-    EXPECT_EQ(ui::numericValue(webP, kRecords), 42);
-    EXPECT_TRUE(ui::commit(webP, kExit));
+    EXPECT_EQ(ui::textValue(webP, kWebPassword), "pw");
+    EXPECT_EQ(ui::numericValue(webP, kWebRecords), 42);
+    EXPECT_TRUE(ui::commit(webP, kWebExit));
     EXPECT_EQ(webPOpen, 0);
 }
 
@@ -519,7 +513,7 @@ TEST_F(WebSettings, SwitchingOnStartsServerTelluxAndTimerAndOffStopsThem)
     open();
     enter(1, "http://h/p", "pw", 0, 0, 15);
     ui::setValue(webP, kUploadInterval, 3.0);
-    ASSERT_TRUE(ui::commit(webP, kUpdate));
+    ASSERT_TRUE(ui::commit(webP, kWebUpdate));
     EXPECT_EQ(g_ddeOn, 1);
     EXPECT_TRUE(process::isRunning(g_tlxhandle));
     EXPECT_TRUE(ui::enabled(mainPanel, timer()));
@@ -532,8 +526,8 @@ TEST_F(WebSettings, SwitchingOnStartsServerTelluxAndTimerAndOffStopsThem)
 
     const int launched = g_tlxhandle;
     open();
-    ui::setRingIndex(webP, kStatus, 0);
-    ASSERT_TRUE(ui::commit(webP, kUpdate));
+    ui::setRingIndex(webP, kWebStatus, 0);
+    ASSERT_TRUE(ui::commit(webP, kWebUpdate));
     EXPECT_EQ(g_ddeOn, 0);
     EXPECT_FALSE(process::isRunning(launched));
     EXPECT_FALSE(ui::enabled(mainPanel, timer()));
@@ -547,7 +541,7 @@ TEST_F(WebSettings, ATelluxThatHasEndedIsNoticedAndPublishingNoLongerShown)
 
     open();
     enter(1, "http://h/p", "pw", 0, 0, 15);
-    ASSERT_TRUE(ui::commit(webP, kUpdate));
+    ASSERT_TRUE(ui::commit(webP, kWebUpdate));
     ASSERT_EQ(g_ddeOn, 1);
     EXPECT_EQ(ui::textValue(mainPanel, roleControl(mainrole::webStatus)), " Internet Active");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -563,9 +557,9 @@ TEST_F(WebSettings, ATelluxThatHasEndedIsNoticedAndPublishingNoLongerShown)
 
     // Publishing that cannot start again is not shown either.
     open();
-    ui::setRingIndex(webP, kStatus, 1);
+    ui::setRingIndex(webP, kWebStatus, 1);
     ::setenv("MORVETIN_TELLUX", (files::root() / "missing").c_str(), 1);
-    ASSERT_TRUE(ui::commit(webP, kUpdate));
+    ASSERT_TRUE(ui::commit(webP, kWebUpdate));
     EXPECT_EQ(g_ddeOn, 0) << "the launch failed";
     EXPECT_FALSE(ui::visible(mainPanel, roleControl(mainrole::webStatus)));
     ::unsetenv("MORVETIN_TELLUX");

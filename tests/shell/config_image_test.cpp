@@ -31,18 +31,13 @@
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-constexpr int kFamilies = 10;
-constexpr int kRx3Pro = 1;
-constexpr int kVlm = 2;
-constexpr int kAlmo = 7;
-constexpr int kKrt581 = 9;
 
 constexpr const char* kFileOf[kFamilies] = {
     "morvetin.cfg", "morvetin.cfg", "vlm.cfg",   "korbe.cfg", "fendal.cfg",
@@ -258,8 +253,8 @@ TEST_F(ConfigImage, NewFileOfEachFamilyHoldsTheDefaultsByteForByte)
         std::string modem;
         std::vector<Patch> familyBytes;
     } cases[] = {
-        {"RX3PRO, first start", kRx3Pro, true, [] {}, kFirstStartSerial, kFirstStartModem, {}},
-        {"RX3PRO, family change", kRx3Pro, false, useChangedSettings, changeSerial, changeModem, {}},
+        {"RX3PRO, first start", kRx3pro, true, [] {}, kFirstStartSerial, kFirstStartModem, {}},
+        {"RX3PRO, family change", kRx3pro, false, useChangedSettings, changeSerial, changeModem, {}},
         {"KORBE, family change keeps the modem in use and stores 9600 baud", 3, false, useChangedSettings,
          changeSerial, changeModem, {}},
         {"VLM", kVlm, true, [] {}, kFirstStartSerial, kFirstStartModem, kUserUnitDefaults},
@@ -356,11 +351,11 @@ TEST_F(ConfigImage, EveryFamilyRoundTripsThroughItsOwnFile)
 
 TEST_F(ConfigImage, ShortFileReadsAsFarAsItGoes)
 {
-    useFamily(kRx3Pro);
+    useFamily(kRx3pro);
     for (const std::string& stored : {"\x02"
                                       "com2"s,
                                       ""s}) {
-        writeFile(kRx3Pro, stored);
+        writeFile(kRx3pro, stored);
         clearBuf(cfg_buffer, kConfigImageSize, ' ');
         ASSERT_TRUE(readConfigImage());
         EXPECT_EQ(imageText(), stored + std::string(kConfigImageSize - stored.size(), ' ')) << stored.size();
@@ -478,7 +473,7 @@ TEST_F(ConfigImageAtStart, OutOfRangeValuesReadAsDefaultsWhileTheFileKeepsThem)
         std::vector<Patch> stored;
         std::function<void()> expectDefaults;
     } cases[] = {
-        {kRx3Pro,
+        {kRx3pro,
          {{8, "\x07"s}, {319, "\x00"s}, {570, "\x0C"s}, {571, "9"}},
          [] {
              EXPECT_EQ(baudrate, 9600);

@@ -12,11 +12,11 @@
 #include "morvetin/shell/krt581_panel.h"
 #include "platform/events.h"
 #include "sim/krt581.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
 
-constexpr int kKrt581 = 9;
 constexpr std::uint32_t kGreen = 0x00FF00;
 
 // Main panel 14 and menu bar 2.

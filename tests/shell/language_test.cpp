@@ -19,17 +19,14 @@
 #include "platform/files.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
+#include "tests/family_numbers.h"
+#include "tests/panel_numbers.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
 
-constexpr int kFamilies = 10;
-constexpr int kRx3Pro = 1;
-constexpr int kVlm = 2;
-constexpr int kRx3Is = 8;
 constexpr int kModeTextRole = 21;
 constexpr int kRs232Selector = 13;
-constexpr int kRs232Panel = 48;
 // Any plain item of every menu bar: the tests bind the commands to it.
 constexpr int kCommandItem = 5;
 
@@ -117,7 +114,7 @@ std::string differences(const files::Bytes& before, const files::Bytes& after)
 TEST_F(LanguageCommand, ChangesOnlyTheLanguageByteAndByte1451OfTheFamilysFile)
 {
     for (const Command& command : kCommands) {
-        useFamily(kRx3Pro);
+        useFamily(kRx3pro);
         files::Bytes image = someImage(kConfigImageSize);
         image[cfg::kWritten] = 7;
         ASSERT_TRUE(files::writeWhole(configFileName(), image));
@@ -134,7 +131,7 @@ TEST_F(LanguageCommand, ChangesOnlyTheLanguageByteAndByte1451OfTheFamilysFile)
 
 TEST_F(LanguageCommand, ShortFileIsCompletedWithBlanks)
 {
-    useFamily(kRx3Pro);
+    useFamily(kRx3pro);
     const files::Bytes start = someImage(100);
     ASSERT_TRUE(files::writeWhole(configFileName(), start));
     choose("setToGerman");
@@ -147,7 +144,7 @@ TEST_F(LanguageCommand, ShortFileIsCompletedWithBlanks)
 
 TEST_F(LanguageCommand, UnreadableFileIsNotWrittenAndTheRowStaysInForce)
 {
-    useFamily(kRx3Pro);
+    useFamily(kRx3pro);
     std::memset(cfg_buffer, 'x', sizeof cfg_buffer);
     choose("setToSpanish");
     EXPECT_FALSE(files::exists(configFileName()));
@@ -159,7 +156,7 @@ TEST_F(LanguageCommand, UnreadableFileIsNotWrittenAndTheRowStaysInForce)
 
 TEST_F(LanguageCommand, AFileThatCannotBeWrittenIsToldAndKeptAsItWas)
 {
-    useFamily(kRx3Pro);
+    useFamily(kRx3pro);
     const files::Bytes image = someImage(kConfigImageSize);
     ASSERT_TRUE(files::writeWhole(configFileName(), image));
     popups::takeShown();
@@ -211,7 +208,7 @@ TEST_F(LanguageCommand, MainWindowChangesAtOnceOtherPanelsWhenReopened)
 
 TEST_F(LanguageCommand, LanguageMenuItselfDoesNothing)
 {
-    useFamily(kRx3Pro);
+    useFamily(kRx3pro);
     const files::Bytes image = someImage(kConfigImageSize);
     ASSERT_TRUE(files::writeWhole(configFileName(), image));
     choose("setLanguage");

@@ -14,18 +14,12 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "platform/ui.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
 
 using shelltest::openMainWindow;
-
-constexpr int kFamilies = 10;
-constexpr int kKorbe = 3;
-constexpr int kVlm = 2;
-constexpr int kAlmo = 7;
-constexpr int kRx3Is = 8;
-constexpr int kKrt581 = 9;
 
 class PanelLocalisation : public ::testing::Test {
 protected:

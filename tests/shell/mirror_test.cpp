@@ -9,12 +9,10 @@
 
 #include "morvetin/shell/keypad.h"
 #include "sim/rx3pro.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
-
-constexpr int kRx3pro = 1;
-constexpr int kRx3is = 8;
 
 class Mirror : public livetest::LiveTest {
 protected:
@@ -34,7 +32,7 @@ protected:
     // and the cursor line code.
     static void reply(const std::string& line1, const std::string& line2, char cursorDigit, char line)
     {
-        const bool rx3is = g_morvefor == kRx3is;
+        const bool rx3is = g_morvefor == kRx3Is;
         std::memset(rxBuffer, ' ', kRxBufferSize);
         std::memcpy(rxBuffer + (rx3is ? 0 : 10), line1.data(), line1.size());
         std::memcpy(rxBuffer + (rx3is ? 18 : 26), line2.data(), line2.size());
@@ -73,7 +71,7 @@ TEST_F(Mirror, CursorOnTheSecondLineIsYellowAndTheRx3IsCountsOneFurther)
     EXPECT_EQ(ui::selection(mainPanel, control(mainrole::display)).start, 32);
     EXPECT_EQ(ui::background(mainPanel, control(mainrole::display)), 0xFFFF00u);
 
-    open(kRx3is);
+    open(kRx3Is);
     reply("", "", 'F', 'D');
     displayText();
     EXPECT_EQ(ui::selection(mainPanel, control(mainrole::display)).start, 33);
@@ -138,8 +136,8 @@ TEST_F(Mirror, StatusIconOneByFamily)
     const Case cases[] = {{kRx3pro, 13, 2, "port3.bmp"}, {kRx3pro, 19, 4, "epm.bmp"},  {kRx3pro, 23, 0, "log.bmp"},
                           {kRx3pro, 24, 0, "rs232.bmp"}, {kRx3pro, 25, 0, "logopen.bmp"},
                           {kRx3pro, 20, 0, "blank.bmp"}, {kRx3pro, 12, 0, "blank.bmp"},
-                          {kRx3is, 0x20, 0, "blank.bmp"}, {kRx3is, 0xA0, 0, "epm.bmp"},
-                          {kRx3is, 0x40, 0, "log.bmp"},  {kRx3is, 0x21, 0, "rs232.bmp"}};
+                          {kRx3Is, 0x20, 0, "blank.bmp"}, {kRx3Is, 0xA0, 0, "epm.bmp"},
+                          {kRx3Is, 0x40, 0, "log.bmp"},  {kRx3Is, 0x21, 0, "rs232.bmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.symbols));
         open(c.family);
@@ -233,7 +231,6 @@ TEST_F(Keypad, ControlModeEnablesTheKeypadAndMonitorModeDimsIt)
 
 TEST_F(Keypad, ModesOfOtherFamiliesAndOffline)
 {
-    constexpr int kKorbe = 3;
     connect(kKorbe, rx3);
     ControlMode(mainMenuBar, 7, mainPanel);
     EXPECT_EQ(unitMode, 0);

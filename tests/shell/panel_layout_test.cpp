@@ -26,6 +26,7 @@
 #include "platform/cp1252.h"
 #include "platform/ui.h"
 #include "platform/view.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/ui_fixture.h"
 #include "tests/widget_application.h"
 
@@ -33,8 +34,6 @@ namespace {
 
 const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new testwidgets::WidgetApplication);
 
-constexpr int kFamilies = 10;
-constexpr int kKrt581 = 9;
 // Panels no selector localises: they show the resource's texts in every
 // language.
 constexpr int kUnlocalisedPanels[] = {1, 9, 13, 15, 17, 18, 23, 25, 28, 30, 49, 51, 52};

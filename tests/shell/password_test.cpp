@@ -20,8 +20,8 @@ constexpr int kOldEntry = 4;
 constexpr int kNewEntry = 5;
 constexpr int kRepeatEntry = 6;
 constexpr int kRemoveRing = 7;
-constexpr int kOk = 3;
-constexpr int kCancel = 2;
+constexpr int kChangeOk = 3;
+constexpr int kChangeCancel = 2;
 constexpr int kEntry = 2;
 constexpr int kEntryOk = 4;
 constexpr int kEntryCancel = 3;
@@ -67,7 +67,7 @@ protected:
         EXPECT_EQ(ui::activeControl(passwordPanel), kNewEntry);
         typeInto(passwordPanel, kNewEntry, text);
         ui::setText(passwordPanel, kRepeatEntry, text);
-        ui::commit(passwordPanel, kOk);
+        ui::commit(passwordPanel, kChangeOk);
     }
 
     static std::string storedPassword() { return storedImage().substr(cfg::kPassword, kPasswordSize); }
@@ -107,7 +107,7 @@ TEST_F(Password, NewPasswordGuardsTheCommandsUntilItIsTypedRightOnce)
     EXPECT_EQ(after.substr(0, cfg::kPassword), before.substr(0, cfg::kPassword));
     EXPECT_EQ(after.substr(cfg::kPassword + kPasswordSize, cfg::kWritten - cfg::kPassword - kPasswordSize),
               before.substr(cfg::kPassword + kPasswordSize, cfg::kWritten - cfg::kPassword - kPasswordSize));
-    ui::commit(passwordPanel, kCancel);
+    ui::commit(passwordPanel, kChangeCancel);
     EXPECT_TRUE(popupsShown().empty());
 
     enterPasswordGate('2');
@@ -140,7 +140,7 @@ TEST_F(Password, ChangeNeedsTheOldPasswordAndRemovingClearsIt)
     EXPECT_TRUE(ui::dimmed(passwordPanel, kNewEntry));
 
     ui::setText(passwordPanel, kOldEntry, "legacy");
-    ui::commit(passwordPanel, kOk);
+    ui::commit(passwordPanel, kChangeOk);
     EXPECT_FALSE(ui::dimmed(passwordPanel, kNewEntry));
     EXPECT_FALSE(ui::dimmed(passwordPanel, kRemoveRing));
 
@@ -164,7 +164,7 @@ TEST_F(Password, LeavingTheChangePanelEarlyChangesNothing)
 {
     hold("legacy");
     ui::selectMenu(mainMenuBar, kChangePasswordItem);
-    ui::commit(passwordPanel, kCancel);
+    ui::commit(passwordPanel, kChangeCancel);
     EXPECT_EQ(popupsShown(), (std::vector<ShownPopup>{{"Password entry", "Password NOT updated"}}));
 
     hold("");

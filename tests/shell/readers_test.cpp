@@ -10,12 +10,11 @@
 #include "morvetin/model/formats.h"
 #include "sim/almo.h"
 #include "sim/krt581.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
 
-constexpr int kAlmo = 7;
-constexpr int kKrt581 = 9;
 constexpr int kFirstBarSegment = 36;
 
 // How many command lines the program has sent.

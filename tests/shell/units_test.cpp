@@ -8,12 +8,10 @@
 #include "morvetin/shell/units.h"
 #include "platform/format.h"
 #include "sim/vlm.h"
+#include "tests/family_numbers.h"
 #include "tests/shell/live_fixture.h"
 
 namespace {
-
-constexpr int kVlm = 2;
-constexpr int kAlmo = 7;
 
 class Units : public livetest::LiveTest {
 protected:

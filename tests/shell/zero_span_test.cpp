@@ -15,21 +15,19 @@
 #include "platform/events.h"
 #include "sim/almo.h"
 #include "sim/vlm.h"
+#include "tests/panel_numbers.h"
 #include "tests/shell/config_fixture.h"
 
 namespace {
 
 using configtest::ShownPopup;
 
-// Menu items of the VLM and ALMO bars.
-constexpr int kZeroSpanItem = 32;
+// An item of the VLM and ALMO menu bars.
 constexpr int kResetZeroItem = 85;
 
 // Password panel 52, span panel 49, point panel 28, absolute-zero panel 1.
-constexpr int kPasswordEntry = 2;
-constexpr int kPasswordOk = 3;
 constexpr int kValue = 2;
-constexpr int kOk = 3;
+constexpr int kSpanOk = 3;
 constexpr int kAbort = 5;
 constexpr int kAbsoluteZeroValue = 3;
 constexpr int kAbsoluteZeroOk = 4;
@@ -137,7 +135,7 @@ TEST_F(ZeroSpan, VlmZeroAndSpanRunAgainstTheInstrument)
     EXPECT_EQ(doingzerospan, 1);
 
     ui::setValue(normspanP, kValue, 20.5);
-    ui::commit(normspanP, kOk);
+    ui::commit(normspanP, kSpanOk);
 
     EXPECT_EQ(popupsShown(), (std::vector<ShownPopup>{{"Span", "Put full Load On  \n20.50000 bar   "},
                                                       {"Zero/Span", "Done"}}));
@@ -180,7 +178,7 @@ TEST_F(ZeroSpan, VlmAdjustmentStopsWhereTheInstrumentRefuses)
         EXPECT_EQ(normspanPOpen, c.spanPanel ? 1 : 0);
         EXPECT_EQ(vlm->settings.lastZero.empty(), c.temperature < 10.0);
         if (c.spanPanel) {
-            ui::commit(normspanP, kOk);
+            ui::commit(normspanP, kSpanOk);
             const auto shown = popupsShown();
             ASSERT_EQ(shown.size(), 2u);
             const ShownPopup outcome =
@@ -285,8 +283,8 @@ TEST_F(ZeroSpan, AlmoTwoPointAdjustmentSendsThePointsInMbarAndDatesTheSpan)
     g_conversionFactor = kPsi;
     std::memcpy(g_topUnitText, "psi   ", 7);
     ui::selectMenu(mainMenuBar, kZeroSpanItem);
-    script({typeAndPress(almoPointPO, almoPointP, kValue, 0.0, kOk),
-            typeAndPress(almoPointPO, almoPointP, kValue, 2.0 * kPsi, kOk)});
+    script({typeAndPress(almoPointPO, almoPointP, kValue, 0.0, kPointOk),
+            typeAndPress(almoPointPO, almoPointP, kValue, 2.0 * kPsi, kPointOk)});
 
     typePassword("4711");
 
@@ -382,7 +380,7 @@ TEST_F(ZeroSpan, AlmoAbsoluteZeroIsSentAsTypedAndZeroResetReportsTheRequest)
     almo->module.calibrationMode = true;
     ui::selectMenu(mainMenuBar, kZeroSpanItem);
     script({typeAndPress(absZeroPOpen, absZeroP, kAbsoluteZeroValue, 1013.25, kAbsoluteZeroOk),
-            typeAndPress(almoPointPO, almoPointP, kValue, 2.0, kOk)});
+            typeAndPress(almoPointPO, almoPointP, kValue, 2.0, kPointOk)});
     typePassword("4711");
     ASSERT_EQ(almo->module.points.size(), 2u);
     EXPECT_EQ(almo->module.points[0], "11013.250000");
