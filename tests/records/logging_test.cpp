@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "morvetin/app/going_online.h"
+#include "morvetin/app/program_reset.h"
 #include "morvetin/app/shutdown.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/formats.h"
@@ -974,7 +975,7 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(way.what) + (overwrite ? ", over an old file" : ", new file"));
             ui::reset();
-            livetest::resetLiveOperation();
+            resetAllProgramState();
             emptyDataFolder();
             if (overwrite) {
                 ASSERT_TRUE(files::writeWhole(kLogFile, oldLog));
