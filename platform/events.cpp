@@ -158,7 +158,9 @@ private:
 // Input that waits, in the order it came; `number` tells a release which
 // input was there when it began. A press keeps the callback of its target
 // and, for a menu item, the panel of its menu bar, to find its target again
-// once that panel has been replaced.
+// once that panel has been replaced. A press a wait has taken as its own
+// still gets its turn, with a target that no longer exists, so that whoever
+// sent it hears back and the press does nothing.
 struct Waiting {
     long number = 0;
     Input input;
@@ -166,6 +168,7 @@ struct Waiting {
     std::string callback;
     int menuPanel = 0;
     std::function<void(const Input&)> action;
+    bool taken = false;
 };
 
 // A callback's wait for a person and the depth of callbacks it runs at.
@@ -316,6 +319,9 @@ bool isPress(const Input& input) {
 // it came, the same target on the replacement, where it has one.
 Input targetOf(const Waiting& entry) {
     const Input& input = entry.input;
+    if (entry.taken) {
+        return Input{input.kind, 0, input.control};  // handles count from 1
+    }
     if (!isPress(input) || targetExists(input)) {
         return input;
     }
@@ -552,7 +558,7 @@ bool inputHeld() { return loop().input.holds > 0; }
 void deliverInput(const Input& input, std::function<void(const Input& target)> action) {
     Dispatch& d = loop().input;
     const Role role = d.roleOf ? d.roleOf(input) : Role::none;
-    Waiting entry{d.nextNumber++, input, role, {}, 0, std::move(action)};
+    Waiting entry{d.nextNumber++, input, role, {}, 0, std::move(action), false};
     noteTarget(entry);
     noteRole(role);
     if (runsNow(input, role) && !runnableWaits()) {
@@ -591,7 +597,12 @@ bool waitEnding() {
 
 void takeConnectPresses() {
     Dispatch& d = loop().input;
-    std::erase_if(d.waiting, [](const Waiting& w) { return w.role == Role::connect; });
+    for (Waiting& w : d.waiting) {
+        if (w.role == Role::connect) {
+            w.role = Role::none;
+            w.taken = true;
+        }
+    }
     d.connectPresses = 0;
 }
 

@@ -98,7 +98,8 @@ public:
 // or the program is quitting: the wait gives up, as its Abort does.
 bool waitEnding();
 // For a wait that a Connect ends as its own stop button does: the Connect
-// presses waiting are taken by it and do not run afterwards.
+// presses waiting are taken by it and do not run afterwards: each still
+// gets its turn, its action called with a target that no longer exists.
 void takeConnectPresses();
 // QUIT or the close box has been pressed and has not run yet: reads,
 // delays and popups give up at once, so that it runs soon.

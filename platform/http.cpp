@@ -47,6 +47,17 @@ std::optional<int> statusOf(const QNetworkReply& reply)
     return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
 }
 
+// The status once the reply that counts has its header in: a redirect the
+// toolkit is about to follow is not it, the reply to the address it leads
+// to is. Its header comes before the toolkit marks it as followed; one it
+// does not follow ends the reply, which ends the wait as well.
+std::optional<int> finalStatusOf(const QNetworkReply& reply)
+{
+    const std::optional<int> status = statusOf(reply);
+    const bool redirect = status && *status / 100 == 3 && reply.hasRawHeader("Location");
+    return redirect && !reply.isFinished() ? std::nullopt : status;
+}
+
 bool webAddress(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
@@ -72,7 +83,7 @@ Result get(const std::string& url, std::chrono::milliseconds timeout)
     deadline.setSingleShot(true);
     bool timedOut = false;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &wait, [&] {
-        if (statusOf(*reply)) {
+        if (finalStatusOf(*reply)) {
             wait.quit();
         }
     });
@@ -82,7 +93,7 @@ Result get(const std::string& url, std::chrono::milliseconds timeout)
         wait.quit();
     });
     deadline.start(timeout);
-    if (!reply->isFinished() && !statusOf(*reply)) {
+    if (!reply->isFinished() && !finalStatusOf(*reply)) {
         wait.exec();
     }
     deadline.stop();

@@ -57,11 +57,13 @@ events::Role roleOf(const events::Input& input)
     return callback == kConnectCallback ? events::Role::connect : events::Role::none;
 }
 
-// Escape closes a panel only where that loses nothing a person made or
-// started.
-bool escapeCloses(int panel) { return !closeEndsSession(panel) && !closeDropsEntries(panel); }
-
 }  // namespace
+
+bool escapeCloses(int panel)
+{
+    const bool typedOn = ui::panelExists(panel) && ui::changedByPerson(panel);
+    return !typedOn && !closeEndsSession(panel) && !closeDropsEntries(panel);
+}
 
 void registerProgramCallbacks()
 {

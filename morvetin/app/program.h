@@ -7,3 +7,6 @@
 
 void registerProgramCallbacks();
 automation::ProgramState programState();
+// Escape closes a panel only where that loses nothing a person made or
+// started: no running session, nothing typed on it.
+bool escapeCloses(int panel);

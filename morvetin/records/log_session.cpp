@@ -187,7 +187,12 @@ int switchLoggingOff()
     return 0;
 }
 
-void stopPcLoggingTimer() { ui::setEnabled(mainPanel, pcLoggingTimer(), false); }
+// A reading not yet handed over goes with the run it was taken for.
+void stopPcLoggingTimer()
+{
+    ui::setEnabled(mainPanel, pcLoggingTimer(), false);
+    almologdataready = 0;
+}
 
 void stopTimedLoggingOnExit()
 {

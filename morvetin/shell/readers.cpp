@@ -315,6 +315,7 @@ void startPcLoggingTimer(double seconds)
     ui::setInterval(mainPanel, pcLoggingTimer(), seconds);
     ui::setEnabled(mainPanel, pcLoggingTimer(), true);
     pcTickDueAt = clk::now() + seconds;
+    almologdataready = 0;  // a reading from before belongs to no record of this run
 }
 
 bool pcRecordDue()

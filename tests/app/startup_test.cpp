@@ -17,6 +17,7 @@
 
 #include "morvetin/app/going_online.h"
 #include "morvetin/app/live_callbacks.h"
+#include "morvetin/app/program.h"
 #include "morvetin/app/program_reset.h"
 #include "morvetin/app/shutdown.h"
 #include "morvetin/app/startup.h"
@@ -425,6 +426,23 @@ TEST_F(WebBridge, AMissingHelperIsReportedOnceAndTheProgramRunsOn)
 }
 
 // ---- going online ----
+
+// Escape closes a panel of settings as its close box does while nothing
+// has been typed on it, and leaves it open once something has.
+TEST_F(Startup, EscapeKeepsAPanelOfSettingsOpenOnceTypedOn)
+{
+    startProgram();
+    const std::pair<const char*, int> panels[] = {{"web set-up", 29}, {"log set-up", 35}, {"password", 44}};
+    for (const auto& [name, resource] : panels) {
+        SCOPED_TRACE(name);
+        const int panel = ui::loadPanel(mainPanel, resource);
+        ASSERT_GT(panel, 0);
+        EXPECT_TRUE(escapeCloses(panel));
+        ui::noteChangedByPerson(panel);
+        EXPECT_FALSE(escapeCloses(panel));
+        ui::discardPanel(panel);
+    }
+}
 
 TEST_F(Startup, ConnectGoesOnlineAndDisconnectGoesOffline)
 {

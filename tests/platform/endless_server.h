@@ -13,10 +13,51 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
 
 namespace webtest {
+
+// A socket listening on a free port of the loopback address.
+inline int listenOnLoopback(int& port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener, 4) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    return listener;
+}
+
+// Waits for `events` on `fd`, a little at a time so that a server's thread
+// ends when asked; false when asked to stop.
+inline bool waitFor(int fd, short events, const std::atomic<bool>& stop)
+{
+    pollfd watched{fd, events, 0};
+    while (!stop) {
+        if (::poll(&watched, 1, 20) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Answers each connection in turn until asked to stop.
+inline void serveEach(int listener, const std::atomic<bool>& stop, const std::function<void(int client)>& answer)
+{
+    while (waitFor(listener, POLLIN, stop)) {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) {
+            answer(client);
+            ::close(client);
+        }
+    }
+}
 
 class EndlessServer {
 public:
@@ -24,16 +65,7 @@ public:
 
     explicit EndlessServer(Sends sends) : sends_(sends)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(listener_, 4) == 0 &&
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
+        listener_ = listenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
 
@@ -55,28 +87,11 @@ public:
     bool letGo() const { return letGo_; }
 
 private:
-    // Waits for `events` on `fd`, a little at a time so that the server
-    // stops when asked; false when asked to stop.
-    bool waitFor(int fd, short events) const
-    {
-        pollfd watched{fd, events, 0};
-        while (!stop_) {
-            if (::poll(&watched, 1, 20) > 0) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool waitFor(int fd, short events) const { return webtest::waitFor(fd, events, stop_); }
 
     void serve()
     {
-        while (waitFor(listener_, POLLIN)) {
-            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
-                answer(client);
-                ::close(client);
-            }
-        }
+        serveEach(listener_, stop_, [this](int client) { answer(client); });
     }
 
     void answer(int client)

@@ -402,22 +402,33 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
 }
 
 // A wait that takes Connect as its own stop button ends on it, and the
-// presses it took do not run afterwards; what else came still runs.
+// presses it took do not run afterwards; what else came still runs. Each
+// taken press still gets its turn, with a target that does not exist, so
+// that a client that sent it gets its one reply.
 TEST_F(Events, AWaitThatTakesConnectPressesEndsOnThemAndTheyDoNotRunAfterIt) {
     constexpr int kConnect = 5;
     const int mainPanel = ui::loadPanel(0, 1);
     events::setRoles([&](const Input& input) { return input.panel == mainPanel ? events::Role::connect : events::Role::none; });
     std::vector<std::string> ran;
+    const auto pressConnect = [&](const std::string& name) {
+        events::deliverInput({InputKind::commit, mainPanel, kConnect}, [&ran, name](const Input& target) {
+            ran.push_back(ui::panelExists(target.panel) ? name : name + " without target");
+        });
+    };
     press(ran, {InputKind::commit, 50, 1}, "dial", [&] {
-        press(ran, {InputKind::commit, mainPanel, kConnect}, "connect");
+        pressConnect("connect");
         press(ran, {InputKind::menu, 9, 4}, "menu");
-        press(ran, {InputKind::commit, mainPanel, kConnect}, "connect again");
+        pressConnect("connect again");
         EXPECT_TRUE(events::waitEnding());
         events::takeConnectPresses();
         EXPECT_FALSE(events::waitEnding());
     });
     events::processEvents();
-    EXPECT_EQ(ran, (std::vector<std::string>{"dial", "dial ends", "menu"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"dial", "dial ends", "connect without target", "menu",
+                                             "connect again without target"}));
+    pressConnect("connect later");
+    events::processEvents();
+    EXPECT_EQ(ran.back(), "connect later");
 }
 
 // COM3 on a pseudo-terminal whose master side the test holds.

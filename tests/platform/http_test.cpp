@@ -1,11 +1,19 @@
-// Web requests against a local server that never stops sending: the
-// request reads what tells it that a reply came, lets go of the
-// connection and ends no later than its time-out, keeping nothing of what
-// pours in.
+// Web requests against local servers: one that never stops sending, whose
+// reply the request reads only as far as what tells it that a reply came,
+// letting go of the connection no later than its time-out and keeping
+// nothing of what pours in; one that redirects, followed to its end.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/http.h"
@@ -20,12 +28,98 @@ using webtest::EndlessServer;
 // take, far above the kernel's buffers of a connection on this machine.
 constexpr long long kMostSent = 32LL << 20;
 
-TEST(Http, AServerThatSendsWithoutEndIsLetGoOnceItsReplyIsKnown)
+void initEvents()
 {
     static int argc = 1;
     static char name[] = "platform_tests";
     static char* argv[] = {name, nullptr};
     events::init(argc, argv, true);
+}
+
+// A local web server on a thread of its own where /a moves to /b, which
+// answers 404: it notes every path asked for.
+class RedirectServer {
+public:
+    RedirectServer()
+    {
+        listener_ = webtest::listenOnLoopback(port_);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~RedirectServer()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+
+    RedirectServer(const RedirectServer&) = delete;
+    RedirectServer& operator=(const RedirectServer&) = delete;
+
+    std::string address(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    std::vector<std::string> asked() const
+    {
+        const std::lock_guard lock(mutex_);
+        return asked_;
+    }
+
+private:
+    bool waitFor(int fd) const { return webtest::waitFor(fd, POLLIN, stop_); }
+
+    void serve()
+    {
+        webtest::serveEach(listener_, stop_, [this](int client) { answer(client); });
+    }
+
+    void answer(int client)
+    {
+        std::string request;
+        char chunk[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && waitFor(client)) {
+            const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                return;
+            }
+            request.append(chunk, static_cast<std::size_t>(got));
+        }
+        const std::string path = request.substr(4, request.find(' ', 4) - 4);  // after "GET "
+        {
+            const std::lock_guard lock(mutex_);
+            asked_.push_back(path);
+        }
+        const std::string reply = path == "/a" ? "HTTP/1.1 302 Found\r\nLocation: /b\r\n"
+                                               : "HTTP/1.1 404 Not Found\r\n";
+        const std::string whole = reply + "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        ::send(client, whole.data(), whole.size(), MSG_NOSIGNAL);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> asked_;
+    std::thread thread_;
+};
+
+// A redirect is followed to the end: the reply that counts is the one of
+// the address it leads to.
+TEST(Http, ARedirectIsFollowedAndTheStatusIsThatOfItsTarget)
+{
+    initEvents();
+    const RedirectServer server;
+    const http::Result result = http::get(server.address("/a"), 10s);
+    EXPECT_EQ(result.status, 404);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(server.asked(), (std::vector<std::string>{"/a", "/b"}));
+}
+
+TEST(Http, AServerThatSendsWithoutEndIsLetGoOnceItsReplyIsKnown)
+{
+    initEvents();
     struct Case {
         const char* name;
         EndlessServer::Sends sends;

@@ -869,6 +869,24 @@ TEST_F(Krt581PcTimedLog, AnUploadBeforeTheHandOverPublishesTheWaitingReading)
     EXPECT_GT(krt->written().size(), writtenWhenStopped);
 }
 
+// A reading taken just before STOP belongs to the session that stopped:
+// once START is pressed again, a record comes only from a reading taken
+// after it, never from the old one stamped with the new time.
+TEST_F(Krt581PcTimedLog, StopThenStartRecordsNoReadingTakenBeforeTheStop)
+{
+    const auto krt = startLog(0, 1);
+    krt581Event(mainPanel, roleControl(mainrole::loggingTimer), ui::kEventTimerTick, 0, 0);
+    ASSERT_EQ(almologdataready, 1);
+    ASSERT_TRUE(ui::commit(logViewHandle, kTextStop));
+    clk::advance(60.0);
+    const int recordsBefore = logRecordsReceived;
+    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    const std::size_t writtenAtStart = krt->written().size();
+
+    get_RX3_display();
+    EXPECT_LE(logRecordsReceived - recordsBefore, readingsBegun(*krt, writtenAtStart));
+}
+
 // ---- leak tests ----
 
 // A VLM leak test runs on the VLM's own logging, started by its logging
