@@ -880,7 +880,7 @@ TEST_F(Krt581PcTimedLog, StopThenStartRecordsNoReadingTakenBeforeTheStop)
     ASSERT_TRUE(ui::commit(logViewHandle, kTextStop));
     clk::advance(60.0);
     const int recordsBefore = logRecordsReceived;
-    ASSERT_TRUE(ui::commit(logViewHandle, kStart));
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
     const std::size_t writtenAtStart = krt->written().size();
 
     get_RX3_display();
