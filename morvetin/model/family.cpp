@@ -30,7 +30,7 @@ constexpr char kNone = kNoLetter;
 constexpr int kPlainLogRecord = 57;  // the RX3PRO's log packet, and any family's that has no other
 constexpr int kRx3isLogRecord = 55;
 constexpr int kReadingLogRecord = 68;  // the reading image stamped with the PC's time and date
-constexpr Records kPlainRecords{kPlainLogRecord, kNoOffset, kNoOffset, kNoOffset, true};
+constexpr Records kPlainRecords{kNoOffset, kPlainLogRecord, kNoOffset, kNoOffset, kNoOffset, true};
 constexpr int kVlmReadingFrom = 8;  // the reading reply's display part
 
 using enum Line;
@@ -38,34 +38,34 @@ using enum Logging;
 using enum Readout;
 
 // id, name, version, configuration file, line, logging, readout,
-// letters {link test, display, temperature},
+// letters {link test, display, event, temperature},
 // screens {main panel, menu bar, configuration panel, web menu item, roles},
-// records {log record length, monitor reading from, module digit, limit flag, symbols},
+// records {logged from, log record length, monitor reading from, module digit, limit flag, symbols},
 // own accuracy, two decimals
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {0, "PC    ", kVersion, "c:\\morvetin\\morvetin.cfg", framed, instrumentTimed, none,
-     {kNone, kNone, kNone}, {37, 7, 50, 0, &kRx3Panel}, kPlainRecords, false, false},
+     {kNone, kNone, 'P', kNone}, {37, 7, 50, 0, &kRx3Panel}, kPlainRecords, false, false},
     {families::rx3pro, "RX3PRO", kVersion, "c:\\morvetin\\morvetin.cfg", framed, instrumentTimed, display,
-     {'A', 'O', 'A'}, {37, 7, 50, 45, &kRx3Panel}, {kPlainLogRecord, 8, 48, 44, true}, true, false},
+     {'A', 'O', 'P', 'A'}, {37, 7, 50, 45, &kRx3Panel}, {6, kPlainLogRecord, 8, 48, 44, true}, true, false},
     {families::vlm, "VLM   ", kVersion, "c:\\morvetin\\vlm.cfg", framed, instrumentTimed, reading,
-     {'R', 'R', 'W'}, {20, 3, 19, 49, &kVlmPanel},
-     {kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false}, false, true},
+     {'R', 'R', 'E', 'W'}, {20, 3, 19, 49, &kVlmPanel},
+     {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false}, false, true},
     {3, "KORBE ", kVersion, "c:\\morvetin\\korbe.cfg", framed, instrumentTimed, none,
-     {kNone, kNone, kNone}, {3, 1, 50, 0, &kKorbePanel}, kPlainRecords, false, false},
+     {kNone, kNone, 'P', kNone}, {3, 1, 50, 0, &kKorbePanel}, kPlainRecords, false, false},
     {4, "FENDAL", kVersion, "c:\\morvetin\\fendal.cfg", framed, instrumentTimed, none,
-     {kNone, kNone, kNone}, {22, 4, 50, 0, &kUnitPanel}, kPlainRecords, false, false},
+     {kNone, kNone, 'P', kNone}, {22, 4, 50, 0, &kUnitPanel}, kPlainRecords, false, false},
     {5, "TORVIK", kVersion, "c:\\morvetin\\torvik.cfg", framed, instrumentTimed, none,
-     {kNone, kNone, kNone}, {24, 5, 50, 0, &kUnitPanel}, kPlainRecords, false, false},
+     {kNone, kNone, 'P', kNone}, {24, 5, 50, 0, &kUnitPanel}, kPlainRecords, false, false},
     {6, "RX3AV ", kVersion, "c:\\morvetin\\rx3proav.cfg", framed, instrumentTimed, none,
-     {kNone, kNone, kNone}, {2, 5, 50, 0, &kRx3avPanel}, kPlainRecords, false, false},
+     {kNone, kNone, 'P', kNone}, {2, 5, 50, 0, &kRx3avPanel}, kPlainRecords, false, false},
     {families::almo, "ALMO  ", kVersion, "c:\\morvetin\\almo.cfg", almoAscii, pcTimed, reading,
-     {'R', kNone, kNone}, {27, 6, 26, 49, &kAlmoPanel},
-     {kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false}, true, true},
+     {'R', kNone, kNone, kNone}, {27, 6, 26, 49, &kAlmoPanel},
+     {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false}, true, true},
     {families::rx3is, "RX3 IS", kVersion, "c:\\morvetin\\rx3is.cfg", rawBytes, instrumentTimed, display,
-     {'A', 'O', 'F'}, {45, 9, 30, 45, &kRx3isPanel}, {kRx3isLogRecord, 0, 42, 38, true}, true, false},
+     {'A', 'O', 'P', 'F'}, {45, 9, 30, 45, &kRx3isPanel}, {0, kRx3isLogRecord, 0, 42, 38, true}, true, false},
     {families::krt581, "KRT581", kVersion, "c:\\morvetin\\krt581.cfg", krt581Ascii, pcTimed, reading,
-     {'y', kNone, kNone}, {14, 2, 16, 48, &kKrt581Panel},
-     {kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true}, true, false},
+     {'y', kNone, kNone, kNone}, {14, 2, 16, 48, &kKrt581Panel},
+     {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true}, true, false},
 }};
 
 constexpr bool rowsInOrder()

@@ -42,6 +42,7 @@ inline constexpr char kNoLetter = '\0';
 struct Letters {
     char linkTest;     // the harmless read of the RS-232 panel's link test
     char display;      // what a log's start reads to see that a pressure is shown
+    char event;        // the key of a log's EVENT request (none: the PC takes the reading)
     char temperature;  // the temperature a certificate point reads
 };
 
@@ -56,6 +57,7 @@ struct Screens {
 inline constexpr int kNoOffset = -1;
 
 struct Records {
+    int loggedFrom;          // where a record to log waits in the receive buffer (kNoOffset: none is logged)
     int logRecordLength;     // bytes of one .log record
     int monitorReadingFrom;  // where a monitor record begins in the scan's reply
     int moduleDigit;         // where the display reply names the module or port shown

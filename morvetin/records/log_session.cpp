@@ -136,7 +136,7 @@ int sendEventRequest()
     if (family::loaded().logging == family::Logging::pcTimed) {
         return takeReadingNow();
     }
-    return txCommand(g_morvefor == families::vlm ? 'E' : 'P', kKeyReplyLength);
+    return txCommand(family::loaded().letters.event, kKeyReplyLength);
 }
 
 bool nothingWaiting() { return serial::inputQueueLength(comsport) == 0; }
