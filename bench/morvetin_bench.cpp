@@ -56,6 +56,7 @@
 #include "morvetin/app/program.h"
 #include "morvetin/app/scan.h"
 #include "morvetin/app/startup.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -138,8 +139,8 @@ bool startProgramParts(const char* resource, bool view) {
 
 void openRx3proWindow() {
     g_morvefor = families::rx3pro;
-    mainPanel = ui::loadPanel(0, mainpanelfor[g_morvefor]);
-    mainMenuBar = ui::loadMenuBar(mainPanel, menubarfor[g_morvefor]);
+    mainPanel = ui::loadPanel(0, family::loaded().screens.mainPanel);
+    mainMenuBar = ui::loadMenuBar(mainPanel, family::loaded().screens.menuBar);
     ui::displayPanel(mainPanel);
 }
 

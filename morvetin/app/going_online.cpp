@@ -14,6 +14,7 @@
 #include "morvetin/link/port.h"
 #include "morvetin/link/port_opening.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -346,7 +347,7 @@ void showOffline()
     unitMode = 0;
     displayMode = 0;
     ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
         setRX3buttons(1);
     }

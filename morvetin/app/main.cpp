@@ -10,6 +10,7 @@
 
 #include "morvetin/app/program.h"
 #include "morvetin/app/startup.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -52,7 +53,7 @@ std::optional<int> answerCommandLine(int argc, char** argv)
         }
         if (argument == "--version") {
             // Every family's files carry the same version.
-            std::printf("morvetin %s\n", morveversion[0]);
+            std::printf("morvetin %s\n", family::of(0).version);
             return 0;
         }
         std::fprintf(stderr, "morvetin: %s '%s'\nTry 'morvetin --help'.\n",
@@ -114,8 +115,8 @@ int main(int argc, char** argv)
     // after it, as a moment later.
     events::runAsCallback(startProgram);
     if (!ui::panelExists(mainPanel)) {
-        return fail("the resource has no main panel " + std::to_string(mainpanelfor[g_morvefor]) + " for family " +
-                    std::to_string(g_morvefor));
+        return fail("the resource has no main panel " + std::to_string(family::loaded().screens.mainPanel) +
+                    " for family " + std::to_string(g_morvefor));
     }
     automation::setStateProvider(programState);
     automation::start();

@@ -13,6 +13,7 @@
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -55,14 +56,8 @@ constexpr int kVlmViewTextEnd = 42;
 constexpr int kVlmViewTextLength = 34;
 constexpr int kVlmReplyTextEnd = 41;
 
-// Where a monitor reading starts in the receive buffer.
-constexpr int kRx3isReadingFrom = 0;
-constexpr int kRx3proReadingFrom = 8;
-constexpr int kVlmReadingFrom = 8;
-
-// The module or port digit of the display reply.
-constexpr int kRx3isModuleDigit = 42;
-constexpr int kRx3proModuleDigit = 48;
+// The RX3 IS's bottom-line code, which its monitor record keeps in place of
+// the module digit.
 constexpr int kRx3isBottomCode = 53;
 
 BeepHook beepHook = nullptr;
@@ -154,7 +149,7 @@ void giveUpInstrument()
 {
     unitOnline = 0;
     ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         setRX3buttons(1);
         g_display2ndGraph = 1;
     }
@@ -316,10 +311,9 @@ void keepMaxMin()
 void storeRx3MonitorReading()
 {
     if (g_morvefor == families::rx3is) {
-        rxBuffer[kRx3isModuleDigit] = rxBuffer[kRx3isBottomCode];
+        rxBuffer[family::loaded().records.moduleDigit] = rxBuffer[kRx3isBottomCode];
     }
-    const int from = g_morvefor == families::rx3is ? kRx3isReadingFrom : kRx3proReadingFrom;
-    char* record = storeMonitorReading(rxBuffer + from);
+    char* record = storeMonitorReading(rxBuffer + family::loaded().records.monitorReadingFrom);
     if (record == nullptr) {
         return;
     }
@@ -332,8 +326,7 @@ void storeRx3MonitorReading()
 // Another module or port is shown: the reading starts again, online anew.
 bool moduleChanged()
 {
-    const int digitAt = g_morvefor == families::rx3is ? kRx3isModuleDigit : kRx3proModuleDigit;
-    if (rxBuffer[digitAt] - '0' == g_selectedPM) {
+    if (rxBuffer[family::loaded().records.moduleDigit] - '0' == g_selectedPM) {
         return false;
     }
     g_bottomReading = g_topReading = g_topMax = g_topMin = 0.0;
@@ -425,7 +418,7 @@ void scanVlm()
         }
         showVlmReading();
     } else {
-        storeMonitorReading(rxBuffer + kVlmReadingFrom);
+        storeMonitorReading(rxBuffer + family::loaded().records.monitorReadingFrom);
         display_graphical();
     }
     const std::string_view certText(rxBuffer + kVlmDisplayFrom, kVlmCertTextLength);

@@ -8,6 +8,7 @@
 
 #include "morvetin/app/program_reset.h"
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
@@ -325,9 +326,10 @@ void openPortAtStart()
 
 void loadMainInterface()
 {
-    mainPanel = ui::loadPanel(0, mainpanelfor[g_morvefor]);
+    const family::Screens& screens = family::loaded().screens;
+    mainPanel = ui::loadPanel(0, screens.mainPanel);
     loadPan(kMainPanelSelector);
-    mainMenuBar = ui::loadMenuBar(mainPanel, menubarfor[g_morvefor]);
+    mainMenuBar = ui::loadMenuBar(mainPanel, screens.menuBar);
     loadPan(kMenuBarSelector);
     ui::displayPanel(mainPanel);
 }
@@ -356,9 +358,6 @@ void setStartRanges()
     ui::setPrecision(mainPanel, roleControl(mainrole::gauge), 0);
 }
 
-// The web-publishing menu item of each family's menu bar (0: none).
-constexpr std::array<int, kFamilyCount> kWebMenuItem = {0, 45, 49, 0, 0, 0, 0, 49, 45, 48};
-
 void showKrt581Mode()
 {
     ui::setText(mainPanel, roleControl(mainrole::modeText), g_doingDaisy == 0 ? "Normal" : "Daisy Chain");
@@ -379,9 +378,6 @@ void resetForNewInterface()
 }
 
 }  // namespace
-
-const std::array<int, kFamilyCount> mainpanelfor = {37, 37, 20, 3, 22, 24, 2, 27, 45, 14};
-const std::array<int, kFamilyCount> menubarfor = {7, 7, 3, 1, 4, 5, 5, 6, 9, 2};
 
 void startProgram()
 {
@@ -436,8 +432,8 @@ void startitoff(int first)
     events::setBusy(false);
     g_display2ndGraph = 1;
     ui::suspendTimers();
-    if (kWebMenuItem[g_morvefor] != 0) {
-        ui::setMenuDimmed(mainMenuBar, kWebMenuItem[g_morvefor], false);
+    if (const int webItem = family::loaded().screens.webMenuItem; webItem != 0) {
+        ui::setMenuDimmed(mainMenuBar, webItem, false);
     }
     if (g_morvefor == families::krt581) {
         showKrt581Mode();

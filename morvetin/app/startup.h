@@ -10,10 +10,6 @@
 
 inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 
-// Resource numbers of each family's main panel and menu bar.
-extern const std::array<int, kFamilyCount> mainpanelfor;
-extern const std::array<int, kFamilyCount> menubarfor;
-
 // The entry's steps before the event loop: the program's state at its
 // start values, printing, the logging time text, the data folder (made
 // when missing, cleared of the temporaries of writes that a crash cut

@@ -10,6 +10,7 @@
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
@@ -232,7 +233,7 @@ std::string threeDecimals(int panel, int control) { return textfmt::real(ui::num
 
 std::string_view versionEntry()
 {
-    return std::string_view(morveversion[g_morvefor < 10 ? g_morvefor : 0], certrec::versionWidth);
+    return std::string_view(family::loaded().version, certrec::versionWidth);
 }
 
 bool normalAltitudeMode()

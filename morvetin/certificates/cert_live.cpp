@@ -11,6 +11,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
@@ -41,8 +42,6 @@ constexpr std::size_t kUnitWidth = 6;
 constexpr std::size_t kBlankedLogBytes = 10000;
 constexpr int kSecondsUnit = 0;
 
-bool isRx3() { return g_morvefor == families::rx3pro || g_morvefor == families::rx3is; }
-
 bool beginsWith(const char* text, std::size_t size, const char* start)
 {
     return cText(text, size).compare(0, std::strlen(start), start) == 0;
@@ -53,7 +52,7 @@ bool beginsWith(const char* text, std::size_t size, const char* start)
 // False when an RX3 instrument keeps its RS-232 output off.
 bool rs232StatusOn()
 {
-    if (!isRx3()) {
+    if (family::loaded().readout != family::Readout::display) {
         return true;
     }
     if (g_rs232Status == 0) {
@@ -118,7 +117,7 @@ std::string_view head(const char* text, std::size_t length)
 // False when the RX3 display refuses a leak start (the message has been shown).
 bool rx3ReadyForLeak()
 {
-    if (!isRx3()) {
+    if (family::loaded().readout != family::Readout::display) {
         return true;
     }
     sendAndGet('O');

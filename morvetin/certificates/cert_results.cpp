@@ -11,6 +11,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/opened_file.h"
@@ -262,12 +263,9 @@ void showTemperature()
 
 void readTemperature()
 {
-    char letter = 0;
-    switch (g_morvefor) {
-    case families::rx3is: letter = 'F'; break;
-    case families::rx3pro: letter = 'A'; break;
-    case families::vlm: letter = 'W'; break;
-    default: return;
+    const char letter = family::loaded().letters.temperature;
+    if (letter == family::kNoLetter) {
+        return;
     }
     ui::suspendTimers();
     const bool answered = sendAndGet(letter) == 0;

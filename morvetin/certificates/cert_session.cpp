@@ -12,6 +12,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -82,9 +83,7 @@ void fillStandard()
     if (unitOnline != 0) {
         ui::setValue(certPanel, certctl::standardAccuracy, accuracyFromCode(g_unitAccuracy));
     }
-    const bool ownAccuracy = g_morvefor == families::rx3pro || g_morvefor == families::rx3is ||
-                             g_morvefor == families::almo || g_morvefor == families::krt581;
-    if (ownAccuracy) {
+    if (family::loaded().ownAccuracy) {
         ui::setIndicator(certPanel, certctl::standardAccuracy, false);
     }
     if (g_morvefor == families::almo || g_morvefor == families::krt581) {

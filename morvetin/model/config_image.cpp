@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
@@ -23,13 +24,6 @@ constexpr char kDefaultUserName[] = "A.N Other";
 constexpr double kNewUploadInterval = 15.0;
 constexpr std::int32_t kNewRefreshSeconds = 15;
 constexpr std::int32_t kNewWebRecords = 10;
-
-constexpr std::string_view kConfigFiles[10] = {
-    "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\morvetin.cfg", "c:\\morvetin\\vlm.cfg",
-    "c:\\morvetin\\korbe.cfg",    "c:\\morvetin\\fendal.cfg",   "c:\\morvetin\\torvik.cfg",
-    "c:\\morvetin\\rx3proav.cfg", "c:\\morvetin\\almo.cfg",     "c:\\morvetin\\rx3is.cfg",
-    "c:\\morvetin\\krt581.cfg",
-};
 
 // The four bytes of an int32 or float32 field, least significant first.
 using Word = std::array<std::uint8_t, 4>;
@@ -206,13 +200,13 @@ void loadInstrumentDefaults(const InstrumentDefaults& defaults)
     g_almocfgIndexAt = kAlmoOverloadSlots;
 }
 
-constexpr ConfigPaths padPaths()
+ConfigPaths padPaths()
 {
     ConfigPaths padded{};
-    for (std::size_t family = 0; family < padded.size(); ++family) {
-        const std::string_view file = kConfigFiles[family];
+    for (std::size_t id = 0; id < padded.size(); ++id) {
+        const std::string_view file = family::of(static_cast<int>(id)).configFile;
         for (std::size_t i = 0; i < kCfgPathText; ++i) {
-            padded[family][i] = i < file.size() ? file[i] : ' ';
+            padded[id][i] = i < file.size() ? file[i] : ' ';
         }
     }
     return padded;
@@ -220,7 +214,7 @@ constexpr ConfigPaths padPaths()
 
 }  // namespace
 
-constexpr ConfigPaths CFG_PATHS = padPaths();
+const ConfigPaths CFG_PATHS = padPaths();
 
 std::string configFileName()
 {

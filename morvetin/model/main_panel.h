@@ -1,16 +1,15 @@
-// The main panel's controls by role: `mainPBoxID` gives, per instrument
-// family, the control number of each role on that family's main panel.
+// The main panel's controls by role: each family's row gives the control
+// number of each role on that family's main panel.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "morvetin/model/link_state.h"
+#include "morvetin/model/family.h"
 
-inline constexpr int kMainPanelRoles = 26;
 inline constexpr int kDisplayBoxRole = 0;
 
-// The roles (columns of `mainPBoxID`).
+// The roles (indexes of a row's `screens.roles`).
 namespace mainrole {
 inline constexpr int display = kDisplayBoxRole;
 inline constexpr int gauge = 1;
@@ -30,19 +29,8 @@ inline constexpr int uploadTimer = 24;
 inline constexpr int webStatus = 25;
 }  // namespace mainrole
 
-// Model names by family, 6 characters and a NUL.
-extern const char instrumentText[10][7];
-// The program's version text of each family's files, "2.03" and a NUL.
-extern const char morveversion[10][5];
-
-using MainPanelIds = std::array<std::array<std::int32_t, kMainPanelRoles>, 10>;
-extern const MainPanelIds mainPBoxID;
-
 // The control of `role` on the loaded family's main panel.
 std::int32_t roleControl(int role);
-
-// True while the RX3PRO or the RX3 IS user interface is loaded.
-bool rx3FamilyLoaded();
 
 // Blanks the display text box of the loaded family's main panel.
 void clearDisplayBox();

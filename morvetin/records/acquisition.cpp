@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -39,19 +41,13 @@
 
 namespace {
 
-// Where each family's record waits in the receive buffer, and its length
-// in the .log file. The 68-byte records are reading images with the PC's
-// time and date written into them.
+// Where the loaded family's record waits in the receive buffer, and its
+// length in the .log file. The reading images get the PC's time and date
+// written into them.
 struct RecordSource {
-    std::uint8_t family;
     int from;
     int length;
     bool stamped;
-};
-
-constexpr RecordSource kRecordSources[] = {
-    {families::rx3pro, 6, 57, false}, {families::rx3is, 0, 55, false}, {families::vlm, 6, 68, true},
-    {families::almo, 4, 68, true},    {families::krt581, 4, 68, true},
 };
 
 constexpr int kRx3proPacketLength = 59;
@@ -63,14 +59,13 @@ constexpr int kStampTime = 39;
 constexpr int kStampDate = 48;
 constexpr int kStampDateLength = 10;
 
-const RecordSource* recordSource()
+std::optional<RecordSource> recordSource()
 {
-    for (const RecordSource& source : kRecordSources) {
-        if (source.family == g_morvefor) {
-            return &source;
-        }
+    const family::Row& row = family::loaded();
+    if (row.records.loggedFrom == family::kNoOffset) {
+        return std::nullopt;
     }
-    return nullptr;
+    return RecordSource{row.records.loggedFrom, row.records.logRecordLength, row.readout == family::Readout::reading};
 }
 
 // Takes the record into the receive buffer; false when none came whole.
@@ -263,7 +258,7 @@ bool completeSession(const RecordSource& source)
     if (source.stamped) {
         noteFinish(target_buff + target_index - source.length);
     }
-    if (g_morvefor == families::almo || g_morvefor == families::krt581) {
+    if (family::loaded().logging == family::Logging::pcTimed) {
         stopPcLoggingTimer();
         almologdataready = 0;
     }
@@ -388,8 +383,8 @@ int checkLogging()
         getImportFile();
         return 1;
     }
-    const RecordSource* source = recordSource();
-    if (source == nullptr || !receiveRecord() || !storeRecord(*source)) {
+    const std::optional<RecordSource> source = recordSource();
+    if (!source || !receiveRecord() || !storeRecord(*source)) {
         port::flushInput();
         return 1;
     }

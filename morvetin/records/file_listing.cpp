@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -85,19 +86,19 @@ std::string serialLines(const ListedBytes& h, int first, int second, int length)
 std::string headerLines(const ListedBytes& h, int kind)
 {
     constexpr int kSerialLength = 13;
-    const int family = f_instrumentID;
+    const int id = f_instrumentID;
     if (kind == kLogFile) {
-        return family == families::rx3pro || family == families::rx3is
+        return family::of(id).readout == family::Readout::display
                    ? serialLines(h, loglayout::instrumentSerial, loglayout::moduleSerial, kSerialLength)
                    : serialLines(h, commonheader::serial, loglayout::unitSerial, kSerialLength);
     }
     if (kind == kImpFile) {
         return serialLines(h, commonheader::serial, implayout::moduleSerial, kSerialLength);
     }
-    if (family == families::rx3pro || family == families::vlm) {
+    if (id == families::rx3pro || id == families::vlm) {
         return serialLines(h, commonheader::serial, monlayout::moduleSerial, kSerialLength) + startedAndFinished(h);
     }
-    if (family == families::krt581) {
+    if (id == families::krt581) {
         const std::string unitSerial(f_pmserialno);
         return textfmt::join(h.range(commonheader::serial, commonheader::serial + commonheader::serialLength), "   \n",
                              unitSerial.substr(0, unitSerial.empty() ? 0 : unitSerial.size() - 1), "\n",
@@ -115,13 +116,13 @@ std::string datePairs(const ListedBytes& r, int day, int month, int year)
 
 std::string logRecordBlock(const ListedBytes& r)
 {
-    const int family = f_instrumentID;
-    if (family == families::rx3is) {
+    const int id = f_instrumentID;
+    if (id == families::rx3is) {
         return textfmt::join("\n", r.range(1, 9), datePairs(r, 10, 12, 14), "\n", r.range(16, 47, 33));
     }
-    if (family == families::vlm || family == families::almo || family == families::krt581) {
+    if (family::of(id).readout == family::Readout::reading) {
         return textfmt::join("\n", r.range(39, 40), ":", r.range(42, 43), ":", r.range(45, 46), " ",
-                             datePairs(r, 48, 51, 56), "\n", r.range(0, family == families::vlm ? 32 : 35));
+                             datePairs(r, 48, 51, 56), "\n", r.range(0, id == families::vlm ? 32 : 35));
     }
     return textfmt::join("\n", r.range(0, 1), ":", r.range(2, 3), ":", r.range(4, 5), " ", datePairs(r, 6, 8, 10), "\n",
                          r.range(12, 43));
@@ -162,7 +163,7 @@ void cleanRecord(char* record, int kind)
 {
     constexpr int kCleanedBytes = 60;
     constexpr int kImportBytes = 52;
-    if (f_instrumentID == families::rx3pro || f_instrumentID == families::rx3is) {
+    if (family::of(f_instrumentID).readout == family::Readout::display) {
         extractSDis(0, kCleanedBytes, record);
     }
     if (kind == kImpFile) {

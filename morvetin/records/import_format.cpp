@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
@@ -48,7 +49,7 @@ void rebuildRx3proImportHeader(char* image, int packets)
     const bool avMode = g_morvefor == families::rx3pro && g_av_mode != 0;
     image[commonheader::familyDigit] = avMode ? commonheader::avFamilyDigit : '1';
     copyField(image, commonheader::serial, image + implayout::instrumentSerial, implayout::instrumentSerialLength);
-    copyField(image, commonheader::version, morveversion[families::rx3pro], commonheader::versionLength);
+    copyField(image, commonheader::version, family::of(families::rx3pro).version, commonheader::versionLength);
     const int records = packets - implayout::headerPackets;
     if (records <= 0) {
         return;

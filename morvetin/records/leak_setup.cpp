@@ -7,6 +7,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -49,8 +50,6 @@ constexpr int kStartPacketAttempts = 6;
 constexpr int kStartPacketReplyLength = 11;
 constexpr char kBlankField[] = "      ";
 constexpr char kGraphFileTitle[] = "Name of file to log into ";
-
-bool pcTimedFamily() { return g_morvefor == families::almo || g_morvefor == families::krt581; }
 
 void resumeTimersWhenOnline()
 {
@@ -105,7 +104,7 @@ void showLeakSettings(int panel, long long readings)
 
 void selectLeak(int panel)
 {
-    if (!pcTimedFamily()) {
+    if (family::loaded().logging != family::Logging::pcTimed) {
         sendAndGet('A');
     }
     if (const std::optional<int> refusal = leakSettingsRefusal()) {
@@ -175,7 +174,7 @@ bool sendVlmStartPacket()
 // an RX3 shows its leak test, and the test's unit texts are read from it.
 void armInstrument()
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         pressLeakKey();
         clk::sleep(kArmingWait);
         update_leak_units();
@@ -187,11 +186,11 @@ void armInstrument()
 // False when the VLM did not take its packet: the test has not started.
 bool startInstrument()
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         pressLeakKey();
     } else if (g_morvefor == families::vlm) {
         return sendVlmStartPacket();
-    } else if (pcTimedFamily()) {
+    } else if (family::loaded().logging == family::Logging::pcTimed) {
         setLoggingTimer(true);
     }
     return true;
@@ -237,7 +236,7 @@ void leaveLeakGraph(bool stopInstrument)
         ui::discardPanel(leakResultPanel);
         leakResultPanelOpen = 0;
     }
-    if (pcTimedFamily()) {
+    if (family::loaded().logging == family::Logging::pcTimed) {
         setLoggingTimer(false);
     }
 }
@@ -254,7 +253,7 @@ bool rs232OutputOn()
 // is refused, in either view, while it is off.
 bool readyToSendLeakRecords()
 {
-    if (rx3FamilyLoaded() && !rs232OutputOn()) {
+    if (family::loaded().readout == family::Readout::display && !rs232OutputOn()) {
         popups::message(msgs[kLeakTestTitle], msgs[kTurnRs232On]);
         return false;
     }
@@ -387,7 +386,7 @@ int LeakTextExit(int, int, int event, int, int)
         return 0;
     }
     ui::discardPanel(leakTextHandle);
-    if (pcTimedFamily()) {
+    if (family::loaded().logging == family::Logging::pcTimed) {
         setLoggingTimer(false);
     } else {
         stopInstrumentLogging();

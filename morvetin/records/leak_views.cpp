@@ -11,6 +11,7 @@
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -80,7 +81,7 @@ std::string rx3DisplayText()
 
 std::string displayText()
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         return rx3DisplayText();
     }
     if (g_morvefor == families::vlm) {
@@ -158,7 +159,7 @@ void labelGraph(int panel, const LeakPanel& controls)
 
 void showFirstReading(int panel, const LeakPanel& controls)
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         leakStartPressure = g_bottomReading;
         show(panel, controls.started, recordTimeAndDate());
         keepRecordTime(timestarted, datestarted);
@@ -169,14 +170,14 @@ void showFirstReading(int panel, const LeakPanel& controls)
         show(panel, controls.started, montimedate);
         show(panel, controls.startPressure, textfmt::real(leakStartPressure));
     }
-    if (controls.graph != 0 && (rx3FamilyLoaded() || loggingMode == 1)) {
+    if (controls.graph != 0 && (family::loaded().readout == family::Readout::display || loggingMode == 1)) {
         labelGraph(panel, controls);
     }
 }
 
 void showLatestTime(int panel, const LeakPanel& controls)
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         show(panel, controls.latest, recordTimeAndDate());
         keepRecordTime(timefinished, datefinished);
     } else {
@@ -204,7 +205,7 @@ void plotSeries(int panel, const LeakPanel& controls)
 // pressure on the bottom line; the others give the pressure itself.
 void keepResults(int readings)
 {
-    const bool rx3 = rx3FamilyLoaded();
+    const bool rx3 = family::loaded().readout == family::Readout::display;
     const double change = rx3 ? g_topReading : leakStartPressure - g_topReading;
     if (readings > 1) {
         leakRate = change / (leakUnitFactor * (readings - 1));
@@ -226,7 +227,7 @@ void displayLeak(int panel, const LeakPanel& controls)
     show(panel, controls.display, displayText());
     show(panel, controls.count, textfmt::integer(readings));
     ++datacount;
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         decodeRx3Readings();
     }
     if (readings == 1) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
@@ -17,19 +18,6 @@
 #include "platform/format.h"
 
 namespace {
-
-struct LogRecordLayout {
-    int family;
-    int recordLength;
-};
-
-// Record lengths by family; any family not named has 57-byte records.
-constexpr LogRecordLayout kLogRecordLayouts[] = {
-    {families::vlm, kReadingLogRecordLength},
-    {families::almo, kReadingLogRecordLength},
-    {families::krt581, kReadingLogRecordLength},
-    {families::rx3is, kRx3isLogRecordLength},
-};
 
 void put(char* image, int at, std::string_view text, int width)
 {
@@ -49,21 +37,6 @@ void putViFlags(char* image, bool leakTest)
 }
 
 }  // namespace
-
-bool isReadingFamily(int family)
-{
-    return family == families::vlm || family == families::almo || family == families::krt581;
-}
-
-int logRecordLength(int family)
-{
-    for (const LogRecordLayout& layout : kLogRecordLayouts) {
-        if (layout.family == family) {
-            return layout.recordLength;
-        }
-    }
-    return kRx3proLogRecordLength;
-}
 
 long long logFileLength(int records, int recordLength)
 {
@@ -115,9 +88,9 @@ void writeReadingLogHeader(char* image, bool leakTest)
     std::memcpy(image + loglayout::started, started.data(), started.size());
     std::memcpy(image + loglayout::unitSerial, g_pmUnitNumber, loglayout::serialLength);
     std::memcpy(image + loglayout::unitAccuracy, g_unitAccuracy, loglayout::accuracyLength);
-    const int family = g_morvefor < 10 ? g_morvefor : 0;
-    image[loglayout::family] = static_cast<char>(family);
-    std::memcpy(image + loglayout::model, instrumentText[family], loglayout::modelLength);
+    const family::Row& row = family::loaded();
+    image[loglayout::family] = static_cast<char>(row.id);
+    std::memcpy(image + loglayout::model, row.name, loglayout::modelLength);
     image[loglayout::pressureUnit] = digitChar(g_uomSelected);
     image[loglayout::bottomSelection] = digitChar(g_bottomUnit);
 }

@@ -8,11 +8,6 @@
 #include <string>
 #include <string_view>
 
-// Families whose records are reading images stamped with the PC's time and
-// date: VLM, ALMO and KRT581.
-bool isReadingFamily(int family);
-// Record length of a .log file of `family`: 68, 55 (RX3 IS) or 57.
-int logRecordLength(int family);
 // Length of a .log file of `records` records of `recordLength` bytes.
 long long logFileLength(int records, int recordLength);
 

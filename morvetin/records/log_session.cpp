@@ -6,6 +6,7 @@
 #include "morvetin/link/framed.h"
 #include "morvetin/link/port.h"
 #include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -49,7 +50,6 @@ constexpr int kVlmReplyLength = 11;
 constexpr int kVlmSends = 6;
 constexpr double kRx3isEventWait = 0.5;
 
-bool pcTimedFamily() { return g_morvefor == families::almo || g_morvefor == families::krt581; }
 bool timedLogging() { return loggingMode == 1; }
 bool commit(int event) { return event == ui::kEventCommit; }
 
@@ -82,8 +82,9 @@ int takeReadingNow()
 // its reading; the ALMO and KRT581 are not asked).
 bool readyForLogging()
 {
-    if (rx3FamilyLoaded() || g_morvefor == families::vlm) {
-        if (sendAndGet(rx3FamilyLoaded() ? 'O' : 'R') != 0) {
+    const char letter = family::loaded().letters.display;
+    if (letter != family::kNoLetter) {
+        if (sendAndGet(letter) != 0) {
             g_displayingPressure = 0;
         }
     }
@@ -137,10 +138,10 @@ void offerSaveOfThoseDone()
 // The key or the reading of an EVENT request; 0 when it went through.
 int sendEventRequest()
 {
-    if (pcTimedFamily()) {
+    if (family::loaded().logging == family::Logging::pcTimed) {
         return takeReadingNow();
     }
-    return txCommand(g_morvefor == families::vlm ? 'E' : 'P', kKeyReplyLength);
+    return txCommand(family::loaded().letters.event, kKeyReplyLength);
 }
 
 bool nothingWaiting() { return serial::inputQueueLength(comsport) == 0; }
@@ -163,7 +164,7 @@ std::string graphEventProblem(int result)
 
 int switchLoggingOn()
 {
-    if (pcTimedFamily()) {
+    if (family::loaded().logging == family::Logging::pcTimed) {
         startPcLoggingTimer(timearray[g_event_unit] * g_event_time);
         return 0;
     }
@@ -176,7 +177,7 @@ int switchLoggingOn()
 
 int switchLoggingOff()
 {
-    if (pcTimedFamily()) {
+    if (family::loaded().logging == family::Logging::pcTimed) {
         stopPcLoggingTimer();
         return 0;
     }
@@ -199,7 +200,7 @@ void stopTimedLoggingOnExit()
     if (loggingOn == 0 || !timedLogging()) {
         return;
     }
-    if (pcTimedFamily()) {
+    if (family::loaded().logging == family::Logging::pcTimed) {
         stopPcLoggingTimer();
     } else {
         txCommand('M', kKeyReplyLength);

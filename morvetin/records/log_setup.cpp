@@ -9,6 +9,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/leak_state.h"
@@ -86,7 +87,7 @@ std::string unitWord(int unit) { return msgs[kFirstTimeUnitWord + std::clamp(uni
 // ALMO and KRT581 are not read.
 bool readLogSettings()
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         return sendAndGet('B') == 0 && sendAndGet('O') == 0;
     }
     return g_morvefor != families::vlm || sendAndGet('B') == 0;
@@ -96,7 +97,7 @@ void readLoggingInterval()
 {
     ui::suspendTimers();
     port::flushInput();
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         sendAndGet('A');
     } else if (g_morvefor == families::vlm) {
         sendAndGet('B');
@@ -125,10 +126,10 @@ void showLoggingMode()
 // with their RS-232 output on; an RX3 is asked once more.
 bool rs232OutputOn()
 {
-    if (isReadingFamily(g_talkingto) || g_rs232Status != 0) {
+    if (family::of(g_talkingto).readout == family::Readout::reading || g_rs232Status != 0) {
         return true;
     }
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         sendAndGet('B');
     }
     return g_rs232Status != 0;
@@ -148,7 +149,7 @@ bool showsLeakStart()
 // callback's result when refused, none when ready.
 std::optional<int> leakTestRefusal()
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         if (sendAndGet('O') != 0 || !showsLeakStart()) {
             popups::message(msgs[kLeakTitle], msgs[kNotSetUpForLeak]);
             return 1;
@@ -172,7 +173,7 @@ struct ViewLabels {
 
 ViewLabels viewLabels(bool graph)
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         return {pMsg[graph ? kRx3GraphSerialCaption : kRx3SerialCaption], pMsg[kRx3NameCaption]};
     }
     if (g_morvefor == families::almo) {
@@ -267,7 +268,7 @@ void showLeakGraphTexts(int view)
         ui::setText(view, leakgraph::startUnit, leakPressureUnit);
     }
     ui::setText(view, leakgraph::rateTimeUnit, interval.substr(0, interval.empty() ? 0 : interval.size() - 1));
-    if (isReadingFamily(g_morvefor)) {
+    if (family::loaded().readout == family::Readout::reading) {
         ui::setText(view, leakgraph::endUnit, leakPressureUnit);
     }
     ui::setText(view, leakgraph::intervalUnit, interval.substr(std::min<std::size_t>(1, interval.size())));
@@ -334,7 +335,7 @@ void logSet(int, int, int)
         popups::message(msgs[kLogRequest], msgs[kProLogOn]);
         return;
     }
-    if (!isReadingFamily(g_talkingto) && g_rs232Status == 0) {
+    if (family::of(g_talkingto).readout != family::Readout::reading && g_rs232Status == 0) {
         popups::message(msgs[kLogRequest], msgs[kTurnRs232On]);
         return;
     }

@@ -13,6 +13,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -95,7 +96,7 @@ void keepRecordStart()
 
 void showStart(int panel, int timeControl, int dateControl)
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         keepRecordStart();
         ui::setText(panel, timeControl, timestarted);
         ui::setText(panel, dateControl, datestarted);
@@ -251,7 +252,7 @@ void showFirstGraphReading()
                                                           timeUnitWord(g_event_unit)));
     }
     showStart(logGraphHandle, loggraph::startTime, loggraph::startDate);
-    if (rx3FamilyLoaded() && g_displayingMvVMa == 0) {
+    if (family::loaded().readout == family::Readout::display && g_displayingMvVMa == 0) {
         displayVoltSymbol = 0;
     }
 }
@@ -389,7 +390,7 @@ void displayLogGraphical()
     if (first) {
         showFirstGraphReading();
     }
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         if (!readRx3Display()) {
             return;
         }

@@ -8,6 +8,7 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -177,7 +178,7 @@ void openMonitorPanel()
 void enterMonitorMode(std::string_view modeText)
 {
     unitMode = 0;
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         setRX3buttons(1);
         ui::setText(mainPanel, roleControl(mainrole::modeText), modeText);
         ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
@@ -206,11 +207,10 @@ void putInstrumentIdentity()
 {
     std::memcpy(monitor_buff + header::accuracy, g_unitAccuracy, header::accuracyLength);
     monitor_buff[header::family] = static_cast<char>(g_morvefor);
-    std::memcpy(monitor_buff + header::model, instrumentText[g_morvefor < kFamilyCount ? g_morvefor : 0],
-                header::modelLength);
+    std::memcpy(monitor_buff + header::model, family::loaded().name, header::modelLength);
     monitor_buff[header::unit] = static_cast<char>('0' + g_uomSelected);
     // The RX3 families keep the display's bottom-line code character here.
-    const int bottomLine = rx3FamilyLoaded() ? g_BottomLineDisplay : g_bottomUnit;
+    const int bottomLine = (family::loaded().readout == family::Readout::display) ? g_BottomLineDisplay : g_bottomUnit;
     monitor_buff[header::bottomLine] = static_cast<char>('0' + bottomLine);
     if (g_morvefor == families::rx3pro || krt581()) {
         std::memcpy(monitor_buff + header::moduleSerial, g_pmUnitNumber, header::moduleSerialLength);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -41,10 +42,6 @@ constexpr int kTemperatureSelection = 4;
 constexpr int kSwitchSelection = 5;
 constexpr int kTwoDecimals = 2;
 
-// Where the flag byte stands in the display reply.
-constexpr int kRx3proFlagAt = 44;
-constexpr int kRx3isFlagAt = 38;
-
 constexpr int kAxisGrowth = 5;
 constexpr std::int32_t kStartTimeScale = 10;
 constexpr ui::Colour kSeriesColour = 3;  // practically black
@@ -54,10 +51,7 @@ int handle() { return monitorgraph_handle; }
 
 MonitorCloser monitorCloser = nullptr;
 
-bool readingFamily()
-{
-    return g_morvefor == families::vlm || g_morvefor == families::almo || g_morvefor == families::krt581;
-}
+bool readingFamily() { return family::loaded().readout == family::Readout::reading; }
 
 bool showsSwitch() { return g_morvefor == families::krt581 && g_bottomUnit == kSwitchSelection; }
 bool inMillivolts() { return std::string_view(g_bottomUnitText).starts_with("mV"); }
@@ -83,7 +77,7 @@ std::string topValueText(double value)
 // Temperature and percent of the VLM and ALMO are shown with 2 decimals.
 std::string bottomValueText(double value)
 {
-    const bool twoDecimals = (g_morvefor == families::vlm || g_morvefor == families::almo) &&
+    const bool twoDecimals = family::loaded().twoDecimals &&
                              (g_bottomUnit == kTemperatureSelection || g_bottomUnit == kPercentSelection);
     return twoDecimals ? textfmt::real(value, kTwoDecimals) : textfmt::real(value);
 }
@@ -251,9 +245,9 @@ void endWithoutPressure()
 
 void showFlags()
 {
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         striptopUnit(g_topUnitText);
-        g_lowerLineAlarm[0] = rxBuffer[g_morvefor == families::rx3is ? kRx3isFlagAt : kRx3proFlagAt];
+        g_lowerLineAlarm[0] = rxBuffer[family::loaded().records.limitFlag];
         g_lowerLineAlarm[1] = '\0';
         ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
         display_VI_Symbols();

@@ -7,6 +7,7 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/display_text.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -34,18 +35,17 @@ constexpr int kRx3SerialLength = 4;
 constexpr std::size_t kUnitNumberDigits = 13;
 constexpr std::size_t kNumberField = 8;
 
-bool rx3Family() { return g_morvefor == families::rx3pro || g_morvefor == families::rx3is; }
-
 bool publishedFamily()
 {
-    return rx3Family() || g_morvefor == families::almo || g_morvefor == families::krt581;
+    return family::loaded().readout == family::Readout::display || g_morvefor == families::almo ||
+           g_morvefor == families::krt581;
 }
 
 std::string_view textIn(const char* buffer, std::size_t size) { return {buffer, strnlen(buffer, size)}; }
 
 std::string serialField()
 {
-    if (rx3Family()) {
+    if (family::loaded().readout == family::Readout::display) {
         return std::string(textIn(g_instrumentserialno + kRx3SerialAt, kRx3SerialLength));
     }
     const std::string_view unitNumber = textIn(g_pmUnitNumber, sizeof g_pmUnitNumber);
@@ -85,7 +85,7 @@ std::string addressAndResetFields()
 std::string settingFields()
 {
     return join(textIn(g_int_Password, sizeof g_int_Password), kSeparator, serialField(), kSeparator,
-                std::string_view(instrumentText[g_morvefor], 6), kSeparator, integerField(g_int_webRefreshRate_h),
+                std::string_view(family::loaded().name, 6), kSeparator, integerField(g_int_webRefreshRate_h),
                 kSeparator, integerField(g_int_webRefreshRate_m), kSeparator, integerField(g_int_webRefreshRate_s),
                 kSeparator, integerField(g_int_webRecords), kSeparator, realField(g_topMax), kSeparator,
                 realField(g_topMin), kSeparator, timeAndDateField(), kSeparator);
@@ -263,7 +263,7 @@ bool readingPublishable()
     if (g_displayingPressure == 0) {
         return false;
     }
-    return rx3Family() ? limitFlag[0] == ' ' : limitFlag[0] != '*';
+    return family::loaded().readout == family::Readout::display ? limitFlag[0] == ' ' : limitFlag[0] != '*';
 }
 
 // ---- the upload tick ----

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
@@ -166,7 +167,7 @@ void monValuesRx3pro(const RecordBytes& r, int index)
 void monDetails(int index, int mode)
 {
     const RecordBytes r = currentRecord();
-    const bool readings = isReadingFamily(f_instrumentID);
+    const bool readings = family::of(f_instrumentID).readout == family::Readout::reading;
     if (index == 0) {
         if (f_instrumentID == families::rx3is) {
             monUnitsRx3is(r, mode);
@@ -205,7 +206,7 @@ constexpr LogStamp kRx3proStamp = {logrx3pro::time, logrx3pro::stampLength, logr
 
 LogStamp logStamp()
 {
-    if (isReadingFamily(f_instrumentID)) {
+    if (family::of(f_instrumentID).readout == family::Readout::reading) {
         return kReadingStamp;
     }
     return f_instrumentID == families::rx3is ? kRx3isStamp : kRx3proStamp;
@@ -342,7 +343,7 @@ void logDetails(int index, int mode)
     if (index == 0) {
         reply::copyText(f_timestarted, r.wordIn(stamp.timeFrom, stamp.timeWidth));
         reply::copyText(f_datestarted, r.wordIn(stamp.dateFrom, stamp.dateWidth));
-        if (isReadingFamily(f_instrumentID)) {
+        if (family::of(f_instrumentID).readout == family::Readout::reading) {
             readingFamilyUnits(mode);
         } else if (f_instrumentID == families::rx3is) {
             logUnitsRx3is(r, mode);
@@ -354,7 +355,7 @@ void logDetails(int index, int mode)
         reply::copyText(f_timefinished, r.wordIn(stamp.timeFrom, stamp.timeWidth));
         reply::copyText(f_datefinished, r.wordIn(stamp.dateFrom, stamp.dateWidth));
     }
-    if (isReadingFamily(f_instrumentID)) {
+    if (family::of(f_instrumentID).readout == family::Readout::reading) {
         takeReadingValues(r);
         reply::copyText(f_recordtime, r.wordIn(readingrecord::time, readingrecord::timeLength));
     } else if (f_instrumentID == families::rx3is) {

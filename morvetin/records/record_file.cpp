@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -171,11 +172,11 @@ void setLOG(std::string_view file, long long size)
     readHeader(file);
     const RecordBytes h = header();
     f_instrumentID = familyOfDigit(h.at(commonheader::familyDigit));
-    setLayout(kLogFile, kRecordFileHeaderSize, logRecordLength(f_instrumentID), size);
-    if (isReadingFamily(f_instrumentID)) {
+    setLayout(kLogFile, kRecordFileHeaderSize, family::of(f_instrumentID).records.logRecordLength, size);
+    if (family::of(f_instrumentID).readout == family::Readout::reading) {
         f_display2ndGraph = 1;
         readReadingLogHeader(h);
-    } else if (f_instrumentID == families::rx3pro || f_instrumentID == families::rx3is) {
+    } else if (family::of(f_instrumentID).readout == family::Readout::display) {
         readRx3LogHeader(h);
     }
 }
@@ -212,7 +213,7 @@ void setMON(std::string_view file, long long size)
     const RecordBytes h = header();
     setLayout(kMonFile, kRecordFileHeaderSize, kMonitorRecordLength, size);
     f_instrumentID = familyOfDigit(h.at(commonheader::familyDigit));
-    if (isReadingFamily(f_instrumentID)) {
+    if (family::of(f_instrumentID).readout == family::Readout::reading) {
         f_display2ndGraph = 1;
     }
     reply::copyText(f_instrumentserialno, h.wordIn(commonheader::serial, monlayout::moduleSerialLength));
@@ -224,7 +225,7 @@ void setMON(std::string_view file, long long size)
     }
     if (f_instrumentID == families::rx3pro) {
         reply::copyText(f_pmserialno, h.wordIn(monlayout::moduleSerial, monlayout::moduleSerialLength));
-    } else if (isReadingFamily(f_instrumentID) || f_instrumentID == families::rx3is) {
+    } else if (family::of(f_instrumentID).readout == family::Readout::reading || f_instrumentID == families::rx3is) {
         readMonUnitFields(h);
     }
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
@@ -38,7 +39,7 @@ void insertfileheader(char* buffer)
     buffer[commonheader::dateEnd] = '\0';
     std::memcpy(buffer + commonheader::topUnit, g_topUnitText, commonheader::unitLength);
     std::memcpy(buffer + commonheader::bottomUnit, g_bottomUnitText, commonheader::unitLength);
-    std::memcpy(buffer + commonheader::version, morveversion[g_morvefor < 10 ? g_morvefor : 0],
+    std::memcpy(buffer + commonheader::version, family::loaded().version,
                 commonheader::versionLength);
     std::memset(buffer + commonheader::reserved, ' ', commonheader::reservedLength);
 }

@@ -262,9 +262,6 @@ inline constexpr int rangeFlag = 50;
 }  // namespace imprx3is
 
 // Record lengths and header lengths by file type.
-inline constexpr int kRx3proLogRecordLength = 57;
-inline constexpr int kRx3isLogRecordLength = 55;
-inline constexpr int kReadingLogRecordLength = 68;  // VLM, ALMO, KRT581
 inline constexpr int kImportRecordLength = 58;
 inline constexpr int kRx3isImportRecordLength = 52;
 

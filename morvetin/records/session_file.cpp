@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
@@ -23,7 +24,7 @@ SessionFileState& session = sessionFileState;
 
 std::string_view header() { return {target_buff, kRecordFileHeaderSize}; }
 
-int recordLength() { return logRecordLength(g_morvefor); }
+int recordLength() { return family::loaded().records.logRecordLength; }
 
 void tellNotWritten() { popups::message(msgs[kLeakOpenFileTitle], msgs[kOpenFileError]); }
 

@@ -1,5 +1,6 @@
 #include "morvetin/records/vsymbols.h"
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/records_state.h"
@@ -25,8 +26,6 @@ constexpr const char* kBlankPicture = "blank.bmp";
 constexpr int kViewerGraphPicture = 29;
 constexpr int kViewerTablePicture = 22;
 
-bool withoutSymbols(int family) { return family == families::vlm || family == families::almo; }
-
 }  // namespace
 
 const char* symbolPicture(int code)
@@ -42,8 +41,8 @@ const char* symbolPicture(int code)
 void displayVSymbols(int code, int view)
 {
     const bool liveLog = view == kLogGraphSymbol;
-    const int family = liveLog ? g_morvefor : f_instrumentID;
-    const char* picture = withoutSymbols(family) ? kBlankPicture : symbolPicture(code);
+    const int id = liveLog ? g_morvefor : f_instrumentID;
+    const char* picture = family::of(id).records.symbols ? symbolPicture(code) : kBlankPicture;
     if (liveLog) {
         ui::setImage(logGraphHandle, loggraph::symbol, picture);
     } else {

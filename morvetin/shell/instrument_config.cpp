@@ -8,6 +8,7 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -37,10 +38,6 @@ constexpr int kInstrumentTitle = 135;
 constexpr int kInternalModule = 250;
 constexpr int kExternalModule = 251;
 
-// The configuration panel of each family.
-constexpr std::array<int, 10> kConfigurationPanelFor = {50, 50, 19, 50, 50, 50, 50, 26, 30, 16};
-constexpr int kOtherFamilyPanel = 50;
-
 // Modules and ports by `g_selectedPM`, and the instrument's menu languages
 // by `g_language`.
 constexpr std::array<const char*, 7> displayport = {"P1 ", "P2 ", "P1 ", "P2 ", "DMP", "P1 ", "P2 "};
@@ -62,7 +59,7 @@ constexpr int serial = 3, modulePort = 4, upperRange = 5, lowerRange = 6, resolu
 
 const char* modelText()
 {
-    return g_i_type >= 0 && g_i_type < static_cast<int>(std::size(instrumentText)) ? instrumentText[g_i_type] : "";
+    return g_i_type >= 0 && g_i_type < kFamilyCount ? family::of(g_i_type).name : "";
 }
 
 const char* onOff(bool on) { return on ? msgs[kOn] : msgs[kOff]; }
@@ -222,12 +219,6 @@ void fillKrt581Panel()
     ui::setText(p, krtctl::overload, displayOverloadText());
 }
 
-int configurationPanelOf(int family)
-{
-    return family >= 0 && family < static_cast<int>(kConfigurationPanelFor.size()) ? kConfigurationPanelFor[family]
-                                                                                   : kOtherFamilyPanel;
-}
-
 bool readsInstrumentFirst(int family)
 {
     return family == families::rx3pro || family == families::rx3is || family == families::almo;
@@ -235,7 +226,7 @@ bool readsInstrumentFirst(int family)
 
 void loadConfigurationPanel()
 {
-    unit_handle = ui::loadPanel(mainPanel, configurationPanelOf(g_morvefor));
+    unit_handle = ui::loadPanel(mainPanel, family::loaded().screens.configurationPanel);
     if (g_morvefor == families::rx3is) {
         ui::setLabel(unit_handle, rx3::serial, "RX3/IS S/No:");
         ui::setPanelTitle(unit_handle, "RX3/IS Configuration");

@@ -2,6 +2,7 @@
 
 #include "morvetin/link/framed.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -55,7 +56,7 @@ void MonitorMode(int, int, int)
         return;
     }
     unitMode = 0;
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         setRX3buttons(1);
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
         ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
@@ -67,7 +68,7 @@ void ControlMode(int, int, int)
     if (checkOnline(msgs[kControlModeTitle]) != 0) {
         return;
     }
-    if (rx3FamilyLoaded()) {
+    if (family::loaded().readout == family::Readout::display) {
         setRX3buttons(0);
         unitMode = 1;
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kControlText]);

@@ -19,7 +19,7 @@ void selectLanguage(std::uint8_t language)
 
 void showModeText(std::int8_t language)
 {
-    if (g_morvefor == families::vlm || g_morvefor >= mainPBoxID.size()) {
+    if (g_morvefor == families::vlm) {
         return;
     }
     const int text = unitMode == 1 ? kControlText : kMonitorText;

@@ -8,6 +8,7 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -306,8 +307,7 @@ std::int32_t readKRTPressureAndAll() { return timedReading(readKrt581Queries); }
 
 bool readingWaitsForSession()
 {
-    const bool pcTimed = g_morvefor == families::almo || g_morvefor == families::krt581;
-    return pcTimed && loggingOn != 0 && almologdataready != 0;
+    return family::loaded().logging == family::Logging::pcTimed && loggingOn != 0 && almologdataready != 0;
 }
 
 void startPcLoggingTimer(double seconds)

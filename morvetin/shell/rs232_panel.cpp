@@ -10,6 +10,7 @@
 #include "morvetin/link/port.h"
 #include "morvetin/link/port_opening.h"
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/message_numbers.h"
@@ -55,12 +56,6 @@ constexpr Preset kAlmoPreset{1, 19200, 1, 0};
 // The rates the search tries on each port, fastest first.
 constexpr std::int32_t kSearchRates[] = {38400, 19200, 9600, 4800, 2400};
 
-// The harmless read of the link test, by loaded family: PC, RX3PRO, VLM,
-// KORBE, FENDAL, TORVIK, RX3AV, ALMO, RX3 IS, KRT581; kNoLinkTest for the
-// families that are sent nothing.
-constexpr char kNoLinkTest = '\0';
-constexpr char kLinkTestLetter[kFamilyCount] = {kNoLinkTest, 'A', 'R', kNoLinkTest, kNoLinkTest,
-                                                kNoLinkTest, kNoLinkTest, 'R', 'A', 'y'};
 constexpr char kNoLinkTestText[] = "No link test for this instrument";
 
 // The two reports of where the instrument answers: after a search, and
@@ -356,8 +351,8 @@ void RS232Test(int, int, int)
     if (unitOnline != 0) {
         ui::suspendTimers();
     }
-    const char letter = g_morvefor < kFamilyCount ? kLinkTestLetter[g_morvefor] : kNoLinkTest;
-    if (letter == kNoLinkTest) {
+    const char letter = family::loaded().letters.linkTest;
+    if (letter == family::kNoLetter) {
         popups::message(msgs[kCommsTitle], kNoLinkTestText);
     } else {
         popups::message(msgs[kCommsTitle], sendAndGet(letter) == 0 ? "OK" : msgs[kNoCommunication]);

@@ -9,6 +9,7 @@
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -76,8 +77,6 @@ constexpr char kAbortCommand = '4';
 constexpr char kSpanTooLarge = '2';
 constexpr char kOutsideTemperature = '3';
 
-bool almoLoaded() { return g_morvefor == families::almo; }
-
 // Puts the data of the next packet into `packetBuffer`.
 void preparePacket(std::string_view data) { reply::copyText(packetBuffer, data); }
 
@@ -138,7 +137,7 @@ void abandonSpan()
 {
     closeSpanPanel();
     g_almoaddpoint = 0;
-    if (almoLoaded()) {
+    if (family::loaded().line == family::Line::almoAscii) {
         events::setBusy(false);
         sendAlmoPlain("CX");
         g_almoCalMode = 0;
@@ -237,9 +236,9 @@ char pollCalibrationStatus()
 
 }  // namespace
 
-int zerofunction() { return almoLoaded() ? almoAbsoluteZeroStep() : vlmZeroStep(); }
+int zerofunction() { return family::loaded().line == family::Line::almoAscii ? almoAbsoluteZeroStep() : vlmZeroStep(); }
 
-int dozero() { return almoLoaded() ? almoSendAbsoluteZero() : vlmSendZero(); }
+int dozero() { return family::loaded().line == family::Line::almoAscii ? almoSendAbsoluteZero() : vlmSendZero(); }
 
 char getcalregs()
 {
@@ -284,7 +283,7 @@ int setspan(int, int, int event, int, int)
         textfmt::join(msgs[kFullLoad], "  \n", textfmt::real(g_normspanValue, kSpanDecimals), " ", heldText(g_topUnitText));
     closeSpanPanel();
     popups::message(pMsg[kSpanCaption], instruction);
-    return almoLoaded() ? almoSpan() : vlmSendSpan();
+    return family::loaded().line == family::Line::almoAscii ? almoSpan() : vlmSendSpan();
 }
 
 void resetZero(int, int, int)

@@ -7,6 +7,7 @@
 #include "morvetin/link/framed.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/adjustment_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -47,8 +48,6 @@ constexpr int kModeAt = 4;
 constexpr int kAccessCodeLength = 3;
 constexpr double kAcceptWait = 1.0;
 
-bool almoLoaded() { return g_morvefor == families::almo; }
-
 void startAdjustment(const char* title, char mode)
 {
     if (checkOnline(title) != 0) {
@@ -61,7 +60,7 @@ void startAdjustment(const char* title, char mode)
 void deriveExpectedPassword()
 {
     std::string expected;
-    if (almoLoaded()) {
+    if (family::loaded().line == family::Line::almoAscii) {
         expected = textfmt::integer(g_presentAlmoSerialNo).substr(0, kZeroSpanPasswordSize);
     } else {
         const std::string unitNumber = heldText(g_pmUnitNumber);
@@ -77,7 +76,7 @@ bool typedPasswordRight()
 {
     const std::string typed = heldText(p_enteredPasswordS);
     const std::string expected = heldText(p_passwordValueS);
-    if (almoLoaded()) {
+    if (family::loaded().line == family::Line::almoAscii) {
         return typed.substr(0, kZeroSpanPasswordSize) == expected;
     }
     return expected.size() == kVlmPasswordLength && typed.compare(0, kVlmPasswordLength, expected) == 0;
@@ -266,14 +265,14 @@ int checkzerospanpass(int, int, int event, int, int)
         popups::message("Zero/Span", msgs[kIncorrectPassword]);
         return 0;
     }
-    if (almoLoaded() && enterAlmoCalibrationMode() != 0) {
+    if (family::loaded().line == family::Line::almoAscii && enterAlmoCalibrationMode() != 0) {
         return 1;
     }
     closePasswordPanel();
     if (zerospanfunction == '1') {
-        return almoLoaded() ? runAlmoSequence() : runVlmSequence();
+        return family::loaded().line == family::Line::almoAscii ? runAlmoSequence() : runVlmSequence();
     }
-    if (zerospanfunction == '2' && !almoLoaded()) {
+    if (zerospanfunction == '2' && family::loaded().line != family::Line::almoAscii) {
         spanfunction();
     }
     return 0;
@@ -294,7 +293,7 @@ int abortZeroSpan(int, int, int event, int, int)
     if (event != ui::kEventCommit) {
         return 0;
     }
-    if (!almoLoaded()) {
+    if (family::loaded().line != family::Line::almoAscii) {
         sendAndGet('4');
     }
     g_abortzerospan = 1;

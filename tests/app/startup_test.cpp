@@ -22,6 +22,7 @@
 #include "morvetin/app/shutdown.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/link/dispatcher.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
@@ -590,8 +591,8 @@ TEST_F(Startup, EveryFamilyGoesOnlineWithItsOwnPanelAndMenuBar)
         }
         EXPECT_EQ(unitOnline, 1) << c.simulator;
         EXPECT_EQ(g_morvefor, c.family) << c.simulator;
-        EXPECT_EQ(ui::panelResource(mainPanel), mainpanelfor[c.family]) << c.simulator;
-        EXPECT_EQ(ui::menuBarResource(mainMenuBar), menubarfor[c.family]) << c.simulator;
+        EXPECT_EQ(ui::panelResource(mainPanel), family::of(c.family).screens.mainPanel) << c.simulator;
+        EXPECT_EQ(ui::menuBarResource(mainMenuBar), family::of(c.family).screens.menuBar) << c.simulator;
         if (c.ledControl != kNoLed) {
             EXPECT_EQ(led(c.ledControl), 1.0) << c.simulator;
         }

@@ -10,6 +10,7 @@
 
 #include "morvetin/app/program_reset.h"
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
@@ -177,7 +178,7 @@ TEST_F(LanguageCommand, ModeTextFollowsTheNewRowExceptOnTheVlm)
         for (int mode : {0, 1}) {
             useFamily(family);
             ASSERT_TRUE(files::writeWhole(configFileName(), someImage(kConfigImageSize)));
-            const int modeBox = mainPBoxID[static_cast<std::size_t>(family)][kModeTextRole];
+            const int modeBox = (*::family::of(family).screens.roles)[kModeTextRole];
             ui::setText(mainPanel, modeBox, "as before");
             unitMode = mode;
             choose("setToFrench");
