@@ -108,8 +108,10 @@ protected:
     {
         events::deliverInput(input, [](const events::Input& target) {
             if (target.kind == events::InputKind::close) {
-                ui::close(target.panel);
-            } else {
+                if (ui::panelExists(target.panel)) {
+                    ui::close(target.panel);
+                }
+            } else if (ui::controlExists(target.panel, target.control)) {
                 ui::commit(target.panel, target.control);
             }
         });
