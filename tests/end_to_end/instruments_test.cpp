@@ -31,12 +31,8 @@ constexpr int kLogOrLeak = 6;
 constexpr int kView = 3;
 constexpr int kRecordCount = 4;
 constexpr int kLogOk = 5;
-constexpr int kTextView = 0;
 constexpr int kGraphView = 1;
 constexpr int kLeakTest = 1;
-// Log text view and its START.
-constexpr int kLogTextPanel = 36;
-constexpr int kLogTextStart = 9;
 // Leak graph view: START, the leak rate and the pressure change.
 constexpr int kLeakGraphPanel = 32;
 constexpr int kLeakGraphStart = 6;
@@ -89,16 +85,7 @@ TEST(Instruments, LoggingAgainstARampWritesTheRamp) {
     // RS-232 output on.
     Session session("rx3pro", {"--log-interval", "2", "--profile", "ramp:0:100:1000", "--rs232-output", "on"});
     ASSERT_NO_FATAL_FAILURE(goOnline(session));
-    session.menu("logSet");
-    const int setUp = session.panel(kLogSetUpPanel);
-    ASSERT_GT(setUp, 0);
-    session.set(setUp, kRecordCount, 4);
-    session.set(setUp, kView, kTextView);
-    session.answer({QJsonObject{{"file", "data/ramp.log"}}});
-    session.commit(setUp, kLogOk);
-    const int view = session.panel(kLogTextPanel);
-    ASSERT_GT(view, 0);
-    session.commit(view, kLogTextStart);
+    ASSERT_GT(session.startTextLog("logSet", 4, "data/ramp.log"), 0);
     ASSERT_TRUE(session.shows(kLogCompleted, kSessionSeconds));
 
     constexpr std::size_t kRecord = 57;

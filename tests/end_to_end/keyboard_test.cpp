@@ -33,14 +33,10 @@ constexpr int kCertPanel = 5;
 constexpr char kCertTitle[] = "Certificate Of Calibration";
 constexpr int kCertHeader = 15;
 constexpr int kCertFooter = 20;
-// Log set-up and the log text view.
-constexpr int kLogSetUpPanel = 35;
-constexpr int kRecordCount = 4;
-constexpr int kLogOk = 5;
+// The log text view.
 constexpr int kLogTextView = 36;
 constexpr char kLogViewTitle[] = "Log text display in real time";
 constexpr int kShownCount = 5;
-constexpr int kLogStart = 9;
 constexpr int kLogEvent = 10;
 
 // A timed log of the VLM with two readings, as the program writes one.
@@ -126,14 +122,8 @@ TEST_F(KeyboardTest, EscapeOnARunningLogsViewLeavesTheLogRunning) {
     e2e::Session session("almo", {"--latency", "0.01"});
     ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
     ASSERT_NO_FATAL_FAILURE(session.connect());
-    session.menu("LogEventSet");
-    const int setUp = session.panel(kLogSetUpPanel);
-    session.set(setUp, kRecordCount, 10);
-    session.answer({QJsonObject{{"file", "data/run.log"}}});
-    session.commit(setUp, kLogOk);
-    const int view = session.panel(kLogTextView);
+    const int view = session.startTextLog("LogEventSet", 10, "data/run.log");
     ASSERT_GT(view, 0);
-    session.commit(view, kLogStart);
 
     ASSERT_TRUE(desktop_.focus(kLogViewTitle));
     ASSERT_TRUE(desktop_.keys({"Escape"}));
