@@ -1,17 +1,23 @@
 // The window never freezes: while a KRT581 goes online and is scanned, every
 // exchange waiting out the line's time-outs, the program still answers the
 // automation channel's read-only requests within half a second, as a
-// person's desktop expects of it.
+// person's desktop expects of it; and a press made while it reads, with
+// uploads and a log reading it too, is answered once that reading ends,
+// not after the readings queued behind it.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "end_to_end/driver.h"
+#include "end_to_end/session.h"
 #include "end_to_end/simulator.h"
 #include "tests/family_numbers.h"
 #include "tests/panel_numbers.h"
@@ -99,6 +105,116 @@ TEST(AnswerTime, StateIsAnsweredWithinHalfASecondWhileAKrt581GoesOnlineAndIsScan
     const int mainPanel = driver.panelFromResource(14);
     const QJsonObject value = driver.request({{"op", "get"}, {"panel", mainPanel}, {"control", kKrt581Value}});
     EXPECT_TRUE(value["value"].toString().contains("2.500")) << "the scan shows the reading";
+}
+
+// KRT Configuration panel: its logging settings and OK.
+constexpr int kKrtConfigPanel = 16;
+constexpr int kAutoLog = 17;
+constexpr int kLogInterval = 19;
+constexpr int kLogIntervalUnit = 15;
+constexpr int kLeakDuration = 16;
+constexpr int kLeakUnit = 18;
+constexpr int kKrtConfigOk = 30;
+constexpr int kKrtConfigCancel = 2;
+constexpr int kSeconds = 0;
+// Monitor graph: START, STOP, Cancel.
+constexpr int kMonitorPanel = 39;
+constexpr int kMonitorStart = 16;
+constexpr int kMonitorStop = 15;
+constexpr int kMonitorCancel = 6;
+// The log's text view: START, STOP.
+constexpr int kLogStart = 9;
+constexpr int kLogStop = 8;
+
+constexpr double kUploadEvery = 3.0;
+constexpr int kLogEvery = 2;  // seconds, shorter than a reading
+// A press waits at most for the reading that runs (six lines of about
+// 0.65 s) and then runs; a busy machine under the sanitizers gets about as
+// much again. The readings queued behind that one take it to 9-12 s.
+constexpr double kAnsweredWithin = 8.0;
+constexpr double kNoAnswerSeconds = 60.0;
+// Presses come at these moments after the readings began again: at
+// different points of a reading, of an upload's and of a log tick's.
+constexpr double kMoments[] = {1.3, 2.9, 4.4};
+
+void waitFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Presses `control` of `panel` and gives the seconds until its action ended.
+double secondsToAnswer(e2e::Session& session, int panel, int control)
+{
+    const Clock::time_point pressed = Clock::now();
+    EXPECT_TRUE(session.driver.send({{"op", "commit"}, {"panel", panel}, {"control", control}}));
+    const QJsonObject reply = session.driver.receive(kNoAnswerSeconds);
+    EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
+    return secondsSince(pressed);
+}
+
+// The KRT581 logged by the PC every `kLogEvery` seconds: the
+// configuration goes online again to take it, building the main panel anew.
+void logTimedByThePc(e2e::Session& session)
+{
+    session.menu("Show_RX3_Configuration");
+    const int config = session.panel(kKrtConfigPanel);
+    ASSERT_GT(config, 0) << "the KRT581 configuration did not open";
+    session.set(config, kAutoLog, 1);
+    session.set(config, kLogInterval, kLogEvery);
+    session.set(config, kLogIntervalUnit, kSeconds);
+    session.set(config, kLeakDuration, 60);
+    session.set(config, kLeakUnit, kSeconds);
+    session.commit(config, kKrtConfigOk, kNoAnswerSeconds);
+    session.commit(config, kKrtConfigCancel);
+    ASSERT_EQ(session.state()["online"].toInt(), 1);
+    ASSERT_NO_FATAL_FAILURE(session.takeMainPanel());
+}
+
+TEST(AnswerTime, PressesOnAKrt581ThatLogsAndPublishesAreAnsweredWithinAReading)
+{
+    e2e::Session session("krt581");
+    ASSERT_NO_FATAL_FAILURE(
+        session.start({{"MORVETIN_TELLUX", e2e::webBridgeStandIn(session.driver.folder()).string()}}));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    std::filesystem::create_directories(session.driver.root() / "data");
+    ASSERT_NO_FATAL_FAILURE(logTimedByThePc(session));
+    session.publishToTheWeb(kUploadEvery);
+    std::map<std::string, std::vector<double>> answered;
+
+    session.menu("StartMonGraphical");
+    const int monitor = session.panel(kMonitorPanel);
+    ASSERT_GT(monitor, 0);
+    for (const double moment : kMoments) {
+        waitFor(moment);
+        answered["graph monitor STOP"].push_back(secondsToAnswer(session, monitor, kMonitorStop));
+        EXPECT_TRUE(session.state()["timersSuspended"].toBool()) << "the monitor goes on";
+        session.commit(monitor, kMonitorStart);
+    }
+    session.commit(monitor, kMonitorCancel);
+
+    const int log = session.startTextLog("logSet", 1000, "data/presses.log");
+    ASSERT_GT(log, 0);
+    for (const double moment : kMoments) {
+        waitFor(moment);
+        answered["log view STOP"].push_back(secondsToAnswer(session, log, kLogStop));
+        EXPECT_FALSE(session.get(log, kLogStart)["dimmed"].toBool()) << "the log goes on";
+        session.commit(log, kLogStart);
+    }
+
+    for (const double moment : kMoments) {
+        if (moment != kMoments[0]) {
+            ASSERT_NO_FATAL_FAILURE(session.connect());
+        }
+        waitFor(moment);
+        answered["Disconnect"].push_back(secondsToAnswer(session, session.mainPanel, kConnectButton));
+        EXPECT_EQ(session.state()["online"].toInt(), 0);
+    }
+
+    for (const auto& [press, seconds] : answered) {
+        std::cout << press << " answered after";
+        for (const double s : seconds) {
+            std::cout << ' ' << s;
+            EXPECT_LT(s, kAnsweredWithin) << press;
+        }
+        std::cout << " s\n";
+    }
 }
 
 }  // namespace

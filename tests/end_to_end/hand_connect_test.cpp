@@ -1,9 +1,10 @@
 // A person clicks Connect while the program is still starting, as one does
 // on every first use: real windows under a virtual X server, the click sent
-// with xdotool a second after the main window shows, the program read
-// through its automation channel. The press runs once start-up has ended,
-// and the instrument ends online and live, never online with its timers
-// stopped.
+// with xdotool a second after the main window shows (for some families also
+// two and three seconds after, inside start-up's wait, and ten, after it),
+// the program read through its automation channel. The press runs once
+// start-up has ended, and the instrument ends online and live, never online
+// with its timers stopped.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -45,19 +46,30 @@ struct ConnectCase {
     // Started in the family used last, else in the first start's panel,
     // which going online replaces.
     bool remembered = true;
+    // Seconds after the main window shows.
+    int clickedAfter = 1;
 };
 
-void PrintTo(const ConnectCase& c, std::ostream* out) { *out << c.simulator << (c.remembered ? "" : " first start"); }
+std::string nameOf(const ConnectCase& c) {
+    return std::string(c.simulator) + (c.remembered ? "" : "FirstStart") +
+           (c.clickedAfter == 1 ? "" : "At" + std::to_string(c.clickedAfter) + "s");
+}
+
+void PrintTo(const ConnectCase& c, std::ostream* out) { *out << nameOf(c); }
 
 const ConnectCase kCases[] = {
     {"rx3pro", 1, 37, 5},
     {"vlm", 2, 20, 2},
     {"vlm", 2, 20, 2, false},
+    {"vlm", 2, 20, 2, false, 2},
+    {"vlm", 2, 20, 2, false, 3},
+    {"vlm", 2, 20, 2, false, 10},
     {"korbe", 3, 3, 0},
     {"fendal", 4, 22, 0},
     {"torvik", 5, 24, 0},
     {"rx3av", 1, 37, 5},
     {"almo", 7, 27, 2},
+    {"almo", 7, 27, 2, true, 3},
     {"rx3is", 8, 45, 5},
     {"krt581", 9, 14, 14},
 };
@@ -112,14 +124,14 @@ protected:
     bool ended = false;
 };
 
-TEST_P(ConnectDuringStartUp, ConnectClickedASecondAfterTheWindowShowsEndsOnlineAndLive) {
+TEST_P(ConnectDuringStartUp, ConnectClickedSoonAfterTheWindowShowsEndsOnlineAndLive) {
     const ConnectCase& c = GetParam();
     // The channel opens once start-up has ended, so the click goes from a
     // thread while the driver waits for it.
     bool clicked = false;
     std::thread person([&] {
         if (desktop.window(kMainTitle)) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::this_thread::sleep_for(std::chrono::seconds(c.clickedAfter));
             clicked = desktop.clickControl(kMainTitle, c.remembered ? c.mainPanel : kFirstStartPanel, kConnectButton);
         }
     });
@@ -153,8 +165,6 @@ TEST_P(ConnectDuringStartUp, ConnectClickedASecondAfterTheWindowShowsEndsOnlineA
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFamily, ConnectDuringStartUp, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ConnectCase>& info) {
-                             return std::string(info.param.simulator) + (info.param.remembered ? "" : "FirstStart");
-                         });
+                         [](const ::testing::TestParamInfo<ConnectCase>& info) { return nameOf(info.param); });
 
 }  // namespace

@@ -78,16 +78,7 @@ TEST(Instruments, LoggingAgainstARampWritesTheRamp) {
     // RS-232 output on.
     Session session("rx3pro", {"--log-interval", "2", "--profile", "ramp:0:100:1000", "--rs232-output", "on"});
     ASSERT_NO_FATAL_FAILURE(goOnline(session));
-    session.menu("logSet");
-    const int setUp = session.panel(kLogSetUpPanel);
-    ASSERT_GT(setUp, 0);
-    session.set(setUp, kRecordCount, 4);
-    session.set(setUp, kLogView, kTextView);
-    session.answer({QJsonObject{{"file", "data/ramp.log"}}});
-    session.commit(setUp, kLogOk);
-    const int view = session.panel(kLogTextPanel);
-    ASSERT_GT(view, 0);
-    session.commit(view, kLogStart);
+    ASSERT_GT(session.startTextLog("logSet", 4, "data/ramp.log"), 0);
     ASSERT_TRUE(session.shows(kLogCompleted, kSessionSeconds));
 
     constexpr std::size_t kRecord = 57;

@@ -117,14 +117,8 @@ TEST_F(KeyboardTest, EscapeOnARunningLogsViewLeavesTheLogRunning) {
     e2e::Session session("almo", {"--latency", "0.01"});
     ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
     ASSERT_NO_FATAL_FAILURE(session.connect());
-    session.menu("LogEventSet");
-    const int setUp = session.panel(kLogSetUpPanel);
-    session.set(setUp, kRecordCount, 10);
-    session.answer({QJsonObject{{"file", "data/run.log"}}});
-    session.commit(setUp, kLogOk);
-    const int view = session.panel(kLogTextPanel);
+    const int view = session.startTextLog("LogEventSet", 10, "data/run.log");
     ASSERT_GT(view, 0);
-    session.commit(view, kLogStart);
 
     ASSERT_TRUE(desktop_.focus(kLogViewTitle));
     ASSERT_TRUE(desktop_.keys({"Escape"}));

@@ -1,12 +1,15 @@
 // Presses during a running callback: QUIT and the close box end it and the
 // program at once, also when going online replaces the panel they were
-// pressed on; a Disconnect pressed while an adjustment waits for its point
-// ends the adjustment before anything more of it is sent.
+// pressed on; a menu item chosen on the panel that going online replaces
+// runs on its replacement's menu bar; a Disconnect pressed while an
+// adjustment waits for its point ends the adjustment before anything more
+// of it is sent.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <chrono>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -56,6 +59,68 @@ TEST(OneAtATime, QuitOrTheCloseBoxDuringAFirstGoingOnlineEndsTheProgramSoon)
     }
 }
 
+// The first start's menu bar: RS232 > Config opens the PC port settings.
+constexpr int kRs232ConfigItem = 24;
+
+struct ReplacingFamily {
+    const char* simulator;
+    int mainPanel;
+};
+
+void PrintTo(const ReplacingFamily& family, std::ostream* out) { *out << family.simulator; }
+
+// The families whose main panel and menu bar going online builds in place
+// of the first start's.
+const ReplacingFamily kReplacingFamilies[] = {
+    {"almo", 27}, {"krt581", 14}, {"vlm", 20}, {"rx3is", 45}, {"korbe", 3},
+};
+
+class MenuDuringGoingOnline : public ::testing::TestWithParam<ReplacingFamily> {};
+
+TEST_P(MenuDuringGoingOnline, OpensItsPanelOnceTheFamilysMenuBarIsBuilt)
+{
+    Simulator instrument(GetParam().simulator);
+    ASSERT_FALSE(instrument.device().empty());
+    Driver driver;
+    ASSERT_EQ(driver.start({{"MORVETIN_COM1", instrument.device()}}), "");
+    const int panel = firstPanel(driver);
+    const int menuBar = driver.menuBarOn(panel);
+    ASSERT_GT(menuBar, 0);
+    ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panel}, {"control", kConnectButton}, {"id", "connect"}}));
+    std::this_thread::sleep_for(kIntoGoingOnline);
+    ASSERT_TRUE(driver.send({{"op", "menu"}, {"menubar", menuBar}, {"item", kRs232ConfigItem}, {"id", "menu"}}));
+
+    std::map<std::string, QJsonObject> replies;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject reply = driver.receive(kConnectSeconds);
+        ASSERT_TRUE(reply.contains("id")) << reply["error"].toString().toStdString();
+        replies[reply["id"].toString().toStdString()] = reply;
+    }
+    EXPECT_TRUE(replies["connect"]["ok"].toBool());
+    EXPECT_TRUE(replies["menu"]["ok"].toBool()) << replies["menu"]["error"].toString().toStdString();
+    const int familyPanel = driver.panelFromResource(GetParam().mainPanel);
+    ASSERT_GT(familyPanel, 0) << "going online built no panel of the family";
+    EXPECT_EQ(ok(driver, {{"op", "state"}})["online"].toInt(), 1);
+    bool shown = false;
+    for (const QJsonValue p : ok(driver, {{"op", "panels"}})["panels"].toArray()) {
+        if (p["resource"].toInt() == kRs232Panel) {
+            shown = p["visible"].toBool() && p["parent"].toInt() == familyPanel;
+        }
+    }
+    EXPECT_TRUE(shown) << "the PC port settings are not shown on the family's panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(FamiliesThatReplaceTheFirstPanel, MenuDuringGoingOnline,
+                         ::testing::ValuesIn(kReplacingFamilies),
+                         [](const ::testing::TestParamInfo<ReplacingFamily>& info) {
+                             return std::string(info.param.simulator);
+                         });
+
+constexpr int kAlmoMainPanel = 27;
+constexpr int kZeroSpanItem = 32;
+constexpr int kPasswordPanel = 52;
+constexpr int kPasswordEntry = 2;
+constexpr int kPasswordOk = 3;
 constexpr char kPassword[] = "4711";  // the simulated module's serial number
 
 TEST(OneAtATime, ADisconnectPressedWhileAnAdjustmentWaitsForItsPointEndsTheAdjustment)

@@ -2,13 +2,10 @@
 // their interval, taking turns with the live scan.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -25,8 +22,6 @@ namespace {
 using e2e::Session;
 using Clock = std::chrono::steady_clock;
 
-// Internet set-up panel.
-
 constexpr double kWindowSeconds = 60.0;
 constexpr double kUploadEvery = 3.0;  // seconds
 constexpr int kLeastUploadsInWindow = 6;
@@ -37,32 +32,14 @@ constexpr char kSimulatedReading[] = "2.500";
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Stands in for the web bridge's helper program, which the test replaces
-// with its own advise link.
-std::filesystem::path idleHelper(const std::filesystem::path& folder)
-{
-    const std::filesystem::path path = folder / "idle-helper";
-    std::ofstream(path) << "#!/bin/sh\nexec sleep 150 </dev/null >/dev/null 2>&1\n";
-    ::chmod(path.c_str(), 0755);
-    return path;
-}
-
 TEST(Rates, Krt581UploadsComeAtTheirInterval)
 {
     testdde::ensureEventLoopAndPrivateDde("rates", "end_to_end_tests");
     Session session("krt581");
     ASSERT_NO_FATAL_FAILURE(session.start({{"XDG_RUNTIME_DIR", std::getenv("XDG_RUNTIME_DIR")},
-                                           {"MORVETIN_TELLUX", idleHelper(session.driver.folder()).string()}}));
+                                           {"MORVETIN_TELLUX", e2e::webBridgeStandIn(session.driver.folder()).string()}}));
     ASSERT_NO_FATAL_FAILURE(session.connect());
-    session.menu("setup_Internet");
-    const int web = session.panel(kWebPanel);
-    ASSERT_GT(web, 0);
-    session.set(web, kWebAddress, "http://127.0.0.1:9/up.asp");
-    session.set(web, kWebPassword, "pw");
-    session.set(web, kUploadInterval, kUploadEvery);
-    session.set(web, kWebStatus, 1);
-    const Clock::time_point started = Clock::now();
-    session.commit(web, kWebUpdate);
+    const Clock::time_point started = session.publishToTheWeb(kUploadEvery);
 
     const dde::Connection link = dde::connect("Morvetin Sever", "TW Comms");
     ASSERT_EQ(link.status, dde::Status::Ok);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <thread>
 
 namespace e2e {
@@ -13,9 +17,35 @@ namespace {
 // Identifying some families tries every other protocol first.
 constexpr double kConnectSeconds = 60.0;
 
+// Log set-up panel and the log's text view.
+constexpr int kLogSetUpPanel = 35;
+constexpr int kLogView = 3;
+constexpr int kTextView = 0;
+constexpr int kRecordCount = 4;
+constexpr int kLogOk = 5;
+constexpr int kLogTextPanel = 36;
+constexpr int kLogStart = 9;
+
+// Internet set-up panel.
+constexpr int kWebPanel = 29;
+constexpr int kWebAddress = 3;
+constexpr int kWebPassword = 4;
+constexpr int kUploadInterval = 5;
+constexpr int kWebStatus = 6;
+constexpr int kWebUpdate = 7;
+
 }  // namespace
 
 void PrintTo(const Popup& popup, std::ostream* out) { *out << '"' << popup.title << "\" / \"" << popup.text << '"'; }
+
+std::filesystem::path webBridgeStandIn(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "idle-helper";
+    // It lives as long as the program that started it, and no longer.
+    std::ofstream(path) << "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\n"
+                           "while kill -0 $PPID; do sleep 1; done\n";
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
 
 Session::Session(const std::string& family, const std::vector<std::string>& options) : simulator(family, options) {}
 
@@ -32,15 +62,21 @@ void Session::connect() {
     ASSERT_NO_FATAL_FAILURE(takeMainPanel());
 }
 
+// The main panel is the top-level panel with a menu bar: the views of a
+// log or of the monitor stand at the top level too.
 void Session::takeMainPanel() {
     const QJsonObject shown = ok({{"op", "panels"}});
+    std::set<int> topLevel;
     for (const QJsonValue& panel : shown["panels"].toArray()) {
         if (panel["parent"].toInt() == 0) {
-            mainPanel = panel["handle"].toInt();
+            topLevel.insert(panel["handle"].toInt());
         }
     }
+    mainPanel = 0;
+    menuBar = 0;
     for (const QJsonValue& bar : shown["menubars"].toArray()) {
-        if (bar["panel"].toInt() == mainPanel) {
+        if (topLevel.contains(bar["panel"].toInt())) {
+            mainPanel = bar["panel"].toInt();
             menuBar = bar["handle"].toInt();
         }
     }
@@ -68,6 +104,34 @@ void Session::menu(const std::string& callback) {
         }
     }
     ADD_FAILURE() << "no menu item bound to " << callback;
+}
+
+int Session::startTextLog(const std::string& setUpCallback, int records, const std::string& file) {
+    menu(setUpCallback);
+    const int setUp = panel(kLogSetUpPanel);
+    EXPECT_GT(setUp, 0) << "the log set-up did not open";
+    set(setUp, kLogView, kTextView);
+    set(setUp, kRecordCount, records);
+    answer({QJsonObject{{"file", QString::fromStdString(file)}}});
+    commit(setUp, kLogOk);
+    const int view = panel(kLogTextPanel);
+    if (view > 0) {
+        commit(view, kLogStart);
+    }
+    return view;
+}
+
+std::chrono::steady_clock::time_point Session::publishToTheWeb(double seconds) {
+    menu("setup_Internet");
+    const int web = panel(kWebPanel);
+    EXPECT_GT(web, 0) << "the Internet set-up did not open";
+    set(web, kWebAddress, "http://127.0.0.1:9/up.asp");
+    set(web, kWebPassword, "pw");
+    set(web, kUploadInterval, seconds);
+    set(web, kWebStatus, 1);
+    const auto pressed = std::chrono::steady_clock::now();
+    commit(web, kWebUpdate);
+    return pressed;
 }
 
 std::vector<Popup> Session::popups() {

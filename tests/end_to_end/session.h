@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -26,6 +28,11 @@ struct Popup {
 
 void PrintTo(const Popup& popup, std::ostream* out);
 
+// A program in `folder` that stands in for the web bridge's helper (give
+// it as MORVETIN_TELLUX): the program starts it, and it idles until the
+// program has ended.
+std::filesystem::path webBridgeStandIn(const std::filesystem::path& folder);
+
 class Session {
 public:
     // `family` and `options` as the simulator's command line takes them.
@@ -37,6 +44,9 @@ public:
     void start(const std::map<std::string, std::string>& environment = {});
     // Presses Connect and takes the main panel of the family found.
     void connect();
+    // Takes the main panel and its menu bar again, after something that
+    // went online anew and so built them anew.
+    void takeMainPanel();
 
     QJsonObject ok(const QJsonObject& request, double seconds = Driver::kReplySeconds);
     QJsonObject state() { return ok({{"op", "state"}}); }
@@ -46,6 +56,15 @@ public:
     void commit(int panel, int control, double seconds = Driver::kReplySeconds);
     // Chooses the main menu bar's item bound to `callback`.
     void menu(const std::string& callback);
+    // Sets up a log in its text view through the set-up panel that the main
+    // menu bar's item bound to `setUpCallback` opens, `records` records into
+    // `file` (below the root), and presses its START. The view, or 0.
+    int startTextLog(const std::string& setUpCallback, int records, const std::string& file);
+    // Switches web publishing on through its set-up panel, an upload every
+    // `seconds`, to an address nobody serves. When its Update was pressed:
+    // filling the panel takes a reading's time for each entry, as a value
+    // waits for the exchange that runs.
+    std::chrono::steady_clock::time_point publishToTheWeb(double seconds);
     void answer(const QJsonArray& answers) { ok({{"op", "answer"}, {"answers", answers}}); }
     // The popups shown since the last call; each is kept in `seen` too.
     std::vector<Popup> popups();
@@ -61,9 +80,6 @@ public:
     int mainPanel = 0;
     int menuBar = 0;
     std::vector<Popup> seen;
-
-private:
-    void takeMainPanel();
 };
 
 }  // namespace e2e
