@@ -23,8 +23,7 @@ using e2e::Session;
 
 constexpr int kKeypadMenuKey = 2;
 
-// Values of the log set-up panel's rings: the text or the graph view, a leak test.
-constexpr int kTextView = 0;
+// Values of the log set-up panel's rings: the graph view, a leak test.
 constexpr int kGraphView = 1;
 constexpr int kLeakTest = 1;
 // Leak graph view: its START, the leak rate and the pressure change.

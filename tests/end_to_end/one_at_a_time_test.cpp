@@ -116,11 +116,6 @@ INSTANTIATE_TEST_SUITE_P(FamiliesThatReplaceTheFirstPanel, MenuDuringGoingOnline
                              return std::string(info.param.simulator);
                          });
 
-constexpr int kAlmoMainPanel = 27;
-constexpr int kZeroSpanItem = 32;
-constexpr int kPasswordPanel = 52;
-constexpr int kPasswordEntry = 2;
-constexpr int kPasswordOk = 3;
 constexpr char kPassword[] = "4711";  // the simulated module's serial number
 
 TEST(OneAtATime, ADisconnectPressedWhileAnAdjustmentWaitsForItsPointEndsTheAdjustment)
