@@ -86,6 +86,10 @@ private:
             }
             request.append(chunk, static_cast<std::size_t>(got));
         }
+        // A connection the client opened but never used, left at the stop.
+        if (request.rfind("GET ", 0) != 0) {
+            return;
+        }
         const std::string path = request.substr(4, request.find(' ', 4) - 4);  // after "GET "
         {
             const std::lock_guard lock(mutex_);
