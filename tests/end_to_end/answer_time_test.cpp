@@ -27,6 +27,7 @@ namespace {
 using e2e::Driver;
 using e2e::Simulator;
 using Clock = std::chrono::steady_clock;
+using e2e::secondsSince;
 
 constexpr int kKrt581Value = 14;
 // Going online tries every other protocol before it finds a KRT581.
@@ -35,7 +36,6 @@ constexpr double kScanSeconds = 20.0;
 constexpr double kAnswerSeconds = 0.5;
 constexpr auto kPollGap = std::chrono::milliseconds(50);
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // What asking for the state again and again gave.
 struct Polling {

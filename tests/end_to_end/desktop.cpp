@@ -12,11 +12,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "end_to_end/driver.h"
 #include "platform/resource.h"
 #include "platform/ui.h"
 #include "tests/build_paths.h"
 
-extern char** environ;
 
 namespace e2e {
 namespace {
@@ -52,15 +52,6 @@ const ui::detail::Resource& programResource() {
     return parsed;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    for (std::string& text : texts) {
-        out.push_back(text.data());
-    }
-    out.push_back(nullptr);
-    return out;
-}
-
 }  // namespace
 
 bool onPath(const std::string& name) {
@@ -78,16 +69,7 @@ bool onPath(const std::string& name) {
 
 Child::Child(std::vector<std::string> words, const std::map<std::string, std::string>& environment,
              bool readOutput) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (!environment.contains(entry.substr(0, entry.find('=')))) {
-            env.push_back(entry);
-        }
-    }
-    for (const auto& [name, value] : environment) {
-        env.push_back(name + "=" + value);
-    }
+    std::vector<std::string> env = environmentWith(environment);
     int pipeEnds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -95,8 +77,8 @@ Child::Child(std::vector<std::string> words, const std::map<std::string, std::st
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     }
-    std::vector<char*> argv = pointers(words);
-    std::vector<char*> envp = pointers(env);
+    std::vector<char*> argv = pointersTo(words);
+    std::vector<char*> envp = pointersTo(env);
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
         pid_ = -1;
     }

@@ -42,30 +42,6 @@ QJsonObject failure(const std::string& why) {
     return QJsonObject{{"ok", false}, {"error", QString::fromStdString("driver: " + why)}};
 }
 
-// The test's own environment with `changes` laid over it.
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
-    std::vector<std::string> out;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (!changes.contains(entry.substr(0, entry.find('=')))) {
-            out.push_back(entry);
-        }
-    }
-    for (const auto& [name, value] : changes) {
-        out.push_back(name + "=" + value);
-    }
-    return out;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    for (std::string& t : texts) {
-        out.push_back(t.data());
-    }
-    out.push_back(nullptr);
-    return out;
-}
-
 QJsonObject replyOf(const std::string& line) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
@@ -90,6 +66,34 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+// The test's own environment with `changes` laid over it.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!changes.contains(entry.substr(0, entry.find('=')))) {
+            out.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : changes) {
+        out.push_back(name + "=" + value);
+    }
+    return out;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& t : texts) {
+        out.push_back(t.data());
+    }
+    out.push_back(nullptr);
+    return out;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 int connectTo(const std::filesystem::path& socketPath) {
     sockaddr_un address{};

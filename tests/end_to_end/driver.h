@@ -4,16 +4,25 @@
 #pragma once
 
 #include <QJsonObject>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace e2e {
 
 // The program as the build makes it.
 std::filesystem::path builtProgram();
+
+// The test's own environment with `changes` laid over it, as NAME=VALUE.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes);
+// The texts as the null-ended array of pointers that exec takes.
+std::vector<char*> pointersTo(std::vector<std::string>& texts);
+// Seconds of real time since `start`.
+double secondsSince(std::chrono::steady_clock::time_point start);
 
 class Driver {
 public:

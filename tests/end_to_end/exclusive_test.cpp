@@ -23,17 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Driver;
 using e2e::Session;
+using e2e::secondsSince;
 
 constexpr double kSecondCopySeconds = 10.0;
 constexpr double kLostLineSeconds = 5.0;
 // The identification rounds a Connect no longer runs on such a port took
 // 7.6 s.
 constexpr double kRefusedConnectSeconds = 3.0;
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Every file under the root with its size and time of change.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> filesUnder(const fs::path& root)

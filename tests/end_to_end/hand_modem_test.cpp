@@ -25,6 +25,7 @@ namespace {
 
 using e2e::ok;
 using Clock = std::chrono::steady_clock;
+using e2e::secondsSince;
 
 constexpr int kStatusPanel = 42;
 constexpr int kDisconnectModem = 4;
@@ -33,7 +34,6 @@ constexpr double kIntoTheDial = 2.0;
 // long before that, also on a busy machine under the sanitizers.
 constexpr double kEndSeconds = 12.0;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A pseudo-terminal for the program, its bytes passed on to `device` and
 // back; what the program sent is kept.

@@ -21,6 +21,7 @@ namespace {
 
 using e2e::Session;
 using Clock = std::chrono::steady_clock;
+using e2e::secondsSince;
 
 constexpr double kWindowSeconds = 60.0;
 constexpr double kUploadEvery = 3.0;  // seconds
@@ -30,7 +31,6 @@ constexpr double kLongestUploadGap = 10.0;
 
 constexpr char kSimulatedReading[] = "2.500";
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 TEST(Rates, Krt581UploadsComeAtTheirInterval)
 {
