@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/harness.h"
+#include "morvetin/app/program_start.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"

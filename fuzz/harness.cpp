@@ -6,11 +6,8 @@
 #include <memory>
 #include <system_error>
 
-#include "morvetin/model/link_state.h"
-#include "morvetin/model/opened_file.h"
+#include "morvetin/app/program_reset.h"
 #include "morvetin/model/panel_handles.h"
-#include "morvetin/model/records_state.h"
-#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/popups.h"
@@ -83,11 +80,7 @@ void setUpProgram()
 void resetProgram(int mainPanelResource)
 {
     ui::reset();
-    resetLinkState();
-    resetShellState();
-    resetPanelHandles();
-    resetRecordsState();
-    resetOpenedFileState();
+    resetAllProgramState();
     popups::takeShown();
     mainPanel = ui::loadPanel(0, mainPanelResource);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "morvetin/app/program.h"
-#include "morvetin/app/startup.h"
+#include "morvetin/app/program_start.h"
 #include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"

@@ -1,5 +1,7 @@
 #include "morvetin/app/program_reset.h"
 
+#include "morvetin/app/family_drivers.h"
+
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
@@ -71,6 +73,7 @@ void resetRecordsStates()
 
 void resetAllProgramState()
 {
+    bindFamilyDrivers();
     resetModelStates();
     resetShellStates();
     resetRecordsStates();

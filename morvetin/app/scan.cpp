@@ -14,6 +14,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/control_numbers.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -349,6 +350,8 @@ void followUnitChange()
     g_unitschanged = 0;
 }
 
+}  // namespace
+
 void scanRx3()
 {
     if (servedSession(sessionRuns() || importFile != 0, dataWaiting, refreshRx3SessionView) || !liveRead('O')) {
@@ -370,6 +373,8 @@ void scanRx3()
     }
     followUnitChange();
 }
+
+namespace {
 
 // ---- VLM ----
 
@@ -407,6 +412,8 @@ void showVlmReading()
     showReadingAndMeters();
 }
 
+}  // namespace
+
 void scanVlm()
 {
     if (servedSession(sessionRuns(), dataWaiting, refreshVlmSessionView) || !liveRead('R')) {
@@ -424,6 +431,8 @@ void scanVlm()
     const std::string_view certText(rxBuffer + kVlmDisplayFrom, kVlmCertTextLength);
     copyToOpenPanels(certText.substr(0, certText.find('\0')), false);
 }
+
+namespace {
 
 // ---- ALMO and KRT581 ----
 
@@ -493,6 +502,10 @@ void scanWithReader(bool almo)
 
 }  // namespace
 
+void scanAlmo() { scanWithReader(true); }
+void scanKrt581() { scanWithReader(false); }
+void noScan() {}
+
 int ScanRX3(int, int, int event, int, int)
 {
     if (event == ui::kEventTimerTick) {
@@ -512,23 +525,7 @@ void get_RX3_display()
     if (g_displayingPressure == 0) {
         std::strcpy(g_resetinternet, "RESETNO");
     }
-    switch (g_morvefor) {
-    case families::rx3pro:
-    case families::rx3is:
-        scanRx3();
-        break;
-    case families::vlm:
-        scanVlm();
-        break;
-    case families::almo:
-        scanWithReader(true);
-        break;
-    case families::krt581:
-        scanWithReader(false);
-        break;
-    default:
-        break;
-    }
+    family::loadedDriver().scan.tick();
     // A device that is gone is a lost line at once; the count of failed
     // reads is for a line that is silent.
     if (unitOnline != 0 && port::deviceGone()) {

@@ -16,6 +16,15 @@ int ScanRX3(int panel, int control, int event, int eventData1, int eventData2);
 // One scan.
 void get_RX3_display();
 
+// Each family's scan tick, bound in its driver: the RX3PRO's and RX3 IS's
+// display, the VLM's reading, the ALMO's and KRT581's readers; the
+// families that show no reading have none.
+void scanRx3();
+void scanVlm();
+void scanAlmo();
+void scanKrt581();
+void noScan();
+
 // Reset button of the maximum and minimum: both become the reading.
 int ResetMaxMin(int panel, int control, int event, int eventData1, int eventData2);
 

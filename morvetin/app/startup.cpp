@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "morvetin/app/program_reset.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
@@ -27,7 +26,6 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"
-#include "platform/print.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -50,20 +48,6 @@ constexpr std::int32_t kMonitorPoints = 100000;
 
 constexpr int kMaxPageOffset = 10;
 constexpr float kMaxUserFactor = 100000.0f;
-
-// ---- the data folder ----
-
-// The data folder is where every record, certificate and procedure is
-// saved: a new installation gets it owner-only, like the root. Saves cut
-// short by a crash or kill are finished or undone first.
-void prepareDataFolder()
-{
-    files::finishInterruptedSaves();
-    if (!files::makeFolder(defaultPath)) {
-        popups::message(msgs[kFileErrorTitle],
-                        textfmt::join(msgs[kOpenFileError], "\n", files::shownPath(defaultPath)));
-    }
-}
 
 // ---- reading the image ----
 
@@ -379,14 +363,16 @@ void resetForNewInterface()
 
 }  // namespace
 
-void startProgram()
+// The data folder is where every record, certificate and procedure is
+// saved: a new installation gets it owner-only, like the root. Saves cut
+// short by a crash or kill are finished or undone first.
+void prepareDataFolder()
 {
-    resetAllProgramState();
-    print::setFont("Courier New", 14);
-    std::strcpy(logEventTimeTypeText, "/seconds");
-    prepareDataFolder();
-    loadRememberedFamily();
-    startitoff(1);
+    files::finishInterruptedSaves();
+    if (!files::makeFolder(defaultPath)) {
+        popups::message(msgs[kFileErrorTitle],
+                        textfmt::join(msgs[kOpenFileError], "\n", files::shownPath(defaultPath)));
+    }
 }
 
 void loadRememberedFamily()

@@ -10,11 +10,9 @@
 
 inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 
-// The entry's steps before the event loop: the program's state at its
-// start values, printing, the logging time text, the data folder (made
-// when missing, cleared of the temporaries of writes that a crash cut
-// short), the family choice and `startitoff(1)`.
-void startProgram();
+// Makes the data folder when missing, owner-only, and finishes or undoes
+// the saves a crash or kill cut short.
+void prepareDataFolder();
 
 // Sets `g_morvefor` from own.cfg. A missing file gives family 1 and is
 // created holding it (a failed write is reported); a first byte that is

@@ -20,6 +20,7 @@
 #include "morvetin/app/program.h"
 #include "morvetin/app/program_reset.h"
 #include "morvetin/app/shutdown.h"
+#include "morvetin/app/program_start.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/family.h"
