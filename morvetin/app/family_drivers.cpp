@@ -11,13 +11,34 @@ using family::Driver;
 
 // The families that show no reading of their own: the PC's start panel,
 // KORBE, FENDAL, TORVIK and an RX3PRO in AV mode.
-constexpr Driver withoutReading(std::uint8_t id) { return {.id = id, .scan = {.tick = noScan}}; }
+constexpr Driver withoutReading(std::uint8_t id)
+{
+    return {
+        .id = id,
+        .scan = {.tick = noScan},
+    };
+}
 
-constexpr Driver kRx3pro{.id = families::rx3pro, .scan = {.tick = scanRx3}};
-constexpr Driver kVlm{.id = families::vlm, .scan = {.tick = scanVlm}};
-constexpr Driver kAlmo{.id = families::almo, .scan = {.tick = scanAlmo}};
-constexpr Driver kRx3is{.id = families::rx3is, .scan = {.tick = scanRx3}};
-constexpr Driver kKrt581{.id = families::krt581, .scan = {.tick = scanKrt581}};
+constexpr Driver kRx3pro{
+    .id = families::rx3pro,
+    .scan = {.tick = scanRx3},
+};
+constexpr Driver kVlm{
+    .id = families::vlm,
+    .scan = {.tick = scanVlm},
+};
+constexpr Driver kAlmo{
+    .id = families::almo,
+    .scan = {.tick = scanAlmo},
+};
+constexpr Driver kRx3is{
+    .id = families::rx3is,
+    .scan = {.tick = scanRx3},
+};
+constexpr Driver kKrt581{
+    .id = families::krt581,
+    .scan = {.tick = scanKrt581},
+};
 
 constexpr std::array<Driver, kFamilyCount> kDrivers = {
     withoutReading(0), kRx3pro, kVlm, withoutReading(3), withoutReading(4),
