@@ -1,13 +1,10 @@
 #include "morvetin/app/going_online.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <span>
 
 #include "morvetin/app/startup.h"
-#include "morvetin/link/decoders.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/modem.h"
 #include "morvetin/link/online_requests.h"
@@ -15,6 +12,7 @@
 #include "morvetin/link/port_opening.h"
 #include "morvetin/model/control_numbers.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -28,143 +26,15 @@
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
-#include "morvetin/shell/krt581_config.h"
 #include "morvetin/shell/krt581_panel.h"
-#include "morvetin/shell/resolution.h"
-#include "morvetin/shell/units.h"
-#include "platform/clock.h"
 #include "platform/events.h"
-#include "platform/format.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 
 namespace {
 
-constexpr double kKrtItemWait = 0.2;
-
 // ---- messages ----
 constexpr int kRs232StatusOff = 7;
-
-// ---- the settings each family reads after identification ----
-
-using SettingsStep = int (*)();
-
-template <char letter>
-int ask()
-{
-    return sendAndGet(letter);
-}
-
-// A read whose failure does not keep the instrument offline: the RX3 IS
-// display, and the identity of the families that have nothing in it to
-// decode (they show no live reading).
-template <char letter>
-int askOptional()
-{
-    sendAndGet(letter);
-    return 0;
-}
-
-// A VLM or ALMO showing a user-defined unit: the instrument is put to bar
-// and high resolution, and the program converts.
-int useUserUnit()
-{
-    constexpr char kHighResolution = 2;
-    const std::int32_t unit = g_uomSelected;
-    if (!isUserUnit(unit)) {
-        return 0;
-    }
-    setnewunits(0);
-    g_uomSelected = unit;
-    if (setNewRes(0, kHighResolution) != 0) {
-        return 1;
-    }
-    applySelectedUnit();
-    return 0;
-}
-
-// The next reading restarts maximum and minimum.
-int resetAlmo()
-{
-    almoSetMaxMinFlag = 1;
-    g_tare = 0.0;
-    return 0;
-}
-
-int noteKrt581Accuracy()
-{
-    std::memcpy(g_unitAccuracy, "503", 4);
-    return 0;
-}
-
-int askKrt581Units()
-{
-    readKRT581Units = 1;
-    return sendAndGet('o');
-}
-
-void setKrt581SubCommand(const char* text)
-{
-    txAlmoCmdStrLen = static_cast<std::int32_t>(std::strlen(text));
-    std::memcpy(txAlmoCmdStr, text, static_cast<std::size_t>(txAlmoCmdStrLen) + 1);
-}
-
-int askKrt581Percent()
-{
-    setKrt581SubCommand("7");
-    subIRCmd = 7;
-    return sendAndGet('n');
-}
-
-int askKrt581Item(int item, double waitBefore)
-{
-    subSFCmd = item;
-    subSFCmdReadSet = 0;
-    setKrt581SubCommand(textfmt::zeroPadded(item, 2).c_str());
-    clk::sleep(waitBefore);
-    return sendAndGet('x');
-}
-
-// Items 0..6, each after a short wait; the alarm items 15 and 16 at once
-// when the alarm function is on.
-int askKrt581Items()
-{
-    for (int item = 0; item <= kLastReadItem; ++item) {
-        if (askKrt581Item(item, kKrtItemWait) != 0) {
-            return 1;
-        }
-    }
-    if (g_krt581SymalarmStatus == 0) {
-        return 0;
-    }
-    return askKrt581Item(kLowAlarmItem, 0.0) != 0 || askKrt581Item(kHighAlarmItem, 0.0) != 0 ? 1 : 0;
-}
-
-constexpr SettingsStep kPlainSteps[] = {ask<'A'>, askOptional<'B'>};
-constexpr SettingsStep kRx3proSteps[] = {ask<'A'>, ask<'B'>, ask<'N'>, ask<'G'>, ask<'O'>};
-constexpr SettingsStep kVlmSteps[] = {ask<'A'>, useUserUnit, ask<'B'>, ask<'N'>, ask<'R'>};
-constexpr SettingsStep kAlmoSteps[] = {ask<'B'>, ask<'A'>, useUserUnit, resetAlmo, ask<'B'>};
-constexpr SettingsStep kRx3isSteps[] = {ask<'A'>, ask<'B'>, askOptional<'O'>};
-constexpr SettingsStep kKrt581Steps[] = {
-    ask<'t'>, ask<'s'>, ask<'y'>, ask<'z'>, noteKrt581Accuracy, askKrt581Units, askKrt581Percent, askKrt581Items,
-};
-
-// By identified family: PC, RX3PRO, VLM, KORBE, FENDAL, TORVIK, RX3AV,
-// ALMO, RX3 IS, KRT581.
-const std::array<std::span<const SettingsStep>, kFamilyCount> kSettingsSteps = {
-    kPlainSteps, kRx3proSteps, kVlmSteps, kPlainSteps, kPlainSteps,
-    kPlainSteps, kRx3proSteps, kAlmoSteps, kRx3isSteps, kKrt581Steps,
-};
-
-bool readSettings()
-{
-    for (const SettingsStep step : kSettingsSteps[g_morvefor]) {
-        if (step() != 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // ---- the family change ----
 
@@ -190,16 +60,12 @@ void restoreReportedState(const ReportedState& reported)
     g_autoLogStatus = reported.autoLogStatus;
     g_logStatus = reported.logStatus;
     g_rs232Status = reported.rs232Status;
-    // The KRT581 reports its own unit code, which the defaults of a new
-    // configuration file would otherwise replace with mbar.
-    if (g_morvefor == families::krt581) {
+    // An instrument that reports its own unit code keeps it: the defaults
+    // of a new configuration file would otherwise replace it with mbar.
+    if (family::loaded().start.keepsReportedUnit) {
         g_uomSelected = reported.unit;
     }
-    // The rebuild read the overload history anew: the module that
-    // reported takes its slot in it again.
-    if (g_morvefor == families::almo) {
-        chooseOverloadSlot();
-    }
+    family::loadedDriver().online.afterRebuild();
 }
 
 void changeFamily()
@@ -228,7 +94,7 @@ void checkRange()
     g_precision = g_higherPrRange > 10.0 ? 0 : 2;
 }
 
-void useSelectedUnit()
+void convertToSelectedUnit()
 {
     if (isPressureUnit(g_uomSelected)) {
         g_conversionFactor = unittextConv[g_uomSelected];
@@ -250,21 +116,6 @@ void armUploadTimer()
     ui::setInterval(mainPanel, roleControl(mainrole::uploadTimer), g_int_DataUpRate);
 }
 
-void showKrt581()
-{
-    redrawKrt581Panel();
-    formatkrtdis();
-    setMeters(g_conversionFactor * g_lowerPrRange, g_conversionFactor * g_higherPrRange, topLineDecPlaces);
-    useBottomUnitText();
-    sendAndGet('t');
-    for (int segment = 0; segment < kBarSegments; ++segment) {
-        ui::setVisible(mainPanel, kFirstBarSegment + segment, false);
-    }
-    if (krt581isa_is == 1) {
-        ui::setText(mainPanel, roleControl(mainrole::modelTitle), "Halvo KRT IS");
-    }
-}
-
 void becomeOnline()
 {
     unitOnline = 1;
@@ -274,23 +125,14 @@ void becomeOnline()
         setRX3buttons(0);
     }
     checkRange();
-    if (g_morvefor == families::vlm || g_morvefor == families::almo) {
-        useSelectedUnit();
-    }
-    if (g_morvefor == families::almo) {
-        useBottomUnitText();
-    }
-    if (g_morvefor != families::krt581) {
-        upDateGauge();
-    }
+    const family::OnlineSteps& steps = family::loadedDriver().online;
+    steps.showSettings();
     events::setBusy(false);
     port::flushInput();
     if (g_int_Status != 0) {
         armUploadTimer();
     }
-    if (g_morvefor == families::krt581) {
-        showKrt581();
-    }
+    steps.showOnline();
     ui::resumeTimers();
 }
 
@@ -310,9 +152,7 @@ void connect()
     if (g_rs232Status != 0) {
         popups::message(msgs[kRs232StatusTitle], msgs[kRs232StatusOff]);
     }
-    if (g_morvefor == families::almo) {
-        g_firstAlmoTempReading = 0;
-    }
+    family::loadedDriver().online.whenConnected();
     // Shown while publishing runs: the setting is on and tellux runs.
     if (g_int_Status != 0 && g_ddeOn == 1) {
         ui::setVisible(mainPanel, roleControl(mainrole::webStatus), true);
@@ -330,12 +170,7 @@ void disconnect()
     if (modem_status != 0) {
         hangup_Modem();
     }
-    if (g_morvefor == families::almo) {
-        g_almoTareBar = 0.0;
-        g_tare = 0.0;
-        ui::setValue(mainPanel, roleControl(mainrole::tare), 0.0);
-        g_firstAlmoTempReading = 0;
-    }
+    family::loadedDriver().online.whenDisconnected();
     if (g_int_Status != 0) {
         ui::setVisible(mainPanel, roleControl(mainrole::webStatus), false);
     }
@@ -354,6 +189,46 @@ void showOffline()
 }
 
 }  // namespace
+
+// ---- the families' own steps ----
+
+void showVlmSettings()
+{
+    convertToSelectedUnit();
+    upDateGauge();
+}
+
+void showAlmoSettings()
+{
+    convertToSelectedUnit();
+    useBottomUnitText();
+    upDateGauge();
+}
+
+void showKrt581Online()
+{
+    redrawKrt581Panel();
+    formatkrtdis();
+    setMeters(g_conversionFactor * g_lowerPrRange, g_conversionFactor * g_higherPrRange, topLineDecPlaces);
+    useBottomUnitText();
+    sendAndGet('t');
+    for (int segment = 0; segment < kBarSegments; ++segment) {
+        ui::setVisible(mainPanel, kFirstBarSegment + segment, false);
+    }
+    if (krt581isa_is == 1) {
+        ui::setText(mainPanel, roleControl(mainrole::modelTitle), "Halvo KRT IS");
+    }
+}
+
+void restartAlmoTemperature() { g_firstAlmoTempReading = 0; }
+
+void clearAlmoTare()
+{
+    g_almoTareBar = 0.0;
+    g_tare = 0.0;
+    ui::setValue(mainPanel, roleControl(mainrole::tare), 0.0);
+    g_firstAlmoTempReading = 0;
+}
 
 int RX3_Connection(int, int, int event, int, int)
 {
@@ -408,7 +283,7 @@ void checkUnitState(int modemStart)
         return;
     }
     g_morvefor = g_talkingto;
-    if (!readSettings()) {
+    if (!family::loadedDriver().online.readSettings()) {
         stop();
         return;
     }

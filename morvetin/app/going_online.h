@@ -17,3 +17,16 @@ void goOffline();
 // Binds the Connect/Disconnect button's callback to its name, and lets the
 // panels below ask for going online and offline (online_requests.h).
 void registerGoingOnlineCallbacks();
+
+// The families' own steps of going online, bound in their drivers.
+// Once the settings are read: the VLM converts to the unit selected, the
+// ALMO also shows its bottom line's unit; both then set the gauge.
+void showVlmSettings();
+void showAlmoSettings();
+// Last before the timers resume: the KRT581 redraws its own panel, sets
+// its meters and reads its temperature.
+void showKrt581Online();
+// Connect: the ALMO's next temperature reading is its first again.
+void restartAlmoTemperature();
+// Disconnect: the ALMO's tare is cleared and its temperature restarts.
+void clearAlmoTare();

@@ -273,18 +273,31 @@ const SessionView* openRx3SessionView()
     return nullptr;
 }
 
-void refreshRx3SessionView()
+// `cut` picks the cut of the view's text that fits the family's reply.
+void refreshRx3SessionView(ViewText SessionView::*cut)
 {
     const SessionView* view = openRx3SessionView();
     if (view == nullptr || sendAndGet('O') != 0) {
         return;
     }
-    const ViewText& cut = g_morvefor == families::rx3is ? view->rx3is : view->rx3pro;
-    ui::setText(view->handle, view->control, viewText(cut));
+    ui::setText(view->handle, view->control, viewText(view->*cut));
     if (view->leak && startNextPress != 0) {
         update_leak_units();
     }
 }
+
+void refreshRx3proSessionView() { refreshRx3SessionView(&SessionView::rx3pro); }
+void refreshRx3isSessionView() { refreshRx3SessionView(&SessionView::rx3is); }
+
+// What differs between the display replies of the RX3PRO and the RX3 IS.
+struct DisplayReply {
+    void (*refreshSessionView)();
+    int bottomCodeFrom;  // the bottom-line code a monitor record keeps in place of the module digit; kNoOffset: none
+    bool keepsMaxMin;    // the instrument keeps its own maximum and minimum, read anew after a unit change
+};
+
+constexpr DisplayReply kRx3proReply{refreshRx3proSessionView, family::kNoOffset, true};
+constexpr DisplayReply kRx3isReply{refreshRx3isSessionView, kRx3isBottomCode, false};
 
 double bottomValue()
 {
@@ -309,10 +322,10 @@ void keepMaxMin()
     }
 }
 
-void storeRx3MonitorReading()
+void storeRx3MonitorReading(const DisplayReply& reply)
 {
-    if (g_morvefor == families::rx3is) {
-        rxBuffer[family::loaded().records.moduleDigit] = rxBuffer[kRx3isBottomCode];
+    if (reply.bottomCodeFrom != family::kNoOffset) {
+        rxBuffer[family::loaded().records.moduleDigit] = rxBuffer[reply.bottomCodeFrom];
     }
     char* record = storeMonitorReading(rxBuffer + family::loaded().records.monitorReadingFrom);
     if (record == nullptr) {
@@ -336,25 +349,24 @@ bool moduleChanged()
     return true;
 }
 
-void followUnitChange()
+void followUnitChange(const DisplayReply& reply)
 {
     if (g_unitschanged != 1) {
         return;
     }
-    if (g_morvefor == families::rx3is) {
-        g_topMax = g_topMin = g_topReading;
-    } else {
+    if (reply.keepsMaxMin) {
         sendAndGet('N');
+    } else {
+        g_topMax = g_topMin = g_topReading;
     }
     upDateGauge();
     g_unitschanged = 0;
 }
 
-}  // namespace
-
-void scanRx3()
+// The RX3PRO and the RX3 IS mirror the display reply.
+void scanDisplay(const DisplayReply& reply)
 {
-    if (servedSession(sessionRuns() || importFile != 0, dataWaiting, refreshRx3SessionView) || !liveRead('O')) {
+    if (servedSession(sessionRuns() || importFile != 0, dataWaiting, reply.refreshSessionView) || !liveRead('O')) {
         return;
     }
     if (moduleChanged()) {
@@ -367,12 +379,17 @@ void scanRx3()
         displayText();
     } else {
         if (g_displayingPressure != 0) {
-            storeRx3MonitorReading();
+            storeRx3MonitorReading(reply);
         }
         display_graphical();
     }
-    followUnitChange();
+    followUnitChange(reply);
 }
+
+}  // namespace
+
+void scanRx3pro() { scanDisplay(kRx3proReply); }
+void scanRx3is() { scanDisplay(kRx3isReply); }
 
 namespace {
 

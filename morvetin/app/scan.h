@@ -19,7 +19,8 @@ void get_RX3_display();
 // Each family's scan tick, bound in its driver: the RX3PRO's and RX3 IS's
 // display, the VLM's reading, the ALMO's and KRT581's readers; the
 // families that show no reading have none.
-void scanRx3();
+void scanRx3pro();
+void scanRx3is();
 void scanVlm();
 void scanAlmo();
 void scanKrt581();

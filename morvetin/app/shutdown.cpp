@@ -5,6 +5,7 @@
 #include "morvetin/app/startup.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/records/session_file.h"
@@ -37,6 +38,15 @@ void writeOwnCfg()
     }
 }
 
+void endWebBridge()
+{
+    if (g_ddeOn != 0) {
+        stopWebBridge();
+    }
+}
+
+}  // namespace
+
 // Counts are stored as whole numbers, cut toward zero. A missing file is
 // not created; a file that is there and cannot be written is reported.
 void storeOverloadHistory()
@@ -54,15 +64,6 @@ void storeOverloadHistory()
         reportConfigNotStored();
     }
 }
-
-void endWebBridge()
-{
-    if (g_ddeOn != 0) {
-        stopWebBridge();
-    }
-}
-
-}  // namespace
 
 int Quit_Pressed(int, int, int event, int, int)
 {
@@ -95,9 +96,7 @@ void closeshop()
     closePortWhenOnline(true);
     ui::discardPanel(mainPanel);
     writeOwnCfg();
-    if (g_morvefor == families::almo) {
-        storeOverloadHistory();
-    }
+    family::loadedDriver().online.atQuit();
     endWebBridge();
     events::quit(0);
 }

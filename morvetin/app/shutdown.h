@@ -15,3 +15,7 @@ void quitall();
 
 // Binds the callbacks above to their names for the resource file.
 void registerShutdownCallbacks();
+
+// The ALMO's step of the orderly quit, bound in its driver: its overload
+// history goes back into its configuration file.
+void storeOverloadHistory();

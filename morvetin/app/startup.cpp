@@ -8,6 +8,7 @@
 
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
@@ -135,43 +136,6 @@ void applyLoggingSettings()
     g_leak_unit = cfgDigit(cfg::kLeakDurationUnit);
 }
 
-void applyAlmoSettings()
-{
-    applyUserUnits();
-    g_uomSelected = digitIn(cfg::kPressureUnit, 0, kUnitCount - 1, 0);
-    g_bottomUnit = digitIn(cfg::kBottomSelection, 0, 4, 4);
-    g_lowerAlarmLimit = cfgFloat32(cfg::kLowAlarm);
-    g_highAlarmLimit = cfgFloat32(cfg::kHighAlarm);
-    g_resolution = digitIn(cfg::kResolution, 5, 7, 7);
-    applyLoggingSettings();
-    for (int i = 0; i < kAlmoOverloadSlots; ++i) {
-        const int slot = cfg::kOverloadSlotStride * i;
-        g_almoOverLoads[i] = AlmoOverload{cfgInt32(cfg::kOverloadSerials + slot),
-                                          static_cast<float>(cfgInt32(cfg::kOverloadCounts + slot))};
-    }
-    g_almocfgIndexAt = cfgDigit(cfg::kOverloadSlotAssigned);
-    g_rs232Status = 0;
-}
-
-void applyVlmSettings()
-{
-    applyUserUnits();
-    if (const int unit = cfgDigit(cfg::kPressureUnit); isUserUnit(unit)) {
-        g_uomSelected = unit;
-    }
-}
-
-void applyKrt581Settings()
-{
-    applyLoggingSettings();
-    g_bottomUnit = digitIn(cfg::kBottomSelection, 0, kBottomSelectionCount - 1, 0);
-    const std::int8_t daisy = signedByte(cfg::kDaisyOn);
-    g_doingDaisy = daisy == 1 ? 1 : 0;
-    const std::int8_t address = signedByte(cfg::kDaisyAddress);
-    g_krt581daisyDestAdd = address >= 0 && address <= 98 ? address : 0;
-    g_krtReadOffset = g_doingDaisy == 1 ? 4 : 0;
-}
-
 void applyWebSettings()
 {
     g_int_Status = signedByte(cfg::kWebOn);
@@ -187,13 +151,7 @@ void applyWebSettings()
 void applyConfigImage()
 {
     applyCertificateSettings();
-    if (g_morvefor == families::vlm) {
-        applyVlmSettings();
-    } else if (g_morvefor == families::almo) {
-        applyAlmoSettings();
-    } else if (g_morvefor == families::krt581) {
-        applyKrt581Settings();
-    }
+    family::loadedDriver().online.applyStoredSettings();
     applyWebSettings();
 }
 
@@ -342,14 +300,6 @@ void setStartRanges()
     ui::setPrecision(mainPanel, roleControl(mainrole::gauge), 0);
 }
 
-void showKrt581Mode()
-{
-    ui::setText(mainPanel, roleControl(mainrole::modeText), g_doingDaisy == 0 ? "Normal" : "Daisy Chain");
-    if (krt581isa_is == 1) {
-        ui::setText(mainPanel, roleControl(mainrole::modelTitle), "Halvo KRTIS");
-    }
-}
-
 void resetForNewInterface()
 {
     whichLanguage = 0;
@@ -362,6 +312,53 @@ void resetForNewInterface()
 }
 
 }  // namespace
+
+// ---- the families' own steps ----
+
+void applyVlmSettings()
+{
+    applyUserUnits();
+    if (const int unit = cfgDigit(cfg::kPressureUnit); isUserUnit(unit)) {
+        g_uomSelected = unit;
+    }
+}
+
+void applyAlmoSettings()
+{
+    applyUserUnits();
+    g_uomSelected = digitIn(cfg::kPressureUnit, 0, kUnitCount - 1, 0);
+    g_bottomUnit = digitIn(cfg::kBottomSelection, 0, 4, 4);
+    g_lowerAlarmLimit = cfgFloat32(cfg::kLowAlarm);
+    g_highAlarmLimit = cfgFloat32(cfg::kHighAlarm);
+    g_resolution = digitIn(cfg::kResolution, 5, 7, 7);
+    applyLoggingSettings();
+    for (int i = 0; i < kAlmoOverloadSlots; ++i) {
+        const int slot = cfg::kOverloadSlotStride * i;
+        g_almoOverLoads[i] = AlmoOverload{cfgInt32(cfg::kOverloadSerials + slot),
+                                          static_cast<float>(cfgInt32(cfg::kOverloadCounts + slot))};
+    }
+    g_almocfgIndexAt = cfgDigit(cfg::kOverloadSlotAssigned);
+    g_rs232Status = 0;
+}
+
+void applyKrt581Settings()
+{
+    applyLoggingSettings();
+    g_bottomUnit = digitIn(cfg::kBottomSelection, 0, kBottomSelectionCount - 1, 0);
+    const std::int8_t daisy = signedByte(cfg::kDaisyOn);
+    g_doingDaisy = daisy == 1 ? 1 : 0;
+    const std::int8_t address = signedByte(cfg::kDaisyAddress);
+    g_krt581daisyDestAdd = address >= 0 && address <= 98 ? address : 0;
+    g_krtReadOffset = g_doingDaisy == 1 ? 4 : 0;
+}
+
+void showKrt581Mode()
+{
+    ui::setText(mainPanel, roleControl(mainrole::modeText), g_doingDaisy == 0 ? "Normal" : "Daisy Chain");
+    if (krt581isa_is == 1) {
+        ui::setText(mainPanel, roleControl(mainrole::modelTitle), "Halvo KRTIS");
+    }
+}
 
 // The data folder is where every record, certificate and procedure is
 // saved: a new installation gets it owner-only, like the root. Saves cut
@@ -407,10 +404,11 @@ void startitoff(int first)
 
     loadMainInterface();
     resetInstrumentState();
-    if (g_morvefor == families::rx3pro || g_morvefor == families::rx3is || g_morvefor == families::krt581) {
+    const family::Start& start = family::loaded().start;
+    if (start.showsMonitorMode) {
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
     }
-    if (g_morvefor != families::krt581) {
+    if (start.setsStartRanges) {
         setStartRanges();
     }
     events::setBusy(true);
@@ -421,8 +419,6 @@ void startitoff(int first)
     if (const int webItem = family::loaded().screens.webMenuItem; webItem != 0) {
         ui::setMenuDimmed(mainMenuBar, webItem, false);
     }
-    if (g_morvefor == families::krt581) {
-        showKrt581Mode();
-    }
+    family::loadedDriver().online.finishStart();
     events::setBusy(false);
 }

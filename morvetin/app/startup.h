@@ -24,3 +24,11 @@ void loadRememberedFamily();
 // family change (the serial and modem settings in use are written into the
 // new family's file, the port stays as it is).
 void startitoff(int first);
+
+// The families' own steps of start-up, bound in their drivers: the
+// settings a VLM, ALMO or KRT581 keeps in its configuration file, and the
+// KRT581's mode (normal or daisy chain) and model shown last.
+void applyVlmSettings();
+void applyAlmoSettings();
+void applyKrt581Settings();
+void showKrt581Mode();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "morvetin/model/family_texts.h"
 #include "morvetin/model/link_state.h"
 
 inline constexpr int kMainPanelRoles = 26;
@@ -52,6 +53,7 @@ struct Screens {
     int configurationPanel;  // the instrument's configuration panel
     int webMenuItem;         // the menu bar's web-publishing item, 0: none
     const MainPanelRoles* roles;  // the main panel's control of each role
+    const ScreenTexts* texts;     // the texts of its menu bar, main panel and configuration panel
 };
 
 inline constexpr int kNoOffset = -1;
@@ -65,6 +67,13 @@ struct Records {
     bool symbols;            // records carry the display's status symbols
 };
 
+// Start-up and going online.
+struct Start {
+    bool showsMonitorMode;   // start-up shows the monitor mode in the mode text
+    bool setsStartRanges;    // start-up sets the gauge and meters to the start range (the KRT581 sets its own online)
+    bool keepsReportedUnit;  // the unit the instrument reported outlives the defaults of a new configuration file
+};
+
 struct Row {
     std::uint8_t id;
     const char* name;     // model name, 6 characters
@@ -76,6 +85,7 @@ struct Row {
     Letters letters;
     Screens screens;
     Records records;
+    Start start;
     bool ownAccuracy;  // a certificate takes the standard's accuracy from the instrument
     bool twoDecimals;  // a temperature or percent bottom line is shown with 2 decimals
 };

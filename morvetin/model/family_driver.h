@@ -41,9 +41,23 @@ struct ScanSteps {
     Step<void()> tick;  // one tick of the live scan: read and show
 };
 
+// Start-up, going online and shutdown.
+struct OnlineSteps {
+    Step<void()> applyStoredSettings;  // start-up takes the family's own settings from its configuration file
+    Step<void()> finishStart;          // the last of start-up, on the new main panel
+    Step<bool()> readSettings;         // reads an identified instrument's settings; false: it stays offline
+    Step<void()> afterRebuild;         // the interface rebuilt for the family takes back what the instrument reported
+    Step<void()> showSettings;         // shows what the settings read: unit, bottom line, gauge
+    Step<void()> showOnline;           // the last step of going online, before the timers resume
+    Step<void()> whenConnected;        // Connect brought the instrument online
+    Step<void()> whenDisconnected;     // Disconnect took it offline
+    Step<void()> atQuit;               // the orderly quit stores what the family keeps
+};
+
 struct Driver {
     std::uint8_t id;
     ScanSteps scan;
+    OnlineSteps online;
 };
 
 // Binds the drivers, one per family at its number.

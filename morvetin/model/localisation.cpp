@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "morvetin/model/family.h"
+#include "morvetin/model/family_texts.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -11,129 +13,9 @@
 
 namespace {
 
-constexpr PanelText menu(int id, int caption) { return {TextTarget::MenuName, id, TextSource::Caption, caption, nullptr, 0, 0}; }
-constexpr PanelText fixedMenu(int id, const char* text) { return {TextTarget::MenuName, id, TextSource::Fixed, 0, text, 0, 0}; }
-constexpr PanelText item(int id, int caption) { return {TextTarget::ItemName, id, TextSource::Caption, caption, nullptr, 0, 0}; }
-constexpr PanelText fixedItem(int id, const char* text) { return {TextTarget::ItemName, id, TextSource::Fixed, 0, text, 0, 0}; }
-constexpr PanelText unitNameItem(int id, int unit) { return {TextTarget::ItemName, id, TextSource::UnitName, unit, nullptr, 0, 0}; }
-constexpr PanelText title(int caption) { return {TextTarget::Title, 0, TextSource::Caption, caption, nullptr, 0, 0}; }
-constexpr PanelText fixedTitle(const char* text) { return {TextTarget::Title, 0, TextSource::Fixed, 0, text, 0, 0}; }
-constexpr PanelText label(int control, int caption) { return {TextTarget::Label, control, TextSource::Caption, caption, nullptr, 0, 0}; }
-constexpr PanelText fixedLabel(int control, const char* text) { return {TextTarget::Label, control, TextSource::Fixed, 0, text, 0, 0}; }
-constexpr PanelText textValue(int control, int caption) { return {TextTarget::TextValue, control, TextSource::Caption, caption, nullptr, 0, 0}; }
-constexpr PanelText textBox(int control, int caption) { return {TextTarget::TextBox, control, TextSource::Caption, caption, nullptr, 0, 0}; }
-// A ring item whose value is its index, so that every item can be chosen
-// by its value.
-constexpr PanelText ringItem(int ring, int index, int caption) { return {TextTarget::RingItem, ring, TextSource::Caption, caption, nullptr, index, index}; }
+using namespace paneltext;
 
-// ---- selector 0: the main menu bars ----
-
-constexpr PanelText kRx3ProMenuBar[] = {
-    menu(2, 0), item(3, 1), item(5, 2), item(11, 2), item(6, 3), item(12, 3), item(7, 4),
-    menu(8, 5), item(9, 6), item(13, 15), item(22, 15), item(14, 8), item(15, 9), item(21, 9), item(16, 10),
-    menu(17, 11), menu(18, 12), item(19, 13), item(47, 13), item(20, 14), item(48, 14),
-    menu(23, 16), item(24, 17), item(25, 18), item(26, 335),
-    menu(27, 21), item(28, 20), item(29, 21), item(31, 22), item(32, 23), item(35, 321), item(34, 25), item(36, 26), item(37, 27),
-    menu(46, 28), item(38, 29), item(40, 295), item(41, 297), item(42, 298), item(43, 299), item(44, 300),
-};
-
-constexpr PanelText kKorbeMenuBar[] = {
-    menu(2, 0), item(3, 1), item(5, 2), item(11, 2), item(6, 3), item(12, 3), item(7, 4),
-    menu(8, 5), item(9, 6), item(13, 15), item(22, 15), item(14, 8), item(15, 9), item(21, 9), item(16, 10),
-    menu(17, 11), menu(18, 12), item(19, 13), item(46, 13), item(20, 14), item(47, 14),
-    menu(23, 16), item(24, 17), item(25, 18),
-    menu(27, 21), item(28, 20), item(29, 21), item(31, 22), item(32, 23), item(35, 321), item(34, 25), item(36, 26), item(37, 27),
-    menu(45, 28), item(38, 29), item(40, 295), item(41, 297), item(42, 298), item(43, 299), item(44, 300),
-};
-
-constexpr PanelText kRx3IsMenuBar[] = {
-    menu(2, 0), item(3, 1), item(5, 2), item(11, 2), item(6, 3), item(12, 3), item(7, 4),
-    menu(8, 5), item(9, 6), item(13, 15), item(22, 15), item(14, 8), item(15, 9), item(21, 9), item(16, 10),
-    menu(17, 11), menu(18, 12), item(19, 13), item(20, 14),
-    menu(23, 16), item(24, 17), item(25, 18), item(26, 335),
-    item(28, 20), item(32, 23), item(35, 321), item(34, 25), item(36, 26), item(37, 27),
-    item(38, 29), item(40, 295), item(41, 297), item(42, 298), item(43, 299), item(44, 300),
-    menu(27, 357), item(29, 357), item(31, 358),
-};
-
-constexpr PanelText kVlmMenuBar[] = {
-    menu(2, 0), item(3, 1), item(5, 2), item(10, 2), item(6, 3), item(11, 3),
-    menu(7, 5), item(8, 6), item(12, 15), item(20, 15), item(13, 9), item(19, 9), item(14, 10),
-    menu(15, 11), menu(16, 12), item(17, 13), item(18, 14),
-    menu(21, 16), item(22, 17), item(23, 18), item(24, 335),
-    item(26, 20), item(35, 321), item(37, 25), item(39, 26), item(40, 27),
-    item(43, 295), item(44, 297), item(45, 298), item(46, 299), item(47, 300),
-    menu(25, 315), item(27, 315), item(29, 316), item(30, 302), item(32, 303), item(34, 305),
-    item(66, 33), item(67, 34), unitNameItem(63, 12), unitNameItem(64, 13),
-};
-
-constexpr PanelText kAlmoMenuBar[] = {
-    menu(2, 0), item(3, 1), item(5, 2), item(10, 2), item(6, 3), item(11, 3),
-    menu(7, 5), item(8, 6), item(12, 15), item(20, 15), item(13, 9), item(19, 9), item(14, 10),
-    menu(15, 11), menu(16, 12), item(17, 13), item(18, 14),
-    menu(21, 16), item(22, 17), item(23, 18), item(24, 335),
-    item(26, 20), item(37, 25), item(39, 26), item(40, 27),
-    item(43, 295), item(44, 297), item(45, 298), item(46, 299), item(47, 300),
-    item(30, 302), item(32, 303), item(34, 305), unitNameItem(63, 12), unitNameItem(64, 13),
-    menu(25, 344), item(27, 344), item(29, 345),
-};
-
-// The KRT581 bar keeps its set-up names in every language and takes no
-// names for its language items.
-constexpr PanelText kKrt581MenuBar[] = {
-    menu(2, 0), item(3, 1), item(5, 2), item(10, 2), item(6, 3), item(11, 3),
-    menu(7, 5), item(8, 6), item(12, 15), item(20, 15), item(13, 9), item(19, 9), item(14, 10),
-    menu(15, 11), menu(16, 12), item(17, 13), item(18, 14),
-    menu(21, 16), item(22, 17), item(23, 18), item(24, 335),
-    item(26, 20), item(30, 23), item(38, 321), item(37, 25), item(39, 26), item(40, 27),
-    fixedMenu(25, "KRT581 Set Up"), fixedItem(27, "KRT581 Setup"), fixedItem(29, "KRT581 Configuration"),
-};
-
-// ---- selector 1: the main panels ----
-
-constexpr PanelText kRx3ProMainPanel[] = {
-    title(31), label(11, 32), label(9, 33), label(10, 34), label(13, 35), label(12, 36), label(14, 37),
-};
-
-constexpr PanelText kRx3IsMainPanel[] = {
-    title(347), label(11, 32), label(9, 33), label(10, 34), label(13, 35), label(12, 36), label(14, 37),
-};
-
-constexpr PanelText kVlmMainPanel[] = {
-    title(31), label(5, 32), label(3, 33), label(4, 34), label(6, 36), label(7, 37), label(10, 307), label(9, 308),
-};
-
-constexpr PanelText kKrt581MainPanel[] = {
-    title(31), label(2, 33), label(3, 34), label(5, 36), label(6, 37),
-};
-
-// ---- selector 14: the instrument configuration panels ----
-
-constexpr PanelText kRx3ProConfiguration[] = {
-    title(173), label(3, 174), label(16, 175), label(7, 176), label(8, 177), label(9, 178), label(10, 179),
-    label(4, 180), label(11, 181), label(14, 182), label(6, 184), label(5, 185), label(12, 186), label(13, 187),
-    label(2, 188), textValue(17, 183),
-};
-
-constexpr PanelText kVlmConfiguration[] = {
-    title(316), fixedLabel(3, "VLM S/No:"), label(9, 182), label(5, 184), label(4, 185), label(7, 186),
-    label(8, 187), label(2, 94), label(23, 310), textValue(29, 183),
-};
-
-// The KORBE family's configuration command retitles the main panel.
-constexpr PanelText kKorbeConfiguration[] = {
-    title(312), label(11, 32), label(9, 33), label(10, 34), label(13, 35), label(12, 36), label(14, 37),
-};
-
-constexpr PanelText kAlmoConfiguration[] = {
-    title(345), fixedLabel(3, "ALMO S/No:"), label(6, 184), label(7, 185), label(2, 94),
-};
-
-constexpr PanelText kKrt581Configuration[] = {
-    fixedTitle("KRT Configuration"), fixedLabel(3, "KRT581 S/No:"), label(6, 184), label(7, 185), label(2, 94),
-};
-
-// ---- the other selectors ----
+// ---- the panels every family shares ----
 
 constexpr PanelText kCalibrationProcedure[] = {
     title(38), label(5, 39), label(6, 41), label(7, 42), label(16, 43), label(11, 44), label(13, 45),
@@ -253,39 +135,12 @@ constexpr PanelText kWebPublishing[] = {
     label(7, 355),
 };
 
-constexpr Localisation kNothing{nullptr, {}};
-
-using PerFamily = std::array<Localisation, kFamilyCount>;
-
-// Families 0 PC, 4 FENDAL, 5 TORVIK and 6 RX3 AV keep the resource's texts.
-constexpr PerFamily kMenuBars = {
-    kNothing, Localisation{&mainMenuBar, kRx3ProMenuBar}, Localisation{&mainMenuBar, kVlmMenuBar},
-    Localisation{&mainMenuBar, kKorbeMenuBar}, kNothing, kNothing, kNothing,
-    Localisation{&mainMenuBar, kAlmoMenuBar}, Localisation{&mainMenuBar, kRx3IsMenuBar},
-    Localisation{&mainMenuBar, kKrt581MenuBar},
-};
-
-constexpr PerFamily kMainPanels = {
-    kNothing, Localisation{&mainPanel, kRx3ProMainPanel}, Localisation{&mainPanel, kVlmMainPanel},
-    Localisation{&mainPanel, kRx3ProMainPanel}, kNothing, kNothing, kNothing,
-    Localisation{&mainPanel, kVlmMainPanel}, Localisation{&mainPanel, kRx3IsMainPanel},
-    Localisation{&mainPanel, kKrt581MainPanel},
-};
-
-// The RX3 IS configuration panel sets its own texts.
-constexpr PerFamily kConfigurationPanels = {
-    kNothing, Localisation{&unit_handle, kRx3ProConfiguration}, Localisation{&unit_handle, kVlmConfiguration},
-    Localisation{&mainPanel, kKorbeConfiguration}, kNothing, kNothing, kNothing,
-    Localisation{&unit_handle, kAlmoConfiguration}, kNothing,
-    Localisation{&unit_handle, kKrt581Configuration},
-};
-
 // Selectors 2..29 but 14, which depends on the family; 3 is not used.
 constexpr std::array<Localisation, kSelectorCount> kPanels = {
-    kNothing,
-    kNothing,
+    kNoTexts,
+    kNoTexts,
     Localisation{&calPanel, kCalibrationProcedure},
-    kNothing,
+    kNoTexts,
     Localisation{&certLayoutPanel, kCertificateLayout},
     Localisation{&logViewHandle, kLogTextView},
     Localisation{&msFileConvertPanel, kOfficeExport},
@@ -296,7 +151,7 @@ constexpr std::array<Localisation, kSelectorCount> kPanels = {
     Localisation{&viewFileHandle, kRecordTableView},
     Localisation{&logPanel, kLogSetup},
     Localisation{&config_rs232, kRs232Settings},
-    kNothing,
+    kNoTexts,
     Localisation{&certUserNamePanel, kCertificateUserNames},
     Localisation{&monitorgraph_handle, kMonitorGraph},
     Localisation{&certDataPanel, kCertificateData},
@@ -313,11 +168,6 @@ constexpr std::array<Localisation, kSelectorCount> kPanels = {
     Localisation{&modemPanel, kModemSettings},
     Localisation{&webP, kWebPublishing},
 };
-
-Localisation ofFamily(const PerFamily& table, int family)
-{
-    return family >= 0 && family < kFamilyCount ? table[family] : kNothing;
-}
 
 std::string_view textOf(const PanelText& text)
 {
@@ -362,13 +212,13 @@ Localisation localisationOf(int selector, int family)
 {
     switch (selector) {
     case kMenuBarSelector:
-        return ofFamily(kMenuBars, family);
+        return family::of(family).screens.texts->menuBar;
     case kMainPanelSelector:
-        return ofFamily(kMainPanels, family);
+        return family::of(family).screens.texts->mainPanel;
     case kConfigurationSelector:
-        return ofFamily(kConfigurationPanels, family);
+        return family::of(family).screens.texts->configurationPanel;
     default:
-        return selector >= 0 && selector < kSelectorCount ? kPanels[selector] : kNothing;
+        return selector >= 0 && selector < kSelectorCount ? kPanels[selector] : kNoTexts;
     }
 }
 
