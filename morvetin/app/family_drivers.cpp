@@ -4,10 +4,94 @@
 
 #include "morvetin/app/scan.h"
 #include "morvetin/model/family_driver.h"
+#include "morvetin/records/file_listing.h"
+#include "morvetin/records/import.h"
+#include "morvetin/records/import_decoding.h"
+#include "morvetin/records/record_decoding.h"
+#include "morvetin/records/record_file.h"
 
 namespace {
 
 using family::Driver;
+using family::RecordSteps;
+
+constexpr RecordSteps kRx3proRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeRx3proLog,
+    .decodeMon = decodeRx3proMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listMonSerials,
+    .listLogStamp = listRx3proLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+constexpr RecordSteps kRx3isRecords{
+    .openImport = openRx3isImport,
+    .decodeLog = decodeRx3isLog,
+    .decodeMon = decodeRx3isMon,
+    .decodeImport = decodeRx3isImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listNoMonHeader,
+    .listLogStamp = listRx3isLogStamp,
+    .listImportStamp = listRx3isImportStamp,
+    .askForExport = askForExportByReturn,
+    .receiveImport = receiveImportBlock,
+};
+// The families whose records are readings the PC stamps (VLM, ALMO,
+// KRT581) have no export screen; an .imp file of theirs is read as the
+// RX3PRO's.
+constexpr RecordSteps kVlmRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeReadingLog,
+    .decodeMon = decodeReadingMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listMonSerials,
+    .listLogStamp = listReadingLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+constexpr RecordSteps kAlmoRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeReadingLog,
+    .decodeMon = decodeReadingMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listNoMonHeader,
+    .listLogStamp = listReadingLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+constexpr RecordSteps kKrt581Records{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeReadingLog,
+    .decodeMon = decodeReadingMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = krt581UnitText,
+    .listMonHeader = listKrt581MonHeader,
+    .listLogStamp = listReadingLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+// A file of a family with no records of its own is read in the RX3PRO's
+// layout, its .mon records without units and its .mon header not listed.
+constexpr RecordSteps kPlainRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeRx3proLog,
+    .decodeMon = decodeMonWithoutUnits,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listNoMonHeader,
+    .listLogStamp = listRx3proLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
 
 // The families that show no reading of their own: the PC's start panel,
 // KORBE, FENDAL, TORVIK and an RX3PRO in AV mode.
@@ -16,28 +100,34 @@ constexpr Driver withoutReading(std::uint8_t id)
     return {
         .id = id,
         .scan = {.tick = noScan},
+        .record = kPlainRecords,
     };
 }
 
 constexpr Driver kRx3pro{
     .id = families::rx3pro,
     .scan = {.tick = scanRx3},
+    .record = kRx3proRecords,
 };
 constexpr Driver kVlm{
     .id = families::vlm,
     .scan = {.tick = scanVlm},
+    .record = kVlmRecords,
 };
 constexpr Driver kAlmo{
     .id = families::almo,
     .scan = {.tick = scanAlmo},
+    .record = kAlmoRecords,
 };
 constexpr Driver kRx3is{
     .id = families::rx3is,
     .scan = {.tick = scanRx3},
+    .record = kRx3isRecords,
 };
 constexpr Driver kKrt581{
     .id = families::krt581,
     .scan = {.tick = scanKrt581},
+    .record = kKrt581Records,
 };
 
 constexpr std::array<Driver, kFamilyCount> kDrivers = {
