@@ -113,19 +113,21 @@ inline constexpr int kNoCode = -1000;
 struct Files {
     bool monTimes;         // a .mon header holds the session's start and end
     bool monModuleSerial;  // a .mon header holds the module's serial apart from the instrument's
-    bool monUnits;         // a .mon header holds the unit digits (its module serial is the instrument's when it has none of its own)
-    bool chainSerial;      // a .log header of readings names the daisy chain's instrument apart from the unit
-    ListedText logListing;  // the text of a .log record in a listing
-    ListedText monListing;  // and of a .mon record
+    // A .mon header holds the unit digits; the module serial is then the
+    // instrument's when the header has none of its own.
+    bool monUnits;
+    bool chainSerial;  // a .log header of readings names the daisy chain's instrument apart from the unit
+    ListedText logListing;     // the text of a .log record in a listing
+    ListedText monListing;     // and of a .mon record
     ListedText importListing;  // and of an .imp record
-    TableCut logCut;     // a .log record in the table view
-    TableCut monCut;     // a .mon record
-    TableCut importCut;  // an .imp record but in a 'C' import
-    int serialGraphCaption;  // caption of the instrument serial in the graph view
-    int serialTableCaption;  // and in the table view
-    int switchBottomLine;    // the bottom-line code of a switch, shown Off and On (kNoCode: none)
-    int monRecordsPerSecond;  // the rate of a .mon file's records, for its time axis
-    int exportDisplayStart;   // where the display text of the export screen stands in a reply (kNoOffset: no export)
+    TableCut logCut;           // a .log record in the viewer's table view
+    TableCut monCut;           // a .mon record
+    TableCut importCut;        // an .imp record but in a 'C' import
+    int serialGraphCaption;    // caption of the instrument serial in the graph view
+    int serialTableCaption;    // and in the table view
+    int switchBottomLine;      // the bottom-line code of a switch, shown Off and On (kNoCode: none)
+    int monRecordsPerSecond;   // the rate of a .mon file's records, for its time axis
+    int exportDisplayStart;    // where the export screen's display text stands in a reply (kNoOffset: no export)
     int exportHeadingMessage;  // the export screen's heading, a message of the loaded language (kNoMessage: fixed)
     const char* exportHeading;  // or the heading in the instrument's own fixed words
     char avDigit;  // the header's family digit while the instrument runs in AV mode (kNoLetter: no AV mode)
