@@ -52,8 +52,10 @@
 #include "bench/measure.h"
 #include "bench/online_floor.h"
 #include "bench/simulated_line.h"
+#include "morvetin/app/family_drivers.h"
 #include "morvetin/app/going_online.h"
 #include "morvetin/app/program.h"
+#include "morvetin/app/program_start.h"
 #include "morvetin/app/scan.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/model/family.h"
@@ -130,6 +132,7 @@ bool startProgramParts(const char* resource, bool view) {
     }
     events::init(argc, argv, !view);
     registerProgramCallbacks();
+    bindFamilyDrivers();
     if (const std::string error = ui::loadResource(resource); !error.empty()) {
         std::fprintf(stderr, "morvetin-bench: %s\n", error.c_str());
         return false;

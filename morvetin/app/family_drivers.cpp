@@ -9,11 +9,95 @@
 #include "morvetin/app/startup.h"
 #include "morvetin/link/decoders.h"
 #include "morvetin/model/family_driver.h"
+#include "morvetin/records/file_listing.h"
+#include "morvetin/records/import.h"
+#include "morvetin/records/import_decoding.h"
+#include "morvetin/records/record_decoding.h"
+#include "morvetin/records/record_file.h"
 #include "morvetin/shell/gauge.h"
 
 namespace {
 
 using family::Driver;
+using family::RecordSteps;
+
+constexpr RecordSteps kRx3proRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeRx3proLog,
+    .decodeMon = decodeRx3proMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listMonSerials,
+    .listLogStamp = listRx3proLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+constexpr RecordSteps kRx3isRecords{
+    .openImport = openRx3isImport,
+    .decodeLog = decodeRx3isLog,
+    .decodeMon = decodeRx3isMon,
+    .decodeImport = decodeRx3isImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listNoMonHeader,
+    .listLogStamp = listRx3isLogStamp,
+    .listImportStamp = listRx3isImportStamp,
+    .askForExport = askForExportByReturn,
+    .receiveImport = receiveImportBlock,
+};
+// The families whose records are readings the PC stamps (VLM, ALMO,
+// KRT581) have no export screen; an .imp file of theirs is read as the
+// RX3PRO's.
+constexpr RecordSteps kVlmRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeReadingLog,
+    .decodeMon = decodeReadingMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listMonSerials,
+    .listLogStamp = listReadingLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+constexpr RecordSteps kAlmoRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeReadingLog,
+    .decodeMon = decodeReadingMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listNoMonHeader,
+    .listLogStamp = listReadingLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+constexpr RecordSteps kKrt581Records{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeReadingLog,
+    .decodeMon = decodeReadingMon,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = krt581UnitText,
+    .listMonHeader = listKrt581MonHeader,
+    .listLogStamp = listReadingLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
+// A file of a family with no records of its own is read in the RX3PRO's
+// layout, its .mon records without units and its .mon header not listed.
+constexpr RecordSteps kPlainRecords{
+    .openImport = openRx3proImport,
+    .decodeLog = decodeRx3proLog,
+    .decodeMon = decodeMonWithoutUnits,
+    .decodeImport = decodeRx3proImport,
+    .topUnitText = pressureUnitText,
+    .listMonHeader = listNoMonHeader,
+    .listLogStamp = listRx3proLogStamp,
+    .listImportStamp = listRx3proImportStamp,
+    .askForExport = askForExportByKey,
+    .receiveImport = receiveImportPacket,
+};
 
 // A step the family does not take.
 void noOnlineStep() {}
@@ -82,6 +166,7 @@ constexpr Driver withoutReading(std::uint8_t id, family::Step<bool()> readSettin
         .id = id,
         .scan = {.tick = noScan},
         .online = plainOnline(readSettings),
+        .record = kPlainRecords,
     };
 }
 
@@ -89,26 +174,31 @@ constexpr Driver kRx3pro{
     .id = families::rx3pro,
     .scan = {.tick = scanRx3pro},
     .online = plainOnline(readRx3proSettings),
+    .record = kRx3proRecords,
 };
 constexpr Driver kVlm{
     .id = families::vlm,
     .scan = {.tick = scanVlm},
     .online = kVlmOnline,
+    .record = kVlmRecords,
 };
 constexpr Driver kAlmo{
     .id = families::almo,
     .scan = {.tick = scanAlmo},
     .online = kAlmoOnline,
+    .record = kAlmoRecords,
 };
 constexpr Driver kRx3is{
     .id = families::rx3is,
     .scan = {.tick = scanRx3is},
     .online = plainOnline(readRx3isSettings),
+    .record = kRx3isRecords,
 };
 constexpr Driver kKrt581{
     .id = families::krt581,
     .scan = {.tick = scanKrt581},
     .online = kKrt581Online,
+    .record = kKrt581Records,
 };
 
 // The RX3 AV answers the settings read as an RX3PRO does.

@@ -1,5 +1,6 @@
 #include "morvetin/model/family.h"
 
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 
 namespace family {
@@ -30,8 +31,106 @@ constexpr char kNone = kNoLetter;
 constexpr int kPlainLogRecord = 57;  // the RX3PRO's log packet, and any family's that has no other
 constexpr int kRx3isLogRecord = 55;
 constexpr int kReadingLogRecord = 68;  // the reading image stamped with the PC's time and date
-constexpr Records kPlainRecords{kNoOffset, kPlainLogRecord, kNoOffset, kNoOffset, kNoOffset, true};
 constexpr int kVlmReadingFrom = 8;  // the reading reply's display part
+
+// Stored records: {time, time width, date, date width, range flag}.
+constexpr StoredRecord kRx3proLogFile{0, 6, 6, 6, 47};
+constexpr StoredRecord kRx3isLogFile{1, 8, 10, 6, 51};
+constexpr StoredRecord kReadingLogFile{39, 8, 48, 10, 35};  // the reading image stamped by the PC
+constexpr StoredRecord kUntimedLogFile{0, 6, 6, 6, kNoOffset};  // the RX3PRO's stamp, no details shown
+constexpr StoredRecord kRx3proMonFile{kNoOffset, 0, kNoOffset, 0, 36};
+constexpr StoredRecord kRx3isMonFile{kNoOffset, 0, kNoOffset, 0, 38};
+constexpr StoredRecord kReadingMonFile{kNoOffset, 0, kNoOffset, 0, 35};
+constexpr StoredRecord kUntimedMonFile{kNoOffset, 0, kNoOffset, 0, kNoOffset};
+constexpr StoredRecord kRx3proImportFile{6, 6, 12, 6, 18};
+constexpr StoredRecord kRx3isImportFile{0, 8, 9, 6, 50};
+
+constexpr Records kPlainRecords{kNoOffset, kPlainLogRecord, kNoOffset, kNoOffset, kNoOffset, true,
+                                kUntimedLogFile, kUntimedMonFile, kRx3proImportFile};
+
+// Captions of the viewer's instrument serial.
+constexpr int kRx3SerialGraphCaption = 271;
+constexpr int kRx3SerialTableCaption = 139;
+constexpr int kKrt581SerialCaption = 359;
+constexpr int kRx3proExportHeading = 263;
+
+constexpr ListedText kReadingMonListing{0, 36, kNoOffset};
+constexpr TableCut kPlainLogCut{0, 16, false, 33, 35, false, kNoOffset, kNoOffset};
+constexpr TableCut kRx3proImportCut{20, 35, false, 51, 18, false, kNoOffset, kNoOffset};
+
+// The files of the families whose records are the RX3PRO's layout by
+// default: the PC's start panel, FENDAL, TORVIK and RX3 AV.
+constexpr Files kPlainFiles{
+    .monTimes = false, .monModuleSerial = false, .monUnits = false, .chainSerial = false,
+    .logListing = {12, 43, kNoOffset}, .monListing = {2, 33, kNoOffset}, .importListing = {20, 50, kNoOffset},
+    .logCut = kPlainLogCut,
+    .monCut = {0, 17, false, 34, kNoOffset, true, 1, 40},
+    .importCut = kRx3proImportCut,
+    .serialGraphCaption = kVlmSerialCaption, .serialTableCaption = kVlmSerialCaption,
+    .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
+    .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
+    .avDigit = kNoLetter,
+};
+constexpr Files withMonTimes(Files files)
+{
+    files.monTimes = true;
+    return files;
+}
+constexpr Files kRx3proFiles{
+    .monTimes = true, .monModuleSerial = true, .monUnits = false, .chainSerial = false,
+    .logListing = {12, 43, kNoOffset}, .monListing = {2, 33, kNoOffset}, .importListing = {20, 50, kNoOffset},
+    .logCut = {13, 29, false, 46, 47, false, 41, 45},
+    .monCut = {1, 17, false, 34, 36, true, 1, 40},
+    .importCut = kRx3proImportCut,
+    .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
+    .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
+    .exportDisplayStart = 9, .exportHeadingMessage = kRx3proExportHeading, .exportHeading = nullptr,
+    .avDigit = '6',
+};
+constexpr Files kVlmFiles{
+    .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
+    .logListing = {0, 32, kNoOffset}, .monListing = {0, 33, kNoOffset}, .importListing = {20, 50, kNoOffset},
+    .logCut = kPlainLogCut,
+    .monCut = {0, 15, false, 34, 35, true, 1, 40},
+    .importCut = kRx3proImportCut,
+    .serialGraphCaption = kVlmSerialCaption, .serialTableCaption = kVlmSerialCaption,
+    .switchBottomLine = kNoCode, .monRecordsPerSecond = 2,  // two readings a second
+    .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
+    .avDigit = kNoLetter,
+};
+constexpr Files kAlmoFiles{
+    .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
+    .logListing = {0, 35, kNoOffset}, .monListing = kReadingMonListing, .importListing = {20, 50, kNoOffset},
+    .logCut = kPlainLogCut,
+    .monCut = {0, 17, false, 34, 35, true, 1, 40},
+    .importCut = kRx3proImportCut,
+    .serialGraphCaption = kAlmoSerialCaption, .serialTableCaption = kAlmoSerialCaption,
+    .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
+    .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
+    .avDigit = kNoLetter,
+};
+constexpr Files kRx3isFiles{
+    .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
+    .logListing = {16, 47, 33}, .monListing = {1, 32, 16}, .importListing = {15, 45, 32},
+    .logCut = {17, 32, false, 48, 51, false, 17, 47},
+    .monCut = {0, 17, false, 34, 38, true, 0, 40},
+    .importCut = {16, 32, false, 48, kNoOffset, false, kNoOffset, kNoOffset},
+    .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
+    .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
+    .exportDisplayStart = 1, .exportHeadingMessage = kNoMessage, .exportHeading = "File: Export",
+    .avDigit = kNoLetter,
+};
+constexpr Files kKrt581Files{
+    .monTimes = true, .monModuleSerial = true, .monUnits = true, .chainSerial = true,
+    .logListing = {0, 35, kNoOffset}, .monListing = kReadingMonListing, .importListing = {20, 50, kNoOffset},
+    .logCut = kPlainLogCut,
+    .monCut = {0, kNoOffset, false, 44, 35, false, kNoOffset, kNoOffset},
+    .importCut = kRx3proImportCut,
+    .serialGraphCaption = kKrt581SerialCaption, .serialTableCaption = kKrt581SerialCaption,
+    .switchBottomLine = 5, .monRecordsPerSecond = 1,
+    .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
+    .avDigit = kNoLetter,
+};
 
 using enum Line;
 using enum Logging;
@@ -39,8 +138,10 @@ using enum Readout;
 
 // letters {link test, display, event, temperature},
 // screens {main panel, menu bar, configuration panel, web menu item, roles, texts},
-// records {logged from, log record length, monitor reading from, module digit, limit flag, symbols},
+// records {logged from, log record length, monitor reading from, module digit, limit flag, symbols,
+//          .log record, .mon record, .imp record},
 // start {shows monitor mode, sets start ranges, keeps reported unit}
+// files: one constant of each family's above
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -48,20 +149,24 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {37, 7, 50, 0, &kRx3Panel, &kResourceTexts},
      .records = kPlainRecords,
      .start = {false, true, false},
+     .files = kPlainFiles,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
      .letters = {'A', 'O', 'P', 'A'},
      .screens = {37, 7, 50, 45, &kRx3Panel, &kRx3proTexts},
-     .records = {6, kPlainLogRecord, 8, 48, 44, true},
+     .records = {6, kPlainLogRecord, 8, 48, 44, true, kRx3proLogFile, kRx3proMonFile, kRx3proImportFile},
      .start = {true, true, false},
+     .files = kRx3proFiles,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
      .letters = {'R', 'R', 'E', 'W'},
      .screens = {20, 3, 19, 49, &kVlmPanel, &kVlmTexts},
-     .records = {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false},
+     .records = {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false, kReadingLogFile, kReadingMonFile,
+                 kRx3proImportFile},
      .start = {false, true, false},
+     .files = kVlmFiles,
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -69,6 +174,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {3, 1, 50, 0, &kKorbePanel, &kKorbeTexts},
      .records = kPlainRecords,
      .start = {false, true, false},
+     .files = withMonTimes(kPlainFiles),
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -76,6 +182,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {22, 4, 50, 0, &kUnitPanel, &kResourceTexts},
      .records = kPlainRecords,
      .start = {false, true, false},
+     .files = kPlainFiles,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -83,6 +190,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {24, 5, 50, 0, &kUnitPanel, &kResourceTexts},
      .records = kPlainRecords,
      .start = {false, true, false},
+     .files = kPlainFiles,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -90,27 +198,33 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {2, 5, 50, 0, &kRx3avPanel, &kResourceTexts},
      .records = kPlainRecords,
      .start = {false, true, false},
+     .files = kPlainFiles,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
      .letters = {'R', kNone, kNone, kNone},
      .screens = {27, 6, 26, 49, &kAlmoPanel, &kAlmoTexts},
-     .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false},
+     .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false, kReadingLogFile, kReadingMonFile,
+                 kRx3proImportFile},
      .start = {false, true, false},
+     .files = kAlmoFiles,
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
      .letters = {'A', 'O', 'P', 'F'},
      .screens = {45, 9, 30, 45, &kRx3isPanel, &kRx3isTexts},
-     .records = {0, kRx3isLogRecord, 0, 42, 38, true},
+     .records = {0, kRx3isLogRecord, 0, 42, 38, true, kRx3isLogFile, kRx3isMonFile, kRx3isImportFile},
      .start = {true, true, false},
+     .files = kRx3isFiles,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
      .letters = {'y', kNone, kNone, kNone},
      .screens = {14, 2, 16, 48, &kKrt581Panel, &kKrt581Texts},
-     .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true},
+     .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true, kReadingLogFile, kReadingMonFile,
+                 kRx3proImportFile},
      .start = {true, false, true},
+     .files = kKrt581Files,
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

@@ -58,6 +58,17 @@ struct Screens {
 
 inline constexpr int kNoOffset = -1;
 
+// Where a stored record holds its time, its date and its range flag
+// (kNoOffset: it holds none; a record without a range flag shows no
+// details under the viewer's cursor).
+struct StoredRecord {
+    int time;
+    int timeWidth;
+    int date;
+    int dateWidth;
+    int rangeFlag;
+};
+
 struct Records {
     int loggedFrom;          // where a record to log waits in the receive buffer (kNoOffset: none is logged)
     int logRecordLength;     // bytes of one .log record
@@ -65,6 +76,63 @@ struct Records {
     int moduleDigit;         // where the display reply names the module or port shown
     int limitFlag;           // where the display reply holds the bottom line's limit flag
     bool symbols;            // records carry the display's status symbols
+    StoredRecord logFile;     // a record of a .log file
+    StoredRecord monFile;     // of a .mon file
+    StoredRecord importFile;  // of an .imp file (the second half of a 'C' import aside)
+};
+
+// Bytes `from`..`to` of a record as a listing prints them, byte `lineBreak`
+// printed as a line break (kNoOffset: none).
+struct ListedText {
+    int from;
+    int to;
+    int lineBreak;
+};
+
+// How the viewer's table view shows a record: bytes `from` up to `end`,
+// byte `lineBreak` a line break (in place of the byte, or before it when
+// `insertBreak`), the range flag at `rangeFlag` (kNoOffset: the one shown
+// stays), the V/I symbol when `symbol`, and bytes `cleanFrom`..`cleanTo`
+// cleaned of display codes first (kNoOffset: none).
+struct TableCut {
+    int from;
+    int lineBreak;
+    bool insertBreak;
+    int end;
+    int rangeFlag;
+    bool symbol;
+    int cleanFrom;
+    int cleanTo;
+};
+
+inline constexpr int kNoMessage = -1;
+// A code no record's one-byte code can hold.
+inline constexpr int kNoCode = -1000;
+
+// What the family's stored record files are: what their headers hold, how
+// a listing and the viewer show them, and whether the instrument exports
+// files of its own.
+struct Files {
+    bool monTimes;         // a .mon header holds the session's start and end
+    bool monModuleSerial;  // a .mon header holds the module's serial apart from the instrument's
+    // A .mon header holds the unit digits; the module serial is then the
+    // instrument's when the header has none of its own.
+    bool monUnits;
+    bool chainSerial;  // a .log header of readings names the daisy chain's instrument apart from the unit
+    ListedText logListing;     // the text of a .log record in a listing
+    ListedText monListing;     // and of a .mon record
+    ListedText importListing;  // and of an .imp record
+    TableCut logCut;           // a .log record in the viewer's table view
+    TableCut monCut;           // a .mon record
+    TableCut importCut;        // an .imp record but in a 'C' import
+    int serialGraphCaption;    // caption of the instrument serial in the graph view
+    int serialTableCaption;    // and in the table view
+    int switchBottomLine;      // the bottom-line code of a switch, shown Off and On (kNoCode: none)
+    int monRecordsPerSecond;   // the rate of a .mon file's records, for its time axis
+    int exportDisplayStart;    // where the export screen's display text stands in a reply (kNoOffset: no export)
+    int exportHeadingMessage;  // the export screen's heading, a message of the loaded language (kNoMessage: fixed)
+    const char* exportHeading;  // or the heading in the instrument's own fixed words
+    char avDigit;  // the header's family digit while the instrument runs in AV mode (kNoLetter: no AV mode)
 };
 
 // Start-up and going online.
@@ -86,6 +154,7 @@ struct Row {
     Screens screens;
     Records records;
     Start start;
+    Files files;
     bool ownAccuracy;  // a certificate takes the standard's accuracy from the instrument
     bool twoDecimals;  // a temperature or percent bottom line is shown with 2 decimals
 };

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "morvetin/model/link_state.h"
 
@@ -54,10 +56,26 @@ struct OnlineSteps {
     Step<void()> atQuit;               // the orderly quit stores what the family keeps
 };
 
+// The steps of a family's stored record files (a file's family being the
+// digit of its header) and of the import of a file the instrument stored.
+struct RecordSteps {
+    Step<void(long long size)> openImport;           // reads the .imp header in `readBuffer` and fixes the layout
+    Step<void(int index, int mode)> decodeLog;       // a .log record: its units (at index 0) and values
+    Step<void(int index, int mode)> decodeMon;       // a .mon record
+    Step<void(int index, int mode)> decodeImport;    // an .imp record, with the start, end and time axis
+    Step<std::string_view(int code)> topUnitText;    // the top unit of a record of readings by its header's code
+    Step<std::string(const char* header)> listMonHeader;  // a listing's lines of a .mon header
+    Step<std::string(const char* record)> listLogStamp;   // a listing's time and date of a .log record
+    Step<std::string(const char* record)> listImportStamp;  // of an .imp record taken with its date
+    Step<bool()> askForExport;  // tells the instrument to send its stored file; false when it refused
+    Step<void()> receiveImport;  // takes what the instrument sent of its stored file
+};
+
 struct Driver {
     std::uint8_t id;
     ScanSteps scan;
     OnlineSteps online;
+    RecordSteps record;
 };
 
 // Binds the drivers, one per family at its number.

@@ -6,6 +6,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -83,28 +84,20 @@ std::string serialLines(const ListedBytes& h, int first, int second, int length)
     return textfmt::join(h.range(first, first + length - 1), "\n", h.range(second, second + length - 1), "\n");
 }
 
-std::string headerLines(const ListedBytes& h, int kind)
+constexpr int kSerialLength = 13;
+
+std::string headerLines(const char* header, int kind)
 {
-    constexpr int kSerialLength = 13;
-    const int id = f_instrumentID;
+    const ListedBytes h(header);
     if (kind == kLogFile) {
-        return family::of(id).readout == family::Readout::display
+        return family::of(f_instrumentID).readout == family::Readout::display
                    ? serialLines(h, loglayout::instrumentSerial, loglayout::moduleSerial, kSerialLength)
                    : serialLines(h, commonheader::serial, loglayout::unitSerial, kSerialLength);
     }
     if (kind == kImpFile) {
         return serialLines(h, commonheader::serial, implayout::moduleSerial, kSerialLength);
     }
-    if (id == families::rx3pro || id == families::vlm) {
-        return serialLines(h, commonheader::serial, monlayout::moduleSerial, kSerialLength) + startedAndFinished(h);
-    }
-    if (id == families::krt581) {
-        const std::string unitSerial(f_pmserialno);
-        return textfmt::join(h.range(commonheader::serial, commonheader::serial + commonheader::serialLength), "   \n",
-                             unitSerial.substr(0, unitSerial.empty() ? 0 : unitSerial.size() - 1), "\n",
-                             startedAndFinished(h));
-    }
-    return "";
+    return family::driver(f_instrumentID).record.listMonHeader(header);
 }
 
 // ---- record blocks ----
@@ -114,47 +107,37 @@ std::string datePairs(const ListedBytes& r, int day, int month, int year)
     return textfmt::join(r.range(day, day + 1), "/", r.range(month, month + 1), "/", r.range(year, year + 1));
 }
 
-std::string logRecordBlock(const ListedBytes& r)
+// hh:mm:ss dd/mm/yy from the pairs of digits at the offsets given.
+std::string pairedStamp(const ListedBytes& r, int hours, int minutes, int seconds, int day, int month, int year)
 {
-    const int id = f_instrumentID;
-    if (id == families::rx3is) {
-        return textfmt::join("\n", r.range(1, 9), datePairs(r, 10, 12, 14), "\n", r.range(16, 47, 33));
-    }
-    if (family::of(id).readout == family::Readout::reading) {
-        return textfmt::join("\n", r.range(39, 40), ":", r.range(42, 43), ":", r.range(45, 46), " ",
-                             datePairs(r, 48, 51, 56), "\n", r.range(0, id == families::vlm ? 32 : 35));
-    }
-    return textfmt::join("\n", r.range(0, 1), ":", r.range(2, 3), ":", r.range(4, 5), " ", datePairs(r, 6, 8, 10), "\n",
-                         r.range(12, 43));
+    return textfmt::join(r.range(hours, hours + 1), ":", r.range(minutes, minutes + 1), ":",
+                         r.range(seconds, seconds + 1), " ", datePairs(r, day, month, year));
 }
 
-std::string importRecordBlock(const ListedBytes& r, int index)
+std::string listed(const ListedBytes& r, const family::ListedText& text)
 {
+    return text.lineBreak == family::kNoOffset ? r.range(text.from, text.to)
+                                               : r.range(text.from, text.to, text.lineBreak);
+}
+
+std::string logRecordBlock(const char* record)
+{
+    return textfmt::join("\n", family::driver(f_instrumentID).record.listLogStamp(record), "\n",
+                         listed(ListedBytes(record), family::of(f_instrumentID).files.logListing));
+}
+
+std::string importRecordBlock(const char* record, int index)
+{
+    const ListedBytes r(record);
     const bool fullTime = g_importFileType == implayout::wholeImport ||
                           (g_importFileType == implayout::secondHalfImport && index >= numberOfRecords / 2);
-    if (f_instrumentID == families::rx3is) {
-        const std::string time = fullTime ? r.range(0, 8) + datePairs(r, 9, 11, 13) : r.range(6, 18);
-        return textfmt::join(time, "\n", r.range(15, 45, 32), "\n");
-    }
-    const std::string time =
-        fullTime ? textfmt::join(r.range(6, 7), ":", r.range(8, 9), ":", r.range(10, 11), " ", datePairs(r, 12, 14, 16))
-                 : r.range(6, 18);
-    return textfmt::join(time, "\n", r.range(20, 50), "\n");
+    const std::string time = fullTime ? family::driver(f_instrumentID).record.listImportStamp(record) : r.range(6, 18);
+    return textfmt::join(time, "\n", listed(r, family::of(f_instrumentID).files.importListing), "\n");
 }
 
-std::string monRecordBlock(const ListedBytes& r)
+std::string monRecordBlock(const char* record)
 {
-    switch (f_instrumentID) {
-        case families::rx3is:
-            return "\n" + r.range(1, 32, 16);
-        case families::vlm:
-            return "\n" + r.range(0, 33);
-        case families::almo:
-        case families::krt581:
-            return "\n" + r.range(0, 36);
-        default:
-            return "\n" + r.range(2, 33);
-    }
+    return "\n" + listed(ListedBytes(record), family::of(f_instrumentID).files.monListing);
 }
 
 // The display codes of RX3-family records become printable; an import's
@@ -178,11 +161,10 @@ std::string recordBlock(const std::string& path, int kind, int index)
     char record[kReadBufferSize];
     std::memcpy(record, readBuffer, sizeof record);
     cleanRecord(record, kind);
-    const ListedBytes r(record);
     if (kind == kLogFile) {
-        return logRecordBlock(r);
+        return logRecordBlock(record);
     }
-    return kind == kImpFile ? importRecordBlock(r, index) : monRecordBlock(r);
+    return kind == kImpFile ? importRecordBlock(record, index) : monRecordBlock(record);
 }
 
 void printListing(const std::string& text)
@@ -207,6 +189,44 @@ void printProcedure(const std::string& path)
 
 }  // namespace
 
+std::string listMonSerials(const char* header)
+{
+    const ListedBytes h(header);
+    return serialLines(h, commonheader::serial, monlayout::moduleSerial, kSerialLength) + startedAndFinished(h);
+}
+
+std::string listKrt581MonHeader(const char* header)
+{
+    const ListedBytes h(header);
+    const std::string unitSerial(f_pmserialno);
+    return textfmt::join(h.range(commonheader::serial, commonheader::serial + commonheader::serialLength), "   \n",
+                         unitSerial.substr(0, unitSerial.empty() ? 0 : unitSerial.size() - 1), "\n",
+                         startedAndFinished(h));
+}
+
+std::string listNoMonHeader(const char*) { return ""; }
+
+std::string listRx3isLogStamp(const char* record)
+{
+    const ListedBytes r(record);
+    return r.range(1, 9) + datePairs(r, 10, 12, 14);
+}
+
+std::string listReadingLogStamp(const char* record) { return pairedStamp(ListedBytes(record), 39, 42, 45, 48, 51, 56); }
+
+std::string listRx3proLogStamp(const char* record) { return pairedStamp(ListedBytes(record), 0, 2, 4, 6, 8, 10); }
+
+std::string listRx3isImportStamp(const char* record)
+{
+    const ListedBytes r(record);
+    return r.range(0, 8) + datePairs(r, 9, 11, 13);
+}
+
+std::string listRx3proImportStamp(const char* record)
+{
+    return pairedStamp(ListedBytes(record), 6, 8, 10, 12, 14, 16);
+}
+
 std::string recordFileListing(const std::string& path, int kind)
 {
     char header[kRecordFileHeaderSize];
@@ -214,7 +234,7 @@ std::string recordFileListing(const std::string& path, int kind)
     readInto(path, 0, header, kRecordFileHeaderSize);
     f_instrumentID = familyOfDigit(header[commonheader::familyDigit]);
     f_av_mode = header[commonheader::familyDigit] == commonheader::avFamilyDigit ? 1 : 0;
-    std::string listing = textfmt::join(path, "\n", headerLines(ListedBytes(header), kind));
+    std::string listing = textfmt::join(path, "\n", headerLines(header, kind));
     for (int i = 0; i < numberOfRecords && listing.size() < kListingLimit; ++i) {
         listing += recordBlock(path, kind, i);
     }

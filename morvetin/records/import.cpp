@@ -9,6 +9,8 @@
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -38,7 +40,6 @@ constexpr int kImportingFile = 70;
 constexpr int kImportError = 71;
 constexpr int kReceivedPacketTitle = 72;
 constexpr int kOutOfSequence = 73;
-constexpr int kRx3proExportHeading = 263;
 
 // The export screen, counted from the start of the display text in the
 // receive buffer.
@@ -47,7 +48,6 @@ constexpr int kStoredNameAt = 17;
 constexpr int kStoredNameWidth = 11;
 constexpr int kRecordCountAt = 28;
 constexpr int kRecordCountWidth = 3;
-constexpr char kRx3isExportHeading[] = "File: Export";
 
 constexpr std::size_t kDefaultNameWidth = 9;
 constexpr char kAnyFile[] = "*.*";
@@ -64,43 +64,26 @@ constexpr char kRx3isReadError[] = "Error in importing detected\n try again\n";
 constexpr int kPacketNumberAt = 2;
 constexpr int kPacketNumberWidth = 4;
 
-// Where the display text stands in the receive buffer, and the heading of
-// the export screen, by family.
-struct ExportScreen {
-    std::uint8_t family;
-    int displayStart;
-};
-
-constexpr ExportScreen kExportScreens[] = {{families::rx3pro, 9}, {families::rx3is, 1}};
-
-const ExportScreen* exportScreenOfLoadedFamily()
-{
-    for (const ExportScreen& screen : kExportScreens) {
-        if (screen.family == g_morvefor) {
-            return &screen;
-        }
-    }
-    return nullptr;
-}
-
 // The heading compared byte for byte over 12 characters; a shorter text is
 // compared with its NUL and what follows it as zeros.
-std::string exportHeading()
+std::string exportHeading(const family::Files& files)
 {
-    std::string heading = g_morvefor == families::rx3is ? kRx3isExportHeading : msgs[kRx3proExportHeading];
+    std::string heading =
+        files.exportHeadingMessage != family::kNoMessage ? msgs[files.exportHeadingMessage] : files.exportHeading;
     heading.resize(kHeadingLength, '\0');
     return heading;
 }
 
-bool showsExportScreen(const ExportScreen& screen)
+// Whether the receive buffer holds the family's export screen.
+bool showsExportScreen(const family::Files& files)
 {
-    return std::memcmp(rxBuffer + screen.displayStart, exportHeading().data(), kHeadingLength) == 0;
+    return std::memcmp(rxBuffer + files.exportDisplayStart, exportHeading(files).data(), kHeadingLength) == 0;
 }
 
 // The stored file's name padded or cut to 9 characters, then ".imp".
-std::string defaultImportName(const ExportScreen& screen)
+std::string defaultImportName(int displayStart)
 {
-    const std::string stored = reply::textAt(screen.displayStart + kStoredNameAt, kStoredNameWidth).value_or("");
+    const std::string stored = reply::textAt(displayStart + kStoredNameAt, kStoredNameWidth).value_or("");
     return textfmt::join(textfmt::field(stored, kDefaultNameWidth), ".imp");
 }
 
@@ -159,20 +142,21 @@ void finishImport(int count)
     ui::resumeTimers();
 }
 
-// Tells the instrument to send its stored file; false when it refused.
-bool triggerTransfer()
+}  // namespace
+
+bool askForExportByReturn()
 {
-    if (g_morvefor == families::rx3is) {
-        port::writeByte(kCarriageReturn);
-        return true;
-    }
+    port::writeByte(kCarriageReturn);
+    return true;
+}
+
+bool askForExportByKey()
+{
     constexpr int kKeyReplyLength = 2;
     return txCommand('e', kKeyReplyLength) == 0;
 }
 
-// ---- RX3 IS: one block ----
-
-void receiveRx3isBlock()
+void receiveImportBlock()
 {
     std::memset(monitor_buff, ' ', kBlockLimit);
     const int received =
@@ -200,6 +184,8 @@ void receiveRx3isBlock()
         finishImport(records);
     }
 }
+
+namespace {
 
 // ---- RX3PRO: one packet per call ----
 
@@ -241,7 +227,9 @@ bool announcesWholeFile(int lastPacket)
     return lastPacket >= implayout::headerPackets && lastPacket <= kMaxImportPackets;
 }
 
-void receiveRx3proPacket()
+}  // namespace
+
+void receiveImportPacket()
 {
     if (rxPacket(implayout::packetLength) != 0) {
         failPacket();
@@ -272,25 +260,24 @@ void receiveRx3proPacket()
     }
 }
 
-}  // namespace
-
 void RX3_Import_File(int, int, int)
 {
     if (checkOnline(msgs[kImportRequestTitle]) != 0) {
         return;
     }
-    const ExportScreen* screen = exportScreenOfLoadedFamily();
-    if (screen == nullptr) {
+    const family::Files& files = family::loaded().files;
+    if (files.exportDisplayStart == family::kNoOffset) {
         return;
     }
-    if (!showsExportScreen(*screen)) {
+    if (!showsExportScreen(files)) {
         popups::message(msgs[kImportTitle], msgs[kNotSetUpForExport]);
         return;
     }
     rxindex = kRecordFileHeaderSize;
-    numberOfImportRecords = reply::integerIn(screen->displayStart + kRecordCountAt, kRecordCountWidth).value_or(0);
+    numberOfImportRecords =
+        reply::integerIn(files.exportDisplayStart + kRecordCountAt, kRecordCountWidth).value_or(0);
     port::flushInput();
-    const std::optional<std::string> path = chooseImportFile(defaultImportName(*screen));
+    const std::optional<std::string> path = chooseImportFile(defaultImportName(files.exportDisplayStart));
     if (!path) {
         return;
     }
@@ -307,7 +294,7 @@ void RX3_Import_File(int, int, int)
     showOnDisplayBox(msgs[kImportingFile]);
     std::memset(langBuffer, ' ', kBlankedLength);
     insertfileheader(langBuffer);
-    if (!triggerTransfer()) {
+    if (!family::loadedDriver().record.askForExport()) {
         failImport(msgs[kImportFileTitle], msgs[kImportError]);
         return;
     }
@@ -319,11 +306,7 @@ void getImportFile()
     if (importFile == 0) {
         return;
     }
-    if (g_morvefor == families::rx3is) {
-        receiveRx3isBlock();
-    } else {
-        receiveRx3proPacket();
-    }
+    family::loadedDriver().record.receiveImport();
 }
 
 void extract_header_info(int lastPacket)

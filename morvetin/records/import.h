@@ -37,6 +37,15 @@ void RX3_Import_File(int menuBar, int item, int panel);
 // complete or the transfer failed.
 void getImportFile();
 
+// How each family is told to send its stored file (false when it refused):
+// the RX3 IS by a carriage return, the RX3PRO by its export key.
+bool askForExportByReturn();
+bool askForExportByKey();
+// What each family sends of it: the RX3 IS one block ended by ETX, the
+// RX3PRO one packet per call.
+void receiveImportBlock();
+void receiveImportPacket();
+
 // Rebuilds the header of a complete RX3PRO import of `lastPacket` packets
 // from the packets received at 513 on, and moves the records down to 513.
 void extract_header_info(int lastPacket);

@@ -28,21 +28,18 @@ constexpr int kHoursWord = 62;
 
 constexpr const char* kSixBlanks = "      ";
 
-bool isRx3isFile() { return f_instrumentID == families::rx3is; }
-
-// RX3 IS records taken at a fixed interval carry its time base; the other
-// families' files are timed when they hold a leak test.
-bool isTimedRecord(const RecordBytes& r)
+// RX3 IS records taken at a fixed interval carry its time base.
+bool isTimedRx3isRecord(const RecordBytes& r)
 {
-    if (!isRx3isFile()) {
-        return bottomCode() == ':';
-    }
     if (holdsTimeBase(r, imprx3is::timeBase)) {
         f_bottomUnit = 'a';
         return true;
     }
     return false;
 }
+
+// RX3PRO files are timed when they hold a leak test.
+bool isTimedRx3proRecord(const RecordBytes&) { return bottomCode() == ':'; }
 
 double secondsOfDay(const RecordBytes& r)
 {
@@ -63,15 +60,16 @@ void takeStart(const RecordBytes& r)
     reply::copyText(f_datestarted, slashedDate(r.raw(imprx3pro::date, imprx3pro::stampLength)));
 }
 
-void takeEnd(const RecordBytes& r)
+void takeEndRx3is(const RecordBytes& r)
 {
-    if (isRx3isFile()) {
-        reply::copyText(f_timefinished, r.wordIn(imprx3is::time, imprx3is::timeLength));
-        reply::copyText(f_datefinished, r.wordIn(imprx3is::date, imprx3is::dateLength));
-    } else {
-        reply::copyText(f_timefinished, r.wordIn(imprx3pro::time, imprx3pro::stampLength));
-        reply::copyText(f_datefinished, slashedDate(r.raw(imprx3pro::date, imprx3pro::stampLength)));
-    }
+    reply::copyText(f_timefinished, r.wordIn(imprx3is::time, imprx3is::timeLength));
+    reply::copyText(f_datefinished, r.wordIn(imprx3is::date, imprx3is::dateLength));
+}
+
+void takeEndRx3pro(const RecordBytes& r)
+{
+    reply::copyText(f_timefinished, r.wordIn(imprx3pro::time, imprx3pro::stampLength));
+    reply::copyText(f_datefinished, slashedDate(r.raw(imprx3pro::date, imprx3pro::stampLength)));
 }
 
 // ---- first record that counts ----
@@ -201,18 +199,9 @@ void firstRecordRx3pro(const RecordBytes& r, int mode, bool timed)
     unitsDecoded(mode);
 }
 
-void first_rec_imp_extract(const RecordBytes& r, int mode, bool timed)
-{
-    if (isRx3isFile()) {
-        firstRecordRx3is(r, mode, timed);
-    } else {
-        firstRecordRx3pro(r, mode, timed);
-    }
-}
-
 // ---- every record that counts ----
 
-void nthRecordRx3is(const RecordBytes& r, bool timed)
+void nthRecordRx3is(const RecordBytes& r, bool timed, int)
 {
     takeNumber(f_x, r.number(imprx3is::topValue));
     if (timed) {
@@ -277,25 +266,30 @@ void nthRecordRx3pro(const RecordBytes& r, bool timed, int index)
     setRangeFlag(r.at(imprx3pro::rangeFlag));
 }
 
-void nth_rec_imp_extract(const RecordBytes& r, bool timed, int index)
-{
-    if (isRx3isFile()) {
-        nthRecordRx3is(r, timed);
-    } else {
-        nthRecordRx3pro(r, timed, index);
-    }
-}
+// ---- the layouts ----
+
+// How the records of one family's imports are read.
+struct ImportLayout {
+    bool (*timed)(const RecordBytes& r);  // the file's records were taken at an interval
+    void (*first)(const RecordBytes& r, int mode, bool timed);  // the first record that counts
+    void (*nth)(const RecordBytes& r, bool timed, int index);   // every record that counts
+    void (*end)(const RecordBytes& r);                          // the last record
+    bool intervals;  // the records' times tell whether they were taken at a regular interval
+};
+
+constexpr ImportLayout kRx3isImport{isTimedRx3isRecord, firstRecordRx3is, nthRecordRx3is, takeEndRx3is, false};
+constexpr ImportLayout kRx3proImport{isTimedRx3proRecord, firstRecordRx3pro, nthRecordRx3pro, takeEndRx3pro, true};
 
 // ---- intervals of a whole import ----
 
-bool collectsIntervals(int count) { return !isRx3isFile() && count >= 3; }
+bool collectsIntervals(const ImportLayout& layout, int count) { return layout.intervals && count >= 3; }
 
-void collectInterval(const RecordBytes& r, int index, int count)
+void collectInterval(const ImportLayout& layout, const RecordBytes& r, int index, int count)
 {
     if (index == 0) {
         intervaldif.clear();
     }
-    if (!collectsIntervals(count)) {
+    if (!collectsIntervals(layout, count)) {
         return;
     }
     const double time = secondsOfDay(r);
@@ -316,9 +310,9 @@ void collectInterval(const RecordBytes& r, int index, int count)
 }
 
 // Regular: every interval of the file within one second of the first.
-bool takenAtRegularInterval(int count)
+bool takenAtRegularInterval(const ImportLayout& layout, int count)
 {
-    if (!collectsIntervals(count) || intervaldif.size() != static_cast<std::size_t>(count - 1)) {
+    if (!collectsIntervals(layout, count) || intervaldif.size() != static_cast<std::size_t>(count - 1)) {
         return false;
     }
     for (const double interval : intervaldif) {
@@ -329,9 +323,9 @@ bool takenAtRegularInterval(int count)
     return true;
 }
 
-void labelTimeAxis(const RecordBytes& r, bool timed, int count)
+void labelTimeAxis(const ImportLayout& layout, const RecordBytes& r, bool timed, int count)
 {
-    if (!timed || !takenAtRegularInterval(count)) {
+    if (!timed || !takenAtRegularInterval(layout, count)) {
         f_timeAxis = msgs[kEventWord];
         return;
     }
@@ -347,39 +341,43 @@ void labelTimeAxis(const RecordBytes& r, bool timed, int count)
     reply::copyText(f_recordtime, r.wordIn(imprx3pro::time, imprx3pro::stampLength));
 }
 
-void secondHalfDetails(const RecordBytes& r, int index, int mode, bool timed)
+void secondHalfDetails(const ImportLayout& layout, const RecordBytes& r, int index, int mode, bool timed)
 {
     const int half = numberOfRecords / 2;
     if (index < half) {
         return;
     }
     if (index == half) {
-        first_rec_imp_extract(r, mode, timed);
+        layout.first(r, mode, timed);
         f_timeAxis = msgs[kEventWord];
     }
     if (index == numberOfRecords - 1) {
-        takeEnd(r);
+        layout.end(r);
     }
-    nth_rec_imp_extract(r, timed, index);
+    layout.nth(r, timed, index);
+}
+
+void extractImportDetails(const ImportLayout& layout, int index, int mode)
+{
+    const RecordBytes r = currentRecord();
+    const bool timed = layout.timed(r);
+    if (g_importFileType == implayout::secondHalfImport) {
+        secondHalfDetails(layout, r, index, mode, timed);
+        return;
+    }
+    collectInterval(layout, r, index, numberOfRecords);
+    if (index == 0) {
+        layout.first(r, mode, timed);
+    }
+    if (index == numberOfRecords - 1) {
+        layout.end(r);
+        labelTimeAxis(layout, r, timed, numberOfRecords);
+    }
+    layout.nth(r, timed, index);
 }
 
 }  // namespace
 
-void extractImportDetails(int index, int mode)
-{
-    const RecordBytes r = currentRecord();
-    const bool timed = isTimedRecord(r);
-    if (g_importFileType == implayout::secondHalfImport) {
-        secondHalfDetails(r, index, mode, timed);
-        return;
-    }
-    collectInterval(r, index, numberOfRecords);
-    if (index == 0) {
-        first_rec_imp_extract(r, mode, timed);
-    }
-    if (index == numberOfRecords - 1) {
-        takeEnd(r);
-        labelTimeAxis(r, timed, numberOfRecords);
-    }
-    nth_rec_imp_extract(r, timed, index);
-}
+void decodeRx3isImport(int index, int mode) { extractImportDetails(kRx3isImport, index, mode); }
+
+void decodeRx3proImport(int index, int mode) { extractImportDetails(kRx3proImport, index, mode); }

@@ -7,4 +7,7 @@
 // regular interval.
 #pragma once
 
-void extractImportDetails(int index, int mode);
+// The decoders of each family's layout: the RX3 IS's, and the RX3PRO's that
+// any other family's .imp file is read in.
+void decodeRx3isImport(int index, int mode);
+void decodeRx3proImport(int index, int mode);

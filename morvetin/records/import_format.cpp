@@ -6,6 +6,7 @@
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
 
 namespace {
@@ -46,8 +47,7 @@ void rebuildRx3proImportHeader(char* image, int packets)
 {
     blank(image, 0, implayout::packets);
     blank(image, implayout::packetsEnd, kRecordFileHeaderSize);
-    const bool avMode = g_morvefor == families::rx3pro && g_av_mode != 0;
-    image[commonheader::familyDigit] = avMode ? commonheader::avFamilyDigit : '1';
+    image[commonheader::familyDigit] = runsInAvMode() ? family::loaded().files.avDigit : '1';
     copyField(image, commonheader::serial, image + implayout::instrumentSerial, implayout::instrumentSerialLength);
     copyField(image, commonheader::version, family::of(families::rx3pro).version, commonheader::versionLength);
     const int records = packets - implayout::headerPackets;

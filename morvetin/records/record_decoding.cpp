@@ -5,12 +5,12 @@
 
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/records/decoding_steps.h"
-#include "morvetin/records/import_decoding.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
@@ -24,24 +24,9 @@ bool actualOnly(int d) { return (d & 1) == 1 && (d & 2) == 0 && (d & 4) == 0; }
 
 // ---- unit texts of the VLM, ALMO and KRT581 from the header's digits ----
 
-// The text of a KRT581 unit code; "" for a code that is not in the table.
-std::string_view krtUnitText(int code)
-{
-    for (int i = 0; i < kKrtUnitCount; ++i) {
-        if (krt_unitindex[i] == code) {
-            return krt_unittext[i];
-        }
-    }
-    return "";
-}
-
 void readingFamilyUnits(int mode)
 {
-    if (f_instrumentID == families::krt581) {
-        setTopUnit(krtUnitText(f_topUnit));
-    } else {
-        setTopUnit(isPressureUnit(f_topUnit) ? unittext[f_topUnit] : "");
-    }
+    setTopUnit(family::driver(f_instrumentID).record.topUnitText(f_topUnit));
     setBottomUnit(isBottomSelection(f_bottomUnit) ? bottomUnitText[f_bottomUnit] : "");
     unitsDecoded(mode);
 }
@@ -166,24 +151,7 @@ void monValuesRx3pro(const RecordBytes& r, int index)
 
 void monDetails(int index, int mode)
 {
-    const RecordBytes r = currentRecord();
-    const bool readings = family::of(f_instrumentID).readout == family::Readout::reading;
-    if (index == 0) {
-        if (f_instrumentID == families::rx3is) {
-            monUnitsRx3is(r, mode);
-        } else if (readings) {
-            readingFamilyUnits(mode);
-        } else if (f_instrumentID == families::rx3pro) {
-            monUnitsRx3pro(r, mode);
-        }
-    }
-    if (f_instrumentID == families::rx3is) {
-        monValuesRx3is(r);
-    } else if (readings) {
-        takeReadingValues(r);
-    } else {
-        monValuesRx3pro(r, index);
-    }
+    family::driver(f_instrumentID).record.decodeMon(index, mode);
     if (index == 0) {
         seedTopRange();
         seedBottomRange();
@@ -191,26 +159,6 @@ void monDetails(int index, int mode)
 }
 
 // ---- .log records ----
-
-// Where each family's records carry their time and date.
-struct LogStamp {
-    int timeFrom;
-    int timeWidth;
-    int dateFrom;
-    int dateWidth;
-};
-constexpr LogStamp kReadingStamp = {readingrecord::time, readingrecord::timeLength, readingrecord::date,
-                                    readingrecord::dateLength};
-constexpr LogStamp kRx3isStamp = {logrx3is::time, logrx3is::timeLength, logrx3is::date, logrx3is::dateLength};
-constexpr LogStamp kRx3proStamp = {logrx3pro::time, logrx3pro::stampLength, logrx3pro::date, logrx3pro::stampLength};
-
-LogStamp logStamp()
-{
-    if (family::of(f_instrumentID).readout == family::Readout::reading) {
-        return kReadingStamp;
-    }
-    return f_instrumentID == families::rx3is ? kRx3isStamp : kRx3proStamp;
-}
 
 void logUnitsRx3is(const RecordBytes& r, int mode)
 {
@@ -339,77 +287,110 @@ void logValuesRx3pro(const RecordBytes& r, int index, int mode)
 void logDetails(int index, int mode)
 {
     const RecordBytes r = currentRecord();
-    const LogStamp stamp = logStamp();
+    const family::StoredRecord& stamp = family::of(f_instrumentID).records.logFile;
     if (index == 0) {
-        reply::copyText(f_timestarted, r.wordIn(stamp.timeFrom, stamp.timeWidth));
-        reply::copyText(f_datestarted, r.wordIn(stamp.dateFrom, stamp.dateWidth));
-        if (family::of(f_instrumentID).readout == family::Readout::reading) {
-            readingFamilyUnits(mode);
-        } else if (f_instrumentID == families::rx3is) {
-            logUnitsRx3is(r, mode);
-        } else {
-            unitsDecoded(mode);
-        }
+        reply::copyText(f_timestarted, r.wordIn(stamp.time, stamp.timeWidth));
+        reply::copyText(f_datestarted, r.wordIn(stamp.date, stamp.dateWidth));
     }
     if (index == numberOfRecords - 1) {
-        reply::copyText(f_timefinished, r.wordIn(stamp.timeFrom, stamp.timeWidth));
-        reply::copyText(f_datefinished, r.wordIn(stamp.dateFrom, stamp.dateWidth));
+        reply::copyText(f_timefinished, r.wordIn(stamp.time, stamp.timeWidth));
+        reply::copyText(f_datefinished, r.wordIn(stamp.date, stamp.dateWidth));
     }
-    if (family::of(f_instrumentID).readout == family::Readout::reading) {
-        takeReadingValues(r);
-        reply::copyText(f_recordtime, r.wordIn(readingrecord::time, readingrecord::timeLength));
-    } else if (f_instrumentID == families::rx3is) {
-        logValuesRx3is(r);
-    } else {
-        logValuesRx3pro(r, index, mode);
-    }
+    family::driver(f_instrumentID).record.decodeLog(index, mode);
 }
 
 // ---- record details under a cursor ----
 
-constexpr int kAnyFamily = -1;
-constexpr int kNoTime = -1;
-
-struct DetailLayout {
-    int fileType;
-    int family;
-    int timeFrom;  // kNoTime: the record carries no time
-    int timeWidth;
-    int rangeFlag;
-};
-
-// The first row that matches the file's kind and family applies.
-constexpr DetailLayout kDetailLayouts[] = {
-    {kImpFile, families::rx3is, imprx3is::time, imprx3is::timeLength, imprx3is::rangeFlag},
-    {kImpFile, kAnyFamily, imprx3pro::time, imprx3pro::stampLength, imprx3pro::rangeFlag},
-    {kLogFile, families::rx3pro, logrx3pro::time, logrx3pro::stampLength, logrx3pro::rangeFlag},
-    {kLogFile, families::rx3is, logrx3is::time, logrx3is::timeLength, logrx3is::rangeFlag},
-    {kLogFile, families::vlm, readingrecord::time, readingrecord::timeLength, readingrecord::rangeFlag},
-    {kLogFile, families::almo, readingrecord::time, readingrecord::timeLength, readingrecord::rangeFlag},
-    {kLogFile, families::krt581, readingrecord::time, readingrecord::timeLength, readingrecord::rangeFlag},
-    {kMonFile, families::rx3pro, kNoTime, 0, monrx3pro::rangeFlag},
-    {kMonFile, families::vlm, kNoTime, 0, readingrecord::rangeFlag},
-    {kMonFile, families::almo, kNoTime, 0, readingrecord::rangeFlag},
-    {kMonFile, families::krt581, kNoTime, 0, readingrecord::rangeFlag},
-    {kMonFile, families::rx3is, kNoTime, 0, monrx3is::rangeFlag},
-};
-
-const DetailLayout* detailLayout()
+// Where the opened file's records hold their time and range flag; none for
+// a kind of file the viewer does not open.
+const family::StoredRecord* storedRecord()
 {
-    for (const DetailLayout& layout : kDetailLayouts) {
-        if (layout.fileType == g_fileType && (layout.family == kAnyFamily || layout.family == f_instrumentID)) {
-            return &layout;
-        }
+    const family::Records& records = family::of(f_instrumentID).records;
+    switch (g_fileType) {
+        case kLogFile:
+            return &records.logFile;
+        case kMonFile:
+            return &records.monFile;
+        case kImpFile:
+            return &records.importFile;
+        default:
+            return nullptr;
     }
-    return nullptr;
 }
 
 }  // namespace
 
+std::string_view pressureUnitText(int code) { return isPressureUnit(code) ? unittext[code] : ""; }
+
+std::string_view krt581UnitText(int code)
+{
+    for (int i = 0; i < kKrtUnitCount; ++i) {
+        if (krt_unitindex[i] == code) {
+            return krt_unittext[i];
+        }
+    }
+    return "";
+}
+
+void decodeRx3isMon(int index, int mode)
+{
+    const RecordBytes r = currentRecord();
+    if (index == 0) {
+        monUnitsRx3is(r, mode);
+    }
+    monValuesRx3is(r);
+}
+
+void decodeReadingMon(int index, int mode)
+{
+    if (index == 0) {
+        readingFamilyUnits(mode);
+    }
+    takeReadingValues(currentRecord());
+}
+
+void decodeRx3proMon(int index, int mode)
+{
+    const RecordBytes r = currentRecord();
+    if (index == 0) {
+        monUnitsRx3pro(r, mode);
+    }
+    monValuesRx3pro(r, index);
+}
+
+void decodeMonWithoutUnits(int index, int) { monValuesRx3pro(currentRecord(), index); }
+
+void decodeReadingLog(int index, int mode)
+{
+    if (index == 0) {
+        readingFamilyUnits(mode);
+    }
+    const RecordBytes r = currentRecord();
+    takeReadingValues(r);
+    reply::copyText(f_recordtime, r.wordIn(readingrecord::time, readingrecord::timeLength));
+}
+
+void decodeRx3isLog(int index, int mode)
+{
+    const RecordBytes r = currentRecord();
+    if (index == 0) {
+        logUnitsRx3is(r, mode);
+    }
+    logValuesRx3is(r);
+}
+
+void decodeRx3proLog(int index, int mode)
+{
+    if (index == 0) {
+        unitsDecoded(mode);
+    }
+    logValuesRx3pro(currentRecord(), index, mode);
+}
+
 void extractFileDetails(int kind, int index, int mode)
 {
     if (kind == kImpFile) {
-        extractImportDetails(index, mode);
+        family::driver(f_instrumentID).record.decodeImport(index, mode);
     } else if (kind == kMonFile) {
         monDetails(index, mode);
     } else {
@@ -419,11 +400,11 @@ void extractFileDetails(int kind, int index, int mode)
 
 void recdetails()
 {
-    const DetailLayout* layout = detailLayout();
-    if (layout == nullptr) {
+    const family::StoredRecord* stored = storedRecord();
+    if (stored == nullptr || stored->rangeFlag == family::kNoOffset) {
         return;
     }
     const RecordBytes r = currentRecord();
-    reply::copyText(f_recordtime, layout->timeFrom == kNoTime ? "" : r.wordIn(layout->timeFrom, layout->timeWidth));
-    setRangeFlag(r.at(layout->rangeFlag));
+    reply::copyText(f_recordtime, stored->time == family::kNoOffset ? "" : r.wordIn(stored->time, stored->timeWidth));
+    setRangeFlag(r.at(stored->rangeFlag));
 }

@@ -7,6 +7,8 @@
 // and then in order.
 #pragma once
 
+#include <string_view>
+
 // `kind` 2 .log, 3 .imp, 4 .mon (any other kind is decoded as .log);
 // `index` the record number from 0; `mode` 0 for the viewer's graph view,
 // any other value for its table view.
@@ -15,3 +17,20 @@ void extractFileDetails(int kind, int index, int mode);
 // Sets `f_recordtime` and `f_rangeFlag` from the record in `readBuffer`
 // (the record under a cursor of the viewer).
 void recdetails();
+
+// The top unit of a record of readings by its header's code: a pressure
+// unit, or one of the KRT581's own codes; "" for a code no unit has.
+std::string_view pressureUnitText(int code);
+std::string_view krt581UnitText(int code);
+
+// The decoders of one record of each family's files (`extractFileDetails`
+// runs the one of the file's family): its unit texts at index 0, then its
+// values. A .mon file of a family with no decoder of its own is read in the
+// RX3PRO's layout without units, a .log file in the RX3PRO's.
+void decodeRx3isMon(int index, int mode);
+void decodeReadingMon(int index, int mode);
+void decodeRx3proMon(int index, int mode);
+void decodeMonWithoutUnits(int index, int mode);
+void decodeReadingLog(int index, int mode);
+void decodeRx3isLog(int index, int mode);
+void decodeRx3proLog(int index, int mode);

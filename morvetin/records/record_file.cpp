@@ -9,6 +9,7 @@
 
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -28,8 +29,6 @@ constexpr float kLowestAccuracy = 0.001f;
 constexpr float kHighestAccuracy = 10.0f;
 constexpr float kRangesInWideFields = 2.01f;  // file version from which ranges have 8 characters
 constexpr int kBottomTextWidth = 6;
-
-constexpr std::int8_t kKorbe = 3;
 
 // (size - header) / record length, truncated toward zero: negative for a
 // file shorter than its header.
@@ -66,7 +65,7 @@ void keep(Target& target, const std::optional<double>& value)
 void readReadingLogHeader(const RecordBytes& h)
 {
     reply::copyText(f_pmserialno, h.wordIn(loglayout::unitSerial, loglayout::serialLength));
-    if (f_instrumentID == families::krt581) {
+    if (family::of(f_instrumentID).files.chainSerial) {
         reply::copyText(f_instrumentserialno, h.raw(commonheader::serial, commonheader::serialLength));
     } else {
         reply::copyText(f_instrumentserialno, f_pmserialno);
@@ -141,19 +140,16 @@ void readImportBottomLine(const RecordBytes& h)
 
 // ---- .mon ----
 
-bool monCarriesTimes(int family)
+void readMonTimes(const RecordBytes& h)
 {
-    return family == families::rx3pro || family == families::vlm || family == kKorbe || family == families::almo ||
-           family == families::rx3is || family == families::krt581;
+    reply::copyText(f_datestarted, h.wordIn(monlayout::startDate, monlayout::dateTimeLength));
+    reply::copyText(f_timestarted, h.wordIn(monlayout::startTime, monlayout::timeLength));
+    reply::copyText(f_datefinished, h.wordIn(monlayout::endDate, monlayout::dateTimeLength));
+    reply::copyText(f_timefinished, h.wordIn(monlayout::endTime, monlayout::timeLength));
 }
 
-void readMonUnitFields(const RecordBytes& h)
+void readMonUnits(const RecordBytes& h)
 {
-    if (f_instrumentID == families::krt581) {
-        reply::copyText(f_pmserialno, h.wordIn(monlayout::moduleSerial, monlayout::moduleSerialLength));
-    } else {
-        reply::copyText(f_pmserialno, std::string_view(f_instrumentserialno).substr(0, monlayout::moduleSerialLength));
-    }
     f_topUnit = static_cast<std::int8_t>(h.at(monlayout::unit) - '0');
     f_bottomUnit = static_cast<std::int8_t>(h.at(monlayout::bottomLine) - '0');
 }
@@ -189,16 +185,24 @@ void setIMP(std::string_view file, long long size)
     reply::copyText(f_pmserialno, h.wordIn(implayout::moduleSerial, implayout::moduleSerialLength));
     g_importFileType = static_cast<std::uint8_t>(h.at(implayout::importKind));
     f_instrumentID = familyOfDigit(h.at(commonheader::familyDigit));
-    if (f_instrumentID == families::rx3is) {
-        reply::copyText(f_instrumentserialno, h.wordIn(implayout::rx3isSerial, implayout::rx3isSerialLength));
-        setLayout(kImpFile, implayout::rx3isRecordStart, kRx3isImportRecordLength, size);
-        f_pmserialno[0] = '\0';
-        f_stdaccuracy = kDefaultAccuracy;
-        // The first record tells the bottom line; no code of an earlier file
-        // may stand in for it.
-        f_bottomUnit = 0;
-        return;
-    }
+    family::driver(f_instrumentID).record.openImport(size);
+}
+
+void openRx3isImport(long long size)
+{
+    const RecordBytes h = header();
+    reply::copyText(f_instrumentserialno, h.wordIn(implayout::rx3isSerial, implayout::rx3isSerialLength));
+    setLayout(kImpFile, implayout::rx3isRecordStart, kRx3isImportRecordLength, size);
+    f_pmserialno[0] = '\0';
+    f_stdaccuracy = kDefaultAccuracy;
+    // The first record tells the bottom line; no code of an earlier file
+    // may stand in for it.
+    f_bottomUnit = 0;
+}
+
+void openRx3proImport(long long size)
+{
+    const RecordBytes h = header();
     setLayout(kImpFile, kRecordFileHeaderSize, kImportRecordLength, size);
     readImportBottomLine(h);
     readImportRanges(h);
@@ -217,16 +221,17 @@ void setMON(std::string_view file, long long size)
         f_display2ndGraph = 1;
     }
     reply::copyText(f_instrumentserialno, h.wordIn(commonheader::serial, monlayout::moduleSerialLength));
-    if (monCarriesTimes(f_instrumentID)) {
-        reply::copyText(f_datestarted, h.wordIn(monlayout::startDate, monlayout::dateTimeLength));
-        reply::copyText(f_timestarted, h.wordIn(monlayout::startTime, monlayout::timeLength));
-        reply::copyText(f_datefinished, h.wordIn(monlayout::endDate, monlayout::dateTimeLength));
-        reply::copyText(f_timefinished, h.wordIn(monlayout::endTime, monlayout::timeLength));
+    const family::Files& files = family::of(f_instrumentID).files;
+    if (files.monTimes) {
+        readMonTimes(h);
     }
-    if (f_instrumentID == families::rx3pro) {
+    if (files.monModuleSerial) {
         reply::copyText(f_pmserialno, h.wordIn(monlayout::moduleSerial, monlayout::moduleSerialLength));
-    } else if (family::of(f_instrumentID).readout == family::Readout::reading || f_instrumentID == families::rx3is) {
-        readMonUnitFields(h);
+    } else if (files.monUnits) {
+        reply::copyText(f_pmserialno, std::string_view(f_instrumentserialno).substr(0, monlayout::moduleSerialLength));
+    }
+    if (files.monUnits) {
+        readMonUnits(h);
     }
 }
 

@@ -17,6 +17,10 @@
 void setLOG(std::string_view file, long long size);
 void setIMP(std::string_view file, long long size);
 void setMON(std::string_view file, long long size);
+// The .imp header's readers of each family, on the header `setIMP` read
+// into `readBuffer`.
+void openRx3isImport(long long size);
+void openRx3proImport(long long size);
 
 // The extension of the file's own name (not of a folder on its path): from
 // its last '.', in lower case; "" when the name has none.

@@ -26,10 +26,12 @@ PcClock pcClock()
                           textfmt::zeroPadded(local.tm_year + 1900, 4))};
 }
 
+bool runsInAvMode() { return g_av_mode != 0 && family::loaded().files.avDigit != family::kNoLetter; }
+
 void insertfileheader(char* buffer)
 {
-    const bool avMode = g_morvefor == families::rx3pro && g_av_mode != 0;
-    buffer[commonheader::familyDigit] = avMode ? commonheader::avFamilyDigit : static_cast<char>('0' + g_morvefor);
+    buffer[commonheader::familyDigit] =
+        runsInAvMode() ? family::loaded().files.avDigit : static_cast<char>('0' + g_morvefor);
     std::memcpy(buffer + commonheader::serial, g_instrumentserialno, commonheader::serialLength);
     const PcClock clock = pcClock();
     const std::string hhmmss = textfmt::join(clock.time.substr(0, 2), clock.time.substr(3, 2), clock.time.substr(6, 2));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morvetin/link/display_text.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
@@ -43,9 +44,6 @@ constexpr int kTableSelector = 11;
 constexpr int kExtensionText = 28;
 constexpr int kAbortingOperation = 31;
 constexpr int kNotCreatedHere = 308;
-constexpr int kRx3SerialGraphLabel = 271;  // captions
-constexpr int kRx3SerialTableLabel = 139;
-constexpr int kKrt581SerialLabel = 359;
 
 constexpr const char* kNoRecordsTitle = "File Error";
 constexpr const char* kNoRecordsText = "     No records found \n     Aborting operation ";
@@ -100,10 +98,6 @@ constexpr ui::Colour kPlotColour = 3;  // near black
 // leading point of event numbering.
 constexpr int kViewerCapacity = kRecordTableSize - 1;
 constexpr char kTooManyRecordsTitle[] = "File Size";
-constexpr double kHalfStepGain = 0.5;  // VLM monitor files: two readings a second
-
-constexpr char kSwitchFamily = families::krt581;
-constexpr std::int8_t kSwitchBottomLine = 5;
 constexpr const char* kSwitchAxisName = "Off  Switch  On";
 
 bool graphView() { return ui::panelResource(viewFileHandle) == kGraphPanel; }
@@ -111,12 +105,12 @@ bool isSecondHalfImport() { return g_fileType == kImpFile && g_importFileType ==
 // Records of a 'C' import before this one are not counted or plotted.
 int firstCountedRecord() { return isSecondHalfImport() ? numberOfRecords / 2 : 0; }
 int plottedCount() { return isSecondHalfImport() ? numberOfRecords / 2 : numberOfRecords; }
-bool isKrt581Switch() { return f_instrumentID == kSwitchFamily && f_bottomUnit == kSwitchBottomLine; }
+bool isSwitch() { return f_bottomUnit == family::of(f_instrumentID).files.switchBottomLine; }
 
 std::string valueText(double value) { return textfmt::real(value); }
 std::string bottomValueText(double value)
 {
-    if (isKrt581Switch()) {
+    if (isSwitch()) {
         return value == 0.0 ? "Off" : "On";
     }
     return valueText(value);
@@ -163,17 +157,8 @@ void clearFileTexts()
 
 std::string serialLabel(bool graph)
 {
-    switch (f_instrumentID) {
-        case families::rx3pro:
-        case families::rx3is:
-            return pMsg[graph ? kRx3SerialGraphLabel : kRx3SerialTableLabel];
-        case families::almo:
-            return pMsg[kAlmoSerialCaption];
-        case families::krt581:
-            return pMsg[kKrt581SerialLabel];
-        default:
-            return pMsg[kVlmSerialCaption];
-    }
+    const family::Files& files = family::of(f_instrumentID).files;
+    return pMsg[graph ? files.serialGraphCaption : files.serialTableCaption];
 }
 
 void showSerials(bool graph)
@@ -293,15 +278,16 @@ void plotGraphs(bool events)
     if (f_display2ndGraph != 0) {
         ui::setText(panel, graphview::bottomMaximum, valueText(f_pr2max));
         ui::setText(panel, graphview::bottomMinimum, valueText(f_pr2min));
-        setYName(graphview::lowerGraph, isKrt581Switch() ? kSwitchAxisName : f_bottomUnitText);
+        setYName(graphview::lowerGraph, isSwitch() ? kSwitchAxisName : f_bottomUnitText);
         addPlot(graphview::lowerGraph, datapoints_2nd_Dis, count, events, kPlotColour);
     }
     setYName(graphview::upperGraph, f_topUnitText);
     ui::setAxisRange(panel, graphview::upperGraph, firstX, lastX, f_pr1min, f_pr1max);
     ui::setAxisRange(panel, graphview::lowerGraph, firstX, lastX, f_pr2min, f_pr2max);
-    if (!events && g_fileType == kMonFile && f_instrumentID == families::vlm) {
-        ui::setXAxisGain(panel, graphview::upperGraph, kHalfStepGain, 1);
-        ui::setXAxisGain(panel, graphview::lowerGraph, kHalfStepGain, 1);
+    const int perSecond = family::of(f_instrumentID).files.monRecordsPerSecond;
+    if (!events && g_fileType == kMonFile && perSecond != 1) {
+        ui::setXAxisGain(panel, graphview::upperGraph, 1.0 / perSecond, 1);
+        ui::setXAxisGain(panel, graphview::lowerGraph, 1.0 / perSecond, 1);
     }
     f_record_offset = events ? 1 : 0;
     addPlot(graphview::upperGraph, datapoints, count, events, kPlotColour);
@@ -377,62 +363,23 @@ void followCursor(int graph)
 
 // ---- table view ----
 
-constexpr int kAnyFamily = -1;
-constexpr int kNoByte = -1;
+using family::TableCut;
+constexpr int kNoByte = family::kNoOffset;
 
-// Which records a row of the cut table is for: any, or the first or second
-// half of a 'C' import.
-enum class ImportHalf { Any, First, Second };
-
-struct TableCut {
-    int fileType;
-    int family;
-    ImportHalf half;
-    int from;          // first byte of the text
-    int lineBreak;     // byte replaced by a line break (kNoByte: none)
-    bool insertBreak;  // the break goes in before `lineBreak` instead
-    int end;           // the text ends before this byte
-    int rangeFlag;     // kNoByte: the flag shown stays as it was
-    bool symbol;
-    int cleanFrom;  // bytes cleaned of display codes (kNoByte: none)
-    int cleanTo;
-};
-
-// The first row that matches applies.
-constexpr TableCut kTableCuts[] = {
-    {kLogFile, families::rx3is, ImportHalf::Any, 17, 32, false, 48, logrx3is::rangeFlag, false, 17, 47},
-    {kLogFile, families::rx3pro, ImportHalf::Any, 13, 29, false, 46, 47, false, 41, 45},
-    {kLogFile, kAnyFamily, ImportHalf::Any, 0, 16, false, 33, 35, false, kNoByte, kNoByte},
-    {kImpFile, kAnyFamily, ImportHalf::First, 20, 36, true, 52, kNoByte, false, kNoByte, kNoByte},
-    {kImpFile, kAnyFamily, ImportHalf::Second, 20, 35, false, 51, kNoByte, false, kNoByte, kNoByte},
-    {kImpFile, families::rx3is, ImportHalf::Any, 16, 32, false, 48, kNoByte, false, kNoByte, kNoByte},
-    {kImpFile, kAnyFamily, ImportHalf::Any, 20, 35, false, 51, 18, false, kNoByte, kNoByte},
-    {kMonFile, families::krt581, ImportHalf::Any, 0, kNoByte, false, 44, 35, false, kNoByte, kNoByte},
-    {kMonFile, families::rx3is, ImportHalf::Any, 0, 17, false, 34, 38, true, 0, 40},
-    {kMonFile, families::rx3pro, ImportHalf::Any, 1, 17, false, 34, 36, true, 1, 40},
-    {kMonFile, families::vlm, ImportHalf::Any, 0, 15, false, 34, 35, true, 1, 40},
-    {kMonFile, families::almo, ImportHalf::Any, 0, 17, false, 34, 35, true, 1, 40},
-    {kMonFile, kAnyFamily, ImportHalf::Any, 0, 17, false, 34, kNoByte, true, 1, 40},
-};
-
-ImportHalf halfOf(int recordNumber)
-{
-    if (!isSecondHalfImport()) {
-        return ImportHalf::Any;
-    }
-    return recordNumber <= numberOfRecords / 2 ? ImportHalf::First : ImportHalf::Second;
-}
+// The two halves of a 'C' import, whatever the family.
+constexpr TableCut kFirstHalfCut{20, 36, true, 52, kNoByte, false, kNoByte, kNoByte};
+constexpr TableCut kSecondHalfCut{20, 35, false, 51, kNoByte, false, kNoByte, kNoByte};
 
 const TableCut& tableCut(int recordNumber)
 {
-    const ImportHalf half = halfOf(recordNumber);
-    for (const TableCut& cut : kTableCuts) {
-        if (cut.fileType == g_fileType && cut.half == half &&
-            (cut.family == kAnyFamily || cut.family == f_instrumentID)) {
-            return cut;
-        }
+    if (isSecondHalfImport()) {
+        return recordNumber <= numberOfRecords / 2 ? kFirstHalfCut : kSecondHalfCut;
     }
-    return kTableCuts[std::size(kTableCuts) - 1];
+    const family::Files& files = family::of(f_instrumentID).files;
+    if (g_fileType == kLogFile) {
+        return files.logCut;
+    }
+    return g_fileType == kImpFile ? files.importCut : files.monCut;
 }
 
 std::string recordText(char* record, const TableCut& cut)

@@ -2,6 +2,7 @@
 // symbols, and the V-symbol pictures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,7 @@ TEST_F(RecordDecoding, RecordDetailsByKindAndFamily)
         Fields fields;
         const char* time;
         const char* flag;
+        int preamble = 0;  // bytes between the header and the records
     };
     const std::vector<Case> cases = {
         {"a.mon", '1', 50, {{36, "*"}}, "", "*"},
@@ -202,12 +204,19 @@ TEST_F(RecordDecoding, RecordDetailsByKindAndFamily)
         {"d.log", '1', 57, {{0, "102030"}, {47, "*"}}, "102030", "*"},
         {"e.log", '8', 55, {{1, "10:20:30"}, {51, "<"}}, "10:20:30", "<"},
         {"f.imp", '1', 58, {{6, "102030"}, {18, ">"}}, "102030", ">"},
+        {"g.imp", '8', 52, {{0, "10:20:30"}, {50, "<"}}, "10:20:30", "<", 41},
+        {"h.mon", '7', 50, {{35, ">"}}, "", ">"},
+        {"i.log", '9', 68, {{35, "*"}, {39, "11:22:33"}}, "11:22:33", "*"},
+        // A family that keeps no records of its own shows no details.
+        {"j.log", '3', 57, {{0, "102030"}, {47, "*"}}, "X", "?"},
+        {"k.mon", '3', 50, {{36, "*"}}, "X", "?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        decodeFile(c.name, headerOf(c.family), {bytesOf(c.length, c.fields)});
-        f_rangeFlag[0] = '?';
-        f_recordtime[0] = 'X';
+        decodeFile(c.name, headerOf(c.family) + std::string(static_cast<std::size_t>(c.preamble), ' '),
+                   {bytesOf(c.length, c.fields)});
+        std::strcpy(f_rangeFlag, "?");
+        std::strcpy(f_recordtime, "X");
         recdetails();
         EXPECT_STREQ(f_recordtime, c.time);
         EXPECT_STREQ(f_rangeFlag, c.flag);
