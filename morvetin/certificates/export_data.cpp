@@ -7,6 +7,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -29,7 +30,8 @@ constexpr const char* kNoSecondHeading = "     ";
 constexpr const char* kBlankTime = "        ";
 constexpr char kImportOfSecondHalf = 'C';
 
-bool isRx3Family() { return isFileOfFamily(families::rx3pro) || isFileOfFamily(families::rx3is); }
+// The file holds the instrument's own records, not the PC's reading images.
+bool isRx3Family() { return family::of(f_instrumentID).readout == family::Readout::display; }
 bool isKrt581() { return isFileOfFamily(families::krt581); }
 // Picks the RX3PRO offset or the RX3 IS offset.
 int byFamily(int rx3pro, int rx3is) { return isFileOfFamily(families::rx3is) ? rx3is : rx3pro; }

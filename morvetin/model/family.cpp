@@ -32,6 +32,14 @@ constexpr int kRx3isLogRecord = 55;
 constexpr int kReadingLogRecord = 68;  // the reading image stamped with the PC's time and date
 constexpr Records kPlainRecords{kNoOffset, kPlainLogRecord, kNoOffset, kNoOffset, kNoOffset, true};
 constexpr int kVlmReadingFrom = 8;  // the reading reply's display part
+constexpr double kVlmSecondsPerReading = 0.5;  // the VLM reads twice a second
+constexpr int kVlmLogMenu = 15;
+constexpr int kAsciiSerialLength = 10;
+constexpr int kKrt581SwitchSelection = 5;
+constexpr LeakScreen kNoLeakScreen{kNoOffset, 0, kNoOffset, kNoOffset};
+// The views of a family without a monitor, web record or certificate reading of its own.
+constexpr Views kPlainViews{0, 0, kNone, false, false, 0, kNoSelection, false, false, "B", "A", false, kNoLeakScreen,
+                            false, false, false, kNone};
 
 using enum Line;
 using enum Logging;
@@ -40,66 +48,85 @@ using enum Readout;
 // letters {link test, display, event, temperature},
 // screens {main panel, menu bar, configuration panel, web menu item, roles},
 // records {logged from, log record length, monitor reading from, module digit, limit flag, symbols}
+// views {monitor seconds per reading, monitor dims item, monitor end letter, monitor names bottom,
+//        monitor serial, serial length, switch selection, own format, web record, certificate reads,
+//        leak reads, leak units, leak screen {status at, status length, leak word at, start word at},
+//        indicator only, air data, own sensor port, millivolt line}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {37, 7, 50, 0, &kRx3Panel},
      .records = kPlainRecords,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
      .letters = {'A', 'O', 'P', 'A'},
      .screens = {37, 7, 50, 45, &kRx3Panel},
      .records = {6, kPlainLogRecord, 8, 48, 44, true},
+     .views = {0, 0, 'N', false, true, 0, kNoSelection, false, true, "B", "A", false, {9, 9, 9, 14},
+               false, true, true, '6'},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
      .letters = {'R', 'R', 'E', 'W'},
      .screens = {20, 3, 19, 49, &kVlmPanel},
      .records = {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false},
+     .views = {kVlmSecondsPerReading, kVlmLogMenu, kNone, false, false, 0, kNoSelection, false, false, "B", "AB", true,
+               kNoLeakScreen, true, false, false, kNone},
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {3, 1, 50, 0, &kKorbePanel},
      .records = kPlainRecords,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {22, 4, 50, 0, &kUnitPanel},
      .records = kPlainRecords,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {24, 5, 50, 0, &kUnitPanel},
      .records = kPlainRecords,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {2, 5, 50, 0, &kRx3avPanel},
      .records = kPlainRecords,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
      .letters = {'R', kNone, kNone, kNone},
      .screens = {27, 6, 26, 49, &kAlmoPanel},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false},
+     .views = {0, 0, kNone, false, false, kAsciiSerialLength, kNoSelection, true, true, "B", "A", true, kNoLeakScreen,
+               true, false, false, kNone},
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
      .letters = {'A', 'O', 'P', 'F'},
      .screens = {45, 9, 30, 45, &kRx3isPanel},
      .records = {0, kRx3isLogRecord, 0, 42, 38, true},
+     .views = {0, 0, kNone, false, false, 0, kNoSelection, false, true, "B", "A", false, {2, 8, 1, 7},
+               false, false, false, kNone},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
      .letters = {'y', kNone, kNone, kNone},
      .screens = {14, 2, 16, 48, &kKrt581Panel},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true},
+     .views = {0, 0, kNone, true, true, kAsciiSerialLength, kKrt581SwitchSelection, true, true, "", "", false,
+               kNoLeakScreen, false, false, false, kNone},
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "morvetin/model/link_state.h"
 
@@ -41,9 +42,17 @@ struct ScanSteps {
     Step<void()> tick;  // one tick of the live scan: read and show
 };
 
+// What the graph monitor and web publishing take from a reading.
+struct LiveSteps {
+    Step<void()> monitorFlags;    // shows the reading's flags on the graph monitor
+    Step<int()> webReading;       // reads the instrument for a web record, 0: read
+    Step<std::string()> webPart;  // the web record's family part, from the reading
+};
+
 struct Driver {
     std::uint8_t id;
     ScanSteps scan;
+    LiveSteps live;
 };
 
 // Binds the drivers, one per family at its number.
