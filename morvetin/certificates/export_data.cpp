@@ -366,7 +366,7 @@ std::string headerBytes(const files::Bytes& header, int from, int length)
 
 void readSerials(const files::Bytes& header)
 {
-    msRx3SerialNumber = headerBytes(header, 2, isKrt581() ? 16 : 13);
+    msRx3SerialNumber = headerBytes(header, 2, static_cast<int>(exportedSerialWidth()));
     if (isKrt581()) {
         msPmSerialNumber = std::string(f_pmserialno, strnlen(f_pmserialno, 10));
     } else if (g_fileType == kImpFile) {
@@ -428,6 +428,8 @@ void readExportRecord(std::string_view file, int index)
 int exportedRecordCount() { return std::clamp(numberOfRecords, 0, kRecordTableSize); }
 
 bool isHalfImport() { return g_fileType == kImpFile && g_importFileType == kImportOfSecondHalf; }
+
+std::size_t exportedSerialWidth() { return static_cast<std::size_t>(family::of(f_instrumentID).views.serialWidth); }
 
 bool isFileOfFamily(std::uint8_t family) { return f_instrumentID == static_cast<std::int8_t>(family); }
 

@@ -36,10 +36,12 @@ constexpr double kVlmSecondsPerReading = 0.5;  // the VLM reads twice a second
 constexpr int kVlmLogMenu = 15;
 constexpr int kAsciiSerialLength = 10;
 constexpr int kKrt581SwitchSelection = 5;
+constexpr int kSerialWidth = 13;
+constexpr int kKrt581SerialWidth = 16;
 constexpr LeakScreen kNoLeakScreen{kNoOffset, 0, kNoOffset, kNoOffset};
 // The views of a family without a monitor, web record or certificate reading of its own.
 constexpr Views kPlainViews{0, 0, kNone, false, false, 0, kNoSelection, false, false, "B", "A", false, kNoLeakScreen,
-                            false, false, false, kNone};
+                            false, false, false, kNone, kSerialWidth};
 
 using enum Line;
 using enum Logging;
@@ -51,7 +53,7 @@ using enum Readout;
 // views {monitor seconds per reading, monitor dims item, monitor end letter, monitor names bottom,
 //        monitor serial, serial length, switch selection, own format, web record, certificate reads,
 //        leak reads, leak units, leak screen {status at, status length, leak word at, start word at},
-//        indicator only, air data, own sensor port, millivolt line}
+//        indicator only, air data, own sensor port, millivolt line, serial width}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -66,7 +68,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {37, 7, 50, 45, &kRx3Panel},
      .records = {6, kPlainLogRecord, 8, 48, 44, true},
      .views = {0, 0, 'N', false, true, 0, kNoSelection, false, true, "B", "A", false, {9, 9, 9, 14},
-               false, true, true, '6'},
+               false, true, true, '6', kSerialWidth},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
@@ -74,7 +76,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {20, 3, 19, 49, &kVlmPanel},
      .records = {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false},
      .views = {kVlmSecondsPerReading, kVlmLogMenu, kNone, false, false, 0, kNoSelection, false, false, "B", "AB", true,
-               kNoLeakScreen, true, false, false, kNone},
+               kNoLeakScreen, true, false, false, kNone, kSerialWidth},
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -110,7 +112,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {27, 6, 26, 49, &kAlmoPanel},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false},
      .views = {0, 0, kNone, false, false, kAsciiSerialLength, kNoSelection, true, true, "B", "A", true, kNoLeakScreen,
-               true, false, false, kNone},
+               true, false, false, kNone, kSerialWidth},
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
@@ -118,7 +120,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {45, 9, 30, 45, &kRx3isPanel},
      .records = {0, kRx3isLogRecord, 0, 42, 38, true},
      .views = {0, 0, kNone, false, false, 0, kNoSelection, false, true, "B", "A", false, {2, 8, 1, 7},
-               false, false, false, kNone},
+               false, false, false, kNone, kSerialWidth},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
@@ -126,7 +128,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {14, 2, 16, 48, &kKrt581Panel},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true},
      .views = {0, 0, kNone, true, true, kAsciiSerialLength, kKrt581SwitchSelection, true, true, "", "", false,
-               kNoLeakScreen, false, false, false, kNone},
+               kNoLeakScreen, false, false, false, kNone, kKrt581SerialWidth},
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

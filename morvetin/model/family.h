@@ -95,6 +95,7 @@ struct Views {
     bool airData;        // AV mode: the bottom line may be altitude, the top velocity; a live certificate follows them
     bool ownSensorPort;  // port 0 is the instrument's own sensor, which a certificate names by the instrument's serial
     char millivoltLine;  // the bottom-line code of millivolts, whose actual value a certificate may show in volts
+    int serialWidth;     // characters of the instrument serial a record file's header gives and an export shows
 };
 
 struct Row {
