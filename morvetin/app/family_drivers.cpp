@@ -14,6 +14,8 @@
 #include "morvetin/records/import_decoding.h"
 #include "morvetin/records/record_decoding.h"
 #include "morvetin/records/record_file.h"
+#include "morvetin/records/monitor_graph.h"
+#include "morvetin/records/publish_record.h"
 #include "morvetin/shell/gauge.h"
 
 namespace {
@@ -167,6 +169,7 @@ constexpr Driver withoutReading(std::uint8_t id, family::Step<bool()> readSettin
         .scan = {.tick = noScan},
         .online = plainOnline(readSettings),
         .record = kPlainRecords,
+        .live = {.monitorFlags = showNoMonitorFlags, .webReading = readNothingForWeb, .webPart = noWebPart},
     };
 }
 
@@ -175,30 +178,35 @@ constexpr Driver kRx3pro{
     .scan = {.tick = scanRx3pro},
     .online = plainOnline(readRx3proSettings),
     .record = kRx3proRecords,
+    .live = {.monitorFlags = showRx3MonitorFlags, .webReading = readDisplayForWeb, .webPart = rx3proWebPart},
 };
 constexpr Driver kVlm{
     .id = families::vlm,
     .scan = {.tick = scanVlm},
     .online = kVlmOnline,
     .record = kVlmRecords,
+    .live = {.monitorFlags = showNoMonitorFlags, .webReading = readNothingForWeb, .webPart = noWebPart},
 };
 constexpr Driver kAlmo{
     .id = families::almo,
     .scan = {.tick = scanAlmo},
     .online = kAlmoOnline,
     .record = kAlmoRecords,
+    .live = {.monitorFlags = showAlmoMonitorFlags, .webReading = readAlmoForWeb, .webPart = almoWebPart},
 };
 constexpr Driver kRx3is{
     .id = families::rx3is,
     .scan = {.tick = scanRx3is},
     .online = plainOnline(readRx3isSettings),
     .record = kRx3isRecords,
+    .live = {.monitorFlags = showRx3MonitorFlags, .webReading = readDisplayForWeb, .webPart = rx3isWebPart},
 };
 constexpr Driver kKrt581{
     .id = families::krt581,
     .scan = {.tick = scanKrt581},
     .online = kKrt581Online,
     .record = kKrt581Records,
+    .live = {.monitorFlags = showKrt581MonitorFlags, .webReading = readKrt581ForWeb, .webPart = krt581WebPart},
 };
 
 // The RX3 AV answers the settings read as an RX3PRO does.

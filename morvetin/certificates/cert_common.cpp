@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
 #include "platform/format.h"
@@ -36,7 +37,7 @@ double accuracyFromCode(const char* code)
 
 std::string standardSerialText()
 {
-    if (g_morvefor == families::rx3pro && g_portNo == 0) {
+    if (family::loaded().views.ownSensorPort && g_portNo == 0) {
         return cText(g_instrumentserialno, sizeof g_instrumentserialno);
     }
     return cText(g_pmUnitNumber, sizeof g_pmUnitNumber);
@@ -57,5 +58,6 @@ int decimalsOfText(const std::string& text)
 
 bool showsMvActual()
 {
-    return g_morvefor == families::rx3pro && g_BottomLineDisplay == '6' && g_VIActualorConverted == 0;
+    const char millivolts = family::loaded().views.millivoltLine;
+    return millivolts != family::kNoLetter && g_BottomLineDisplay == millivolts && g_VIActualorConverted == 0;
 }

@@ -42,6 +42,8 @@ constexpr std::size_t kUnitWidth = 6;
 constexpr std::size_t kBlankedLogBytes = 10000;
 constexpr int kSecondsUnit = 0;
 
+const family::Views& views() { return family::loaded().views; }
+
 bool beginsWith(const char* text, std::size_t size, const char* start)
 {
     return cText(text, size).compare(0, std::strlen(start), start) == 0;
@@ -106,12 +108,12 @@ void setTimeTexts()
     ui::setText(certPanel, certctl::leakUnit, cText(leakPressureUnit, sizeof leakPressureUnit));
 }
 
-bool replyHolds(std::size_t at, std::string_view text) { return std::string_view(rxBuffer + at, text.size()) == text; }
+bool replyHolds(int at, std::string_view text) { return std::string_view(rxBuffer + at, text.size()) == text; }
 
-std::string_view head(const char* text, std::size_t length)
+std::string_view head(const char* text, int length)
 {
     const std::string_view whole(text);
-    return whole.substr(0, std::min(length, whole.size()));
+    return whole.substr(0, std::min(static_cast<std::size_t>(length), whole.size()));
 }
 
 // False when the RX3 display refuses a leak start (the message has been shown).
@@ -121,16 +123,14 @@ bool rx3ReadyForLeak()
         return true;
     }
     sendAndGet('O');
-    const bool pro = g_morvefor == families::rx3pro;
-    const std::size_t statusAt = pro ? 9 : 2;
-    const std::size_t statusLength = pro ? 9 : 8;
-    if (replyHolds(statusAt, head(msgs[kNoModule], statusLength)) ||
-        replyHolds(statusAt, head(msgs[kNotCalibrated], statusLength))) {
+    const family::LeakScreen& screen = views().leakScreen;
+    if (replyHolds(screen.statusAt, head(msgs[kNoModule], screen.statusLength)) ||
+        replyHolds(screen.statusAt, head(msgs[kNotCalibrated], screen.statusLength))) {
         popups::message(msgs[kLeakStartTitle], msgs[kNotCalibratedText]);
         return false;
     }
-    const bool leakShown = replyHolds(pro ? 9 : 1, head(msgs[kLeakWord], 4));
-    const bool startShown = replyHolds(pro ? 14 : 7, head(msgs[kStartWord], 5));
+    const bool leakShown = replyHolds(screen.leakWordAt, head(msgs[kLeakWord], 4));
+    const bool startShown = replyHolds(screen.startWordAt, head(msgs[kStartWord], 5));
     if (!leakShown || !startShown) {
         popups::message(msgs[kLeakTitle], msgs[kNotSetUpForLeak]);
         return false;
@@ -154,7 +154,7 @@ void openLeakGraph(int readings)
     ui::setAxisScaling(leakGraphHandle, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
     ui::setText(leakGraphHandle, leakgraph::targetCount, textfmt::integer(readings));
     copyText(leakPressureUnit, textfmt::field(cText(g_topUnitText, sizeof g_topUnitText), kUnitWidth));
-    if (g_morvefor == families::vlm || g_morvefor == families::almo) {
+    if (views().leakUnits) {
         ui::setText(leakGraphHandle, leakgraph::startUnit, leakPressureUnit);
         ui::setText(leakGraphHandle, leakgraph::endUnit, leakPressureUnit);
     }
@@ -172,11 +172,8 @@ void leakPath()
     }
     ui::setPrecision(certPanel, certctl::accuracy, topLineDecPlaces);
     ui::setRange(certPanel, certctl::accuracy, -1.0 * g_conversionFactor, 1000.0 * g_conversionFactor);
-    if (g_morvefor != families::krt581) {
-        sendAndGet('A');
-    }
-    if (g_morvefor == families::vlm) {
-        sendAndGet('B');
+    for (const char letter : views().leakReads) {
+        sendAndGet(letter);
     }
     logEventTimeInterval = g_event_time;
     if (const int refusal = leakSettingsRefusal(); refusal != 0) {
@@ -220,7 +217,7 @@ void setUnitTexts(const char* text, std::size_t size, std::initializer_list<int>
 void showLiveUnits()
 {
     using namespace paramsctl;
-    if (g_morvefor != families::rx3pro) {
+    if (!views().airData) {
         return;
     }
     g_altitude = rx3proAltitude() ? 1 : 0;
@@ -234,11 +231,10 @@ void showLiveUnits()
     }
 }
 
-bool typeFixedToIndicator()
-{
-    return g_morvefor == families::vlm || g_morvefor == families::almo ||
-           (g_morvefor == families::rx3pro && g_av_mode == 1 && g_altitude == 1);
-}
+// The altitude of AV mode is certified as the pressure.
+bool altitudeCertified() { return views().airData && g_av_mode == 1 && g_altitude == 1; }
+
+bool typeFixedToIndicator() { return views().indicatorOnly || altitudeCertified(); }
 
 void normalPath()
 {
@@ -260,7 +256,7 @@ void normalPath()
     calCertType = kCertIndicator;
     bottomUnitsConverted = 0;
     ui::displayPanel(certParamsPanel);
-    if (!(g_morvefor == families::rx3pro && g_av_mode == 1 && g_altitude == 1)) {
+    if (!altitudeCertified()) {
         setUnitTexts(g_topUnitText, sizeof g_topUnitText, {pressureUnit, pressureFullUnit, calUnit});
         setUnitTexts(g_bottomUnitText, sizeof g_bottomUnitText, {outputUnit, outputFullUnit});
         ui::setPrecision(certParamsPanel, outputZero, bottomLineDecPlaces);
@@ -285,7 +281,7 @@ CalLimits liveCalLimits()
 {
     const double lower = std::fabs(g_lowerPrRange) > 1 ? g_lowerPrRange : -1.0;
     const CalLimits pressure{lower * g_conversionFactor, g_higherPrRange * g_conversionFactor};
-    if (g_morvefor != families::rx3pro) {
+    if (!views().airData) {
         return pressure;
     }
     if (beginsWith(g_topUnitText, sizeof g_topUnitText, "knots")) {

@@ -54,7 +54,6 @@ constexpr int kPrinted = 179;
 
 constexpr std::size_t kPrintLimit = 10000;
 constexpr std::size_t kPathLimit = 299;
-constexpr std::size_t kPmUnitNumberKept = 10;
 
 // "/" and the word of the logging interval unit (seconds for any other).
 std::string intervalUnitText()
@@ -86,9 +85,7 @@ void fillStandard()
     if (family::loaded().ownAccuracy) {
         ui::setIndicator(certPanel, certctl::standardAccuracy, false);
     }
-    if (g_morvefor == families::almo || g_morvefor == families::krt581) {
-        g_pmUnitNumber[kPmUnitNumberKept] = 0;
-    }
+    moduleSerialOnly();
     ui::setText(certPanel, certctl::standardSerial, standardSerialText());
 }
 
@@ -122,8 +119,8 @@ void deleteCert(int, int, int) { enterPasswordGate(kDeleteCode); }
 
 void makeCertFunction()
 {
-    if (g_morvefor != families::krt581) {
-        sendAndGet('B');
+    for (const char letter : family::loaded().views.certificateReads) {
+        sendAndGet(letter);
     }
     if (certtypepanelopen == 1) {
         return;

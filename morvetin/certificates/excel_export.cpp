@@ -9,9 +9,11 @@
 #include "morvetin/certificates/export_session.h"
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/model/export_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
+#include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/record_layout.h"
@@ -36,7 +38,6 @@ constexpr const char* kDataFolder = "c:\\morvetin\\data\\";
 constexpr int kFirstDataRow = 11;
 constexpr int kBlankedRowsBeyond = 50;
 constexpr double kNoAltitude = 1000000.0;
-constexpr std::int8_t kKrt581SwitchLine = 5;
 
 using workbook::Cell;
 
@@ -64,7 +65,8 @@ std::string dateText(std::string_view stored) { return pairsJoined(stored, '/', 
 
 bool isSwitchFile()
 {
-    return (isFileOfFamily(families::krt581) && f_bottomUnit == kKrt581SwitchLine) || f_bottomUnit == '9';
+    const int switchSelection = family::of(f_instrumentID).views.switchSelection;
+    return (switchSelection != family::kNoSelection && f_bottomUnit == switchSelection) || f_bottomUnit == '9';
 }
 
 // A switch state or a missing altitude is a text; any other second value a
@@ -87,7 +89,7 @@ void addHeaderCells(std::vector<Cell>& cells)
     };
     text(1, 3, msMorveFileName);
     text(3, 1, msgs[kCalibratorSerial]);
-    text(3, 3, textfmt::field(msRx3SerialNumber, isFileOfFamily(families::krt581) ? 16 : 13));
+    text(3, 3, textfmt::field(msRx3SerialNumber, exportedSerialWidth()));
     text(4, 1, msgs[kModuleSerial]);
     text(4, 3, textfmt::field(msPmSerialNumber, 13));
     text(6, 1, msgs[kStartTimeDate]);

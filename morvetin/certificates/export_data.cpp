@@ -7,6 +7,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -29,7 +30,8 @@ constexpr const char* kNoSecondHeading = "     ";
 constexpr const char* kBlankTime = "        ";
 constexpr char kImportOfSecondHalf = 'C';
 
-bool isRx3Family() { return isFileOfFamily(families::rx3pro) || isFileOfFamily(families::rx3is); }
+// The file holds the instrument's own records, not the PC's reading images.
+bool isRx3Family() { return family::of(f_instrumentID).readout == family::Readout::display; }
 bool isKrt581() { return isFileOfFamily(families::krt581); }
 // Picks the RX3PRO offset or the RX3 IS offset.
 int byFamily(int rx3pro, int rx3is) { return isFileOfFamily(families::rx3is) ? rx3is : rx3pro; }
@@ -364,7 +366,7 @@ std::string headerBytes(const files::Bytes& header, int from, int length)
 
 void readSerials(const files::Bytes& header)
 {
-    msRx3SerialNumber = headerBytes(header, 2, isKrt581() ? 16 : 13);
+    msRx3SerialNumber = headerBytes(header, 2, static_cast<int>(exportedSerialWidth()));
     if (isKrt581()) {
         msPmSerialNumber = std::string(f_pmserialno, strnlen(f_pmserialno, 10));
     } else if (g_fileType == kImpFile) {
@@ -426,6 +428,8 @@ void readExportRecord(std::string_view file, int index)
 int exportedRecordCount() { return std::clamp(numberOfRecords, 0, kRecordTableSize); }
 
 bool isHalfImport() { return g_fileType == kImpFile && g_importFileType == kImportOfSecondHalf; }
+
+std::size_t exportedSerialWidth() { return static_cast<std::size_t>(family::of(f_instrumentID).views.serialWidth); }
 
 bool isFileOfFamily(std::uint8_t family) { return f_instrumentID == static_cast<std::int8_t>(family); }
 

@@ -4,6 +4,7 @@
 // value and range flag (export_state.h, `datapoints`, `datapoints_2nd_Dis`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,3 +24,7 @@ int exportedRecordCount();
 bool isHalfImport();
 // Whether the opened file comes from an instrument of `family`.
 bool isFileOfFamily(std::uint8_t family);
+
+// The width of the instrument serial in the open record file's header and
+// in what is exported of it.
+std::size_t exportedSerialWidth();

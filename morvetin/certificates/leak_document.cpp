@@ -20,6 +20,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
 #include "platform/format.h"
 #include "platform/ui.h"
@@ -137,10 +138,7 @@ void fillLeakCertificatePanel()
     if (unitOnline != 0) {
         ui::setValue(certPanel, certctl::standardAccuracy, accuracyFromCode(g_unitAccuracy));
     }
-    if (g_morvefor == families::almo) {
-        g_pmUnitNumber[10] = '\0';
-    }
-    ui::setText(certPanel, certctl::standardSerial, g_pmUnitNumber);
+    ui::setText(certPanel, certctl::standardSerial, moduleSerialOnly());
     ui::setDimmed(certPanel, certctl::standardSerial, false);
     ui::setDimmed(certPanel, certctl::standardAccuracy, false);
     ui::setText(certPanel, certctl::userName, certUserName());

@@ -174,7 +174,7 @@ void copyInto(char* target, const std::string& text)
 
 std::string headerLines()
 {
-    const std::size_t serialWidth = isFileOfFamily(families::krt581) ? 16 : 13;
+    const std::size_t serialWidth = exportedSerialWidth();
     const std::string_view serial(f_instrumentserialno, strnlen(f_instrumentserialno, kFileTextSize));
     return textfmt::join(msgs[kFileNameLabel], msMorveFileName, "\n", textfmt::field(serial, serialWidth), "\n",
                          std::string_view(f_pmserialno, strnlen(f_pmserialno, kFileTextSize)), "\n");

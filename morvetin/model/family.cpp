@@ -32,6 +32,16 @@ constexpr int kPlainLogRecord = 57;  // the RX3PRO's log packet, and any family'
 constexpr int kRx3isLogRecord = 55;
 constexpr int kReadingLogRecord = 68;  // the reading image stamped with the PC's time and date
 constexpr int kVlmReadingFrom = 8;  // the reading reply's display part
+constexpr double kVlmSecondsPerReading = 0.5;  // the VLM reads twice a second
+constexpr int kVlmLogMenu = 15;
+constexpr int kAsciiSerialLength = 10;
+constexpr int kKrt581SwitchSelection = 5;
+constexpr int kSerialWidth = 13;
+constexpr int kKrt581SerialWidth = 16;
+constexpr LeakScreen kNoLeakScreen{kNoOffset, 0, kNoOffset, kNoOffset};
+// The views of a family without a monitor, web record or certificate reading of its own.
+constexpr Views kPlainViews{0, 0, kNone, false, false, 0, kNoSelection, false, false, "B", "A", false, kNoLeakScreen,
+                            false, false, false, kNone, kSerialWidth};
 
 // Stored records: {time, time width, date, date width, range flag}.
 constexpr StoredRecord kRx3proLogFile{0, 6, 6, 6, 47};
@@ -142,6 +152,10 @@ using enum Readout;
 //          .log record, .mon record, .imp record},
 // start {shows monitor mode, sets start ranges, keeps reported unit}
 // files: one constant of each family's above
+// views {monitor seconds per reading, monitor dims item, monitor end letter, monitor names bottom,
+//        monitor serial, serial length, switch selection, own format, web record, certificate reads,
+//        leak reads, leak units, leak screen {status at, status length, leak word at, start word at},
+//        indicator only, air data, own sensor port, millivolt line, serial width}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -150,6 +164,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = kPlainRecords,
      .start = {false, true, false},
      .files = kPlainFiles,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
@@ -158,6 +173,8 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = {6, kPlainLogRecord, 8, 48, 44, true, kRx3proLogFile, kRx3proMonFile, kRx3proImportFile},
      .start = {true, true, false},
      .files = kRx3proFiles,
+     .views = {0, 0, 'N', false, true, 0, kNoSelection, false, true, "B", "A", false, {9, 9, 9, 14},
+               false, true, true, '6', kSerialWidth},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
@@ -167,6 +184,8 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {false, true, false},
      .files = kVlmFiles,
+     .views = {kVlmSecondsPerReading, kVlmLogMenu, kNone, false, false, 0, kNoSelection, false, false, "B", "AB", true,
+               kNoLeakScreen, true, false, false, kNone, kSerialWidth},
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -175,6 +194,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = kPlainRecords,
      .start = {false, true, false},
      .files = withMonTimes(kPlainFiles),
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -183,6 +203,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = kPlainRecords,
      .start = {false, true, false},
      .files = kPlainFiles,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -191,6 +212,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = kPlainRecords,
      .start = {false, true, false},
      .files = kPlainFiles,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -199,6 +221,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = kPlainRecords,
      .start = {false, true, false},
      .files = kPlainFiles,
+     .views = kPlainViews,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
@@ -208,6 +231,8 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {false, true, false},
      .files = kAlmoFiles,
+     .views = {0, 0, kNone, false, false, kAsciiSerialLength, kNoSelection, true, true, "B", "A", true, kNoLeakScreen,
+               true, false, false, kNone, kSerialWidth},
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
@@ -216,6 +241,8 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = {0, kRx3isLogRecord, 0, 42, 38, true, kRx3isLogFile, kRx3isMonFile, kRx3isImportFile},
      .start = {true, true, false},
      .files = kRx3isFiles,
+     .views = {0, 0, kNone, false, false, 0, kNoSelection, false, true, "B", "A", false, {2, 8, 1, 7},
+               false, false, false, kNone, kSerialWidth},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
@@ -225,6 +252,8 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {true, false, true},
      .files = kKrt581Files,
+     .views = {0, 0, kNone, true, true, kAsciiSerialLength, kKrt581SwitchSelection, true, true, "", "", false,
+               kNoLeakScreen, false, false, false, kNone, kKrt581SerialWidth},
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

@@ -142,6 +142,39 @@ struct Start {
     bool keepsReportedUnit;  // the unit the instrument reported outlives the defaults of a new configuration file
 };
 
+inline constexpr int kNoSelection = -1;
+
+// Where an RX3 display reply shows why a leak test may not start: the
+// status text (no module, not calibrated) and the words LEAK and START.
+struct LeakScreen {
+    int statusAt;
+    int statusLength;
+    int leakWordAt;
+    int startWordAt;
+};
+
+// What the monitor, web publishing and certificates show and read.
+struct Views {
+    double monitorSecondsPerReading;  // the graph monitor's time axis in seconds, 0: in readings
+    int monitorDimsItem;              // the menu-bar item the graph monitor dims while it runs, 0: none
+    char monitorEndLetter;            // sent as the graph monitor ends
+    bool monitorNamesBottom;          // the graph monitor names its bottom graph as it opens
+    bool monitorSerial;               // the .mon header carries the module serial
+    int serialLength;  // characters of the unit number that are its serial, 0: all (the ALMO's accuracy follows them)
+    int switchSelection;                // the bottom-line selection that shows a switch, kNoSelection: none
+    bool ownFormat;                     // the top reading is shown in the instrument's display format
+    bool webRecord;                     // its readings are published on the web
+    std::string_view certificateReads;  // the letters read as a certificate is started
+    std::string_view leakReads;         // the letters read as a live leak test is prepared
+    bool leakUnits;                     // the leak graph names the unit of its start and end values
+    LeakScreen leakScreen;
+    bool indicatorOnly;  // a live calibration certificate is always an indicator's
+    bool airData;        // AV mode: the bottom line may be altitude, the top velocity; a live certificate follows them
+    bool ownSensorPort;  // port 0 is the instrument's own sensor, which a certificate names by the instrument's serial
+    char millivoltLine;  // the bottom-line code of millivolts, whose actual value a certificate may show in volts
+    int serialWidth;     // characters of the instrument serial a record file's header gives and an export shows
+};
+
 struct Row {
     std::uint8_t id;
     const char* name;     // model name, 6 characters
@@ -155,6 +188,7 @@ struct Row {
     Records records;
     Start start;
     Files files;
+    Views views;
     bool ownAccuracy;  // a certificate takes the standard's accuracy from the instrument
     bool twoDecimals;  // a temperature or percent bottom line is shown with 2 decimals
 };

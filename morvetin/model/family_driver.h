@@ -71,11 +71,19 @@ struct RecordSteps {
     Step<void()> receiveImport;  // takes what the instrument sent of its stored file
 };
 
+// What the graph monitor and web publishing take from a reading.
+struct LiveSteps {
+    Step<void()> monitorFlags;    // shows the reading's flags on the graph monitor
+    Step<int()> webReading;       // reads the instrument for a web record, 0: read
+    Step<std::string()> webPart;  // the web record's family part, from the reading
+};
+
 struct Driver {
     std::uint8_t id;
     ScanSteps scan;
     OnlineSteps online;
     RecordSteps record;
+    LiveSteps live;
 };
 
 // Binds the drivers, one per family at its number.

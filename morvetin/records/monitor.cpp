@@ -42,19 +42,13 @@ constexpr int kMonitorModeRequest = 51;
 constexpr int kMonitorGraphicalTitle = 52;
 constexpr int kMonitorTextTitle = 53;
 
-// The VLM's Log menu, which the monitor dims.
-constexpr int kVlmLogMenu = 15;
-
 constexpr char kGraphModeText[] = " MONITOR ";
 constexpr char kSwitchAxisName[] = "Off     Switch       On";
-constexpr int kSwitchSelection = 5;
-constexpr double kVlmAxisGain = 0.5;  // the VLM reads twice a second
-constexpr int kVlmAxisDecimals = 1;
-constexpr int kAlmoModuleSerialLength = 10;
+constexpr int kSecondsDecimals = 1;
 constexpr std::int32_t kGraphPoints = 100000;
 
 int handle() { return monitorgraph_handle; }
-bool krt581() { return g_morvefor == families::krt581; }
+const family::Views& views() { return family::loaded().views; }
 
 // ---- session texts ----
 
@@ -137,9 +131,9 @@ void showStartUnits()
     if (g_display2ndGraph == 0) {
         return;
     }
-    if (krt581()) {
+    if (views().monitorNamesBottom) {
         ui::setText(handle(), panel::bottomUnit, g_bottomUnitText);
-        setYName(panel::bottomGraph, g_bottomUnit == kSwitchSelection ? kSwitchAxisName : g_bottomUnitText);
+        setYName(panel::bottomGraph, monitorShowsSwitch() ? kSwitchAxisName : g_bottomUnitText);
     }
     // A temperature or percentage gets its own unit word; an electrical
     // value shows its unit text.
@@ -155,9 +149,9 @@ void openMonitorPanel()
     loadPan(panel::localisation);
     ui::installPopup(handle());
     setStartAxes();
-    if (g_morvefor == families::vlm) {
+    if (const double seconds = views().monitorSecondsPerReading; seconds != 0) {
         for (const int graph : {panel::topGraph, panel::bottomGraph}) {
-            ui::setXAxisGain(handle(), graph, kVlmAxisGain, kVlmAxisDecimals);
+            ui::setXAxisGain(handle(), graph, seconds, kSecondsDecimals);
         }
     }
     blankSessionTexts();
@@ -167,10 +161,7 @@ void openMonitorPanel()
     displayVoltSymbol = 0;
     ui::setDimmed(handle(), panel::startButton, true);
     ui::setDimmed(handle(), panel::saveButton, true);
-    if (g_morvefor == families::almo) {
-        g_pmUnitNumber[kAlmoModuleSerialLength] = '\0';
-    }
-    ui::setText(handle(), panel::moduleSerial, g_pmUnitNumber);
+    ui::setText(handle(), panel::moduleSerial, moduleSerialOnly());
 }
 
 // Monitor mode on the main window: the keypad does not drive the
@@ -212,7 +203,7 @@ void putInstrumentIdentity()
     // The RX3 families keep the display's bottom-line code character here.
     const int bottomLine = (family::loaded().readout == family::Readout::display) ? g_BottomLineDisplay : g_bottomUnit;
     monitor_buff[header::bottomLine] = static_cast<char>('0' + bottomLine);
-    if (g_morvefor == families::rx3pro || krt581()) {
+    if (views().monitorSerial) {
         std::memcpy(monitor_buff + header::moduleSerial, g_pmUnitNumber, header::moduleSerialLength);
     }
 }
@@ -232,6 +223,14 @@ std::optional<std::string> chooseMonitorFile()
 }
 
 }  // namespace
+
+const char* moduleSerialOnly()
+{
+    if (const int length = family::loaded().views.serialLength; length != 0) {
+        g_pmUnitNumber[length] = '\0';
+    }
+    return g_pmUnitNumber;
+}
 
 char* storeMonitorReading(const char* reading)
 {
@@ -294,15 +293,13 @@ void exitmongraph()
     monitorgraph_handle = 0;
     displayMode = 0;
     g_display2ndGraph = 1;
-    if (g_morvefor == families::rx3pro) {
-        sendAndGet('N');
+    if (const char letter = views().monitorEndLetter; letter != family::kNoLetter) {
+        sendAndGet(letter);
     }
-    if (!krt581()) {
-        upDateGauge();
-    }
+    upDateGauge();
     ui::resumeTimers();
-    if (g_morvefor == families::vlm || krt581()) {
-        ui::setMenuDimmed(mainMenuBar, kVlmLogMenu, false);
+    if (const int item = views().monitorDimsItem; item != 0) {
+        ui::setMenuDimmed(mainMenuBar, item, false);
     }
 }
 
@@ -312,9 +309,7 @@ void monitorText(int, int, int)
         return;
     }
     enterMonitorMode(msgs[kMonitorText]);
-    if (!krt581()) {
-        ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
-    }
+    ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
     ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
     displayMode = 0;
 }
@@ -327,14 +322,12 @@ void StartMonGraphical(int, int, int)
         return;
     }
     enterMonitorMode(kGraphModeText);
-    if (g_morvefor == families::vlm) {
-        ui::setMenuDimmed(mainMenuBar, kVlmLogMenu, true);
+    if (const int item = views().monitorDimsItem; item != 0) {
+        ui::setMenuDimmed(mainMenuBar, item, true);
     }
     startMonitorSeries();
-    if (!krt581()) {
-        ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
-        ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
-    }
+    ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
+    ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
     numOfMonReadings = 0;
     noOfDataPoints = kGraphPoints;
     displayMode = 1;

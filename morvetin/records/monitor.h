@@ -7,6 +7,10 @@
 #include "morvetin/model/monitor_state.h"
 #include "morvetin/records/monitor_graph.h"
 
+// The unit number (`g_pmUnitNumber`) ended in place after the characters
+// that are the module's serial (the ALMO's accuracy code follows them).
+const char* moduleSerialOnly();
+
 // Stores the 50 bytes at `reading` as the next reading, unless the session
 // holds its most already; returns a pointer to the stored record, or null.
 char* storeMonitorReading(const char* reading);

@@ -10,6 +10,7 @@
 
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -39,7 +40,6 @@ constexpr char kSwitchAxisName[] = "(Off)  Switch   (On)";
 constexpr char kHiddenValue[] = "*****";
 constexpr int kPercentSelection = 3;
 constexpr int kTemperatureSelection = 4;
-constexpr int kSwitchSelection = 5;
 constexpr int kTwoDecimals = 2;
 
 constexpr int kAxisGrowth = 5;
@@ -53,7 +53,6 @@ MonitorCloser monitorCloser = nullptr;
 
 bool readingFamily() { return family::loaded().readout == family::Readout::reading; }
 
-bool showsSwitch() { return g_morvefor == families::krt581 && g_bottomUnit == kSwitchSelection; }
 bool inMillivolts() { return std::string_view(g_bottomUnitText).starts_with("mV"); }
 
 bool bottomTextStartsWith(int message)
@@ -65,8 +64,7 @@ bool bottomTextStartsWith(int message)
 
 std::string topValueText(double value)
 {
-    const bool ownFormat = g_morvefor == families::almo || g_morvefor == families::krt581;
-    if (ownFormat) {
+    if (family::loaded().views.ownFormat) {
         if (const auto text = textfmt::applyRealFormat(g_almoformat, value)) {
             return *text;
         }
@@ -98,7 +96,7 @@ BottomNames firstBottomNames()
         if (g_bottomUnit == kPercentSelection) {
             return {msgs[kPercentText], msgs[kPercentText]};
         }
-        return {showsSwitch() ? kSwitchAxisName : text, text};
+        return {monitorShowsSwitch() ? kSwitchAxisName : text, text};
     }
     if (bottomTextStartsWith(kTempText)) {
         return {msgs[kDegreesText], msgs[kDegreesText]};
@@ -116,7 +114,7 @@ std::string grownBottomAxisName()
     if (unit != g_bottomUnitText) {
         return unit;
     }
-    if (showsSwitch()) {
+    if (monitorShowsSwitch()) {
         return kSwitchAxisName;
     }
     return inMillivolts() ? "V" : unit;
@@ -243,21 +241,6 @@ void endWithoutPressure()
     ui::resumeTimers();
 }
 
-void showFlags()
-{
-    if (family::loaded().readout == family::Readout::display) {
-        striptopUnit(g_topUnitText);
-        g_lowerLineAlarm[0] = rxBuffer[family::loaded().records.limitFlag];
-        g_lowerLineAlarm[1] = '\0';
-        ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
-        display_VI_Symbols();
-    } else if (g_morvefor == families::krt581) {
-        ui::setText(handle(), panel::alarmFlag, limitFlag);
-    } else if (g_morvefor == families::almo) {
-        ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
-    }
-}
-
 void showTopTexts()
 {
     const bool hidden = g_lowerLineAlarm[0] == '*';
@@ -271,7 +254,7 @@ std::string bottomReadingText()
     if (std::string_view("CS*").find(g_lowerLineAlarm[0]) != std::string_view::npos && g_lowerLineAlarm[0] != 0) {
         return kHiddenValue;
     }
-    if (showsSwitch()) {
+    if (monitorShowsSwitch()) {
         return g_bottomReading == 0.0 ? "Off" : "On";
     }
     return bottomValueText(g_bottomReading);
@@ -328,7 +311,7 @@ void display_graphical()
         endWithoutPressure();
         return;
     }
-    showFlags();
+    family::loadedDriver().live.monitorFlags();
     if (datacount > kMonitorRecordLimit) {
         showMonitorCollecting(false);
         return;
@@ -361,3 +344,24 @@ void showMonitorCollecting(bool collecting)
 }
 
 void setMonitorCloser(MonitorCloser closer) { monitorCloser = closer; }
+
+void showRx3MonitorFlags()
+{
+    striptopUnit(g_topUnitText);
+    g_lowerLineAlarm[0] = rxBuffer[family::loaded().records.limitFlag];
+    g_lowerLineAlarm[1] = '\0';
+    ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
+    display_VI_Symbols();
+}
+
+void showAlmoMonitorFlags() { ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm); }
+
+void showKrt581MonitorFlags() { ui::setText(handle(), panel::alarmFlag, limitFlag); }
+
+void showNoMonitorFlags() {}
+
+bool monitorShowsSwitch()
+{
+    const int selection = family::loaded().views.switchSelection;
+    return selection != family::kNoSelection && g_bottomUnit == selection;
+}

@@ -24,6 +24,17 @@ void display_VI_Symbols();
 // once stopped (or full) only SAVE and START do.
 void showMonitorCollecting(bool collecting);
 
+// Whether the bottom line shows a switch's state (Off or On).
+bool monitorShowsSwitch();
+
+// The flags of the reading, as each family's driver shows them on the
+// graph monitor: the RX3 families' limit flag, unit and V/I symbol, the
+// ALMO's limit flag, the KRT581's alarm flag; the others show none.
+void showRx3MonitorFlags();
+void showAlmoMonitorFlags();
+void showKrt581MonitorFlags();
+void showNoMonitorFlags();
+
 // What ends the graph monitor when the instrument no longer shows a
 // pressure, offering under `title` to save the readings: the monitor sets
 // it (`closeMonitorGraph`) when it binds its callbacks.

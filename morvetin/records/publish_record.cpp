@@ -8,6 +8,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -35,11 +36,7 @@ constexpr int kRx3SerialLength = 4;
 constexpr std::size_t kUnitNumberDigits = 13;
 constexpr std::size_t kNumberField = 8;
 
-bool publishedFamily()
-{
-    return family::loaded().readout == family::Readout::display || g_morvefor == families::almo ||
-           g_morvefor == families::krt581;
-}
+bool publishedFamily() { return family::loaded().views.webRecord; }
 
 std::string_view textIn(const char* buffer, std::size_t size) { return {buffer, strnlen(buffer, size)}; }
 
@@ -233,7 +230,9 @@ std::string almoBottomPart(std::string d)
     return join(d, kSeparator, statusEnd('1'));
 }
 
-std::string almoKrtPart()
+// The display line's part; a selection other than percent or temperature
+// takes the family's `bottomPart`.
+std::string linePart(std::string (*bottomPart)(std::string))
 {
     std::string d = displayText(displayBuffer);
     if (g_bottomUnit == kPercentSelection) {
@@ -242,18 +241,7 @@ std::string almoKrtPart()
     if (g_bottomUnit == kTemperatureSelection) {
         return lineValuePart(std::move(d), "degC");
     }
-    return g_morvefor == families::krt581 ? krtBottomPart(std::move(d)) : almoBottomPart(std::move(d));
-}
-
-std::string familyPart()
-{
-    if (g_morvefor == families::rx3is) {
-        return rx3Part(kRx3IsLayout);
-    }
-    if (g_morvefor == families::rx3pro) {
-        return avLocalLine() ? rx3AvPart() : rx3Part(kRx3ProLayout);
-    }
-    return almoKrtPart();
+    return bottomPart(std::move(d));
 }
 
 // The RX3 families publish only a reading within its limits; the ALMO and
@@ -277,13 +265,7 @@ int refreshReading()
     if (readingWaitsForSession()) {
         return 0;
     }
-    if (g_morvefor == families::krt581) {
-        return readKRTPressureAndAll();
-    }
-    if (g_morvefor == families::almo) {
-        return readAlmoPresAndTemp();
-    }
-    return sendAndGet('O');
+    return family::loadedDriver().live.webReading();
 }
 
 constexpr std::size_t kBlankedBytes = 200;
@@ -330,7 +312,7 @@ std::optional<std::string> buildPublishRecord()
     if (!readingPublishable()) {
         return std::nullopt;
     }
-    record += familyPart();
+    record += family::loadedDriver().live.webPart();
     // A '*' ends the data of tellux's web request.
     std::replace(record.begin(), record.end(), '*', ' ');
     if (record.size() >= sizeof morvedata) {
@@ -338,6 +320,17 @@ std::optional<std::string> buildPublishRecord()
     }
     return record;
 }
+
+std::string rx3proWebPart() { return avLocalLine() ? rx3AvPart() : rx3Part(kRx3ProLayout); }
+std::string rx3isWebPart() { return rx3Part(kRx3IsLayout); }
+std::string almoWebPart() { return linePart(almoBottomPart); }
+std::string krt581WebPart() { return linePart(krtBottomPart); }
+std::string noWebPart() { return {}; }
+
+int readDisplayForWeb() { return sendAndGet('O'); }
+int readAlmoForWeb() { return readAlmoPresAndTemp(); }
+int readKrt581ForWeb() { return readKRTPressureAndAll(); }
+int readNothingForWeb() { return 0; }
 
 int upDateInt(int, int, int event, int, int)
 {

@@ -10,6 +10,10 @@
 #include "morvetin/certificates/cert_session.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/leak_state.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/run_flags.h"
+#include "sim/rx3is.h"
 #include "sim/rx3pro.h"
 #include "tests/shell/live_fixture.h"
 
@@ -91,6 +95,67 @@ TEST_F(CertLive, OfflineLiveDataSaysSoAndChangesNothing)
     ui::commit(certPanel, certctl::liveData);
     expectOnePopup("Live Data ", "Unit not ONLINE");
     EXPECT_EQ(certParamsPanel, 0);
+}
+
+// A live leak test of an RX3 starts only while the instrument shows its
+// leak start; each family shows the words at its own place on the display.
+class Rx3LiveLeak : public livetest::LiveTest {
+protected:
+    struct Case {
+        std::string screen;
+        std::string refusal;  // the message shown, empty: the leak graph opens
+    };
+
+    static void leakOfFiveMinutesEveryTenSeconds()
+    {
+        g_leak_duration = 5;
+        g_leak_unit = 1;
+        g_event_time = 10;
+        g_event_unit = 0;
+    }
+
+    template <typename Unit>
+    void expectStarts(int family, const std::vector<Case>& cases)
+    {
+        registerCertificateCallbacks();
+        auto unit = std::make_shared<Unit>();
+        connect(family, unit);
+        g_rs232Status = 1;
+        leakOfFiveMinutesEveryTenSeconds();
+        logLeakCert = 1;
+        makeCertFunction1();
+        for (const Case& c : cases) {
+            unit->display.screenText = c.screen;
+            popups::takeShown();
+            ui::commit(certPanel, certctl::liveData);
+            const auto shown = popups::takeShown();
+            if (c.refusal.empty()) {
+                EXPECT_TRUE(shown.empty()) << c.screen;
+                EXPECT_EQ(leakGraphPanelOpen, 1) << c.screen;
+            } else {
+                ASSERT_EQ(shown.size(), 1u) << c.screen;
+                EXPECT_EQ(shown[0].request.text, c.refusal) << c.screen;
+                EXPECT_EQ(leakGraphPanelOpen, 0) << c.screen;
+            }
+        }
+    }
+};
+
+constexpr char kNotForLeak[] = "Pro not set up for leak start";
+constexpr char kNotCalibrated[] = "Cannot start because unit not calibrated/no module";
+
+TEST_F(Rx3LiveLeak, TheRx3proShowsItsLeakStartFromTheFirstCharacter)
+{
+    expectStarts<sim::Rx3Pro>(1, {{"NOT CALIBRATED", kNotCalibrated},
+                                  {"Leak: Start", kNotForLeak},
+                                  {"Leak Start", ""}});
+}
+
+TEST_F(Rx3LiveLeak, TheRx3isShowsItsLeakStartAfterTheLabel)
+{
+    expectStarts<sim::Rx3Is>(8, {{" NOT CALIBRATED", kNotCalibrated},
+                                 {"Leak Start", kNotForLeak},
+                                 {"Leak: Start", ""}});
 }
 
 }  // namespace
