@@ -4,10 +4,67 @@
 
 #include "morvetin/app/scan.h"
 #include "morvetin/model/family_driver.h"
+#include "morvetin/shell/display_mirror.h"
+#include "morvetin/shell/instrument_config.h"
+#include "morvetin/shell/units.h"
+#include "morvetin/shell/vlm_config.h"
 
 namespace {
 
 using family::Driver;
+using family::ShellSteps;
+
+// The panels' steps. The instrument keeps its settings, tare, maximum and
+// minimum and takes the unit, but for the ALMO, which the program does all
+// that for, and the KRT581, whose unit stays its own.
+constexpr ShellSteps kHeldShell{
+    .showConfiguration = showHeldConfiguration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kRx3proShell{
+    .showConfiguration = showRx3Configuration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kRx3isShell{
+    .showConfiguration = showRx3Configuration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3isStatusIcon1,
+};
+constexpr ShellSteps kVlmShell{
+    .showConfiguration = showVlmConfiguration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kAlmoShell{
+    .showConfiguration = showAlmoConfiguration,
+    .tare = tareInProgram,
+    .resetMaxMin = resetMaxMinInProgram,
+    .changeUnit = changeUnitInProgram,
+    .selectBottomLine = selectBottomLineInProgram,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kKrt581Shell{
+    .showConfiguration = showKrt581Configuration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitInFileOnly,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
 
 // The families that show no reading of their own: the PC's start panel,
 // KORBE, FENDAL, TORVIK and an RX3PRO in AV mode.
@@ -16,28 +73,34 @@ constexpr Driver withoutReading(std::uint8_t id)
     return {
         .id = id,
         .scan = {.tick = noScan},
+        .shell = kHeldShell,
     };
 }
 
 constexpr Driver kRx3pro{
     .id = families::rx3pro,
     .scan = {.tick = scanRx3},
+    .shell = kRx3proShell,
 };
 constexpr Driver kVlm{
     .id = families::vlm,
     .scan = {.tick = scanVlm},
+    .shell = kVlmShell,
 };
 constexpr Driver kAlmo{
     .id = families::almo,
     .scan = {.tick = scanAlmo},
+    .shell = kAlmoShell,
 };
 constexpr Driver kRx3is{
     .id = families::rx3is,
     .scan = {.tick = scanRx3},
+    .shell = kRx3isShell,
 };
 constexpr Driver kKrt581{
     .id = families::krt581,
     .scan = {.tick = scanKrt581},
+    .shell = kKrt581Shell,
 };
 
 constexpr std::array<Driver, kFamilyCount> kDrivers = {
