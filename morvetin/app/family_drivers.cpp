@@ -14,9 +14,10 @@ namespace {
 using family::Driver;
 using family::ShellSteps;
 
-// The panels' steps. The instrument keeps its settings, tare, maximum and
-// minimum and takes the unit, but for the ALMO, which the program does all
-// that for, and the KRT581, whose unit stays its own.
+// The panels' steps: how each family's configuration panel is shown and
+// filled, and who keeps the tare, the maximum and minimum, the unit and the
+// bottom line: the instrument, but the program for the ALMO; a KRT581
+// keeps its own unit.
 constexpr ShellSteps kHeldShell{
     .showConfiguration = showHeldConfiguration,
     .tare = tareOnInstrument,

@@ -232,8 +232,8 @@ void loadConfigurationPanel()
     ui::installPopup(unit_handle);
 }
 
-// The panel shows what the instrument said last; false when a fresh read
-// failed and was reported.
+// Reads the instrument's settings again for the panel; false, after
+// saying so, when it did not answer.
 bool readInstrumentAgain()
 {
     if (readInstrumentState("BA")) {
