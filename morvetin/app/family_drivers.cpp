@@ -12,11 +12,15 @@
 #include "morvetin/records/file_listing.h"
 #include "morvetin/records/import.h"
 #include "morvetin/records/import_decoding.h"
-#include "morvetin/records/record_decoding.h"
-#include "morvetin/records/record_file.h"
 #include "morvetin/records/monitor_graph.h"
 #include "morvetin/records/publish_record.h"
+#include "morvetin/records/record_decoding.h"
+#include "morvetin/records/record_file.h"
+#include "morvetin/shell/display_mirror.h"
 #include "morvetin/shell/gauge.h"
+#include "morvetin/shell/instrument_config.h"
+#include "morvetin/shell/units.h"
+#include "morvetin/shell/vlm_config.h"
 
 namespace {
 
@@ -160,6 +164,61 @@ constexpr family::OnlineSteps kKrt581Online{
     .atQuit = noOnlineStep,
 };
 
+using family::ShellSteps;
+
+// The panels' steps: how each family's configuration panel is shown and
+// filled, and who keeps the tare, the maximum and minimum, the unit and the
+// bottom line: the instrument, but the program for the ALMO; a KRT581
+// keeps its own unit.
+constexpr ShellSteps kHeldShell{
+    .showConfiguration = showHeldConfiguration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kRx3proShell{
+    .showConfiguration = showRx3Configuration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kRx3isShell{
+    .showConfiguration = showRx3Configuration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3isStatusIcon1,
+};
+constexpr ShellSteps kVlmShell{
+    .showConfiguration = showVlmConfiguration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitOnInstrument,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kAlmoShell{
+    .showConfiguration = showAlmoConfiguration,
+    .tare = tareInProgram,
+    .resetMaxMin = resetMaxMinInProgram,
+    .changeUnit = changeUnitInProgram,
+    .selectBottomLine = selectBottomLineInProgram,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+constexpr ShellSteps kKrt581Shell{
+    .showConfiguration = showKrt581Configuration,
+    .tare = tareOnInstrument,
+    .resetMaxMin = resetMaxMinOnInstrument,
+    .changeUnit = changeUnitInFileOnly,
+    .selectBottomLine = selectBottomLineOnInstrument,
+    .statusIcon1 = rx3proStatusIcon1,
+};
+
 // The families that show no reading of their own: the PC's start panel,
 // KORBE, FENDAL, TORVIK and an RX3PRO in AV mode.
 constexpr Driver withoutReading(std::uint8_t id, family::Step<bool()> readSettings)
@@ -170,6 +229,7 @@ constexpr Driver withoutReading(std::uint8_t id, family::Step<bool()> readSettin
         .online = plainOnline(readSettings),
         .record = kPlainRecords,
         .live = {.monitorFlags = showNoMonitorFlags, .webReading = readNothingForWeb, .webPart = noWebPart},
+        .shell = kHeldShell,
     };
 }
 
@@ -179,6 +239,7 @@ constexpr Driver kRx3pro{
     .online = plainOnline(readRx3proSettings),
     .record = kRx3proRecords,
     .live = {.monitorFlags = showRx3MonitorFlags, .webReading = readDisplayForWeb, .webPart = rx3proWebPart},
+    .shell = kRx3proShell,
 };
 constexpr Driver kVlm{
     .id = families::vlm,
@@ -186,6 +247,7 @@ constexpr Driver kVlm{
     .online = kVlmOnline,
     .record = kVlmRecords,
     .live = {.monitorFlags = showNoMonitorFlags, .webReading = readNothingForWeb, .webPart = noWebPart},
+    .shell = kVlmShell,
 };
 constexpr Driver kAlmo{
     .id = families::almo,
@@ -193,6 +255,7 @@ constexpr Driver kAlmo{
     .online = kAlmoOnline,
     .record = kAlmoRecords,
     .live = {.monitorFlags = showAlmoMonitorFlags, .webReading = readAlmoForWeb, .webPart = almoWebPart},
+    .shell = kAlmoShell,
 };
 constexpr Driver kRx3is{
     .id = families::rx3is,
@@ -200,6 +263,7 @@ constexpr Driver kRx3is{
     .online = plainOnline(readRx3isSettings),
     .record = kRx3isRecords,
     .live = {.monitorFlags = showRx3MonitorFlags, .webReading = readDisplayForWeb, .webPart = rx3isWebPart},
+    .shell = kRx3isShell,
 };
 constexpr Driver kKrt581{
     .id = families::krt581,
@@ -207,6 +271,7 @@ constexpr Driver kKrt581{
     .online = kKrt581Online,
     .record = kKrt581Records,
     .live = {.monitorFlags = showKrt581MonitorFlags, .webReading = readKrt581ForWeb, .webPart = krt581WebPart},
+    .shell = kKrt581Shell,
 };
 
 // The RX3 AV answers the settings read as an RX3PRO does.

@@ -141,6 +141,13 @@ constexpr Files kKrt581Files{
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
     .avDigit = kNoLetter,
 };
+constexpr DisplayLayout kRx3proDisplay = {43, 9, 42, 10, 24, 26, 40, 0, kNone};
+constexpr DisplayLayout kRx3isDisplay = {36, 0, 34, 0, 14, 18, 32, 1, '7'};
+constexpr std::size_t kModuleSerialTail = 9;  // the module's serial number from the unit number's tenth character
+constexpr std::size_t kToTheEnd = std::string_view::npos;
+constexpr std::size_t kRx3proModuleSerial = 13;  // the RX3PRO's module serial number leads the unit number
+constexpr Panels kPlainPanels{kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd,
+                              true, true, true, false, true};
 
 using enum Line;
 using enum Logging;
@@ -156,6 +163,8 @@ using enum Readout;
 //        monitor serial, serial length, switch selection, own format, web record, certificate reads,
 //        leak reads, leak units, leak screen {status at, status length, leak word at, start word at},
 //        indicator only, air data, own sensor port, millivolt line, serial width}
+// panels {display, configuration title, serial label, module in or out, module serial from, module serial length,
+//         menu languages, resolution command, scales gauge, knots as velocity, mode text}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -165,6 +174,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .start = {false, true, false},
      .files = kPlainFiles,
      .views = kPlainViews,
+     .panels = kPlainPanels,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
@@ -175,6 +185,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kRx3proFiles,
      .views = {0, 0, 'N', false, true, 0, kNoSelection, false, true, "B", "A", false, {9, 9, 9, 14},
                false, true, true, '6', kSerialWidth},
+     .panels = {kRx3proDisplay, nullptr, nullptr, false, 0, kRx3proModuleSerial, true, true, true, true, true},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
@@ -186,6 +197,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kVlmFiles,
      .views = {kVlmSecondsPerReading, kVlmLogMenu, kNone, false, false, 0, kNoSelection, false, false, "B", "AB", true,
                kNoLeakScreen, true, false, false, kNone, kSerialWidth},
+     .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, true, false, false},
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -195,6 +207,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .start = {false, true, false},
      .files = withMonTimes(kPlainFiles),
      .views = kPlainViews,
+     .panels = kPlainPanels,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -204,6 +217,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .start = {false, true, false},
      .files = kPlainFiles,
      .views = kPlainViews,
+     .panels = kPlainPanels,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -213,6 +227,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .start = {false, true, false},
      .files = kPlainFiles,
      .views = kPlainViews,
+     .panels = kPlainPanels,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -222,6 +237,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .start = {false, true, false},
      .files = kPlainFiles,
      .views = kPlainViews,
+     .panels = kPlainPanels,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
@@ -233,6 +249,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kAlmoFiles,
      .views = {0, 0, kNone, false, false, kAsciiSerialLength, kNoSelection, true, true, "B", "A", true, kNoLeakScreen,
                true, false, false, kNone, kSerialWidth},
+     .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, false, true, false, true},
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
@@ -243,6 +260,8 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kRx3isFiles,
      .views = {0, 0, kNone, false, false, 0, kNoSelection, false, true, "B", "A", false, {2, 8, 1, 7},
                false, false, false, kNone, kSerialWidth},
+     .panels = {kRx3isDisplay, "RX3/IS Configuration", "RX3/IS S/No:", true, kModuleSerialTail, kToTheEnd,
+                false, true, true, false, true},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
@@ -254,6 +273,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kKrt581Files,
      .views = {0, 0, kNone, true, true, kAsciiSerialLength, kKrt581SwitchSelection, true, true, "", "", false,
                kNoLeakScreen, false, false, false, kNone, kKrt581SerialWidth},
+     .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, false, false, true},
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -175,6 +176,35 @@ struct Views {
     int serialWidth;     // characters of the instrument serial a record file's header gives and an export shows
 };
 
+// Where the display reply the main panel mirrors keeps its parts in the
+// receive buffer.
+struct DisplayLayout {
+    int cursorDigit;
+    int textStart;  // first byte shown
+    int textEnd;    // NUL put here: the shown text ends before it
+    int line1From;  // the two lines cleaned of display codes (inclusive)
+    int line1To;
+    int line2From;
+    int line2To;
+    int cursorShift;        // the cursor counted one further
+    char electricalSymbol;  // the V symbol of an electrical reading whose text carries none (kNoLetter: the text's own)
+};
+
+// What the instrument's panels show and change for the family.
+struct Panels {
+    DisplayLayout display;
+    const char* configurationTitle;  // the configuration panel's title (null: the panel's own)
+    const char* serialLabel;         // and its serial number's label (null: the panel's own)
+    bool moduleInOrOut;              // the module is named internal or external, not by its port
+    std::size_t moduleSerialFrom;    // where the module's serial number stands in the unit number held
+    std::size_t moduleSerialLength;  // and how long it is (npos: to the end)
+    bool menuLanguages;              // the instrument's menus have languages (false: English only)
+    bool resolutionCommand;          // the instrument takes the display resolution command
+    bool scalesGauge;                // the main panel's gauge is scaled to the range (false: the panel keeps its own)
+    bool knotsAsVelocity;            // in AV mode a reading in knots is a velocity on the gauge
+    bool modeText;                   // the main panel shows the control or monitor mode text
+};
+
 struct Row {
     std::uint8_t id;
     const char* name;     // model name, 6 characters
@@ -189,6 +219,7 @@ struct Row {
     Start start;
     Files files;
     Views views;
+    Panels panels;
     bool ownAccuracy;  // a certificate takes the standard's accuracy from the instrument
     bool twoDecimals;  // a temperature or percent bottom line is shown with 2 decimals
 };

@@ -78,12 +78,23 @@ struct LiveSteps {
     Step<std::string()> webPart;  // the web record's family part, from the reading
 };
 
+// The steps of the instrument's panels.
+struct ShellSteps {
+    Step<void()> showConfiguration;  // reads the instrument as far as the family needs and shows its configuration panel
+    Step<int()> tare;                // the main panel's tare button: 0, or 1 after the failure's popup
+    Step<int()> resetMaxMin;         // its maximum and minimum reset button: the same
+    Step<bool(std::int32_t)> changeUnit;        // takes a pressure unit into use; false when it was not taken
+    Step<void(std::int32_t)> selectBottomLine;  // shows another value on the display's bottom line
+    Step<const char*()> statusIcon1;            // the display mirror's status icon 1 (null: it stays blank)
+};
+
 struct Driver {
     std::uint8_t id;
     ScanSteps scan;
     OnlineSteps online;
     RecordSteps record;
     LiveSteps live;
+    ShellSteps shell;
 };
 
 // Binds the drivers, one per family at its number.

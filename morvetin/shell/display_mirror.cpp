@@ -6,6 +6,8 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/control_numbers.h"
+#include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
 #include "morvetin/model/main_panel.h"
@@ -15,25 +17,11 @@
 
 namespace {
 
-// Receive-buffer offsets of the display reply.
-struct DisplayLayout {
-    int cursorDigit;
-    int textStart;  // first byte shown
-    int textEnd;    // NUL put here: the shown text ends before it
-    int line1From;  // the two lines cleaned of display codes (inclusive)
-    int line1To;
-    int line2From;
-    int line2To;
-    int cursorShift;  // the RX3 IS counts its cursor one further
-};
-
-constexpr DisplayLayout kRx3proLayout = {43, 9, 42, 10, 24, 26, 40, 0};
-constexpr DisplayLayout kRx3isLayout = {36, 0, 34, 0, 14, 18, 32, 1};
+using family::DisplayLayout;
 
 constexpr int kLineLength = 17;
 constexpr int kLastCursor = 17;
 constexpr char kNoCursor = '9';
-constexpr char kElectricalSymbol = '7';
 
 constexpr ui::Colour kYellow = 0xFFFF00;
 constexpr ui::Colour kGreen = 0x00FF00;
@@ -82,7 +70,7 @@ constexpr unsigned kClock = 0x80;
 constexpr unsigned kHand = 0x20;
 constexpr unsigned kBlinkingHand = 0x10;
 
-const DisplayLayout& layout() { return g_morvefor == families::rx3is ? kRx3isLayout : kRx3proLayout; }
+const DisplayLayout& layout() { return family::loaded().panels.display; }
 
 bool certDataShown() { return certDataPanelOpened == 1; }
 
@@ -124,8 +112,8 @@ void cleanDisplayLines(const DisplayLayout& at)
 {
     extractSDis(at.line1From, at.line1To + 1, rxBuffer);
     extractSDis(at.line2From, at.line2To + 1, rxBuffer);
-    if (g_morvefor == families::rx3is && g_displayingMvVMa != 0) {
-        displayVoltSymbol = kElectricalSymbol;
+    if (at.electricalSymbol != family::kNoLetter && g_displayingMvVMa != 0) {
+        displayVoltSymbol = at.electricalSymbol;
     }
 }
 
@@ -153,29 +141,6 @@ void highlightCursor(const DisplayLayout& at)
 const char* portPicture()
 {
     return g_portNo < std::size(displaybmp) ? displaybmp[g_portNo] : kBlank;
-}
-
-// Status icon 1; null when it keeps the blank picture.
-const char* symbol1Picture()
-{
-    const auto symbols = static_cast<std::uint8_t>(g_Symbols1);
-    if (g_morvefor == families::rx3is) {
-        if (symbols == ' ') {
-            return nullptr;
-        }
-        for (const BitPicture& entry : kRx3isSymbols1) {
-            if ((symbols & entry.bit) != 0) {
-                return entry.picture;
-            }
-        }
-        return nullptr;
-    }
-    for (const SymbolPicture& entry : kRx3proSymbols1) {
-        if (g_Symbols1 >= entry.first && g_Symbols1 <= entry.last) {
-            return entry.picture != nullptr ? entry.picture : portPicture();
-        }
-    }
-    return kBlank;
 }
 
 const char* nextClockPicture()
@@ -257,6 +222,30 @@ void displaySymbols()
 {
     ui::setImage(mainPanel, roleControl(mainrole::statusIcon1), kBlank);
     ui::setImage(mainPanel, roleControl(mainrole::statusIcon2), kBlank);
-    showIcon(mainrole::statusIcon1, symbol1Picture());
+    showIcon(mainrole::statusIcon1, family::loadedDriver().shell.statusIcon1());
     showIcon(mainrole::statusIcon2, symbol2Picture());
+}
+
+const char* rx3proStatusIcon1()
+{
+    for (const SymbolPicture& entry : kRx3proSymbols1) {
+        if (g_Symbols1 >= entry.first && g_Symbols1 <= entry.last) {
+            return entry.picture != nullptr ? entry.picture : portPicture();
+        }
+    }
+    return kBlank;
+}
+
+const char* rx3isStatusIcon1()
+{
+    const auto symbols = static_cast<std::uint8_t>(g_Symbols1);
+    if (symbols == ' ') {
+        return nullptr;
+    }
+    for (const BitPicture& entry : kRx3isSymbols1) {
+        if ((symbols & entry.bit) != 0) {
+            return entry.picture;
+        }
+    }
+    return nullptr;
 }

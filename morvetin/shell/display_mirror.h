@@ -12,3 +12,9 @@ void displayText();
 // Shows the two status icons from the status symbol bytes; advances the
 // running-clock animation and the blinking hand.
 void displaySymbols();
+
+// Status icon 1 from the status symbol byte, the family driver's
+// `statusIcon1`; null when the icon stays blank. The RX3PRO's byte is a
+// symbol value, the RX3 IS's a set of bits.
+const char* rx3proStatusIcon1();
+const char* rx3isStatusIcon1();

@@ -1,5 +1,6 @@
 #include "morvetin/shell/gauge.h"
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
@@ -23,13 +24,14 @@ void setMeters(double minimum, double maximum, int precision)
 
 void upDateGauge()
 {
-    if (g_morvefor == families::krt581) {
+    const family::Panels& panels = family::loaded().panels;
+    if (!panels.scalesGauge) {
         return;
     }
     g_precision = topLineDecPlaces;
     const int gaugePrecision = g_higherPrRange > 10.0 ? 0 : g_higherPrRange > 1.0 ? 1 : 2;
     ui::setPrecision(mainPanel, roleControl(mainrole::gauge), gaugePrecision);
-    const bool velocity = g_morvefor == families::rx3pro && g_av_mode == 1 && g_uomSelected == kKnotsUnit;
+    const bool velocity = panels.knotsAsVelocity && g_av_mode == 1 && g_uomSelected == kKnotsUnit;
     const double maximum = velocity ? kVelocitySpan : g_conversionFactor * g_overLoadPr;
     const double minimum = velocity ? -kVelocitySpan : g_conversionFactor * g_lowerPrRange;
     ui::setRange(mainPanel, roleControl(mainrole::gauge), minimum, maximum);

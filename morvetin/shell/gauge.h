@@ -3,7 +3,8 @@
 #pragma once
 
 // Scales the gauge and the maximum and minimum meters of the main panel to
-// the range in the display unit (nothing for the KRT581).
+// the range in the display unit (nothing for a family whose panel keeps its
+// own scale, the KRT581).
 void upDateGauge();
 
 // Sets the range and precision of the maximum and minimum meters.

@@ -9,6 +9,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -44,7 +45,6 @@ constexpr std::array<const char*, 7> displayport = {"P1 ", "P2 ", "P1 ", "P2 ", 
 constexpr std::array<const char*, 6> langT = {"English ", "English ", "German  ", "French  ", "Spanish ", "Italian "};
 
 constexpr int kModuleNumberWidth = 13;
-constexpr int kModuleNumberTail = 9;  // other families show the module number from its tenth character
 constexpr int kResolutionBase = 5;    // resolutions 5, 6, 7 are ring items 0, 1, 2
 constexpr double kAlarmMargin = 1.05;
 constexpr int kKrt581ExponentLimit = 5;
@@ -66,7 +66,7 @@ const char* onOff(bool on) { return on ? msgs[kOn] : msgs[kOff]; }
 
 const char* moduleOrPortText()
 {
-    if (g_morvefor == families::rx3is) {
+    if (family::loaded().panels.moduleInOrOut) {
         return g_selectedPM == 0 ? msgs[kInternalModule] : msgs[kExternalModule];
     }
     return g_selectedPM >= 0 && g_selectedPM < static_cast<int>(displayport.size()) ? displayport[g_selectedPM] : "";
@@ -75,10 +75,9 @@ const char* moduleOrPortText()
 std::string moduleSerialText()
 {
     const std::string number = heldText(g_pmUnitNumber);
-    if (g_morvefor == families::rx3pro) {
-        return number.substr(0, kModuleNumberWidth);
-    }
-    return number.size() > kModuleNumberTail ? number.substr(kModuleNumberTail) : std::string();
+    const family::Panels& panels = family::loaded().panels;
+    return number.size() > panels.moduleSerialFrom ? number.substr(panels.moduleSerialFrom, panels.moduleSerialLength)
+                                                    : std::string();
 }
 
 const char* resolutionText()
@@ -92,7 +91,7 @@ const char* resolutionText()
 
 const char* languageText()
 {
-    if (g_language == 1 || g_morvefor == families::rx3is) {
+    if (g_language == 1 || !family::loaded().panels.menuLanguages) {
         return msgs[kEnglish];
     }
     return g_language >= 0 && g_language < static_cast<int>(langT.size()) ? langT[g_language] : "";
@@ -219,20 +218,36 @@ void fillKrt581Panel()
     ui::setText(p, krtctl::overload, displayOverloadText());
 }
 
-bool readsInstrumentFirst(int family)
-{
-    return family == families::rx3pro || family == families::rx3is || family == families::almo;
-}
-
 void loadConfigurationPanel()
 {
-    unit_handle = ui::loadPanel(mainPanel, family::loaded().screens.configurationPanel);
-    if (g_morvefor == families::rx3is) {
-        ui::setLabel(unit_handle, rx3::serial, "RX3/IS S/No:");
-        ui::setPanelTitle(unit_handle, "RX3/IS Configuration");
+    const family::Row& loaded = family::loaded();
+    unit_handle = ui::loadPanel(mainPanel, loaded.screens.configurationPanel);
+    if (loaded.panels.serialLabel != nullptr) {
+        ui::setLabel(unit_handle, rx3::serial, loaded.panels.serialLabel);
+    }
+    if (loaded.panels.configurationTitle != nullptr) {
+        ui::setPanelTitle(unit_handle, loaded.panels.configurationTitle);
     }
     loadPan(kConfigurationSelector);
     ui::installPopup(unit_handle);
+}
+
+// Reads the instrument's settings again for the panel; false, after
+// saying so, when it did not answer.
+bool readInstrumentAgain()
+{
+    if (readInstrumentState("BA")) {
+        return true;
+    }
+    reportNoCommunication();
+    return false;
+}
+
+void showRx3Panel()
+{
+    loadConfigurationPanel();
+    fillRx3Panel();
+    resumeTimersWhenOnline();
 }
 
 void closeConfigurationPanel() { ui::discardPanel(unit_handle); }
@@ -246,24 +261,37 @@ void Show_RX3_Configuration(int, int, int)
     if (checkOnline(msgs[kInstrumentTitle]) != 0) {
         return;
     }
-    if (g_morvefor == families::vlm) {
-        Show_VLM_Configuration(0, 0, 0);
-        return;
-    }
+    family::loadedDriver().shell.showConfiguration();
+}
+
+void showRx3Configuration()
+{
     ui::suspendTimers();
-    if (readsInstrumentFirst(g_morvefor) && !readInstrumentState("BA")) {
-        reportNoCommunication();
-        return;
+    if (readInstrumentAgain()) {
+        showRx3Panel();
     }
-    loadConfigurationPanel();
-    if (g_morvefor == families::krt581) {
-        fillKrt581Panel();
-    } else if (g_morvefor == families::almo) {
+}
+
+void showHeldConfiguration()
+{
+    ui::suspendTimers();
+    showRx3Panel();
+}
+
+void showAlmoConfiguration()
+{
+    ui::suspendTimers();
+    if (readInstrumentAgain()) {
+        loadConfigurationPanel();
         fillAlmoPanel();
-    } else {
-        fillRx3Panel();
-        resumeTimersWhenOnline();
     }
+}
+
+void showKrt581Configuration()
+{
+    ui::suspendTimers();
+    loadConfigurationPanel();
+    fillKrt581Panel();
 }
 
 int UnitExit(int, int, int event, int, int)

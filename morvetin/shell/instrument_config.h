@@ -20,10 +20,19 @@ inline constexpr char krt581_is[] = "KRT581IS";
 
 // ---- menu command and closers ----
 
-// Reads the instrument again (RX3PRO, RX3 IS, ALMO) and shows the loaded
-// family's configuration panel as a modal popup. The VLM's panel is
-// opened and filled by its own command.
+// Shows the loaded family's configuration panel as a modal popup when the
+// instrument is online (the family driver's `showConfiguration`).
 void Show_RX3_Configuration(int menuBar, int item, int panel);
+
+// The families' ways of showing it, each with timer callbacks suspended:
+// the RX3PRO and RX3 IS read the instrument again first, the families with
+// no reading of their own show what is held; the ALMO reads again and the
+// KRT581 does not, and both keep the timers suspended while the panel is
+// open.
+void showRx3Configuration();
+void showHeldConfiguration();
+void showAlmoConfiguration();
+void showKrt581Configuration();
 // OK of the RX3-family panels: discards the panel.
 int UnitExit(int panel, int control, int event, int eventData1, int eventData2);
 // Cancel of the ALMO and KRT581 panels: discards the panel and resumes

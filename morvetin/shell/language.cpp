@@ -1,6 +1,7 @@
 #include "morvetin/shell/language.h"
 
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
@@ -19,7 +20,7 @@ void selectLanguage(std::uint8_t language)
 
 void showModeText(std::int8_t language)
 {
-    if (g_morvefor == families::vlm) {
+    if (!family::loaded().panels.modeText) {
         return;
     }
     const int text = unitMode == 1 ? kControlText : kMonitorText;

@@ -17,9 +17,10 @@ void setToItialian(int menuBar, int item, int panel);
 void setLanguage(int menuBar, int item, int panel);
 
 // Stores row `language` (0..5) at byte 571 of the loaded family's
-// configuration file, then localises the main panel and menu bar and, for
-// every family but the VLM, rewrites the mode text in the new row. A file
-// that cannot be read is not written: the row stays in force for the run.
+// configuration file, then localises the main panel and menu bar and, when
+// the family's main panel shows the mode text (all but the VLM's),
+// rewrites it in the new row. A file that cannot be read is not written:
+// the row stays in force for the run.
 void writetocfg(std::int8_t language);
 
 // Binds the commands above to their names for the resource file.

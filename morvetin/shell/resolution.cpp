@@ -2,6 +2,7 @@
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
@@ -21,7 +22,7 @@ constexpr int kSettingResolutionTitle = 320;
 
 int setNewRes(char fromPanel, char index)
 {
-    if (g_morvefor == families::almo) {
+    if (!family::loaded().panels.resolutionCommand) {
         return 0;
     }
     const int resolution = fromPanel != 0 ? ui::ringIndex(unit_handle, kResolutionRing) : index;

@@ -4,6 +4,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/framed.h"
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
@@ -67,8 +68,17 @@ void changeAlmoUnit(std::int32_t unit)
     std::strcpy(g_resetinternet, "RESETNO");
 }
 
-// The VLM converts on the instrument; false when it did not take the unit.
-bool changeVlmUnit(std::int32_t unit)
+void selectUserUnit(std::int32_t unit)
+{
+    setnewunits(static_cast<char>(unit));
+    applySelectedUnit();
+}
+
+void selectBottomLine(std::int32_t selection) { family::loadedDriver().shell.selectBottomLine(selection); }
+
+}  // namespace
+
+bool changeUnitOnInstrument(std::int32_t unit)
 {
     events::setBusy(true);
     if (!sendVlmUnitPacket(unit, g_bottomUnit)) {
@@ -82,20 +92,26 @@ bool changeVlmUnit(std::int32_t unit)
     return true;
 }
 
-void selectUserUnit(std::int32_t unit)
+bool changeUnitInProgram(std::int32_t unit)
 {
-    setnewunits(static_cast<char>(unit));
-    applySelectedUnit();
+    if (checkOnline(msgs[kUnitConfigTitle]) != 0) {
+        return false;
+    }
+    changeAlmoUnit(unit);
+    return true;
 }
 
-void selectBottomLine(std::int32_t selection)
+bool changeUnitInFileOnly(std::int32_t) { return true; }
+
+void selectBottomLineInProgram(std::int32_t selection)
 {
-    if (g_morvefor == families::almo) {
-        g_bottomUnit = selection;
-        storebottomunit(static_cast<char>(selection));
-        std::strcpy(g_resetinternet, "RESETNO");
-        return;
-    }
+    g_bottomUnit = selection;
+    storebottomunit(static_cast<char>(selection));
+    std::strcpy(g_resetinternet, "RESETNO");
+}
+
+void selectBottomLineOnInstrument(std::int32_t selection)
+{
     const std::int32_t unit = g_uomSelected;
     if (!sendVlmUnitPacket(unit, selection)) {
         return;
@@ -106,20 +122,13 @@ void selectBottomLine(std::int32_t selection)
     }
 }
 
-}  // namespace
-
 void setnewunits(char unit)
 {
     if (!isPressureUnit(unit)) {
         return;
     }
     ui::setActivePanel(mainPanel);
-    if (g_morvefor == families::almo) {
-        if (checkOnline(msgs[kUnitConfigTitle]) != 0) {
-            return;
-        }
-        changeAlmoUnit(unit);
-    } else if (g_morvefor != families::krt581 && !changeVlmUnit(unit)) {
+    if (!family::loadedDriver().shell.changeUnit(unit)) {
         return;
     }
     if (isUserUnit(unit)) {

@@ -7,10 +7,17 @@
 
 // ---- the unit change and the bottom line (menu commands) ----
 
-// Changes the pressure unit to `unit` (0..13) and stores it in the loaded
-// family's configuration file. The ALMO converts in the program, the VLM
-// on the instrument (user units excepted); the KRT581 only stores it.
+// Changes the pressure unit to `unit` (0..13) through the family driver's
+// `changeUnit` and stores it in the loaded family's configuration file.
 void setnewunits(char unit);
+
+// The families' unit changes; false when the unit was not taken. The VLM
+// converts on the instrument (a user unit in bar, converted by the
+// program); the ALMO, when online, converts in the program; the KRT581
+// keeps its own unit and only the file takes the change.
+bool changeUnitOnInstrument(std::int32_t unit);
+bool changeUnitInProgram(std::int32_t unit);
+bool changeUnitInFileOnly(std::int32_t unit);
 
 // The 14 unit commands of the main menu bar (menu callbacks).
 void settobar(int menuBar, int item, int panel);
@@ -32,7 +39,14 @@ void settounit2(int menuBar, int item, int panel);
 // makes it the one in use; a file that cannot be opened changes nothing.
 void storebottomunit(char selection);
 
-// The bottom-line commands of the VLM and ALMO menu bars.
+// The families' bottom-line selections: the VLM's is sent to the
+// instrument with the unit, the ALMO's is kept by the program and its
+// file.
+void selectBottomLineOnInstrument(std::int32_t selection);
+void selectBottomLineInProgram(std::int32_t selection);
+
+// The bottom-line commands of the VLM and ALMO menu bars (the family
+// driver's `selectBottomLine`).
 void setBottomToMax(int menuBar, int item, int panel);
 void setBottomToMin(int menuBar, int item, int panel);
 void setBottomToTare(int menuBar, int item, int panel);

@@ -9,6 +9,7 @@
 #include "morvetin/link/framed.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/localisation.h"
@@ -278,7 +279,9 @@ void readEepromValue()
 
 }  // namespace
 
-void Show_VLM_Configuration(int, int, int)
+void Show_VLM_Configuration(int, int, int) { showVlmConfiguration(); }
+
+void showVlmConfiguration()
 {
     const std::int32_t unit = g_uomSelected;
     ui::suspendTimers();
@@ -405,10 +408,17 @@ int setTare(int, int, int event, int, int)
     if (event != ui::kEventCommit) {
         return 0;
     }
-    if (g_morvefor == families::almo) {
-        setAlmoTare();
-        return 0;
-    }
+    return family::loadedDriver().shell.tare();
+}
+
+int tareInProgram()
+{
+    setAlmoTare();
+    return 0;
+}
+
+int tareOnInstrument()
+{
     ui::suspendTimers();
     if (txCommand('T', kStatusReply) != 0) {
         reportFailed();
@@ -430,10 +440,17 @@ int resetMaxMin(int, int, int event, int, int)
     if (event != ui::kEventCommit) {
         return 0;
     }
-    if (g_morvefor == families::almo) {
-        resetAlmoMaxMin();
-        return 0;
-    }
+    return family::loadedDriver().shell.resetMaxMin();
+}
+
+int resetMaxMinInProgram()
+{
+    resetAlmoMaxMin();
+    return 0;
+}
+
+int resetMaxMinOnInstrument()
+{
     ui::suspendTimers();
     if (txCommand('Z', kStatusReply) != 0) {
         reportFailed();

@@ -23,6 +23,7 @@ inline auto& historyPOpen = vlmConfigState.historyPOpen;
 // Reads the VLM's settings and shows them on its configuration panel, a
 // modal popup in `unit_handle`.
 void Show_VLM_Configuration(int menuBar, int item, int panel);
+void showVlmConfiguration();
 // Update: sends the panel's settings one packet each, in order, and stops
 // at the first that fails. 0 when all were taken.
 int updateTQConfig(int panel, int control, int event, int eventData1, int eventData2);
@@ -36,9 +37,18 @@ int setEventInterval();
 int setNewAlarm();
 int setBaudRate();
 
-// The tare and maximum/minimum reset buttons of the main panel.
+// The tare and maximum/minimum reset buttons of the main panel: the
+// family driver's `tare` and `resetMaxMin`.
 int setTare(int panel, int control, int event, int eventData1, int eventData2);
 int resetMaxMin(int panel, int control, int event, int eventData1, int eventData2);
+
+// The VLM's buttons ask the instrument and read back what it keeps; 0, or
+// 1 after the popup "FAILED".
+int tareOnInstrument();
+int resetMaxMinOnInstrument();
+// The ALMO's act in the program on the last reading; 0.
+int tareInProgram();
+int resetMaxMinInProgram();
 
 // The history panel.
 void vlmhistory(int menuBar, int item, int panel);

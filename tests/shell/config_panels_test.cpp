@@ -57,12 +57,16 @@ TEST_F(ConfigPanels, Rx3FamilyPanelsShowWhatTheInstrumentReportsAndLeaveTheScanR
         std::shared_ptr<sim::SimInstrument> instrument;
         int panel;
         const char* title;
+        const char* serialLabel;
         const char* modulePort;
+        const char* moduleSerial;  // of the module serial number reported below
         const char* language;
     };
     const Case cases[] = {
-        {"RX3PRO", 1, std::make_shared<sim::Rx3Pro>(), 50, "RX3 Pro Unit Configuration", "P1 ", "English "},
-        {"RX3 IS", 8, std::make_shared<sim::Rx3Is>(), 30, "RX3/IS Configuration", "IPM", "English"},
+        {"RX3PRO", 1, std::make_shared<sim::Rx3Pro>(), 50, "RX3 Pro Unit Configuration", "RX3 Pro S/N.:", "P1 ",
+         "PM25-0815-007", "English "},
+        {"RX3 IS", 8, std::make_shared<sim::Rx3Is>(), 30, "RX3/IS Configuration", "RX3/IS S/No:", "IPM", "-007",
+         "English"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +75,7 @@ TEST_F(ConfigPanels, Rx3FamilyPanelsShowWhatTheInstrumentReportsAndLeaveTheScanR
         attach(c.family, c.instrument);
         c.instrument->state.accuracyCode = "253";
         c.instrument->state.resolution = 6;
+        c.instrument->state.moduleSerial = "PM25-0815-007";
 
         ui::selectMenu(mainMenuBar, kRx3ConfigurationItem);
 
@@ -78,7 +83,9 @@ TEST_F(ConfigPanels, Rx3FamilyPanelsShowWhatTheInstrumentReportsAndLeaveTheScanR
         EXPECT_TRUE(ui::panelIsPopup(unit_handle));
         EXPECT_EQ(ui::panelTitle(unit_handle), c.title);
         EXPECT_EQ(text(3).substr(0, c.instrument->state.serialNumber.size()), c.instrument->state.serialNumber);
+        EXPECT_EQ(ui::label(unit_handle, 3), c.serialLabel);
         EXPECT_EQ(text(4), c.modulePort);
+        EXPECT_EQ(text(11), c.moduleSerial);
         EXPECT_EQ(text(13), "0.025 % FS");
         EXPECT_EQ(text(16), c.language);
         EXPECT_EQ(text(7), "Normal");

@@ -125,6 +125,19 @@ TEST_F(Mirror, DisplayWithoutCursorShowsTextVoltSymbolGaugeAndMeters)
     EXPECT_EQ(value(mainrole::maxMeter), 3.0);
 }
 
+TEST_F(Mirror, Rx3IsTextCarriesNoVoltSymbolSoAnElectricalReadingShowsTheMeasureSymbol)
+{
+    open(kRx3Is);
+    for (const bool electrical : {true, false}) {
+        SCOPED_TRACE(electrical);
+        g_displayingMvVMa = electrical ? 1 : 0;
+        displayVoltSymbol = 0;
+        reply("  2.500 bar", std::string("12.00 mA ") + '\x0b', '0', '9');
+        displayText();
+        EXPECT_EQ(picture(mainrole::voltSymbol), electrical ? "measure.bmp" : "blank.bmp");
+    }
+}
+
 TEST_F(Mirror, StatusIconOneByFamily)
 {
     struct Case {

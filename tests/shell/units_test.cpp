@@ -5,6 +5,7 @@
 #include <string>
 
 #include "morvetin/model/formats.h"
+#include "morvetin/shell/gauge.h"
 #include "morvetin/shell/units.h"
 #include "platform/format.h"
 #include "sim/vlm.h"
@@ -165,6 +166,51 @@ TEST_F(Units, BottomLineIsStoredForTheAlmoAndSentToTheVlm)
     setBottomToPect(0, 0, 0);
     EXPECT_NE(sent(*vlm).find("G000143"), std::string::npos);
     EXPECT_EQ(configFile()[cfg::kBottomSelection], 'x');
+}
+
+// The ALMO converts in the program and a KRT581 keeps its own unit: neither
+// is sent a unit or, for a user unit, a resolution.
+TEST_F(Units, AlmoAndKrt581AreSentNothingWhenTheUnitChanges)
+{
+    for (const int family : {kAlmo, kKrt581}) {
+        SCOPED_TRACE(family);
+        ui::reset();
+        resetAllProgramState();
+        const auto instrument = std::make_shared<sim::Vlm>();
+        connect(family, instrument);
+        storeConfigFile();
+        setnewunits(4);
+        EXPECT_EQ(configFile()[cfg::kPressureUnit], '4');
+        if (family == kAlmo) {
+            settounit1(0, 0, 0);
+        }
+        EXPECT_EQ(sent(*instrument), "");
+    }
+}
+
+// The gauge spans the range in the display unit; an RX3PRO in AV mode
+// reading knots shows a velocity; the KRT581's panel keeps its own gauge.
+TEST_F(Units, GaugeIsScaledToTheRangeOrToAVelocity)
+{
+    constexpr int kKnots = 14;
+    struct Case {
+        int family;
+        std::int32_t avMode;
+        const char* label;
+    };
+    const Case cases[] = {{kRx3pro, 1, "Velocity"}, {kRx3pro, 0, "Pressure"}, {kVlm, 1, "Pressure"},
+                          {kKrt581, 1, "as loaded"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        ui::reset();
+        resetAllProgramState();
+        shelltest::openMainWindow(c.family);
+        ui::setLabel(mainPanel, control(mainrole::gauge), "as loaded");
+        g_av_mode = c.avMode;
+        g_uomSelected = kKnots;
+        upDateGauge();
+        EXPECT_EQ(ui::label(mainPanel, control(mainrole::gauge)), c.label);
+    }
 }
 
 // ---- display formats ----
