@@ -1,5 +1,6 @@
 #include "morvetin/model/family.h"
 
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 
 namespace family {
@@ -33,6 +34,20 @@ constexpr int kReadingLogRecord = 68;  // the reading image stamped with the PC'
 constexpr Records kPlainRecords{kNoOffset, kPlainLogRecord, kNoOffset, kNoOffset, kNoOffset, true};
 constexpr int kVlmReadingFrom = 8;  // the reading reply's display part
 
+constexpr int kRx3GraphSerialCaption = 106;
+constexpr LogLabels kRx3Labels{kRx3SerialCaption, kRx3GraphSerialCaption, kRx3NameCaption, ""};
+constexpr LogLabels kVlmLabels{kVlmSerialCaption, kVlmSerialCaption, kNoCaption, "VLM"};
+constexpr LogLabels kAlmoLabels{kAlmoSerialCaption, kAlmoSerialCaption, kNoCaption, "ALMO"};
+constexpr LogLabels kKrt581Labels{kNoCaption, kNoCaption, kNoCaption, "KRT581"};
+// time, date, time text and length, leak text and length, cleaned from and to,
+// top, altitude top, bottom, start pressure
+constexpr DisplayRecord kRx3proRecord{{6, 8, 10}, {12, 14, 16}, 6, 6, 19, 32, 9, 31, 18, 24, 35, 36};
+constexpr DisplayRecord kRx3isRecord{{1, 4, 7}, {10, 12, 14}, 1, 8, 17, 34, 0, 32, 17, kNoOffset, 34, 34};
+constexpr int kAlmoUnitNumberLength = 10;
+constexpr int kKrt581SwitchSelection = 5;
+// The families that log nothing of their own: the views of the VLM, the keys of the RX3.
+constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, 0, kNoSelection, false, 'M', nullptr};
+
 using enum Line;
 using enum Logging;
 using enum Readout;
@@ -40,66 +55,78 @@ using enum Readout;
 // letters {link test, display, event, temperature},
 // screens {main panel, menu bar, configuration panel, web menu item, roles},
 // records {logged from, log record length, monitor reading from, module digit, limit flag, symbols}
+// logs {record packet length, settings letter, interval letter, event record wait, labels,
+//       unit number length, switch selection, shows leak start unit, leak graph stop key, display record}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {37, 7, 50, 0, &kRx3Panel},
      .records = kPlainRecords,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
      .letters = {'A', 'O', 'P', 'A'},
      .screens = {37, 7, 50, 45, &kRx3Panel},
      .records = {6, kPlainLogRecord, 8, 48, 44, true},
+     .logs = {59, 'B', 'A', 0.0, kRx3Labels, 0, kNoSelection, false, 'M', &kRx3proRecord},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
      .letters = {'R', 'R', 'E', 'W'},
      .screens = {20, 3, 19, 49, &kVlmPanel},
      .records = {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false},
+     .logs = {49, 'B', 'B', 0.0, kVlmLabels, 0, kNoSelection, true, 'M', nullptr},
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {3, 1, 50, 0, &kKorbePanel},
      .records = kPlainRecords,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {22, 4, 50, 0, &kUnitPanel},
      .records = kPlainRecords,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {24, 5, 50, 0, &kUnitPanel},
      .records = kPlainRecords,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {2, 5, 50, 0, &kRx3avPanel},
      .records = kPlainRecords,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
      .letters = {'R', kNone, kNone, kNone},
      .screens = {27, 6, 26, 49, &kAlmoPanel},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false},
+     .logs = {0, kNone, kNone, 0.0, kAlmoLabels, kAlmoUnitNumberLength, kNoSelection, true, kNone, nullptr},
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
      .letters = {'A', 'O', 'P', 'F'},
      .screens = {45, 9, 30, 45, &kRx3isPanel},
      .records = {0, kRx3isLogRecord, 0, 42, 38, true},
+     .logs = {55, 'B', 'A', 0.5, kRx3Labels, 0, kNoSelection, false, 'M', &kRx3isRecord},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
      .letters = {'y', kNone, kNone, kNone},
      .screens = {14, 2, 16, 48, &kKrt581Panel},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true},
+     .logs = {0, kNone, kNone, 0.0, kKrt581Labels, 0, kKrt581SwitchSelection, false, 'M', nullptr},
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "morvetin/model/link_state.h"
 
@@ -41,9 +43,24 @@ struct ScanSteps {
     Step<void()> tick;  // one tick of the live scan: read and show
 };
 
+// The steps of a log and of a leak test.
+struct LogSteps {
+    Step<int()> startTimedLog;   // switches the timed logging on; 0 when done
+    Step<int()> stopTimedLog;    // and off
+    Step<int()> requestEvent;    // an EVENT: the key, or the PC's reading taken now; 0 when it went through
+    Step<bool()> receiveRecord;  // takes the session's waiting record in; false when none came whole
+    Step<void(char*)> convertReading;            // readies a reading image before it is stamped and stored
+    Step<std::string()> textRecord;              // the stored record as the log text view shows it
+    Step<std::optional<int>()> leakTestRefusal;  // the set-up's check for a leak test: its result when refused
+    Step<bool()> startLeakTest;  // the instrument's part of the second START; false when the test did not start
+    Step<int()> endLeakTest;     // the instrument's part of a leak test's completion; 0 when done
+    Step<void()> noteLeakUnit;   // takes the quantity and unit under test from the display just read
+};
+
 struct Driver {
     std::uint8_t id;
     ScanSteps scan;
+    LogSteps log;
 };
 
 // Binds the drivers, one per family at its number.
