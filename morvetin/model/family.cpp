@@ -45,7 +45,8 @@ constexpr DisplayRecord kRx3proRecord{{6, 8, 10}, {12, 14, 16}, 6, 6, 19, 32, 9,
 constexpr DisplayRecord kRx3isRecord{{1, 4, 7}, {10, 12, 14}, 1, 8, 17, 34, 0, 32, 17, kNoOffset, 34, 34};
 constexpr int kAlmoUnitNumberLength = 10;
 constexpr int kKrt581SwitchSelection = 5;
-// The families that log nothing of their own: the views of the VLM, the keys of the RX3.
+// The families that push no records of their own: the views name them as
+// a VLM, and a leak graph's EXIT sends them 'M'.
 constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, 0, kNoSelection, false, 'M', nullptr};
 
 using enum Line;

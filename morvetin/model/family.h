@@ -94,6 +94,7 @@ struct LogLabels {
     const char* model;
 };
 
+// What a log and a leak test need to know of the family.
 struct Logs {
     int recordPacketLength;     // bytes of the packet or block a pushed record comes in (0: none is pushed)
     char settingsLetter;        // what the log set-up reads for the logging status (kNoLetter: none)
