@@ -9,9 +9,14 @@
 #include "morvetin/app/startup.h"
 #include "morvetin/link/decoders.h"
 #include "morvetin/model/family_driver.h"
+#include "morvetin/records/acquisition.h"
 #include "morvetin/records/file_listing.h"
 #include "morvetin/records/import.h"
 #include "morvetin/records/import_decoding.h"
+#include "morvetin/records/leak_setup.h"
+#include "morvetin/records/log_session.h"
+#include "morvetin/records/log_setup.h"
+#include "morvetin/records/log_views.h"
 #include "morvetin/records/monitor_graph.h"
 #include "morvetin/records/publish_record.h"
 #include "morvetin/records/record_decoding.h"
@@ -219,8 +224,30 @@ constexpr ShellSteps kKrt581Shell{
     .statusIcon1 = rx3proStatusIcon1,
 };
 
-// The families that show no reading of their own: the PC's start panel,
-// KORBE, FENDAL, TORVIK and an RX3PRO in AV mode.
+using family::LogSteps;
+
+// log {start timed log, stop timed log, request event, receive record, convert reading, text record,
+//      leak test refusal, start leak test, end leak test, note leak unit}
+constexpr LogSteps kUnloggedLog{startLogByKey, stopLogByKey, sendEventKey, receiveNoRecord, keepReadingImage,
+                                noLogText, noLeakTestRefusal, startNoLeakTest, leakTestAlreadyEnded, noLeakUnit};
+constexpr LogSteps kRx3proLog{startLogByKey, stopLogByKey, sendEventKey, receiveFramedRecord, keepReadingImage,
+                              rx3proLogText, rx3proLeakTestRefusal, startRx3LeakTest, leakTestAlreadyEnded,
+                              noteRx3proLeakUnit};
+constexpr LogSteps kVlmLog{startVlmLog, stopVlmLog, sendEventKey, receiveFramedRecord, convertVlmReading,
+                           readingLogText, vlmLeakTestRefusal, startVlmLeakTest, endVlmLeakTest, noLeakUnit};
+constexpr LogSteps kAlmoLog{startPcTimedLog, stopPcTimedLog, takeAlmoReadingNow, takePcTimedRecord,
+                            keepReadingImage, readingLogText, noLeakTestRefusal, startPcTimedLeakTest,
+                            leakTestAlreadyEnded, noLeakUnit};
+constexpr LogSteps kRx3isLog{startLogByKey, stopLogByKey, sendEventKey, receiveRawRecord, keepReadingImage,
+                             rx3isLogText, rx3isLeakTestRefusal, startRx3LeakTest, leakTestAlreadyEnded,
+                             noteRx3isLeakUnit};
+constexpr LogSteps kKrt581Log{startPcTimedLog, stopPcTimedLog, takeKrt581ReadingNow, takePcTimedRecord,
+                              keepReadingImage, readingLogText, noLeakTestRefusal, startPcTimedLeakTest,
+                              leakTestAlreadyEnded, noLeakUnit};
+
+// The families that show no reading and push no records of their own (the
+// PC's start panel, KORBE, FENDAL, TORVIK and an RX3PRO in AV mode): the
+// keys of a log and an EVENT, and nothing of a record or a leak test.
 constexpr Driver withoutReading(std::uint8_t id, family::Step<bool()> readSettings)
 {
     return {
@@ -230,6 +257,7 @@ constexpr Driver withoutReading(std::uint8_t id, family::Step<bool()> readSettin
         .record = kPlainRecords,
         .live = {.monitorFlags = showNoMonitorFlags, .webReading = readNothingForWeb, .webPart = noWebPart},
         .shell = kHeldShell,
+        .log = kUnloggedLog,
     };
 }
 
@@ -240,6 +268,7 @@ constexpr Driver kRx3pro{
     .record = kRx3proRecords,
     .live = {.monitorFlags = showRx3MonitorFlags, .webReading = readDisplayForWeb, .webPart = rx3proWebPart},
     .shell = kRx3proShell,
+    .log = kRx3proLog,
 };
 constexpr Driver kVlm{
     .id = families::vlm,
@@ -248,6 +277,7 @@ constexpr Driver kVlm{
     .record = kVlmRecords,
     .live = {.monitorFlags = showNoMonitorFlags, .webReading = readNothingForWeb, .webPart = noWebPart},
     .shell = kVlmShell,
+    .log = kVlmLog,
 };
 constexpr Driver kAlmo{
     .id = families::almo,
@@ -256,6 +286,7 @@ constexpr Driver kAlmo{
     .record = kAlmoRecords,
     .live = {.monitorFlags = showAlmoMonitorFlags, .webReading = readAlmoForWeb, .webPart = almoWebPart},
     .shell = kAlmoShell,
+    .log = kAlmoLog,
 };
 constexpr Driver kRx3is{
     .id = families::rx3is,
@@ -264,6 +295,7 @@ constexpr Driver kRx3is{
     .record = kRx3isRecords,
     .live = {.monitorFlags = showRx3MonitorFlags, .webReading = readDisplayForWeb, .webPart = rx3isWebPart},
     .shell = kRx3isShell,
+    .log = kRx3isLog,
 };
 constexpr Driver kKrt581{
     .id = families::krt581,
@@ -272,6 +304,7 @@ constexpr Driver kKrt581{
     .record = kKrt581Records,
     .live = {.monitorFlags = showKrt581MonitorFlags, .webReading = readKrt581ForWeb, .webPart = krt581WebPart},
     .shell = kKrt581Shell,
+    .log = kKrt581Log,
 };
 
 // The RX3 AV answers the settings read as an RX3PRO does.

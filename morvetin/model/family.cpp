@@ -149,6 +149,20 @@ constexpr std::size_t kRx3proModuleSerial = 13;  // the RX3PRO's module serial n
 constexpr Panels kPlainPanels{kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd,
                               true, true, true, false, true};
 
+constexpr int kRx3GraphSerialCaption = 106;
+constexpr LogLabels kRx3Labels{kRx3SerialCaption, kRx3GraphSerialCaption, kRx3NameCaption, ""};
+constexpr LogLabels kVlmLabels{kVlmSerialCaption, kVlmSerialCaption, kNoCaption, "VLM"};
+constexpr LogLabels kAlmoLabels{kAlmoSerialCaption, kAlmoSerialCaption, kNoCaption, "ALMO"};
+constexpr LogLabels kKrt581Labels{kNoCaption, kNoCaption, kNoCaption, "KRT581"};
+// time, date, time text and length, leak text and length, cleaned from and to,
+// top, altitude top, bottom, start pressure
+constexpr DisplayRecord kRx3proRecord{{6, 8, 10}, {12, 14, 16}, 6, 6, 19, 32, 9, 31, 18, 24, 35, 36};
+constexpr DisplayRecord kRx3isRecord{{1, 4, 7}, {10, 12, 14}, 1, 8, 17, 34, 0, 32, 17, kNoOffset, 34, 34};
+constexpr int kAlmoUnitNumberLength = 10;
+// The families that push no records of their own: the views name them as
+// a VLM, and a leak graph's EXIT sends them 'M'.
+constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, 0, false, 'M', nullptr};
+
 using enum Line;
 using enum Logging;
 using enum Readout;
@@ -165,6 +179,8 @@ using enum Readout;
 //        indicator only, air data, own sensor port, millivolt line, serial width}
 // panels {display, configuration title, serial label, module in or out, module serial from, module serial length,
 //         menu languages, resolution command, scales gauge, knots as velocity, mode text}
+// logs {record packet length, settings letter, interval letter, event record wait, labels,
+//       unit number length, shows leak start unit, leak graph stop key, display record}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -175,6 +191,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
@@ -186,6 +203,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = {0, 0, 'N', false, true, 0, kNoSelection, false, true, "B", "A", false, {9, 9, 9, 14},
                false, true, true, '6', kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, 0, kRx3proModuleSerial, true, true, true, true, true},
+     .logs = {59, 'B', 'A', 0.0, kRx3Labels, 0, false, 'M', &kRx3proRecord},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
@@ -198,6 +216,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = {kVlmSecondsPerReading, kVlmLogMenu, kNone, false, false, 0, kNoSelection, false, false, "B", "AB", true,
                kNoLeakScreen, true, false, false, kNone, kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, true, false, false},
+     .logs = {49, 'B', 'B', 0.0, kVlmLabels, 0, true, 'M', nullptr},
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -208,6 +227,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = withMonTimes(kPlainFiles),
      .views = kPlainViews,
      .panels = kPlainPanels,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -218,6 +238,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -228,6 +249,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -238,6 +260,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
+     .logs = kPlainLogs,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
@@ -250,6 +273,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = {0, 0, kNone, false, false, kAsciiSerialLength, kNoSelection, true, true, "B", "A", true, kNoLeakScreen,
                true, false, false, kNone, kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, false, true, false, true},
+     .logs = {0, kNone, kNone, 0.0, kAlmoLabels, kAlmoUnitNumberLength, true, kNone, nullptr},
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
@@ -262,6 +286,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                false, false, false, kNone, kSerialWidth},
      .panels = {kRx3isDisplay, "RX3/IS Configuration", "RX3/IS S/No:", true, kModuleSerialTail, kToTheEnd,
                 false, true, true, false, true},
+     .logs = {55, 'B', 'A', 0.5, kRx3Labels, 0, false, 'M', &kRx3isRecord},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
@@ -274,6 +299,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = {0, 0, kNone, true, true, kAsciiSerialLength, kKrt581SwitchSelection, true, true, "", "", false,
                kNoLeakScreen, false, false, false, kNone, kKrt581SerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, false, false, true},
+     .logs = {0, kNone, kNone, 0.0, kKrt581Labels, 0, false, 'M', nullptr},
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

@@ -205,6 +205,47 @@ struct Panels {
     bool modeText;                   // the main panel shows the control or monitor mode text
 };
 
+inline constexpr int kNoCaption = -1;
+
+// Where the fields of a record an RX3 family pushes stand in the receive
+// buffer, for the log and leak views.
+struct DisplayRecord {
+    std::array<int, 3> time;  // its hours, minutes and seconds, two digits each
+    std::array<int, 3> date;  // its day, month and year, two digits each
+    int timeText;             // the time as one text, and its length
+    int timeTextLength;
+    int leakText;             // the display text a leak view shows, its length
+    int leakTextLength;
+    int leakCleanFrom;        // and the part of that text cleaned of symbols
+    int leakCleanTo;
+    int top;                  // the top line's value
+    int altitudeTop;          // the top line's altitude under test (kNoOffset: the family tests none)
+    int bottom;               // the bottom line's field
+    int startPressure;        // the start pressure of a leak test
+};
+
+// The labels of the log views: captions of the loaded language, or where a
+// caption is kNoCaption, the model name.
+struct LogLabels {
+    int serial;       // the serial number's box
+    int graphSerial;  // and the graph view's
+    int name;         // the record box
+    const char* model;
+};
+
+// What a log and a leak test need to know of the family.
+struct Logs {
+    int recordPacketLength;     // bytes of the packet or block a pushed record comes in (0: none is pushed)
+    char settingsLetter;        // what the log set-up reads for the logging status (kNoLetter: none)
+    char intervalLetter;        // and for the logging interval
+    double eventRecordWait;     // seconds the graph view gives the record an EVENT asks the instrument for
+    LogLabels labels;
+    int unitNumberLength;       // the views' unit number is ended after as many characters (0: shown whole)
+    bool showsLeakStartUnit;    // the leak graph shows the unit of the start pressure from its opening
+    char leakGraphStopKey;      // the key the leak graph's EXIT sends the instrument (kNoLetter: none)
+    const DisplayRecord* displayRecord;  // the layout of a pushed display record (nullptr: none is pushed)
+};
+
 struct Row {
     std::uint8_t id;
     const char* name;     // model name, 6 characters
@@ -220,6 +261,7 @@ struct Row {
     Files files;
     Views views;
     Panels panels;
+    Logs logs;
     bool ownAccuracy;  // a certificate takes the standard's accuracy from the instrument
     bool twoDecimals;  // a temperature or percent bottom line is shown with 2 decimals
 };

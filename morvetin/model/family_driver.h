@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,6 +89,20 @@ struct ShellSteps {
     Step<const char*()> statusIcon1;            // the display mirror's status icon 1 (null: it stays blank)
 };
 
+// The steps of a log and of a leak test.
+struct LogSteps {
+    Step<int()> startTimedLog;   // switches the timed logging on; 0 when done
+    Step<int()> stopTimedLog;    // and off
+    Step<int()> requestEvent;    // an EVENT: the key, or the PC's reading taken now; 0 when it went through
+    Step<bool()> receiveRecord;  // takes the session's waiting record in; false when none came whole
+    Step<void(char*)> convertReading;            // readies a reading image before it is stamped and stored
+    Step<std::string()> textRecord;              // the stored record as the log text view shows it
+    Step<std::optional<int>()> leakTestRefusal;  // the set-up's check for a leak test: its result when refused
+    Step<bool()> startLeakTest;  // the instrument's part of the second START; false when the test did not start
+    Step<int()> endLeakTest;     // the instrument's part of a leak test's completion; 0 when done
+    Step<void()> noteLeakUnit;   // takes the quantity and unit under test from the display just read
+};
+
 struct Driver {
     std::uint8_t id;
     ScanSteps scan;
@@ -95,6 +110,7 @@ struct Driver {
     RecordSteps record;
     LiveSteps live;
     ShellSteps shell;
+    LogSteps log;
 };
 
 // Binds the drivers, one per family at its number.

@@ -14,6 +14,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/control_numbers.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -50,10 +51,6 @@ struct RecordSource {
     bool stamped;
 };
 
-constexpr int kRx3proPacketLength = 59;
-constexpr int kVlmPacketLength = 49;
-constexpr int kRx3isBlockLength = 55;
-
 // Record offsets of the time and date stamp.
 constexpr int kStampTime = 39;
 constexpr int kStampDate = 48;
@@ -66,28 +63,6 @@ std::optional<RecordSource> recordSource()
         return std::nullopt;
     }
     return RecordSource{row.records.loggedFrom, row.records.logRecordLength, row.readout == family::Readout::reading};
-}
-
-// Takes the record into the receive buffer; false when none came whole.
-bool receiveRecord()
-{
-    switch (g_morvefor) {
-    case families::rx3is: {
-        const bool whole = port::readReply(kRx3isBlockLength) && bytesRead == kRx3isBlockLength && comsStatus == 0;
-        port::flushInput();
-        return whole;
-    }
-    case families::rx3pro:
-    case families::vlm:
-        if (rxPacket(g_morvefor == families::vlm ? kVlmPacketLength : kRx3proPacketLength) != 0) {
-            return false;
-        }
-        sendJustACKNAK(ACK);
-        return true;
-    default:
-        almologdataready = 0;
-        return true;
-    }
 }
 
 // The PC clock as the record carries it: hh:mm:ss and dd/mm/yyyy.
@@ -137,7 +112,7 @@ void convertValueText(char* image, int at)
 
 void convertToUserUnit(char* image)
 {
-    if (g_morvefor != families::vlm || g_uomSelected < kUserUnitFirst || g_uomSelected > kUserUnitLast) {
+    if (g_uomSelected < kUserUnitFirst || g_uomSelected > kUserUnitLast) {
         return;
     }
     convertValueText(image, kImageTopValue);
@@ -158,11 +133,11 @@ void takeVlmValues(const char* image)
             .value_or(0.0);
 }
 
-// The 68-byte record: converted when the VLM shows a user unit, stamped
-// with the PC clock; the first one of the session writes the log header.
+// The 68-byte record: readied as the family records it, stamped with the
+// PC clock; the first one of the session writes the log header.
 void prepareReadingRecord(char* image)
 {
-    convertToUserUnit(image);
+    family::loadedDriver().log.convertReading(image);
     const RecordClock clock = recordClock();
     if (logRecordsReceived == 1) {
         insertfileheader(target_buff);
@@ -172,14 +147,10 @@ void prepareReadingRecord(char* image)
     }
     reply::copyText(montimedate, textfmt::join(clock.time, " ", clock.date));
     stampRecord(image, clock);
-    if (g_morvefor == families::vlm) {
-        takeVlmValues(image);
-    }
 }
 
 // ---- the session's views and its completion ----
 
-// Leak views: the START buttons a VLM leak test gets back at completion.
 // A completed leak test's view stays open for the next START.
 constexpr double kLeakCompletionWait = 2.0;
 
@@ -196,23 +167,14 @@ void refreshView()
     }
 }
 
-// Switches the timed logging off at completion; false when the VLM did
-// not take its logging packet. An RX3 ends its leak test by itself, and
-// the PC's timer is already off.
+// Switches the timed logging off at completion, or ends the leak test as
+// the family does; false when the VLM did not take its logging packet.
 bool endTimedLogging()
 {
     if (loggingMode != 1) {
         return true;
     }
-    const bool vlm = g_morvefor == families::vlm;
-    if (leakTest() && vlm) {
-        if (displayMode == 0) {
-            ui::setDimmed(leakTextHandle, leaktext::startButton, false);
-        } else {
-            ui::setDimmed(leakGraphHandle, leakgraph::startButton, false);
-        }
-    }
-    if ((vlm || !leakTest()) && switchLoggingOff() != 0) {
+    if ((leakTest() ? family::loadedDriver().log.endLeakTest() : switchLoggingOff()) != 0) {
         popups::message(msgs[kCommsTitle], msgs[kFailed]);
         return false;
     }
@@ -307,9 +269,13 @@ bool storeRecord(const RecordSource& source)
 constexpr double kAltitudeSpan = 105000.0;
 constexpr double kVelocitySpan = 600.0;
 
+// The unit and quantity under test, and where the leak text view finds
+// the unit and the second line in the display.
 struct LeakUnit {
     std::string unit;
     std::string quantity;
+    int unitAt;
+    int secondLineAt;
 };
 
 std::string displayWord(int at, int width) { return reply::textAt(at, width).value_or(""); }
@@ -336,28 +302,32 @@ LeakUnit rx3proLeakUnit()
     constexpr int kVelocityUnitAt = 19;
     constexpr int kLengthUnitAt = 24;
     constexpr int kUnitAt = 18;
+    constexpr int kViewUnitAt = 19;
+    constexpr int kSecondLineAt = 39;
     for (const std::string_view word : {std::string_view("Local"), std::string_view("Sea")}) {
         if (reply::rawText(kAltitudeWordAt, static_cast<int>(word.size())) == word) {
             const bool metres = rxBuffer[kLengthUnitAt] == 'm';
             g_feet_metres = metres ? 1 : 0;
             noteQuantity(1, 0);
             limitCertLeakRate(kAltitudeSpan);
-            return {textfmt::join(word, metres ? "(m )" : "(ft)"), msgs[kAltitudeLabel]};
+            return {textfmt::join(word, metres ? "(m )" : "(ft)"), msgs[kAltitudeLabel], kViewUnitAt, kSecondLineAt};
         }
     }
     if (reply::rawText(kVelocityUnitAt, 5) == "knots") {
         noteQuantity(0, 1);
         limitCertLeakRate(kVelocitySpan);
-        return {displayWord(kUnitAt, 6), msgs[kVelocityLabel]};
+        return {displayWord(kUnitAt, 6), msgs[kVelocityLabel], kViewUnitAt, kSecondLineAt};
     }
     noteQuantity(0, 0);
-    return {displayWord(kUnitAt, 6), pMsg[kPressureLabel]};
+    return {displayWord(kUnitAt, 6), pMsg[kPressureLabel], kViewUnitAt, kSecondLineAt};
 }
 
 LeakUnit rx3isLeakUnit()
 {
+    constexpr int kUnitAt = 11;
+    constexpr int kSecondLineAt = 31;
     noteQuantity(0, 0);
-    return {displayWord(11, 6), pMsg[kPressureLabel]};
+    return {displayWord(kUnitAt, 6), pMsg[kPressureLabel], kUnitAt, kSecondLineAt};
 }
 
 void showLeakUnit(const LeakUnit& leak)
@@ -370,9 +340,14 @@ void showLeakUnit(const LeakUnit& leak)
         ui::setText(leakGraphHandle, leakgraph::endUnit, leak.unit);
         return;
     }
-    const bool rx3is = g_morvefor == families::rx3is;
-    ui::setText(leakTextHandle, leaktext::unit, displayWord(rx3is ? 11 : 19, 6));
-    ui::setText(leakTextHandle, leaktext::secondLine, displayWord(rx3is ? 31 : 39, 3));
+    ui::setText(leakTextHandle, leaktext::unit, displayWord(leak.unitAt, 6));
+    ui::setText(leakTextHandle, leaktext::secondLine, displayWord(leak.secondLineAt, 3));
+}
+
+void keepLeakUnit(const LeakUnit& leak)
+{
+    reply::copyText(leakPressureUnit, leak.unit);
+    showLeakUnit(leak);
 }
 
 }  // namespace
@@ -384,7 +359,7 @@ int checkLogging()
         return 1;
     }
     const std::optional<RecordSource> source = recordSource();
-    if (!source || !receiveRecord() || !storeRecord(*source)) {
+    if (!source || !family::loadedDriver().log.receiveRecord() || !storeRecord(*source)) {
         port::flushInput();
         return 1;
     }
@@ -413,7 +388,56 @@ void update_leak_units()
     if (sendAndGet('O') != 0) {
         return;
     }
-    const LeakUnit leak = g_morvefor == families::rx3is ? rx3isLeakUnit() : rx3proLeakUnit();
-    reply::copyText(leakPressureUnit, leak.unit);
-    showLeakUnit(leak);
+    family::loadedDriver().log.noteLeakUnit();
 }
+
+bool receiveFramedRecord()
+{
+    if (rxPacket(family::loaded().logs.recordPacketLength) != 0) {
+        return false;
+    }
+    sendJustACKNAK(ACK);
+    return true;
+}
+
+bool receiveRawRecord()
+{
+    const int length = family::loaded().logs.recordPacketLength;
+    const bool whole = port::readReply(length) && bytesRead == length && comsStatus == 0;
+    port::flushInput();
+    return whole;
+}
+
+bool takePcTimedRecord()
+{
+    almologdataready = 0;
+    return true;
+}
+
+bool receiveNoRecord() { return false; }
+
+void convertVlmReading(char* image)
+{
+    convertToUserUnit(image);
+    takeVlmValues(image);
+}
+
+void keepReadingImage(char*) {}
+
+int endVlmLeakTest()
+{
+    if (displayMode == 0) {
+        ui::setDimmed(leakTextHandle, leaktext::startButton, false);
+    } else {
+        ui::setDimmed(leakGraphHandle, leakgraph::startButton, false);
+    }
+    return switchLoggingOff();
+}
+
+int leakTestAlreadyEnded() { return 0; }
+
+void noteRx3proLeakUnit() { keepLeakUnit(rx3proLeakUnit()); }
+
+void noteRx3isLeakUnit() { keepLeakUnit(rx3isLeakUnit()); }
+
+void noLeakUnit() {}

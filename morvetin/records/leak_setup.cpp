@@ -8,6 +8,7 @@
 #include "morvetin/link/framed.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -148,7 +149,7 @@ void armLeakFile(const std::string& path)
 }
 
 void pressLeakKey() { txCommand('e', 2); }
-void stopInstrumentLogging() { txCommand('M', 2); }
+void sendStopKey(char key) { txCommand(key, 2); }
 
 void setLoggingTimer(bool enabled)
 {
@@ -181,20 +182,8 @@ void armInstrument()
     }
 }
 
-// The instrument's part of the second START press, the same in both views:
-// an RX3's leak key, the VLM's logging packet or the PC's logging timer.
-// False when the VLM did not take its packet: the test has not started.
-bool startInstrument()
-{
-    if (family::loaded().readout == family::Readout::display) {
-        pressLeakKey();
-    } else if (g_morvefor == families::vlm) {
-        return sendVlmStartPacket();
-    } else if (family::loaded().logging == family::Logging::pcTimed) {
-        setLoggingTimer(true);
-    }
-    return true;
-}
+// The instrument's part of the second START press, the same in both views.
+bool startInstrument() { return family::loadedDriver().log.startLeakTest(); }
 
 void beginCounting()
 {
@@ -228,8 +217,8 @@ void leaveLeakGraph(bool stopInstrument)
 {
     ui::discardPanel(leakGraphHandle);
     leakGraphPanelOpen = 0;
-    if (stopInstrument && g_morvefor != families::almo) {
-        stopInstrumentLogging();
+    if (const char key = family::loaded().logs.leakGraphStopKey; stopInstrument && key != family::kNoLetter) {
+        sendStopKey(key);
     }
     clearLeakSession();
     if (leakResultPanelOpen != 0) {
@@ -389,11 +378,27 @@ int LeakTextExit(int, int, int event, int, int)
     if (family::loaded().logging == family::Logging::pcTimed) {
         setLoggingTimer(false);
     } else {
-        stopInstrumentLogging();
+        sendStopKey('M');
     }
     clearLeakSession();
     return 0;
 }
+
+bool startRx3LeakTest()
+{
+    pressLeakKey();
+    return true;
+}
+
+bool startVlmLeakTest() { return sendVlmStartPacket(); }
+
+bool startPcTimedLeakTest()
+{
+    setLoggingTimer(true);
+    return true;
+}
+
+bool startNoLeakTest() { return true; }
 
 void registerViewCallbacks()
 {

@@ -41,77 +41,62 @@ struct LeakPanel {
 constexpr LeakPanel kTextPanel{11, 3, 2, 9, 6, 7, 8, 0, 0, 0, 0};
 constexpr LeakPanel kGraphPanel{13, 4, 3, 9, 7, 8, 15, 17, 16, 14, 2};
 
-// Where the fields of a leak record stand in the receive buffer.
-struct RecordFields {
-    int display;
-    int displayLength;
-    int cleanFrom;
-    int cleanTo;
-    int hours, minutes, seconds;
-    int day, month, year;
-    int timeText;
-    int timeTextLength;
-    int top;
-    int altitudeTop;
-    int bottom;
-    int startPressure;
-};
-
-constexpr RecordFields kRx3proRecord{19, 32, 9, 31, 6, 8, 10, 12, 14, 16, 6, 6, 18, 24, 35, 36};
-constexpr RecordFields kRx3isRecord{17, 34, 0, 32, 1, 4, 7, 10, 12, 14, 1, 8, 17, 17, 34, 34};
-
 constexpr int kDisplayLineBreak = 15;
 constexpr int kBottomFieldWidth = 20;
 constexpr int kStartPressureWidth = 8;
-constexpr int kVlmDisplayAt = 6;
-constexpr int kOtherDisplayLength = 37;
+constexpr int kReadingDisplayLength = 37;
 constexpr std::uint32_t kPlotColour = 3;
 
-const RecordFields& recordFields() { return g_morvefor == families::rx3is ? kRx3isRecord : kRx3proRecord; }
+// The layout of the RX3 record the leak views decode.
+const family::DisplayRecord& recordFields() { return *family::loaded().logs.displayRecord; }
 
 std::string rx3DisplayText()
 {
-    const RecordFields& f = recordFields();
+    const family::DisplayRecord& f = recordFields();
     char copy[40] = {};
-    std::memcpy(copy, rxBuffer + f.display, static_cast<std::size_t>(f.displayLength));
-    extractSDis(f.cleanFrom, f.cleanTo, copy);
+    std::memcpy(copy, rxBuffer + f.leakText, static_cast<std::size_t>(f.leakTextLength));
+    extractSDis(f.leakCleanFrom, f.leakCleanTo, copy);
     copy[kDisplayLineBreak] = '\n';
-    return std::string(copy, static_cast<std::size_t>(f.displayLength));
+    return std::string(copy, static_cast<std::size_t>(f.leakTextLength));
 }
 
+// An RX3 record's display, a pushed reading image's display part (VLM),
+// or the display line the PC's reading left (ALMO, KRT581).
 std::string displayText()
 {
-    if (family::loaded().readout == family::Readout::display) {
+    const family::Row& row = family::loaded();
+    if (row.readout == family::Readout::display) {
         return rx3DisplayText();
     }
-    if (g_morvefor == families::vlm) {
-        return reply::rawText(kVlmDisplayAt, kOtherDisplayLength);
+    if (row.readout == family::Readout::reading && row.logging == family::Logging::instrumentTimed) {
+        return reply::rawText(row.records.loggedFrom, kReadingDisplayLength);
     }
-    return std::string(displayBuffer, strnlen(displayBuffer, kOtherDisplayLength));
+    return std::string(displayBuffer, strnlen(displayBuffer, kReadingDisplayLength));
 }
 
 // "hh:mm:ss dd/mm/yy" from the record's six two-digit fields.
 std::string recordTimeAndDate()
 {
-    const RecordFields& f = recordFields();
+    const family::DisplayRecord& f = recordFields();
     const auto pair = [](int at) { return reply::rawText(at, 2); };
-    return textfmt::join(pair(f.hours), ":", pair(f.minutes), ":", pair(f.seconds), " ", pair(f.day), "/",
-                         pair(f.month), "/", pair(f.year));
+    return textfmt::join(pair(f.time[0]), ":", pair(f.time[1]), ":", pair(f.time[2]), " ", pair(f.date[0]), "/",
+                         pair(f.date[1]), "/", pair(f.date[2]));
 }
 
 // The record's time and date texts, each followed by one blank.
 template <std::size_t T, std::size_t D>
 void keepRecordTime(char (&time)[T], char (&date)[D])
 {
-    const RecordFields& f = recordFields();
+    const family::DisplayRecord& f = recordFields();
     reply::copyText(time, reply::rawText(f.timeText, f.timeTextLength) + " ");
-    reply::copyText(date, reply::rawText(f.day, 2) + reply::rawText(f.month, 2) + reply::rawText(f.year, 2) + " ");
+    const auto pair = [](int at) { return reply::rawText(at, 2); };
+    reply::copyText(date, pair(f.date[0]) + pair(f.date[1]) + pair(f.date[2]) + " ");
 }
 
 void decodeRx3Readings()
 {
-    const RecordFields& f = recordFields();
-    const bool altitude = g_morvefor == families::rx3pro && g_alt_leak_test == 1;
+    const family::DisplayRecord& f = recordFields();
+    const bool altitude = f.altitudeTop != family::kNoOffset && g_alt_leak_test == 1;
     reply::keep(g_topReading, reply::numberAt(altitude ? f.altitudeTop : f.top));
     if (altitude) {
         topLineDecPlaces = g_feet_metres == 1 ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "morvetin/link/port.h"
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -48,7 +49,6 @@ constexpr int kKeyReplyLength = 2;
 constexpr int kVlmPacketNumber = 1;
 constexpr int kVlmReplyLength = 11;
 constexpr int kVlmSends = 6;
-constexpr double kRx3isEventWait = 0.5;
 
 bool timedLogging() { return loggingMode == 1; }
 bool commit(int event) { return event == ui::kEventCommit; }
@@ -69,11 +69,9 @@ int sendVlmLogging(const char* onOrOff)
 
 int pcLoggingTimer() { return roleControl(mainrole::loggingTimer); }
 
-// One ALMO or KRT581 reading now, left for the acquisition step; 0 when
-// it succeeded.
-int takeReadingNow()
+// A reading taken now is left for the acquisition step when it succeeded.
+int keepReadingForSession(int result)
 {
-    const int result = g_morvefor == families::almo ? readAlmoPresAndTemp() : readKRTPressureAndAll();
     almologdataready = result == 0 ? 1 : 0;
     return result;
 }
@@ -135,58 +133,64 @@ void offerSaveOfThoseDone()
     }
 }
 
-// The key or the reading of an EVENT request; 0 when it went through.
-int sendEventRequest()
-{
-    if (family::loaded().logging == family::Logging::pcTimed) {
-        return takeReadingNow();
-    }
-    return txCommand(family::loaded().letters.event, kKeyReplyLength);
-}
+int sendEventRequest() { return family::loadedDriver().log.requestEvent(); }
 
 bool nothingWaiting() { return serial::inputQueueLength(comsport) == 0; }
 
 // What the graph view tells about an EVENT request ("" when all is well):
-// a failed request, or an RX3 that pushed no record for it.
+// a failed request, or an RX3 that pushed no record for it. The RX3 IS is
+// given a moment to push it; its key never reports a failure.
 std::string graphEventProblem(int result)
 {
-    if (g_morvefor == families::rx3is) {
-        clk::sleep(kRx3isEventWait);
-        return nothingWaiting() ? kCheckDisplay : "";
+    const family::Row& row = family::loaded();
+    if (row.logs.eventRecordWait > 0.0) {
+        clk::sleep(row.logs.eventRecordWait);
     }
     if (result != 0) {
         return msgs[kCheckConnection];
     }
-    return g_morvefor == families::rx3pro && nothingWaiting() ? kCheckDisplay : "";
+    return row.readout == family::Readout::display && nothingWaiting() ? kCheckDisplay : "";
 }
 
 }  // namespace
 
-int switchLoggingOn()
+int switchLoggingOn() { return family::loadedDriver().log.startTimedLog(); }
+
+int switchLoggingOff() { return family::loadedDriver().log.stopTimedLog(); }
+
+int startLogByKey()
 {
-    if (family::loaded().logging == family::Logging::pcTimed) {
-        startPcLoggingTimer(timearray[g_event_unit] * g_event_time);
-        return 0;
-    }
-    if (g_morvefor == families::vlm) {
-        return sendVlmLogging("1");
-    }
     txCommand('P', kKeyReplyLength);
     return 0;
 }
 
-int switchLoggingOff()
+int stopLogByKey()
 {
-    if (family::loaded().logging == family::Logging::pcTimed) {
-        stopPcLoggingTimer();
-        return 0;
-    }
-    if (g_morvefor == families::vlm) {
-        return sendVlmLogging("0");
-    }
     txCommand('M', kKeyReplyLength);
     return 0;
 }
+
+int startVlmLog() { return sendVlmLogging("1"); }
+
+int stopVlmLog() { return sendVlmLogging("0"); }
+
+int startPcTimedLog()
+{
+    startPcLoggingTimer(timearray[g_event_unit] * g_event_time);
+    return 0;
+}
+
+int stopPcTimedLog()
+{
+    stopPcLoggingTimer();
+    return 0;
+}
+
+int sendEventKey() { return txCommand(family::loaded().letters.event, kKeyReplyLength); }
+
+int takeAlmoReadingNow() { return keepReadingForSession(readAlmoPresAndTemp()); }
+
+int takeKrt581ReadingNow() { return keepReadingForSession(readKRTPressureAndAll()); }
 
 // A reading not yet handed over goes with the run it was taken for.
 void stopPcLoggingTimer()
@@ -203,7 +207,7 @@ void stopTimedLoggingOnExit()
     if (family::loaded().logging == family::Logging::pcTimed) {
         stopPcLoggingTimer();
     } else {
-        txCommand('M', kKeyReplyLength);
+        stopLogByKey();
     }
 }
 

@@ -4,12 +4,28 @@
 // KRT581 the main panel's logging timer, on and off.
 #pragma once
 
-// Switches the timed logging of the loaded family on or off: RX3 families
-// the keys 'P' / 'M', the VLM its logging packet 'P' with "1" / "0" (sent up
-// to six times until acknowledged), ALMO and KRT581 the PC's logging timer.
-// 0 when done; 1 when every VLM send failed.
+// Switches the timed logging of the loaded family on or off, through its
+// driver. 0 when done; 1 when every VLM send failed.
 int switchLoggingOn();
 int switchLoggingOff();
+
+// The switches of each kind of family: the keys 'P' / 'M' (the RX3
+// families, and those that push no records of their own), the VLM's
+// logging packet 'P' with "1" / "0" (sent up to six times until
+// acknowledged), the PC's logging timer (ALMO, KRT581).
+int startLogByKey();
+int stopLogByKey();
+int startVlmLog();
+int stopVlmLog();
+int startPcTimedLog();
+int stopPcTimedLog();
+
+// An EVENT request: the family's event key, or for the ALMO and KRT581 a
+// reading taken now and left for the acquisition step. 0 when it went
+// through.
+int sendEventKey();
+int takeAlmoReadingNow();
+int takeKrt581ReadingNow();
 // Disables the main panel's logging timer (ALMO, KRT581).
 void stopPcLoggingTimer();
 // The stop of a view's exit: while a timed session runs, the ALMO and

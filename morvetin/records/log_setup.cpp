@@ -10,6 +10,7 @@
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/leak_state.h"
@@ -27,6 +28,7 @@
 #include "morvetin/records/leak_view_controls.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_view_controls.h"
+#include "morvetin/records/log_views.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
 #include "platform/files.h"
@@ -65,12 +67,8 @@ constexpr int kCountTitle = 92;
 constexpr int kTooManyRecords = 93;
 constexpr int kLastTimeUnit = 3;
 
-constexpr int kRx3GraphSerialCaption = 106;
-
 // The session buffer's part that the set-up blanks.
 constexpr int kBlankedImage = 10000;
-// The ALMO's unit number is shown and stored with 10 characters.
-constexpr int kAlmoUnitNumberLength = 10;
 constexpr int kLeakCertificate = 16;
 
 // RX3 displays that show the leak test's start screen.
@@ -83,24 +81,24 @@ bool commit(int event) { return event == ui::kEventCommit; }
 
 std::string unitWord(int unit) { return msgs[kFirstTimeUnitWord + std::clamp(unit, 0, kLastTimeUnit)]; }
 
-// The instrument's identity, and for the RX3 families its display; the
-// ALMO and KRT581 are not read.
+// The instrument's logging status, and for the RX3 families its display;
+// the ALMO and KRT581 are not read.
 bool readLogSettings()
 {
-    if (family::loaded().readout == family::Readout::display) {
-        return sendAndGet('B') == 0 && sendAndGet('O') == 0;
+    const family::Row& row = family::loaded();
+    const char letter = row.logs.settingsLetter;
+    if (letter != family::kNoLetter && sendAndGet(letter) != 0) {
+        return false;
     }
-    return g_morvefor != families::vlm || sendAndGet('B') == 0;
+    return row.readout != family::Readout::display || sendAndGet('O') == 0;
 }
 
 void readLoggingInterval()
 {
     ui::suspendTimers();
     port::flushInput();
-    if (family::loaded().readout == family::Readout::display) {
-        sendAndGet('A');
-    } else if (g_morvefor == families::vlm) {
-        sendAndGet('B');
+    if (const char letter = family::loaded().logs.intervalLetter; letter != family::kNoLetter) {
+        sendAndGet(letter);
     }
     ui::setText(logPanel, kIntervalUnit, unitWord(g_event_unit));
     ui::setText(logPanel, kIntervalCount, textfmt::integer(g_event_time));
@@ -135,62 +133,41 @@ bool rs232OutputOn()
     return g_rs232Status != 0;
 }
 
-bool showsLeakStart()
+bool rx3isShowsLeakStart()
 {
-    if (g_morvefor == families::rx3is) {
-        return std::memcmp(rxBuffer + kRx3isLeakStartAt, kRx3isLeakStart, std::strlen(kRx3isLeakStart)) == 0;
-    }
+    return std::memcmp(rxBuffer + kRx3isLeakStartAt, kRx3isLeakStart, std::strlen(kRx3isLeakStart)) == 0;
+}
+
+bool rx3proShowsLeakStart()
+{
     const std::string_view word = msgs[kLeakWord];
     return std::string_view(rxBuffer + kRx3proLeakWordAt, kRx3proLeakWordLength) ==
            word.substr(0, kRx3proLeakWordLength);
 }
 
-// A leak test needs the RX3's leak start screen and timed logging. The
-// callback's result when refused, none when ready.
-std::optional<int> leakTestRefusal()
+std::optional<int> refuseUntimedLeakTest()
 {
-    if (family::loaded().readout == family::Readout::display) {
-        if (sendAndGet('O') != 0 || !showsLeakStart()) {
-            popups::message(msgs[kLeakTitle], msgs[kNotSetUpForLeak]);
-            return 1;
-        }
-        sendAndGet('B');
-        if (g_autoLogStatus != 1) {
-            popups::message(msgs[kLeakTestTitle], msgs[kPutIntoTimedMode]);
-            return 0;
-        }
-    } else if (g_morvefor == families::vlm && loggingMode != 1) {
-        popups::message(msgs[kLeakTestTitle], msgs[kPutIntoTimedMode]);
-        return 0;
-    }
-    return std::nullopt;
+    popups::message(msgs[kLeakTestTitle], msgs[kPutIntoTimedMode]);
+    return 0;
 }
 
-struct ViewLabels {
-    std::string serial;
-    std::string name;
-};
-
-ViewLabels viewLabels(bool graph)
+// An RX3 must show its leak start screen and log timed.
+std::optional<int> rx3LeakTestRefusal(bool (*showsLeakStart)())
 {
-    if (family::loaded().readout == family::Readout::display) {
-        return {pMsg[graph ? kRx3GraphSerialCaption : kRx3SerialCaption], pMsg[kRx3NameCaption]};
+    if (sendAndGet('O') != 0 || !showsLeakStart()) {
+        popups::message(msgs[kLeakTitle], msgs[kNotSetUpForLeak]);
+        return 1;
     }
-    if (g_morvefor == families::almo) {
-        return {pMsg[kAlmoSerialCaption], "ALMO"};
-    }
-    if (g_morvefor == families::krt581) {
-        return {"KRT581", "KRT581"};
-    }
-    return {pMsg[kVlmSerialCaption], "VLM"};
+    sendAndGet('B');
+    return g_autoLogStatus != 1 ? refuseUntimedLeakTest() : std::nullopt;
 }
 
-// The unit number the views show; the ALMO's is ended after 10
-// characters, which also shortens what its first record writes.
+// The unit number the views show; where the family ends it (the ALMO),
+// that also shortens what its first record writes.
 std::string unitNumber()
 {
-    if (g_morvefor == families::almo) {
-        g_pmUnitNumber[kAlmoUnitNumberLength] = '\0';
+    if (const int length = family::loaded().logs.unitNumberLength; length > 0) {
+        g_pmUnitNumber[length] = '\0';
     }
     return g_pmUnitNumber;
 }
@@ -206,12 +183,12 @@ int openView(int resource, int selector, std::int32_t& handle)
 void openLogTextView()
 {
     const int view = openView(kLogTextViewResource, kLogTextTexts, logViewHandle);
-    const ViewLabels labels = viewLabels(false);
+    const family::LogLabels& labels = family::loaded().logs.labels;
     ui::setText(view, logtext::fileName, f_fileName);
     ui::setText(view, logtext::serial, g_instrumentserialno);
     ui::setText(view, logtext::unitNumber, unitNumber());
-    ui::setLabel(view, logtext::serial, labels.serial);
-    ui::setLabel(view, logtext::display, labels.name);
+    ui::setLabel(view, logtext::serial, logViewLabel(labels.serial));
+    ui::setLabel(view, logtext::display, logViewLabel(labels.name));
     if (loggingMode == 1) {
         ui::setDimmed(view, logtext::eventButton, true);
     } else {
@@ -227,7 +204,7 @@ void openLogGraphView()
     numOfLogReadings = 0;
     datacount = 0;
     ui::setText(view, loggraph::serial, g_instrumentserialno);
-    ui::setLabel(view, loggraph::serial, viewLabels(true).serial);
+    ui::setLabel(view, loggraph::serial, logViewLabel(family::loaded().logs.labels.graphSerial));
     ui::setText(view, loggraph::unitNumber, unitNumber());
     if (loggingMode == 1) {
         ui::setDimmed(view, loggraph::eventButton, true);
@@ -264,7 +241,7 @@ void showLeakGraphTexts(int view)
     ui::setAxisScaling(view, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
     ui::setText(view, leakgraph::targetCount, textfmt::integer(getRecCount));
     std::string_view interval = logEventTimeTypeText;
-    if (g_morvefor == families::vlm || g_morvefor == families::almo) {
+    if (family::loaded().logs.showsLeakStartUnit) {
         ui::setText(view, leakgraph::startUnit, leakPressureUnit);
     }
     ui::setText(view, leakgraph::rateTimeUnit, interval.substr(0, interval.empty() ? 0 : interval.size() - 1));
@@ -344,6 +321,14 @@ void logSet(int, int, int)
     showLoggingMode();
 }
 
+std::optional<int> rx3proLeakTestRefusal() { return rx3LeakTestRefusal(rx3proShowsLeakStart); }
+
+std::optional<int> rx3isLeakTestRefusal() { return rx3LeakTestRefusal(rx3isShowsLeakStart); }
+
+std::optional<int> vlmLeakTestRefusal() { return loggingMode != 1 ? refuseUntimedLeakTest() : std::nullopt; }
+
+std::optional<int> noLeakTestRefusal() { return std::nullopt; }
+
 void LogEventSet(int, int, int)
 {
     openLogSetupPanel();
@@ -362,7 +347,7 @@ int LogSetOk(int, int, int event, int, int)
     }
     const bool leakTest = logLeakMode != 0;
     if (leakTest) {
-        if (const std::optional<int> refused = leakTestRefusal()) {
+        if (const std::optional<int> refused = family::loadedDriver().log.leakTestRefusal()) {
             return *refused;
         }
     }

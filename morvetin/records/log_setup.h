@@ -4,6 +4,8 @@
 // the log header into the session buffer and opens the session's view.
 #pragma once
 
+#include <optional>
+
 inline constexpr int kMaxLogRecords = 86400;
 
 // Loads the set-up panel as a child of the main panel with its texts and
@@ -21,3 +23,12 @@ void LogEventSet(int menuBar, int item, int panel);
 // OK of the set-up panel. 1 when the file choice was cancelled or the RX3
 // does not show the leak start, else 0.
 int LogSetOk(int panel, int control, int event, int data1, int data2);
+
+// The check a leak test's OK makes of the instrument, by family: an RX3
+// must show its leak start screen (1 when it does not) and log timed, the
+// VLM's set-up must be in timed mode (0 when not); the others are not
+// checked. The callback's result when refused, none when ready.
+std::optional<int> rx3proLeakTestRefusal();
+std::optional<int> rx3isLeakTestRefusal();
+std::optional<int> vlmLeakTestRefusal();
+std::optional<int> noLeakTestRefusal();

@@ -1,6 +1,7 @@
 #include "morvetin/records/log_views.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -44,43 +46,15 @@ constexpr int kRx3TextEnd = 52;
 constexpr int kRx3CleanTo = 51;
 constexpr int kRx3proFlag = 53;
 constexpr int kReadingTextEnd = 40;
-constexpr int kAlmoReadingAt = 4;
-constexpr int kVlmReadingAt = 6;
-
-// Where the start time and date stand: three pairs each.
-struct StampPairs {
-    int time[3];
-    int date[3];
-};
-constexpr StampPairs kRx3proStamp{{6, 8, 10}, {12, 14, 16}};
-constexpr StampPairs kRx3isStamp{{1, 4, 7}, {10, 12, 14}};
-
-// The labels of the serial and record boxes of the text view by family.
-struct FamilyLabels {
-    int family;
-    int serialCaption;  // -1: the text below
-    const char* serialText;
-    int recordCaption;
-    const char* recordText;
-};
-constexpr FamilyLabels kFamilyLabels[] = {
-    {families::rx3pro, kRx3SerialCaption, "", kRx3NameCaption, ""},
-    {families::rx3is, kRx3SerialCaption, "", kRx3NameCaption, ""},
-    {families::almo, kAlmoSerialCaption, "", -1, "ALMO"},
-    {families::krt581, -1, "KRT581", -1, "KRT581"},
-};
-constexpr FamilyLabels kOtherLabels{-1, kVlmSerialCaption, "", -1, "VLM"};
 
 constexpr std::uint32_t kTopColour = 0xFF0000;
 constexpr std::uint32_t kBottomColour = 0x0000FF;
 constexpr double kAxisStart = 6;
-constexpr char kKrtSwitchAxis[] = "Off     Switch       On";
-constexpr int kKrtSwitchSelection = 5;
-
+constexpr char kSwitchAxis[] = "Off     Switch       On";
 
 std::string recordCount() { return textfmt::integer(logRecordsReceived); }
 
-std::string pairsJoined(const int (&at)[3], const char* separator)
+std::string pairsJoined(const std::array<int, 3>& at, const char* separator)
 {
     return textfmt::join(reply::rawText(at[0], 2), separator, reply::rawText(at[1], 2), separator,
                          reply::rawText(at[2], 2));
@@ -89,9 +63,9 @@ std::string pairsJoined(const int (&at)[3], const char* separator)
 // RX3 families: the start time and date from the record.
 void keepRecordStart()
 {
-    const StampPairs& stamp = g_morvefor == families::rx3is ? kRx3isStamp : kRx3proStamp;
-    reply::copyText(timestarted, pairsJoined(stamp.time, ":"));
-    reply::copyText(datestarted, pairsJoined(stamp.date, "/"));
+    const family::DisplayRecord& record = *family::loaded().logs.displayRecord;
+    reply::copyText(timestarted, pairsJoined(record.time, ":"));
+    reply::copyText(datestarted, pairsJoined(record.date, "/"));
 }
 
 void showStart(int panel, int timeControl, int dateControl)
@@ -168,46 +142,13 @@ void decodeRx3proRecord()
     readRx3proBottom();
 }
 
-// The record as display text; the receive buffer is cleaned in place.
-std::string recordText()
-{
-    switch (g_morvefor) {
-    case families::rx3is:
-        rxBuffer[kRx3TextEnd] = '\0';
-        extractSDis(kRx3isText, kRx3CleanTo, rxBuffer);
-        rxBuffer[kRx3isLineBreak] = '\n';
-        return rxBuffer + kRx3isText;
-    case families::rx3pro:
-        rxBuffer[kRx3proLineBreak] = '\n';
-        rxBuffer[kRx3TextEnd] = '\0';
-        extractSDis(kRx3proText, kRx3CleanTo, rxBuffer);
-        rxBuffer[kRx3proLineBreak] = '\n';
-        return rxBuffer + kRx3proText;
-    default:
-        rxBuffer[kReadingTextEnd] = '\0';
-        return rxBuffer + (g_morvefor == families::vlm ? kVlmReadingAt : kAlmoReadingAt);
-    }
-}
-
-const FamilyLabels& familyLabels()
-{
-    for (const FamilyLabels& labels : kFamilyLabels) {
-        if (labels.family == g_morvefor) {
-            return labels;
-        }
-    }
-    return kOtherLabels;
-}
-
-std::string labelText(int caption, const char* text) { return caption >= 0 ? std::string(pMsg[caption]) : text; }
-
 void showFirstTextRecord()
 {
     ui::setText(logViewHandle, logtext::serial, g_instrumentserialno);
     ui::setText(logViewHandle, logtext::unitNumber, g_pmUnitNumber);
-    const FamilyLabels& labels = familyLabels();
-    ui::setLabel(logViewHandle, logtext::serial, labelText(labels.serialCaption, labels.serialText));
-    ui::setLabel(logViewHandle, logtext::display, labelText(labels.recordCaption, labels.recordText));
+    const family::LogLabels& labels = family::loaded().logs.labels;
+    ui::setLabel(logViewHandle, logtext::serial, logViewLabel(labels.serial));
+    ui::setLabel(logViewHandle, logtext::display, logViewLabel(labels.name));
     showStart(logViewHandle, logtext::startTime, logtext::startDate);
     startExtremes();
 }
@@ -313,8 +254,9 @@ std::string bottomAxisName()
     if (bottomInMillivolts()) {
         return " V";
     }
-    if (g_morvefor == families::krt581 && g_bottomUnit == kKrtSwitchSelection) {
-        return kKrtSwitchAxis;
+    const int switchSelection = family::loaded().views.switchSelection;
+    if (switchSelection != family::kNoSelection && g_bottomUnit == switchSelection) {
+        return kSwitchAxis;
     }
     return g_bottomUnitText;
 }
@@ -369,12 +311,9 @@ void displayLogTextMode()
         return;
     }
     ui::setText(logViewHandle, logtext::count, recordCount());
-    const std::string text = recordText();
+    const std::string text = family::loadedDriver().log.textRecord();
     ui::setText(logViewHandle, logtext::record, text);
     ui::setText(logViewHandle, logtext::display, text);
-    if (g_morvefor == families::rx3pro) {
-        decodeRx3proRecord();
-    }
     if (logRecordsReceived == 1) {
         showFirstTextRecord();
     } else {
@@ -413,3 +352,35 @@ void displayLogGraphical()
     plotGraphs(x);
     showGraphValues();
 }
+
+std::string logViewLabel(int caption)
+{
+    return caption != family::kNoCaption ? std::string(pMsg[caption]) : family::loaded().logs.labels.model;
+}
+
+std::string rx3proLogText()
+{
+    rxBuffer[kRx3proLineBreak] = '\n';
+    rxBuffer[kRx3TextEnd] = '\0';
+    extractSDis(kRx3proText, kRx3CleanTo, rxBuffer);
+    rxBuffer[kRx3proLineBreak] = '\n';
+    std::string text = rxBuffer + kRx3proText;
+    decodeRx3proRecord();
+    return text;
+}
+
+std::string rx3isLogText()
+{
+    rxBuffer[kRx3TextEnd] = '\0';
+    extractSDis(kRx3isText, kRx3CleanTo, rxBuffer);
+    rxBuffer[kRx3isLineBreak] = '\n';
+    return rxBuffer + kRx3isText;
+}
+
+std::string readingLogText()
+{
+    rxBuffer[kReadingTextEnd] = '\0';
+    return rxBuffer + family::loaded().records.loggedFrom;
+}
+
+std::string noLogText() { return {}; }

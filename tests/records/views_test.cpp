@@ -7,10 +7,12 @@
 
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/leak_state.h"
+#include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_setup.h"
 #include "morvetin/records/leak_views.h"
+#include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/log_views.h"
 #include "platform/format.h"
 #include "tests/panel_numbers.h"
@@ -266,6 +268,51 @@ TEST_F(Views, LogGraphPlotsEveryReadingAndNamesTheTimeAxis)
         EXPECT_EQ(text(logGraphHandle, 7), "30.000000");
         EXPECT_EQ(ui::axes(logGraphHandle, 14).yPrecision, 4) << "3.000 is one shorter than 30.000";
         EXPECT_EQ(ui::axes(logGraphHandle, 2).yPrecision, 3);
+        ui::discardPanel(logGraphHandle);
+    }
+}
+
+// The views name the model: a caption of the loaded language, or the
+// model's own name where it has none; a KRT581 bottom line that shows the
+// switch is plotted as Off or On, any other family's as its unit.
+struct LabelCase {
+    const char* name;
+    int family;
+    std::string serial, display, switchAxis;
+};
+
+TEST_F(Views, LogViewsNameEachFamilysModelAndSwitch)
+{
+    const std::string unit = "mbar";
+    const LabelCase cases[] = {
+        {"RX3PRO", families::rx3pro, pMsg[kRx3SerialCaption], pMsg[kRx3NameCaption], ""},
+        {"RX3 IS", families::rx3is, pMsg[kRx3SerialCaption], pMsg[kRx3NameCaption], ""},
+        {"VLM", families::vlm, pMsg[kVlmSerialCaption], "VLM", unit},
+        {"ALMO", families::almo, pMsg[kAlmoSerialCaption], "ALMO", unit},
+        {"KRT581", families::krt581, "KRT581", "KRT581", "Off     Switch       On"},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shelltest::openMainWindow(c.family);
+        logViewHandle = ui::loadPanel(0, kLogTextPanel);
+        log_start_button_pressed = 1;
+        record({});
+        logRecordsReceived = 1;
+        displayLogTextMode();
+        EXPECT_EQ(ui::label(logViewHandle, logtext::serial), c.serial);
+        EXPECT_EQ(ui::label(logViewHandle, logtext::display), c.display);
+        ui::discardPanel(logViewHandle);
+        if (c.switchAxis.empty()) {
+            continue;  // an RX3's graph reads its display
+        }
+        logGraphHandle = ui::loadPanel(0, kLogGraphPanel);
+        datacount = 0;
+        numOfLogReadings = 1;
+        g_display2ndGraph = 1;
+        g_bottomUnit = 5;
+        reply::copyText(g_bottomUnitText, unit);
+        displayLogGraphical();
+        EXPECT_EQ(ui::axes(logGraphHandle, loggraph::bottomGraph).yLabel, c.switchAxis);
         ui::discardPanel(logGraphHandle);
     }
 }
