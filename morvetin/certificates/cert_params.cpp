@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kNoCalPoints = 181;
-constexpr int kTooManyPoints = 182;
+constexpr int kParamsTooManyPoints = 182;
 
 constexpr double kVacuumZero = -0.1;
 constexpr int kBlankSecondRange = 30;
@@ -80,7 +80,7 @@ bool addRun(const Run& run, CalPoints& out)
     for (int i = first; i < run.count; ++i) {
         if (static_cast<int>(out.points.size()) == kCertRows) {
             out.failureTitle = kCalPointsTitle;
-            out.failureText = kTooManyPoints;
+            out.failureText = kParamsTooManyPoints;
             return false;
         }
         out.points.push_back(run.origin + run.sign * i * step);
@@ -204,7 +204,7 @@ bool readCounts()
         return false;
     }
     if (numCalPoints > kCertRows) {
-        popups::message(msgs[kCalPointsTitle], msgs[kTooManyPoints]);
+        popups::message(msgs[kCalPointsTitle], msgs[kParamsTooManyPoints]);
         return false;
     }
     return true;

@@ -48,7 +48,7 @@ constexpr char kDeleteCode = '4';
 constexpr int kDeleteCertTitle = 117;
 constexpr int kNeedsCerExtension = 118;
 constexpr int kPrintCertTitle = 174;
-constexpr int kPrintFileTitle = 177;
+constexpr int kCertificatePrintTitle = 177;
 constexpr int kCertNotPrinted = 178;
 constexpr int kPrinted = 179;
 
@@ -246,10 +246,10 @@ void printCertFunction()
     const std::optional<files::Bytes> bytes = files::readWhole(path->substr(0, kPathLimit));
     const std::size_t length = bytes ? std::min(bytes->size(), kPrintLimit) : 0;
     const std::string text = bytes ? std::string(bytes->begin(), bytes->begin() + static_cast<long>(length)) : "";
-    if (popups::confirm(msgs[kPrintFileTitle], "  " + *path + " ") != 1) {
+    if (popups::confirm(msgs[kCertificatePrintTitle], "  " + *path + " ") != 1) {
         return;
     }
-    popups::message(msgs[kPrintFileTitle], print::printText(text) ? msgs[kPrinted] : msgs[kCertNotPrinted]);
+    popups::message(msgs[kCertificatePrintTitle], print::printText(text) ? msgs[kPrinted] : msgs[kCertNotPrinted]);
 }
 
 namespace {

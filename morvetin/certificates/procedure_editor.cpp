@@ -24,7 +24,7 @@ constexpr int kCalPanelResource = 43;
 constexpr int kCalPanelSelector = 2;
 
 // Messages.
-constexpr int kTooManyPoints = 222;
+constexpr int kProcedureTooManyPoints = 222;
 
 constexpr double kVacuumOnlyLow = -0.1;  // a range this low needs no high end
 constexpr double kLowestBar = -1.0;
@@ -243,7 +243,7 @@ int checkNoOfPoints()
     const RunCounts counts;
     const int sum = counts.sum();
     if (sum > kCalMaxPoints) {
-        showMessage(kCalPointsTitle, kTooManyPoints);
+        showMessage(kCalPointsTitle, kProcedureTooManyPoints);
         return 1;
     }
     ui::setRange(calPanel, calctl::point, 1, sum);

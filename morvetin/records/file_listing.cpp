@@ -33,7 +33,7 @@ constexpr std::size_t kListingLimit = kMonitorBufferSize - 1;
 constexpr int kDeleteFileTitle = 101;
 constexpr int kTimeStarted = 105;
 constexpr int kTimeFinished = 106;
-constexpr int kPrintFileTitle = 108;
+constexpr int kListingPrintTitle = 108;
 constexpr std::size_t kCaptionWidth = 15;
 
 ProcedureListing& procedureListing()
@@ -247,7 +247,7 @@ void setProcedureListing(ProcedureListing listing) { procedureListing() = std::m
 void File_Print(int, int, int)
 {
     const std::optional<std::string> path =
-        popups::selectFile(defaultPath, kRecordFilePattern, msgs[kPrintFileTitle], false);
+        popups::selectFile(defaultPath, kRecordFilePattern, msgs[kListingPrintTitle], false);
     if (!path) {
         return;
     }

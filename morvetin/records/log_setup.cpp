@@ -52,7 +52,7 @@ constexpr int kLeakTextTexts = 7;
 // Set-up panel controls.
 constexpr int kView = 3;
 constexpr int kRecordCount = 4;
-constexpr int kLeakDuration = 7;
+constexpr int kLogSetupLeakDuration = 7;
 constexpr int kIntervalUnit = 8;
 constexpr int kIntervalCount = 9;
 constexpr int kModeText = 10;
@@ -112,7 +112,7 @@ void showLoggingMode()
     if (loggingMode == 1) {
         readLoggingInterval();
     }
-    ui::setDimmed(logPanel, kLeakDuration, true);
+    ui::setDimmed(logPanel, kLogSetupLeakDuration, true);
     ui::setDimmed(logPanel, kLeakUnit, true);
     if (loggingMode == 0) {
         ui::setDimmed(logPanel, kIntervalUnit, true);

@@ -43,7 +43,7 @@ constexpr int kMonitorGraphicalTitle = 52;
 constexpr int kMonitorTextTitle = 53;
 
 constexpr char kGraphModeText[] = " MONITOR ";
-constexpr char kSwitchAxisName[] = "Off     Switch       On";
+constexpr char kMonitorSwitchAxis[] = "Off     Switch       On";
 constexpr int kSecondsDecimals = 1;
 constexpr std::int32_t kGraphPoints = 100000;
 
@@ -133,7 +133,7 @@ void showStartUnits()
     }
     if (views().monitorNamesBottom) {
         ui::setText(handle(), panel::bottomUnit, g_bottomUnitText);
-        setYName(panel::bottomGraph, monitorShowsSwitch() ? kSwitchAxisName : g_bottomUnitText);
+        setYName(panel::bottomGraph, monitorShowsSwitch() ? kMonitorSwitchAxis : g_bottomUnitText);
     }
     // A temperature or percentage gets its own unit word; an electrical
     // value shows its unit text.

@@ -36,7 +36,7 @@ constexpr int kTempText = 252;
 constexpr int kFourBlanks = 254;
 constexpr std::size_t kComparedLength = 4;
 
-constexpr char kSwitchAxisName[] = "(Off)  Switch   (On)";
+constexpr char kGraphSwitchAxis[] = "(Off)  Switch   (On)";
 constexpr char kHiddenValue[] = "*****";
 constexpr int kPercentSelection = 3;
 constexpr int kTemperatureSelection = 4;
@@ -96,7 +96,7 @@ BottomNames firstBottomNames()
         if (g_bottomUnit == kPercentSelection) {
             return {msgs[kPercentText], msgs[kPercentText]};
         }
-        return {monitorShowsSwitch() ? kSwitchAxisName : text, text};
+        return {monitorShowsSwitch() ? kGraphSwitchAxis : text, text};
     }
     if (bottomTextStartsWith(kTempText)) {
         return {msgs[kDegreesText], msgs[kDegreesText]};
@@ -115,7 +115,7 @@ std::string grownBottomAxisName()
         return unit;
     }
     if (monitorShowsSwitch()) {
-        return kSwitchAxisName;
+        return kGraphSwitchAxis;
     }
     return inMillivolts() ? "V" : unit;
 }

@@ -98,7 +98,7 @@ constexpr ui::Colour kPlotColour = 3;  // near black
 // leading point of event numbering.
 constexpr int kViewerCapacity = kRecordTableSize - 1;
 constexpr char kTooManyRecordsTitle[] = "File Size";
-constexpr const char* kSwitchAxisName = "Off  Switch  On";
+constexpr const char* kViewerSwitchAxis = "Off  Switch  On";
 
 bool graphView() { return ui::panelResource(viewFileHandle) == kGraphPanel; }
 bool isSecondHalfImport() { return g_fileType == kImpFile && g_importFileType == implayout::secondHalfImport; }
@@ -278,7 +278,7 @@ void plotGraphs(bool events)
     if (f_display2ndGraph != 0) {
         ui::setText(panel, graphview::bottomMaximum, valueText(f_pr2max));
         ui::setText(panel, graphview::bottomMinimum, valueText(f_pr2min));
-        setYName(graphview::lowerGraph, isSwitch() ? kSwitchAxisName : f_bottomUnitText);
+        setYName(graphview::lowerGraph, isSwitch() ? kViewerSwitchAxis : f_bottomUnitText);
         addPlot(graphview::lowerGraph, datapoints_2nd_Dis, count, events, kPlotColour);
     }
     setYName(graphview::upperGraph, f_topUnitText);

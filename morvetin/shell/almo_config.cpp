@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kHistoryPanel = 25;
+constexpr int kAlmoHistoryPanel = 25;
 
 // Controls of the history panel.
 namespace history {
@@ -101,7 +101,7 @@ int updateAlmoConfig(int, int, int event, int, int)
 
 void almohistory(int, int, int)
 {
-    if (openHistoryPanel(ihistoryP, ihistoryPOpen, kHistoryPanel)) {
+    if (openHistoryPanel(ihistoryP, ihistoryPOpen, kAlmoHistoryPanel)) {
         ui::setValue(ihistoryP, history::overloads, overloadCount());
         ui::setValue(ihistoryP, history::serial, g_presentAlmoSerialNo);
     }

@@ -50,7 +50,7 @@ constexpr double kMbarPerBar = 1000.0;
 constexpr int kPointDecimals = 4;
 constexpr int kPointFieldWidth = 8;
 constexpr int kVacuumDecimals = 1;
-constexpr int kDateLength = 8;
+constexpr int kAlmoDateLength = 8;
 constexpr int kDateEchoAt = 5;
 constexpr int kZeroRequestAt = 4;
 constexpr int kZeroRequestTooLarge = 0x20;
@@ -307,7 +307,7 @@ void writeAlmoCalibrationDate()
     const std::string date = almoCalibrationDate(today());
     setAlmo("CD", date);
     queryAlmo("CD", '0');
-    if (reply::rawText(kDateEchoAt, kDateLength) != date) {
+    if (reply::rawText(kDateEchoAt, kAlmoDateLength) != date) {
         popups::message("Zero Span", "Failed to update date");
     }
 }

@@ -24,10 +24,10 @@
 namespace {
 
 // ---- the panel ----
-constexpr int kPanelResource = 38;
-constexpr int kSelector = 28;
+constexpr int kModemPanelResource = 38;
+constexpr int kModemSelector = 28;
 constexpr int kPortRing = 2;  // item index = port number - 1
-constexpr int kNumberText = 4;
+constexpr int kModemNumberText = 4;
 constexpr int kDiallingRing = 5;  // 0 pulse, 1 tone
 constexpr int kUsageRing = 6;     // 0 direct line, 1 modem
 constexpr int kResultFormRing = 7;  // 0 numeric, 1 verbal
@@ -44,7 +44,7 @@ std::string_view storedNumber()
 // The first line of the number box, at most 40 characters.
 void takeTelephoneNumber()
 {
-    const std::string text = ui::textValue(modemPanel, kNumberText);
+    const std::string text = ui::textValue(modemPanel, kModemNumberText);
     const std::string_view firstLine = std::string_view(text).substr(0, text.find('\n'));
     std::memset(telephone_number, 0, sizeof telephone_number);
     firstLine.copy(telephone_number, cfg::kTelephoneNumberSize);
@@ -163,13 +163,13 @@ void SetModem(int, int, int)
     if (modemPanel_Open != 0) {
         return;
     }
-    modemPanel = ui::loadPanel(mainPanel, kPanelResource);
-    loadPan(kSelector);
+    modemPanel = ui::loadPanel(mainPanel, kModemPanelResource);
+    loadPan(kModemSelector);
     ui::displayPanel(modemPanel);
     modemPanel_Open = 1;
-    ui::setDimmed(modemPanel, kNumberText, false);
+    ui::setDimmed(modemPanel, kModemNumberText, false);
     ui::setDimmed(modemPanel, kResultFormRing, false);
-    ui::setText(modemPanel, kNumberText, storedNumber());
+    ui::setText(modemPanel, kModemNumberText, storedNumber());
     ui::setRingIndex(modemPanel, kUsageRing, modem_status);
     ui::setRingIndex(modemPanel, kDiallingRing, modem_pulse_tone == 'P' ? 0 : 1);
     ui::setRingIndex(modemPanel, kResultFormRing, modem_result_mode);

@@ -28,8 +28,8 @@
 namespace {
 
 // ---- the panel ----
-constexpr int kPanelResource = 48;
-constexpr int kSelector = 13;
+constexpr int kRs232PanelResource = 48;
+constexpr int kRs232Selector = 13;
 constexpr int kPortRing = 2;
 constexpr int kBaudRing = 3;  // item index = baud index of the configuration image
 constexpr int kStopBitsRing = 4;
@@ -226,8 +226,8 @@ void RS232Config(int, int, int)
         return;
     }
     rs232panelopen = 1;
-    config_rs232 = ui::loadPanel(mainPanel, kPanelResource);
-    loadPan(kSelector);
+    config_rs232 = ui::loadPanel(mainPanel, kRs232PanelResource);
+    loadPan(kRs232Selector);
     Set_RS232_Config();
     showPortDevices();
     ui::displayPanel(config_rs232);

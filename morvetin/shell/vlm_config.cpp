@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int kVlmConfigurationPanel = 19;
-constexpr int kHistoryPanel = 23;
+constexpr int kVlmHistoryPanel = 23;
 
 // Controls of the configuration panel.
 namespace vlm {
@@ -61,7 +61,7 @@ constexpr int kPacketNumber = 1;
 constexpr int kShortReply = 11;
 constexpr int kResultReply = 12;
 constexpr int kEepromReply = 18;
-constexpr int kStatusReply = 2;
+constexpr int kConfigStatusReply = 2;
 constexpr int kFirstResult = 8;
 constexpr int kSecondResult = 9;
 
@@ -420,7 +420,7 @@ int tareInProgram()
 int tareOnInstrument()
 {
     ui::suspendTimers();
-    if (txCommand('T', kStatusReply) != 0) {
+    if (txCommand('T', kConfigStatusReply) != 0) {
         reportFailed();
         resumeTimersWhenOnline();
         return 1;
@@ -452,7 +452,7 @@ int resetMaxMinInProgram()
 int resetMaxMinOnInstrument()
 {
     ui::suspendTimers();
-    if (txCommand('Z', kStatusReply) != 0) {
+    if (txCommand('Z', kConfigStatusReply) != 0) {
         reportFailed();
         return 1;
     }
@@ -470,7 +470,7 @@ int resetMaxMinOnInstrument()
 
 void vlmhistory(int, int, int)
 {
-    if (openHistoryPanel(historyP, historyPOpen, kHistoryPanel)) {
+    if (openHistoryPanel(historyP, historyPOpen, kVlmHistoryPanel)) {
         readEepromValue();
         ui::setText(historyP, history::serial, heldText(g_pmUnitNumberconfig));
     }

@@ -51,12 +51,12 @@ constexpr int kSpanWidth = 10;
 
 // The memory write of the adjustment date: 6 bytes at address 253.
 constexpr int kDateAddress = 253;
-constexpr int kDateLength = 6;
+constexpr int kVlmDateLength = 6;
 constexpr int kMemoryFieldWidth = 4;
 
 // The calibration status: "done" and its status character, or a progress
 // text.
-constexpr int kStatusReply = 29;
+constexpr int kZeroSpanStatusReply = 29;
 constexpr int kStatusDataAt = 8;
 constexpr int kStatusCharAt = 12;
 constexpr int kProgressLength = 17;
@@ -154,7 +154,7 @@ int refuseSpan(const char* text)
 void writeAdjustmentDate()
 {
     preparePacket(textfmt::join("1", textfmt::zeroPadded(kDateAddress, kMemoryFieldWidth),
-                                textfmt::zeroPadded(kDateLength, kMemoryFieldWidth), vlmAdjustmentDate(today())));
+                                textfmt::zeroPadded(kVlmDateLength, kMemoryFieldWidth), vlmAdjustmentDate(today())));
     sendPreparedPacket('5', kMemoryWriteReply);
 }
 
@@ -216,7 +216,7 @@ char pollCalibrationStatus()
         }
         ui::suspendTimers();
         port::flushInput();
-        if (txCommand('1', kStatusReply) != 0) {
+        if (txCommand('1', kZeroSpanStatusReply) != 0) {
             resumeTimersWhenOnline();
             return kLinkFailed;
         }
