@@ -57,7 +57,7 @@ std::string pairsJoined(std::string_view stored, char separator, std::size_t las
 
 std::string timeText(std::string_view stored)
 {
-    const bool asStored = isMonitorFile() || isFileOfFamily(families::rx3is);
+    const bool asStored = isMonitorFile() || family::of(f_instrumentID).exportLayout.timeAsText;
     return asStored ? textfmt::field(stored, 8) : pairsJoined(stored, ':', 2);
 }
 

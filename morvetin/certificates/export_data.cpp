@@ -30,11 +30,10 @@ constexpr const char* kNoSecondHeading = "     ";
 constexpr const char* kBlankTime = "        ";
 constexpr char kImportOfSecondHalf = 'C';
 
+const family::Row& fileRow() { return family::of(f_instrumentID); }
+const family::Export& layout() { return fileRow().exportLayout; }
 // The file holds the instrument's own records, not the PC's reading images.
-bool isRx3Family() { return family::of(f_instrumentID).readout == family::Readout::display; }
-bool isKrt581() { return isFileOfFamily(families::krt581); }
-// Picks the RX3PRO offset or the RX3 IS offset.
-int byFamily(int rx3pro, int rx3is) { return isFileOfFamily(families::rx3is) ? rx3is : rx3pro; }
+bool holdsOwnRecords() { return fileRow().readout == family::Readout::display; }
 
 RecordBytes record() { return RecordBytes(std::string_view(readBuffer, kExportRecordBytes)); }
 
@@ -151,7 +150,7 @@ struct RecordData {
 // Headings of VLM, ALMO and KRT581 files.
 void readingHeadings()
 {
-    if (isKrt581()) {
+    if (layout().krt581Units) {
         const auto* code = std::find(std::begin(krt_unitindex), std::end(krt_unitindex), f_topUnit);
         const bool known = code != std::end(krt_unitindex);
         unit1Excel = known ? krt_unittext[code - std::begin(krt_unitindex)] : "";
@@ -283,41 +282,42 @@ void rx3LogHeadings()
         f_alt_leak_test = 1;
         unit1Excel = altitudeText(*valueLocal, record().at(26) == 'f');
     } else {
-        unit1Excel = wordAt(byFamily(21, 26));
+        unit1Excel = wordAt(layout().logValueHeading);
     }
-    secondHeading({static_cast<char>(byFamily('<', 'c')), static_cast<char>(byFamily(';', 'b')), byFamily(31, 34),
-                   byFamily(30, 34), 9, false});
+    secondHeading({layout().noSecondLine, layout().temperatureLine, layout().logElectricalHeading,
+                   layout().logOtherHeading, 9, false});
 }
 
 void rx3LogRecord(RecordData& data)
 {
     const char code = bottomCode();
-    data.time = isFileOfFamily(families::rx3is) ? bytesAt(1, 8) : bytesAt(0, 6);
-    data.date = bytesAt(byFamily(6, 10), 6);
+    const family::StoredRecord& stored = fileRow().records.logFile;
+    data.time = bytesAt(stored.time, stored.timeWidth);
+    data.date = bytesAt(stored.date, stored.dateWidth);
     if (f_alt_leak_test == 1) {
         data.value = numberAt(18, data.value);
         data.second = numberAt(30, data.second);
     } else {
-        data.value = numberAt(byFamily(12, 17), data.value);
+        data.value = numberAt(layout().logValue, data.value);
         if (code == ':') {
             data.second = numberAt(31, data.second);
         } else if (isConvertedMeasurement()) {
             data.second = numberAt(38, data.second);
         } else if (code == '9') {
-            data.second = switchAt(byFamily(37, 41));
+            data.second = switchAt(layout().logSwitch);
         } else if (msAltitude == 1) {
             data.second = altitudeAt(35);
         } else {
-            data.second = numberAt(byFamily(34, 37), data.second);
+            data.second = numberAt(layout().logSecond, data.second);
         }
     }
-    data.range = record().at(byFamily(47, 51));
+    data.range = record().at(stored.rangeFlag);
 }
 
 void rx3MonitorHeadings()
 {
-    unit1Excel = wordAt(byFamily(11, 10));
-    f_bottomUnit = static_cast<std::int8_t>(record().at(byFamily(41, 42)));
+    unit1Excel = wordAt(layout().monValueHeading);
+    f_bottomUnit = static_cast<std::int8_t>(record().at(layout().monBottomLine));
     if (const auto local = altitudeKindAt(19)) {
         display2ndUnit = 1;
         msAltitude = 1;
@@ -332,7 +332,7 @@ void rx3MonitorHeadings()
         f_VIRootStatus = static_cast<std::int8_t>((flags >> 2) & 1);
         f_VIPtoV = static_cast<std::int8_t>((flags >> 3) & 1);
     }
-    secondHeading({static_cast<char>(byFamily('<', 'c')), static_cast<char>(byFamily(';', 'b')), 20, 19, 6, false});
+    secondHeading({layout().noSecondLine, layout().temperatureLine, 20, 19, 6, false});
 }
 
 void rx3MonitorRecord(RecordData& data)
@@ -350,7 +350,7 @@ void rx3MonitorRecord(RecordData& data)
     } else {
         data.second = numberAt(23, data.second);
     }
-    data.range = record().at(byFamily(36, 38));
+    data.range = record().at(fileRow().records.monFile.rangeFlag);
     data.time = kBlankTime;
 }
 
@@ -364,17 +364,25 @@ std::string headerBytes(const files::Bytes& header, int from, int length)
     return text.substr(0, text.find('\0'));
 }
 
+// Where a .log or .mon header holds the module serial (kNoOffset: nowhere).
+int logOrMonModuleSerial()
+{
+    if (g_fileType == kMonFile) {
+        return layout().monModuleSerial;
+    }
+    return g_fileType == kLogFile ? layout().logModuleSerial : family::kNoOffset;
+}
+
 void readSerials(const files::Bytes& header)
 {
     msRx3SerialNumber = headerBytes(header, 2, static_cast<int>(exportedSerialWidth()));
-    if (isKrt581()) {
+    const int moduleSerial = logOrMonModuleSerial();
+    if (layout().openedModuleSerial) {
         msPmSerialNumber = std::string(f_pmserialno, strnlen(f_pmserialno, 10));
     } else if (g_fileType == kImpFile) {
         msPmSerialNumber = headerBytes(header, 179, 13);
-    } else if (g_fileType == kMonFile && isRx3Family()) {
-        msPmSerialNumber = headerBytes(header, 110, 13);
-    } else if (g_fileType == kLogFile && isRx3Family()) {
-        msPmSerialNumber = headerBytes(header, 96, 13);
+    } else if (moduleSerial != family::kNoOffset) {
+        msPmSerialNumber = headerBytes(header, moduleSerial, 13);
     } else {
         msPmSerialNumber = msRx3SerialNumber;
     }
@@ -388,15 +396,15 @@ void readMonitorTimes(const files::Bytes& header)
     };
     msStartDate = headerBytes(header, 57, 10);
     msEndDate = headerBytes(header, 77, 10);
-    msStartTime = isRx3Family() ? headerBytes(header, 67, 8) : pairs(67);
-    msEndTime = isRx3Family() ? headerBytes(header, 87, 10) : pairs(87);
+    msStartTime = holdsOwnRecords() ? headerBytes(header, 67, 8) : pairs(67);
+    msEndTime = holdsOwnRecords() ? headerBytes(header, 87, 10) : pairs(87);
 }
 
 void firstRecordHeadings()
 {
     if (g_fileType == kImpFile) {
-        isFileOfFamily(families::rx3is) ? rx3isImportHeadings() : importHeadings();
-    } else if (!isRx3Family()) {
+        layout().wordedImport ? rx3isImportHeadings() : importHeadings();
+    } else if (!holdsOwnRecords()) {
         readingHeadings();
     } else if (g_fileType == kMonFile) {
         rx3MonitorHeadings();
@@ -408,8 +416,8 @@ void firstRecordHeadings()
 void readRecordData(RecordData& data)
 {
     if (g_fileType == kImpFile) {
-        isFileOfFamily(families::rx3is) ? rx3isImportRecord(data) : importRecord(data);
-    } else if (!isRx3Family()) {
+        layout().wordedImport ? rx3isImportRecord(data) : importRecord(data);
+    } else if (!holdsOwnRecords()) {
         readingRecord(data, g_fileType != kMonFile);
     } else if (g_fileType == kMonFile) {
         rx3MonitorRecord(data);
@@ -430,8 +438,6 @@ int exportedRecordCount() { return std::clamp(numberOfRecords, 0, kRecordTableSi
 bool isHalfImport() { return g_fileType == kImpFile && g_importFileType == kImportOfSecondHalf; }
 
 std::size_t exportedSerialWidth() { return static_cast<std::size_t>(family::of(f_instrumentID).views.serialWidth); }
-
-bool isFileOfFamily(std::uint8_t family) { return f_instrumentID == static_cast<std::int8_t>(family); }
 
 void getExcelData()
 {

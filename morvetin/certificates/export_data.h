@@ -22,8 +22,6 @@ void readExportRecord(std::string_view file, int index);
 int exportedRecordCount();
 // Whether records before the middle are skipped: an import of type 'C'.
 bool isHalfImport();
-// Whether the opened file comes from an instrument of `family`.
-bool isFileOfFamily(std::uint8_t family);
 
 // The width of the instrument serial in the open record file's header and
 // in what is exported of it.

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "morvetin/certificates/export_data.h"
 #include "morvetin/certificates/export_session.h"
 #include "morvetin/certificates/office_paths.h"
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
+#include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/record_layout.h"
@@ -25,7 +27,6 @@ namespace {
 // Messages.
 constexpr int kSavedAsDoc = 207;
 
-constexpr int kAnyFamily = -1;
 constexpr int kMarkedBytes = 32;  // the text of a first-half import record
 constexpr char kMark = '\x11';
 
@@ -45,58 +46,26 @@ void readCleanRecord(int index)
 
 // ---- the lines of the records ----
 
-// A record line: byte ranges of the record, each followed by its separator
-// (none after the last).
-struct Piece {
-    int from;
-    int length;
-    char separator;
-};
+const family::Row& fileRow() { return family::of(f_instrumentID); }
 
-struct LineLayout {
-    int fileType;
-    int family;
-    std::vector<Piece> pieces;
-};
-
-const std::vector<LineLayout>& lineLayouts()
+// The pieces of a record's line in the file's document.
+std::span<const family::Export::Piece> linePieces()
 {
-    static const std::vector<LineLayout> layouts = {
-        {kMonFile, families::krt581, {{0, 36, 0}}},
-        {kMonFile, kAnyFamily, {{2, 32, 0}}},
-        {kLogFile,
-         families::rx3pro,
-         {{0, 2, ':'}, {2, 2, ':'}, {4, 2, ' '}, {6, 2, '/'}, {8, 2, '/'}, {10, 2, ' '}, {12, 34, 0}}},
-        {kLogFile, families::rx3is, {{1, 8, ' '}, {10, 2, '/'}, {12, 2, '/'}, {14, 2, ' '}, {17, 34, 0}}},
-        {kLogFile, families::krt581, {{39, 19, ' '}, {0, 36, 0}}},
-        {kLogFile, kAnyFamily, {{39, 19, ' '}, {0, 34, 0}}},
-        {kImpFile, families::rx3is, {{0, 8, ' '}, {9, 2, '/'}, {11, 2, '/'}, {13, 2, ' '}, {17, 32, 0}}},
-        {kImpFile,
-         kAnyFamily,
-         {{6, 2, ':'}, {8, 2, ':'}, {10, 2, ' '}, {12, 2, '/'}, {14, 2, '/'}, {16, 2, ' '}, {20, 32, 0}}},
-    };
-    return layouts;
+    const family::Export& layout = fileRow().exportLayout;
+    if (g_fileType == kMonFile) {
+        return layout.monLine;
+    }
+    return g_fileType == kLogFile ? layout.logLine : layout.importLine;
 }
 
-bool fits(const LineLayout& layout)
-{
-    const bool anyFamily = layout.family == kAnyFamily;
-    return layout.fileType == g_fileType &&
-           (anyFamily || isFileOfFamily(static_cast<std::uint8_t>(layout.family)));
-}
-
-// The line of the record in `readBuffer`, by the first layout that fits.
+// The line of the record in `readBuffer`.
 std::string recordLine()
 {
-    const auto& layouts = lineLayouts();
-    const auto layout = std::find_if(layouts.begin(), layouts.end(), fits);
     std::string line;
-    if (layout != layouts.end()) {
-        for (const Piece& piece : layout->pieces) {
-            line += bytesAt(piece.from, piece.length);
-            if (piece.separator != 0) {
-                line += piece.separator;
-            }
+    for (const family::Export::Piece& piece : linePieces()) {
+        line += bytesAt(piece.from, piece.length);
+        if (piece.separator != 0) {
+            line += piece.separator;
         }
     }
     return line + "\n";
@@ -124,15 +93,11 @@ struct TimeAndDate {
 // The stored time and date of the record in `readBuffer`.
 TimeAndDate storedTimeAndDate()
 {
-    const bool rx3is = isFileOfFamily(families::rx3is);
-    if (g_fileType == kImpFile) {
-        return rx3is ? TimeAndDate{wordAt(0, 8), wordAt(9, 6)} : TimeAndDate{wordAt(6, 6), wordAt(12, 6)};
-    }
-    if (rx3is) {
-        return {wordAt(1, 8), wordAt(10, 6)};
-    }
-    if (isFileOfFamily(families::rx3pro)) {
-        return {wordAt(0, 6), wordAt(6, 6)};
+    const family::Row& row = fileRow();
+    if (g_fileType == kImpFile || row.readout == family::Readout::display) {
+        const family::StoredRecord& stored = g_fileType == kImpFile ? row.records.importFile : row.records.logFile;
+        return {wordAt(stored.time, static_cast<std::size_t>(stored.timeWidth)),
+                wordAt(stored.date, static_cast<std::size_t>(stored.dateWidth))};
     }
     return {bytesAt(39, 2) + bytesAt(42, 2) + bytesAt(45, 2), bytesAt(48, 2) + bytesAt(51, 2) + bytesAt(56, 2)};
 }
@@ -147,7 +112,7 @@ std::string pairs(std::string_view digits, char separator, std::string_view cent
 
 std::string timeText(const std::string& stored)
 {
-    return isFileOfFamily(families::rx3is) ? textfmt::field(stored, 8) : pairs(stored, ':', "");
+    return fileRow().exportLayout.timeAsText ? textfmt::field(stored, 8) : pairs(stored, ':', "");
 }
 
 std::string timeLine(int label, const TimeAndDate& at)

@@ -163,6 +163,49 @@ constexpr int kAlmoUnitNumberLength = 10;
 // a VLM, and a leak graph's EXIT sends them 'M'.
 constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, 0, false, 'M', nullptr};
 
+// The lines of the exported documents: {from, length, separator}.
+using Piece = Export::Piece;
+constexpr Piece kImportLine[] = {{6, 2, ':'}, {8, 2, ':'}, {10, 2, ' '}, {12, 2, '/'}, {14, 2, '/'}, {16, 2, ' '},
+                                 {20, 32, 0}};
+constexpr Piece kRx3isImportLine[] = {{0, 8, ' '}, {9, 2, '/'}, {11, 2, '/'}, {13, 2, ' '}, {17, 32, 0}};
+constexpr Piece kRx3proLogLine[] = {{0, 2, ':'}, {2, 2, ':'}, {4, 2, ' '}, {6, 2, '/'}, {8, 2, '/'}, {10, 2, ' '},
+                                    {12, 34, 0}};
+constexpr Piece kRx3isLogLine[] = {{1, 8, ' '}, {10, 2, '/'}, {12, 2, '/'}, {14, 2, ' '}, {17, 34, 0}};
+constexpr Piece kReadingLogLine[] = {{39, 19, ' '}, {0, 34, 0}};  // the PC's time and date, then the reading
+constexpr Piece kKrt581LogLine[] = {{39, 19, ' '}, {0, 36, 0}};
+constexpr Piece kMonLine[] = {{2, 32, 0}};
+constexpr Piece kKrt581MonLine[] = {{0, 36, 0}};
+
+constexpr int kLogModuleSerial = 96;
+constexpr int kMonModuleSerial = 110;
+// {log value, log second, log switch, log value heading, log electrical heading, log other heading,
+//  mon value heading, mon bottom line, no second line, temperature line, log module serial, mon module serial,
+//  opened module serial, KRT581 units, time as text, worded import, log line, mon line, import line}
+constexpr Export kRx3proExport{12, 34, 37, 21, 31, 30, 11, 41, '<', ';', kLogModuleSerial, kMonModuleSerial,
+                               false, false, false, false, kRx3proLogLine, kMonLine, kImportLine};
+constexpr Export kRx3isExport{17, 37, 41, 26, 34, 34, 10, 42, 'c', 'b', kLogModuleSerial, kMonModuleSerial,
+                              false, false, true, true, kRx3isLogLine, kMonLine, kRx3isImportLine};
+// The files of readings, and those of the families without records of
+// their own: the offsets of the instrument's own records stay the RX3PRO's.
+constexpr Export readingFiles(Export layout)
+{
+    layout.logModuleSerial = kNoOffset;
+    layout.monModuleSerial = kNoOffset;
+    layout.logLine = kReadingLogLine;
+    return layout;
+}
+constexpr Export kReadingExport = readingFiles(kRx3proExport);
+// A KRT581 on a daisy chain: the opener reads the module serial.
+constexpr Export krt581Files(Export layout)
+{
+    layout.openedModuleSerial = true;
+    layout.krt581Units = true;
+    layout.logLine = kKrt581LogLine;
+    layout.monLine = kKrt581MonLine;
+    return layout;
+}
+constexpr Export kKrt581Export = krt581Files(kReadingExport);
+
 using enum Line;
 using enum Logging;
 using enum Readout;
@@ -181,6 +224,7 @@ using enum Readout;
 //         menu languages, resolution command, scales gauge, knots as velocity, mode text}
 // logs {record packet length, settings letter, interval letter, event record wait, labels,
 //       unit number length, shows leak start unit, leak graph stop key, display record}
+// export layout: one constant of those above
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -192,6 +236,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = kPlainViews,
      .panels = kPlainPanels,
      .logs = kPlainLogs,
+     .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
@@ -204,6 +249,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                false, true, true, '6', kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, 0, kRx3proModuleSerial, true, true, true, true, true},
      .logs = {59, 'B', 'A', 0.0, kRx3Labels, 0, false, 'M', &kRx3proRecord},
+     .exportLayout = kRx3proExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
@@ -217,6 +263,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                kNoLeakScreen, true, false, false, kNone, kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, true, false, false},
      .logs = {49, 'B', 'B', 0.0, kVlmLabels, 0, true, 'M', nullptr},
+     .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -228,6 +275,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = kPlainViews,
      .panels = kPlainPanels,
      .logs = kPlainLogs,
+     .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -239,6 +287,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = kPlainViews,
      .panels = kPlainPanels,
      .logs = kPlainLogs,
+     .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -250,6 +299,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = kPlainViews,
      .panels = kPlainPanels,
      .logs = kPlainLogs,
+     .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -261,6 +311,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = kPlainViews,
      .panels = kPlainPanels,
      .logs = kPlainLogs,
+     .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
@@ -274,6 +325,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                true, false, false, kNone, kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, false, true, false, true},
      .logs = {0, kNone, kNone, 0.0, kAlmoLabels, kAlmoUnitNumberLength, true, kNone, nullptr},
+     .exportLayout = kReadingExport,
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
@@ -287,6 +339,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .panels = {kRx3isDisplay, "RX3/IS Configuration", "RX3/IS S/No:", true, kModuleSerialTail, kToTheEnd,
                 false, true, true, false, true},
      .logs = {55, 'B', 'A', 0.5, kRx3Labels, 0, false, 'M', &kRx3isRecord},
+     .exportLayout = kRx3isExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
@@ -300,6 +353,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                kNoLeakScreen, false, false, false, kNone, kKrt581SerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, false, false, true},
      .logs = {0, kNone, kNone, 0.0, kKrt581Labels, 0, false, 'M', nullptr},
+     .exportLayout = kKrt581Export,
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "morvetin/model/family_texts.h"
@@ -246,6 +247,39 @@ struct Logs {
     const DisplayRecord* displayRecord;  // the layout of a pushed display record (nullptr: none is pushed)
 };
 
+// What the spreadsheet and document exports read of a record file beyond
+// the time, date and range flag its records keep (`records`). The offsets
+// of .log and .mon records are those of the instrument's own records
+// (`Readout::display`); records of readings have one layout for every family.
+struct Export {
+    // Bytes of a record a document line copies, each followed by its separator (0: none).
+    struct Piece {
+        int from;
+        int length;
+        char separator;
+    };
+
+    int logValue;                       // a .log record's value
+    int logSecond;                      // its second value
+    int logSwitch;                      // its switch state, the second value of a switch
+    int logValueHeading;                // the value's heading
+    int logElectricalHeading;           // the heading of an electrical second value
+    int logOtherHeading;                // and of any other second value
+    int monValueHeading;                // a .mon record's value heading
+    int monBottomLine;                  // its bottom-line code
+    char noSecondLine;                  // the bottom-line code of records without second value
+    char temperatureLine;               // and of a temperature second value
+    int logModuleSerial;                // where a .log header holds the module serial (kNoOffset: the instrument's)
+    int monModuleSerial;                // and a .mon header
+    bool openedModuleSerial;            // the module serial is the one the file's opener read from its header
+    bool krt581Units;                   // a value heading names a unit of the KRT581's own unit table
+    bool timeAsText;                    // a record's time is stored as its text hh:mm:ss, not six digits
+    bool wordedImport;                  // an import record names its second value in words, in its own layout
+    std::span<const Piece> logLine;     // a document's line of a .log record
+    std::span<const Piece> monLine;     // of a .mon record
+    std::span<const Piece> importLine;  // of an .imp record (the first half of a 'C' import aside)
+};
+
 struct Row {
     std::uint8_t id;
     const char* name;     // model name, 6 characters
@@ -262,6 +296,7 @@ struct Row {
     Views views;
     Panels panels;
     Logs logs;
+    Export exportLayout;
     bool ownAccuracy;  // a certificate takes the standard's accuracy from the instrument
     bool twoDecimals;  // a temperature or percent bottom line is shown with 2 decimals
 };

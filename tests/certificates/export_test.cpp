@@ -468,6 +468,12 @@ TEST_F(Export, WorkbookHoldsEveryCellOfTheRecordFile)
                                  const std::string& flag) {
         return bytesOf(58, {{6, time}, {12, "010207"}, {18, flag}, {20, value}, {29, "bar"}, {40, second}});
     };
+    // An RX3 IS .log record whose second value is a switch, headed by its name.
+    const auto isLogRecord = [](const std::string& time, const std::string& value, const std::string& state,
+                                const std::string& flag) {
+        return bytesOf(55, {{1, time}, {10, "010207"}, {17, value}, {26, "bar"}, {34, "Switch"}, {41, state},
+                            {51, flag}});
+    };
     const auto isImportRecord = [](const std::string& time, const std::string& value, const std::string& flag) {
         return bytesOf(52, {{0, time}, {9, "010207"}, {16, value}, {25, "bar"}, {36, "1.500"}, {50, flag}});
     };
@@ -523,6 +529,19 @@ TEST_F(Export, WorkbookHoldsEveryCellOfTheRecordFile)
              bytesOf(50, {{2, "  12.500"}, {11, "bar"}, {23, "  2.500"}, {36, " "}, {41, "4"}}),
          {"CAL-SERIAL-01", "PM-0002-FGHIJ", "09:30:15", "01/02/2007", "09:31:15", "01/02/2007", "bar      ",
           "  %      ", {{blanks(8), 12.345, 1.5, "H"}, {blanks(8), 12.5, 2.5, " "}}}},
+        {"rx3is.log",
+         headerOf('8', {{2, "IS-SERIAL-001"}, {96, "PM-0002-FGHIJ"}, {112, "9"}}) +
+             isLogRecord("09:30:15", "  12.345", "*OPEN*", "H") + isLogRecord("09:30:45", "  12.500", "CLOSED", " ") +
+             end,
+         {"IS-SERIAL-001", "PM-0002-FGHIJ", "09:30:15", "01/02/07", "09:30:45", "01/02/07", "bar      ",
+          "Switch   ", {{"09:30:15", 12.345, "*OPEN*", "H"}, {"09:30:45", 12.5, "*CLOSED*", " "}}}},
+        // An RX3 IS monitor file without second value: its code is 'c'.
+        {"rx3is.mon",
+         monitorHeader('8', {{2, "IS-SERIAL-001"}, {110, "PM-0002-FGHIJ"}}) +
+             bytesOf(50, {{2, "  12.345"}, {10, "bar"}, {23, "  1.500"}, {38, "H"}, {42, "c"}}) +
+             bytesOf(50, {{2, "  12.500"}, {10, "bar"}, {23, "  2.500"}, {38, " "}, {42, "c"}}),
+         {"IS-SERIAL-001", "PM-0002-FGHIJ", "09:30:15", "01/02/2007", "09:31:15", "01/02/2007", "bar      ",
+          blanks(9), {{blanks(8), 12.345, std::nullopt, "H"}, {blanks(8), 12.5, std::nullopt, " "}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
