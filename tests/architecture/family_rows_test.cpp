@@ -18,13 +18,14 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kAboveTheLink = {"morvetin/shell", "morvetin/records", "morvetin/certificates",
                                                 "morvetin/app"};
 
-// A family enumerator compared or switched on, or one of the family
-// numbers compared with a number.
+// A family enumerator compared or switched on, one of the family numbers
+// compared with a number or switched on, or a file's family asked for.
 const std::regex kFamilyComparison(
     R"((==|!=)\s*(families::|family::Id::)|(families::|family::Id::)\w+\s*(==|!=)|case\s+(families::|family::Id::))"
     R"(|(g_morvefor|f_instrumentID|g_talkingto)\s*(==|!=|<=|>=|<|>)\s*[0-9])"
     R"(|[0-9]\s*(==|!=|<=|>=|<|>)\s*(g_morvefor|f_instrumentID|g_talkingto))"
-    R"(|(==|!=)\s*k(?!Any)[A-Za-z]+Family\b)");
+    R"(|(==|!=)\s*k(?!Any)[A-Za-z]+Family\b)"
+    R"(|switch\s*\(\s*(g_morvefor|f_instrumentID|g_talkingto)\s*\)|isFileOfFamily\()");
 
 bool comparesAFamily(const std::string& line) { return std::regex_search(line, kFamilyComparison); }
 
@@ -32,7 +33,8 @@ TEST(FamilyRows, TheComparisonIsRecognisedInEachSpelling)
 {
     for (const char* line : {"if (g_morvefor == families::vlm) {", "case families::almo:",
                              "return f_instrumentID != 8;", "if (9 == g_talkingto)", "x = id == kSwitchFamily;",
-                             "families::krt581 == family"}) {
+                             "families::krt581 == family", "switch (g_morvefor) {",
+                             "if (isFileOfFamily(families::krt581))"}) {
         EXPECT_TRUE(comparesAFamily(line)) << line;
     }
     for (const char* line : {"if (family::loaded().logging == Logging::pcTimed)", "family::driver(f_instrumentID)",
