@@ -154,7 +154,7 @@ void openLeakGraph(int readings)
     ui::setAxisScaling(leakGraphHandle, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
     ui::setText(leakGraphHandle, leakgraph::targetCount, textfmt::integer(readings));
     copyText(leakPressureUnit, textfmt::field(cText(g_topUnitText, sizeof g_topUnitText), kUnitWidth));
-    if (views().leakUnits) {
+    if (family::loaded().logs.leakGraphUnits) {
         ui::setText(leakGraphHandle, leakgraph::startUnit, leakPressureUnit);
         ui::setText(leakGraphHandle, leakgraph::endUnit, leakPressureUnit);
     }

@@ -115,7 +115,7 @@ inline constexpr int kNoCode = -1000;
 // files of its own.
 struct Files {
     bool monTimes;         // a .mon header holds the session's start and end
-    bool monModuleSerial;  // a .mon header holds the module's serial apart from the instrument's
+    bool monModuleSerial;  // a .mon header holds the module's serial apart from the instrument's (the monitor writes it)
     // A .mon header holds the unit digits; the module serial is then the
     // instrument's when the header has none of its own.
     bool monUnits;
@@ -128,8 +128,8 @@ struct Files {
     TableCut importCut;        // an .imp record but in a 'C' import
     int serialGraphCaption;    // caption of the instrument serial in the graph view
     int serialTableCaption;    // and in the table view
-    int switchBottomLine;      // the bottom-line code of a switch, shown Off and On (kNoCode: none)
-    int monRecordsPerSecond;   // the rate of a .mon file's records, for its time axis
+    int switchBottomLine;      // the bottom-line code and selection of a switch, shown Off and On (kNoCode: none)
+    int monRecordsPerSecond;   // readings a second of the monitor and its .mon file (not 1: their time axis is in seconds)
     int exportDisplayStart;    // where the export screen's display text stands in a reply (kNoOffset: no export)
     int exportHeadingMessage;  // the export screen's heading, a message of the loaded language (kNoMessage: fixed)
     const char* exportHeading;  // or the heading in the instrument's own fixed words
@@ -139,11 +139,8 @@ struct Files {
 // Start-up and going online.
 struct Start {
     bool showsMonitorMode;   // start-up shows the monitor mode in the mode text
-    bool setsStartRanges;    // start-up sets the gauge and meters to the start range (the KRT581 sets its own online)
     bool keepsReportedUnit;  // the unit the instrument reported outlives the defaults of a new configuration file
 };
-
-inline constexpr int kNoSelection = -1;
 
 // Where an RX3 display reply shows why a leak test may not start: the
 // status text (no module, not calibrated) and the words LEAK and START.
@@ -156,18 +153,14 @@ struct LeakScreen {
 
 // What the monitor, web publishing and certificates show and read.
 struct Views {
-    double monitorSecondsPerReading;  // the graph monitor's time axis in seconds, 0: in readings
     int monitorDimsItem;              // the menu-bar item the graph monitor dims while it runs, 0: none
     char monitorEndLetter;            // sent as the graph monitor ends
     bool monitorNamesBottom;          // the graph monitor names its bottom graph as it opens
-    bool monitorSerial;               // the .mon header carries the module serial
     int serialLength;  // characters of the unit number that are its serial, 0: all (the ALMO's accuracy follows them)
-    int switchSelection;                // the bottom-line selection that shows a switch, kNoSelection: none
     bool ownFormat;                     // the top reading is shown in the instrument's display format
     bool webRecord;                     // its readings are published on the web
     std::string_view certificateReads;  // the letters read as a certificate is started
     std::string_view leakReads;         // the letters read as a live leak test is prepared
-    bool leakUnits;                     // the leak graph names the unit of its start and end values
     LeakScreen leakScreen;
     bool indicatorOnly;  // a live calibration certificate is always an indicator's
     bool airData;        // AV mode: the bottom line may be altitude, the top velocity; a live certificate follows them
@@ -200,7 +193,9 @@ struct Panels {
     std::size_t moduleSerialLength;  // and how long it is (npos: to the end)
     bool menuLanguages;              // the instrument's menus have languages (false: English only)
     bool resolutionCommand;          // the instrument takes the display resolution command
-    bool scalesGauge;                // the main panel's gauge is scaled to the range (false: the panel keeps its own)
+    // The program scales the main panel's gauge and meters to the range, at
+    // start-up too (false: the panel keeps its own; the instrument sets them online).
+    bool scalesGauge;
     bool knotsAsVelocity;            // in AV mode a reading in knots is a velocity on the gauge
     bool modeText;                   // the main panel shows the control or monitor mode text
 };
@@ -241,7 +236,7 @@ struct Logs {
     double eventRecordWait;     // seconds the graph view gives the record an EVENT asks the instrument for
     LogLabels labels;
     int unitNumberLength;       // the views' unit number is ended after as many characters (0: shown whole)
-    bool showsLeakStartUnit;    // the leak graph shows the unit of the start pressure from its opening
+    bool leakGraphUnits;        // the leak graph names the pressure unit of its start (and a live test's end) from its opening
     char leakGraphStopKey;      // the key the leak graph's EXIT sends the instrument (kNoLetter: none)
     const DisplayRecord* displayRecord;  // the layout of a pushed display record (nullptr: none is pushed)
 };

@@ -241,7 +241,7 @@ void showLeakGraphTexts(int view)
     ui::setAxisScaling(view, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
     ui::setText(view, leakgraph::targetCount, textfmt::integer(getRecCount));
     std::string_view interval = logEventTimeTypeText;
-    if (family::loaded().logs.showsLeakStartUnit) {
+    if (family::loaded().logs.leakGraphUnits) {
         ui::setText(view, leakgraph::startUnit, leakPressureUnit);
     }
     ui::setText(view, leakgraph::rateTimeUnit, interval.substr(0, interval.empty() ? 0 : interval.size() - 1));
