@@ -33,7 +33,7 @@ constexpr int kRx3isLogRecord = 55;
 constexpr int kReadingLogRecord = 68;  // the reading image stamped with the PC's time and date
 constexpr int kVlmReadingFrom = 8;  // the reading reply's display part
 constexpr int kVlmLogMenu = 15;
-constexpr int kAsciiSerialLength = 10;
+constexpr int kAlmoSerialLength = 10;  // the ALMO's unit number: its serial, then its accuracy code
 constexpr int kKrt581SwitchCode = 5;  // its bottom-line code and selection alike
 constexpr int kSerialWidth = 13;
 constexpr int kKrt581SerialWidth = 16;
@@ -157,10 +157,9 @@ constexpr LogLabels kKrt581Labels{kNoCaption, kNoCaption, kNoCaption, "KRT581"};
 // top, altitude top, bottom, start pressure
 constexpr DisplayRecord kRx3proRecord{{6, 8, 10}, {12, 14, 16}, 6, 6, 19, 32, 9, 31, 18, 24, 35, 36};
 constexpr DisplayRecord kRx3isRecord{{1, 4, 7}, {10, 12, 14}, 1, 8, 17, 34, 0, 32, 17, kNoOffset, 34, 34};
-constexpr int kAlmoUnitNumberLength = 10;
 // The families that push no records of their own: the views name them as
 // a VLM, and a leak graph's EXIT sends them 'M'.
-constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, 0, false, 'M', nullptr};
+constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, false, 'M', nullptr};
 
 using enum Line;
 using enum Logging;
@@ -178,7 +177,7 @@ using enum Readout;
 // panels {display, configuration title, serial label, module in or out, module serial from, module serial length,
 //         menu languages, resolution command, scales gauge, knots as velocity, mode text}
 // logs {record packet length, settings letter, interval letter, event record wait, labels,
-//       unit number length, leak graph units, leak graph stop key, display record}
+//       leak graph units, leak graph stop key, display record}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -200,7 +199,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .files = kRx3proFiles,
      .views = {0, 'N', false, 0, false, true, "B", "A", {9, 9, 9, 14}, false, true, true, '6', kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, 0, kRx3proModuleSerial, true, true, true, true, true},
-     .logs = {59, 'B', 'A', 0.0, kRx3Labels, 0, false, 'M', &kRx3proRecord},
+     .logs = {59, 'B', 'A', 0.0, kRx3Labels, false, 'M', &kRx3proRecord},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
@@ -213,7 +212,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = {kVlmLogMenu, kNone, false, 0, false, false, "B", "AB", kNoLeakScreen, true, false, false, kNone,
                kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, true, false, false},
-     .logs = {49, 'B', 'B', 0.0, kVlmLabels, 0, true, 'M', nullptr},
+     .logs = {49, 'B', 'B', 0.0, kVlmLabels, true, 'M', nullptr},
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
@@ -267,10 +266,10 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {false, false},
      .files = kAlmoFiles,
-     .views = {0, kNone, false, kAsciiSerialLength, true, true, "B", "A", kNoLeakScreen, true, false, false, kNone,
+     .views = {0, kNone, false, kAlmoSerialLength, true, true, "B", "A", kNoLeakScreen, true, false, false, kNone,
                kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, false, true, false, true},
-     .logs = {0, kNone, kNone, 0.0, kAlmoLabels, kAlmoUnitNumberLength, true, kNone, nullptr},
+     .logs = {0, kNone, kNone, 0.0, kAlmoLabels, true, kNone, nullptr},
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
@@ -282,7 +281,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .views = {0, kNone, false, 0, false, true, "B", "A", {2, 8, 1, 7}, false, false, false, kNone, kSerialWidth},
      .panels = {kRx3isDisplay, "RX3/IS Configuration", "RX3/IS S/No:", true, kModuleSerialTail, kToTheEnd,
                 false, true, true, false, true},
-     .logs = {55, 'B', 'A', 0.5, kRx3Labels, 0, false, 'M', &kRx3isRecord},
+     .logs = {55, 'B', 'A', 0.5, kRx3Labels, false, 'M', &kRx3isRecord},
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
@@ -292,10 +291,10 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {true, true},
      .files = kKrt581Files,
-     .views = {0, kNone, true, kAsciiSerialLength, true, true, "", "", kNoLeakScreen, false, false, false, kNone,
+     .views = {0, kNone, true, 0, true, true, "", "", kNoLeakScreen, false, false, false, kNone,
                kKrt581SerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, false, false, true},
-     .logs = {0, kNone, kNone, 0.0, kKrt581Labels, 0, false, 'M', nullptr},
+     .logs = {0, kNone, kNone, 0.0, kKrt581Labels, false, 'M', nullptr},
      .ownAccuracy = true, .twoDecimals = false},
 }};
 

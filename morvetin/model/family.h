@@ -156,7 +156,10 @@ struct Views {
     int monitorDimsItem;              // the menu-bar item the graph monitor dims while it runs, 0: none
     char monitorEndLetter;            // sent as the graph monitor ends
     bool monitorNamesBottom;          // the graph monitor names its bottom graph as it opens
-    int serialLength;  // characters of the unit number that are its serial, 0: all (the ALMO's accuracy follows them)
+    // Characters of the unit number held that are the module's serial, 0: all
+    // (the ALMO's accuracy follows them); the monitor, the log views and the
+    // certificates end the unit number there.
+    int serialLength;
     bool ownFormat;                     // the top reading is shown in the instrument's display format
     bool webRecord;                     // its readings are published on the web
     std::string_view certificateReads;  // the letters read as a certificate is started
@@ -235,7 +238,6 @@ struct Logs {
     char intervalLetter;        // and for the logging interval
     double eventRecordWait;     // seconds the graph view gives the record an EVENT asks the instrument for
     LogLabels labels;
-    int unitNumberLength;       // the views' unit number is ended after as many characters (0: shown whole)
     bool leakGraphUnits;        // the leak graph names the pressure unit of its start (and a live test's end) from its opening
     char leakGraphStopKey;      // the key the leak graph's EXIT sends the instrument (kNoLetter: none)
     const DisplayRecord* displayRecord;  // the layout of a pushed display record (nullptr: none is pushed)

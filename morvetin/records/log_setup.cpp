@@ -29,6 +29,7 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/log_views.h"
+#include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
 #include "platform/files.h"
@@ -166,9 +167,7 @@ std::optional<int> rx3LeakTestRefusal(bool (*showsLeakStart)())
 // that also shortens what its first record writes.
 std::string unitNumber()
 {
-    if (const int length = family::loaded().logs.unitNumberLength; length > 0) {
-        g_pmUnitNumber[length] = '\0';
-    }
+    endUnitNumberAtSerial();
     return g_pmUnitNumber;
 }
 

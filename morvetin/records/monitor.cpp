@@ -161,7 +161,8 @@ void openMonitorPanel()
     displayVoltSymbol = 0;
     ui::setDimmed(handle(), panel::startButton, true);
     ui::setDimmed(handle(), panel::saveButton, true);
-    ui::setText(handle(), panel::moduleSerial, moduleSerialOnly());
+    endUnitNumberAtSerial();
+    ui::setText(handle(), panel::moduleSerial, g_pmUnitNumber);
 }
 
 // Monitor mode on the main window: the keypad does not drive the
@@ -224,12 +225,11 @@ std::optional<std::string> chooseMonitorFile()
 
 }  // namespace
 
-const char* moduleSerialOnly()
+void endUnitNumberAtSerial()
 {
     if (const int length = family::loaded().views.serialLength; length != 0) {
         g_pmUnitNumber[length] = '\0';
     }
-    return g_pmUnitNumber;
 }
 
 char* storeMonitorReading(const char* reading)
