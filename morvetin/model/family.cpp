@@ -39,7 +39,7 @@ constexpr int kSerialWidth = 13;
 constexpr int kKrt581SerialWidth = 16;
 constexpr LeakScreen kNoLeakScreen{kNoOffset, 0, kNoOffset, kNoOffset};
 // The views of a family without a monitor, web record or certificate reading of its own.
-constexpr Views kPlainViews{0, kNone, false, 0, false, false, "B", "A", kNoLeakScreen, false, false, false, kNone,
+constexpr Views kPlainViews{0, kNone, false, 0, false, false, "B", "A", kNoLeakScreen, false, false, kNone,
                             kSerialWidth};
 
 // Stored records: {time, time width, date, date width, range flag}.
@@ -78,7 +78,6 @@ constexpr Files kPlainFiles{
     .serialGraphCaption = kVlmSerialCaption, .serialTableCaption = kVlmSerialCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr Files withMonTimes(Files files)
 {
@@ -94,7 +93,6 @@ constexpr Files kRx3proFiles{
     .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = 9, .exportHeadingMessage = kRx3proExportHeading, .exportHeading = nullptr,
-    .avDigit = '6',
 };
 constexpr Files kVlmFiles{
     .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
@@ -105,7 +103,6 @@ constexpr Files kVlmFiles{
     .serialGraphCaption = kVlmSerialCaption, .serialTableCaption = kVlmSerialCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 2,  // two readings a second
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr Files kAlmoFiles{
     .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
@@ -116,7 +113,6 @@ constexpr Files kAlmoFiles{
     .serialGraphCaption = kAlmoSerialCaption, .serialTableCaption = kAlmoSerialCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr Files kRx3isFiles{
     .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
@@ -127,7 +123,6 @@ constexpr Files kRx3isFiles{
     .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = 1, .exportHeadingMessage = kNoMessage, .exportHeading = "File: Export",
-    .avDigit = kNoLetter,
 };
 constexpr Files kKrt581Files{
     .monTimes = true, .monModuleSerial = true, .monUnits = true, .chainSerial = true,
@@ -138,7 +133,6 @@ constexpr Files kKrt581Files{
     .serialGraphCaption = kKrt581SerialCaption, .serialTableCaption = kKrt581SerialCaption,
     .switchBottomLine = kKrt581SwitchCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr DisplayLayout kRx3proDisplay = {43, 9, 42, 10, 24, 26, 40, 0, kNone};
 constexpr DisplayLayout kRx3isDisplay = {36, 0, 34, 0, 14, 18, 32, 1, '7'};
@@ -173,9 +167,9 @@ using enum Readout;
 // files: one constant of each family's above
 // views {monitor dims item, monitor end letter, monitor names bottom, serial length, own format, web record,
 //        certificate reads, leak reads, leak screen {status at, status length, leak word at, start word at},
-//        indicator only, air data, own sensor port, millivolt line, serial width}
+//        indicator only, own sensor port, millivolt line, serial width}
 // panels {display, configuration title, serial label, module in or out, module serial from, module serial length,
-//         menu languages, resolution command, scales gauge, knots as velocity, mode text}
+//         menu languages, resolution command, scales gauge, av mode, mode text}
 // logs {record packet length, settings letter, interval letter, event record wait, labels,
 //       leak graph units, leak graph stop key, display record}
 constexpr std::array<Row, kFamilyCount> kRows = {{
@@ -197,7 +191,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = {6, kPlainLogRecord, 8, 48, 44, true, kRx3proLogFile, kRx3proMonFile, kRx3proImportFile},
      .start = {true, false},
      .files = kRx3proFiles,
-     .views = {0, 'N', false, 0, false, true, "B", "A", {9, 9, 9, 14}, false, true, true, '6', kSerialWidth},
+     .views = {0, 'N', false, 0, false, true, "B", "A", {9, 9, 9, 14}, false, true, '6', kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, 0, kRx3proModuleSerial, true, true, true, true, true},
      .logs = {59, 'B', 'A', 0.0, kRx3Labels, false, 'M', &kRx3proRecord},
      .ownAccuracy = true, .twoDecimals = false},
@@ -209,7 +203,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {false, false},
      .files = kVlmFiles,
-     .views = {kVlmLogMenu, kNone, false, 0, false, false, "B", "AB", kNoLeakScreen, true, false, false, kNone,
+     .views = {kVlmLogMenu, kNone, false, 0, false, false, "B", "AB", kNoLeakScreen, true, false, kNone,
                kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, true, false, false},
      .logs = {49, 'B', 'B', 0.0, kVlmLabels, true, 'M', nullptr},
@@ -266,7 +260,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {false, false},
      .files = kAlmoFiles,
-     .views = {0, kNone, false, kAlmoSerialLength, true, true, "B", "A", kNoLeakScreen, true, false, false, kNone,
+     .views = {0, kNone, false, kAlmoSerialLength, true, true, "B", "A", kNoLeakScreen, true, false, kNone,
                kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, false, true, false, true},
      .logs = {0, kNone, kNone, 0.0, kAlmoLabels, true, kNone, nullptr},
@@ -278,7 +272,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .records = {0, kRx3isLogRecord, 0, 42, 38, true, kRx3isLogFile, kRx3isMonFile, kRx3isImportFile},
      .start = {true, false},
      .files = kRx3isFiles,
-     .views = {0, kNone, false, 0, false, true, "B", "A", {2, 8, 1, 7}, false, false, false, kNone, kSerialWidth},
+     .views = {0, kNone, false, 0, false, true, "B", "A", {2, 8, 1, 7}, false, false, kNone, kSerialWidth},
      .panels = {kRx3isDisplay, "RX3/IS Configuration", "RX3/IS S/No:", true, kModuleSerialTail, kToTheEnd,
                 false, true, true, false, true},
      .logs = {55, 'B', 'A', 0.5, kRx3Labels, false, 'M', &kRx3isRecord},
@@ -291,7 +285,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
                  kRx3proImportFile},
      .start = {true, true},
      .files = kKrt581Files,
-     .views = {0, kNone, true, 0, true, true, "", "", kNoLeakScreen, false, false, false, kNone,
+     .views = {0, kNone, true, 0, true, true, "", "", kNoLeakScreen, false, false, kNone,
                kKrt581SerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, false, false, true},
      .logs = {0, kNone, kNone, 0.0, kKrt581Labels, false, 'M', nullptr},
@@ -314,5 +308,7 @@ static_assert(rowsInOrder(), "each family's row stands at its number");
 const Row& of(int id) { return id >= 0 && id < kFamilyCount ? kRows[static_cast<std::size_t>(id)] : kRows[0]; }
 
 const Row& loaded() { return of(g_morvefor); }
+
+bool runsInAvMode() { return loaded().panels.avMode && g_av_mode == 1; }
 
 }  // namespace family

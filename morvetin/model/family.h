@@ -133,7 +133,6 @@ struct Files {
     int exportDisplayStart;    // where the export screen's display text stands in a reply (kNoOffset: no export)
     int exportHeadingMessage;  // the export screen's heading, a message of the loaded language (kNoMessage: fixed)
     const char* exportHeading;  // or the heading in the instrument's own fixed words
-    char avDigit;  // the header's family digit while the instrument runs in AV mode (kNoLetter: no AV mode)
 };
 
 // Start-up and going online.
@@ -166,7 +165,6 @@ struct Views {
     std::string_view leakReads;         // the letters read as a live leak test is prepared
     LeakScreen leakScreen;
     bool indicatorOnly;  // a live calibration certificate is always an indicator's
-    bool airData;        // AV mode: the bottom line may be altitude, the top velocity; a live certificate follows them
     bool ownSensorPort;  // port 0 is the instrument's own sensor, which a certificate names by the instrument's serial
     char millivoltLine;  // the bottom-line code of millivolts, whose actual value a certificate may show in volts
     int serialWidth;     // characters of the instrument serial a record file's header gives and an export shows
@@ -199,7 +197,10 @@ struct Panels {
     // The program scales the main panel's gauge and meters to the range, at
     // start-up too (false: the panel keeps its own; the instrument sets them online).
     bool scalesGauge;
-    bool knotsAsVelocity;            // in AV mode a reading in knots is a velocity on the gauge
+    // The instrument may run in AV mode (`g_av_mode`): the bottom line may be
+    // altitude and the top velocity, which the gauge and a live certificate
+    // follow, and its record files name the AV family.
+    bool avMode;
     bool modeText;                   // the main panel shows the control or monitor mode text
 };
 
@@ -268,5 +269,8 @@ const Row& of(int id);
 
 // The row of the family whose user interface is loaded (`g_morvefor`).
 const Row& loaded();
+
+// The loaded family can run in AV mode and the instrument reports it does.
+bool runsInAvMode();
 
 }  // namespace family
