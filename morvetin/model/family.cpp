@@ -152,7 +152,7 @@ constexpr LogLabels kKrt581Labels{kNoCaption, kNoCaption, kNoCaption, "KRT581"};
 constexpr DisplayRecord kRx3proRecord{{6, 8, 10}, {12, 14, 16}, 6, 6, 19, 32, 9, 31, 18, 24, 35, 36};
 constexpr DisplayRecord kRx3isRecord{{1, 4, 7}, {10, 12, 14}, 1, 8, 17, 34, 0, 32, 17, kNoOffset, 34, 34};
 // The families that push no records of their own: the views name them as
-// a VLM, and a leak graph's EXIT sends them 'M'.
+// a VLM, and their stop key is 'M'.
 constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, false, 'M', nullptr};
 
 using enum Line;
@@ -171,7 +171,7 @@ using enum Readout;
 // panels {display, configuration title, serial label, module in or out, module serial from, module serial length,
 //         menu languages, resolution command, scales gauge, av mode, mode text}
 // logs {record packet length, settings letter, interval letter, event record wait, labels,
-//       leak graph units, leak graph stop key, display record}
+//       leak graph units, stop key, display record}
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,

@@ -44,7 +44,7 @@ inline constexpr char kNoLetter = '\0';
 struct Letters {
     char linkTest;     // the harmless read of the RS-232 panel's link test
     char display;      // what a log's start reads to see that a pressure is shown
-    char event;        // the key of a log's EVENT request (none: the PC takes the reading)
+    char event;        // the key that starts a log the instrument times and asks it for an EVENT (none: the PC takes the reading)
     char temperature;  // the temperature a certificate point reads
 };
 
@@ -240,7 +240,7 @@ struct Logs {
     double eventRecordWait;     // seconds the graph view gives the record an EVENT asks the instrument for
     LogLabels labels;
     bool leakGraphUnits;        // the leak graph names the pressure unit of its start (and a live test's end) from its opening
-    char leakGraphStopKey;      // the key the leak graph's EXIT sends the instrument (kNoLetter: none)
+    char stopKey;               // the key that stops a log the instrument times, also sent by the leak graph's EXIT (kNoLetter: none)
     const DisplayRecord* displayRecord;  // the layout of a pushed display record (nullptr: none is pushed)
 };
 
