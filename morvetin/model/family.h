@@ -44,7 +44,7 @@ inline constexpr char kNoLetter = '\0';
 struct Letters {
     char linkTest;     // the harmless read of the RS-232 panel's link test
     char display;      // what a log's start reads to see that a pressure is shown
-    char event;        // the key that starts a log the instrument times and asks it for an EVENT (none: the PC takes the reading)
+    char event;        // the key that starts an instrument-timed log, and its EVENT (none: the PC takes the reading)
     char temperature;  // the temperature a certificate point reads
 };
 
@@ -115,7 +115,7 @@ inline constexpr int kNoCode = -1000;
 // files of its own.
 struct Files {
     bool monTimes;         // a .mon header holds the session's start and end
-    bool monModuleSerial;  // a .mon header holds the module's serial apart from the instrument's (the monitor writes it)
+    bool monModuleSerial;  // the monitor writes the module's serial in a .mon header, apart from the instrument's
     // A .mon header holds the unit digits; the module serial is then the
     // instrument's when the header has none of its own.
     bool monUnits;
@@ -129,7 +129,7 @@ struct Files {
     int serialGraphCaption;    // caption of the instrument serial in the graph view
     int serialTableCaption;    // and in the table view
     int switchBottomLine;      // the bottom-line code and selection of a switch, shown Off and On (kNoCode: none)
-    int monRecordsPerSecond;   // readings a second of the monitor and its .mon file (not 1: their time axis is in seconds)
+    int monRecordsPerSecond;   // readings a second of the monitor and its .mon file (not 1: the time axis is in s)
     int exportDisplayStart;    // where the export screen's display text stands in a reply (kNoOffset: no export)
     int exportHeadingMessage;  // the export screen's heading, a message of the loaded language (kNoMessage: fixed)
     const char* exportHeading;  // or the heading in the instrument's own fixed words
@@ -239,8 +239,8 @@ struct Logs {
     char intervalLetter;        // and for the logging interval
     double eventRecordWait;     // seconds the graph view gives the record an EVENT asks the instrument for
     LogLabels labels;
-    bool leakGraphUnits;        // the leak graph names the pressure unit of its start (and a live test's end) from its opening
-    char stopKey;               // the key that stops a log the instrument times, also sent by the leak graph's EXIT (kNoLetter: none)
+    bool leakGraphUnits;        // the leak graph names the pressure unit of its start (a live test's: and end) at once
+    char stopKey;               // the key that stops an instrument-timed log, and a leak view's EXIT (kNoLetter: none)
     const DisplayRecord* displayRecord;  // the layout of a pushed display record (nullptr: none is pushed)
 };
 
