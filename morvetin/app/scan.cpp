@@ -481,35 +481,37 @@ void showAlmoReading()
     showReadingAndMeters();
 }
 
-// The ALMO and the KRT581 follow one pattern around their readers. The
-// ALMO reader counts its own failures; the KRT581's are counted here.
-void scanWithReader(bool almo)
+// What differs between the ALMO's and the KRT581's scan around their readers.
+struct ReaderScan {
+    bool (*read)();
+    void (*refreshSessionView)();
+    void (*onFailedRead)();       // the ALMO's reader counts its own failures; the KRT581's are counted here
+    void (*showReading)();        // in the text view
+    bool setsDisplayingPressure;  // a good reading shows a pressure
+    bool pausedByZeroSpan;        // a zero or span in progress holds the text view
+};
+
+constexpr ReaderScan kAlmoScan{readAlmo, refreshAlmoSessionView, giveUpWhenLost, showAlmoReading, false, true};
+constexpr ReaderScan kKrt581Scan{readKrt581, refreshKrt581SessionView, countFailedRead, showKrt581Reading, true, false};
+
+void scanWithReader(const ReaderScan& scan)
 {
-    if (servedSession(sessionRuns(), almoDataReady, almo ? refreshAlmoSessionView : refreshKrt581SessionView)) {
+    if (servedSession(sessionRuns(), almoDataReady, scan.refreshSessionView)) {
         return;
     }
-    bool (*read)() = almo ? readAlmo : readKrt581;
-    if (!read()) {
-        if (almo) {
-            giveUpWhenLost();
-        } else {
-            countFailedRead();
-        }
+    if (!scan.read()) {
+        scan.onFailedRead();
         return;
     }
     retriesForFail = 0;
-    if (!almo) {
+    if (scan.setsDisplayingPressure) {
         g_displayingPressure = 1;
     }
     if (textView()) {
-        if (almo && doingzerospan == 1) {
+        if (scan.pausedByZeroSpan && doingzerospan == 1) {
             return;
         }
-        if (almo) {
-            showAlmoReading();
-        } else {
-            showKrt581Reading();
-        }
+        scan.showReading();
     } else {
         storeMonitorReading(rxBuffer + readingimage::recordStart);
         display_graphical();
@@ -519,8 +521,8 @@ void scanWithReader(bool almo)
 
 }  // namespace
 
-void scanAlmo() { scanWithReader(true); }
-void scanKrt581() { scanWithReader(false); }
+void scanAlmo() { scanWithReader(kAlmoScan); }
+void scanKrt581() { scanWithReader(kKrt581Scan); }
 void noScan() {}
 
 int ScanRX3(int, int, int event, int, int)

@@ -408,7 +408,7 @@ void startitoff(int first)
     if (start.showsMonitorMode) {
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
     }
-    if (start.setsStartRanges) {
+    if (family::loaded().panels.scalesGauge) {
         setStartRanges();
     }
     events::setBusy(true);

@@ -154,7 +154,7 @@ void openLeakGraph(int readings)
     ui::setAxisScaling(leakGraphHandle, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
     ui::setText(leakGraphHandle, leakgraph::targetCount, textfmt::integer(readings));
     copyText(leakPressureUnit, textfmt::field(cText(g_topUnitText, sizeof g_topUnitText), kUnitWidth));
-    if (views().leakUnits) {
+    if (family::loaded().logs.leakGraphUnits) {
         ui::setText(leakGraphHandle, leakgraph::startUnit, leakPressureUnit);
         ui::setText(leakGraphHandle, leakgraph::endUnit, leakPressureUnit);
     }
@@ -217,7 +217,7 @@ void setUnitTexts(const char* text, std::size_t size, std::initializer_list<int>
 void showLiveUnits()
 {
     using namespace paramsctl;
-    if (!views().airData) {
+    if (!family::loaded().panels.avMode) {
         return;
     }
     g_altitude = rx3proAltitude() ? 1 : 0;
@@ -232,7 +232,7 @@ void showLiveUnits()
 }
 
 // The altitude of AV mode is certified as the pressure.
-bool altitudeCertified() { return views().airData && g_av_mode == 1 && g_altitude == 1; }
+bool altitudeCertified() { return family::runsInAvMode() && g_altitude == 1; }
 
 bool typeFixedToIndicator() { return views().indicatorOnly || altitudeCertified(); }
 
@@ -281,7 +281,7 @@ CalLimits liveCalLimits()
 {
     const double lower = std::fabs(g_lowerPrRange) > 1 ? g_lowerPrRange : -1.0;
     const CalLimits pressure{lower * g_conversionFactor, g_higherPrRange * g_conversionFactor};
-    if (!views().airData) {
+    if (!family::loaded().panels.avMode) {
         return pressure;
     }
     if (beginsWith(g_topUnitText, sizeof g_topUnitText, "knots")) {

@@ -85,7 +85,7 @@ void fillStandard()
     if (family::loaded().ownAccuracy) {
         ui::setIndicator(certPanel, certctl::standardAccuracy, false);
     }
-    moduleSerialOnly();
+    endUnitNumberAtSerial();
     ui::setText(certPanel, certctl::standardSerial, standardSerialText());
 }
 

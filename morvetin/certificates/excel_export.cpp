@@ -65,8 +65,7 @@ std::string dateText(std::string_view stored) { return pairsJoined(stored, '/', 
 
 bool isSwitchFile()
 {
-    const int switchSelection = family::of(f_instrumentID).views.switchSelection;
-    return (switchSelection != family::kNoSelection && f_bottomUnit == switchSelection) || f_bottomUnit == '9';
+    return f_bottomUnit == family::of(f_instrumentID).files.switchBottomLine || f_bottomUnit == '9';
 }
 
 // A switch state or a missing altitude is a text; any other second value a

@@ -138,7 +138,8 @@ void fillLeakCertificatePanel()
     if (unitOnline != 0) {
         ui::setValue(certPanel, certctl::standardAccuracy, accuracyFromCode(g_unitAccuracy));
     }
-    ui::setText(certPanel, certctl::standardSerial, moduleSerialOnly());
+    endUnitNumberAtSerial();
+    ui::setText(certPanel, certctl::standardSerial, g_pmUnitNumber);
     ui::setDimmed(certPanel, certctl::standardSerial, false);
     ui::setDimmed(certPanel, certctl::standardAccuracy, false);
     ui::setText(certPanel, certctl::userName, certUserName());

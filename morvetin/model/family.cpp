@@ -32,16 +32,15 @@ constexpr int kPlainLogRecord = 57;  // the RX3PRO's log packet, and any family'
 constexpr int kRx3isLogRecord = 55;
 constexpr int kReadingLogRecord = 68;  // the reading image stamped with the PC's time and date
 constexpr int kVlmReadingFrom = 8;  // the reading reply's display part
-constexpr double kVlmSecondsPerReading = 0.5;  // the VLM reads twice a second
 constexpr int kVlmLogMenu = 15;
-constexpr int kAsciiSerialLength = 10;
-constexpr int kKrt581SwitchSelection = 5;
+constexpr int kAlmoSerialLength = 10;  // the ALMO's unit number: its serial, then its accuracy code
+constexpr int kKrt581SwitchCode = 5;  // its bottom-line code and selection alike
 constexpr int kSerialWidth = 13;
 constexpr int kKrt581SerialWidth = 16;
 constexpr LeakScreen kNoLeakScreen{kNoOffset, 0, kNoOffset, kNoOffset};
 // The views of a family without a monitor, web record or certificate reading of its own.
-constexpr Views kPlainViews{0, 0, kNone, false, false, 0, kNoSelection, false, false, "B", "A", false, kNoLeakScreen,
-                            false, false, false, kNone, kSerialWidth};
+constexpr Views kPlainViews{0, kNone, false, 0, false, false, "B", "A", kNoLeakScreen, false, false, kNone,
+                            kSerialWidth};
 
 // Stored records: {time, time width, date, date width, range flag}.
 constexpr StoredRecord kRx3proLogFile{0, 6, 6, 6, 47};
@@ -79,7 +78,6 @@ constexpr Files kPlainFiles{
     .serialGraphCaption = kVlmSerialCaption, .serialTableCaption = kVlmSerialCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr Files withMonTimes(Files files)
 {
@@ -95,7 +93,6 @@ constexpr Files kRx3proFiles{
     .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = 9, .exportHeadingMessage = kRx3proExportHeading, .exportHeading = nullptr,
-    .avDigit = '6',
 };
 constexpr Files kVlmFiles{
     .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
@@ -106,7 +103,6 @@ constexpr Files kVlmFiles{
     .serialGraphCaption = kVlmSerialCaption, .serialTableCaption = kVlmSerialCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 2,  // two readings a second
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr Files kAlmoFiles{
     .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
@@ -117,7 +113,6 @@ constexpr Files kAlmoFiles{
     .serialGraphCaption = kAlmoSerialCaption, .serialTableCaption = kAlmoSerialCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr Files kRx3isFiles{
     .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
@@ -128,7 +123,6 @@ constexpr Files kRx3isFiles{
     .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = 1, .exportHeadingMessage = kNoMessage, .exportHeading = "File: Export",
-    .avDigit = kNoLetter,
 };
 constexpr Files kKrt581Files{
     .monTimes = true, .monModuleSerial = true, .monUnits = true, .chainSerial = true,
@@ -137,9 +131,8 @@ constexpr Files kKrt581Files{
     .monCut = {0, kNoOffset, false, 44, 35, false, kNoOffset, kNoOffset},
     .importCut = kRx3proImportCut,
     .serialGraphCaption = kKrt581SerialCaption, .serialTableCaption = kKrt581SerialCaption,
-    .switchBottomLine = 5, .monRecordsPerSecond = 1,
+    .switchBottomLine = kKrt581SwitchCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
-    .avDigit = kNoLetter,
 };
 constexpr DisplayLayout kRx3proDisplay = {43, 9, 42, 10, 24, 26, 40, 0, kNone};
 constexpr DisplayLayout kRx3isDisplay = {36, 0, 34, 0, 14, 18, 32, 1, '7'};
@@ -158,10 +151,9 @@ constexpr LogLabels kKrt581Labels{kNoCaption, kNoCaption, kNoCaption, "KRT581"};
 // top, altitude top, bottom, start pressure
 constexpr DisplayRecord kRx3proRecord{{6, 8, 10}, {12, 14, 16}, 6, 6, 19, 32, 9, 31, 18, 24, 35, 36};
 constexpr DisplayRecord kRx3isRecord{{1, 4, 7}, {10, 12, 14}, 1, 8, 17, 34, 0, 32, 17, kNoOffset, 34, 34};
-constexpr int kAlmoUnitNumberLength = 10;
 // The families that push no records of their own: the views name them as
-// a VLM, and a leak graph's EXIT sends them 'M'.
-constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, 0, false, 'M', nullptr};
+// a VLM, and their stop key is 'M'.
+constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, false, 'M', nullptr};
 
 // The lines of the exported documents: {from, length, separator}.
 using Piece = Export::Piece;
@@ -214,16 +206,15 @@ using enum Readout;
 // screens {main panel, menu bar, configuration panel, web menu item, roles, texts},
 // records {logged from, log record length, monitor reading from, module digit, limit flag, symbols,
 //          .log record, .mon record, .imp record},
-// start {shows monitor mode, sets start ranges, keeps reported unit}
+// start {shows monitor mode, keeps reported unit}
 // files: one constant of each family's above
-// views {monitor seconds per reading, monitor dims item, monitor end letter, monitor names bottom,
-//        monitor serial, serial length, switch selection, own format, web record, certificate reads,
-//        leak reads, leak units, leak screen {status at, status length, leak word at, start word at},
-//        indicator only, air data, own sensor port, millivolt line, serial width}
+// views {monitor dims item, monitor end letter, monitor names bottom, serial length, own format, web record,
+//        certificate reads, leak reads, leak screen {status at, status length, leak word at, start word at},
+//        indicator only, own sensor port, millivolt line, serial width}
 // panels {display, configuration title, serial label, module in or out, module serial from, module serial length,
-//         menu languages, resolution command, scales gauge, knots as velocity, mode text}
+//         menu languages, resolution command, scales gauge, av mode, mode text}
 // logs {record packet length, settings letter, interval letter, event record wait, labels,
-//       unit number length, shows leak start unit, leak graph stop key, display record}
+//       leak graph units, stop key, display record}
 // export layout: one constant of those above
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
@@ -231,7 +222,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {37, 7, 50, 0, &kRx3Panel, &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, true, false},
+     .start = {false, false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -243,12 +234,11 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .letters = {'A', 'O', 'P', 'A'},
      .screens = {37, 7, 50, 45, &kRx3Panel, &kRx3proTexts},
      .records = {6, kPlainLogRecord, 8, 48, 44, true, kRx3proLogFile, kRx3proMonFile, kRx3proImportFile},
-     .start = {true, true, false},
+     .start = {true, false},
      .files = kRx3proFiles,
-     .views = {0, 0, 'N', false, true, 0, kNoSelection, false, true, "B", "A", false, {9, 9, 9, 14},
-               false, true, true, '6', kSerialWidth},
+     .views = {0, 'N', false, 0, false, true, "B", "A", {9, 9, 9, 14}, false, true, '6', kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, 0, kRx3proModuleSerial, true, true, true, true, true},
-     .logs = {59, 'B', 'A', 0.0, kRx3Labels, 0, false, 'M', &kRx3proRecord},
+     .logs = {59, 'B', 'A', 0.0, kRx3Labels, false, 'M', &kRx3proRecord},
      .exportLayout = kRx3proExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
@@ -257,12 +247,12 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {20, 3, 19, 49, &kVlmPanel, &kVlmTexts},
      .records = {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false, kReadingLogFile, kReadingMonFile,
                  kRx3proImportFile},
-     .start = {false, true, false},
+     .start = {false, false},
      .files = kVlmFiles,
-     .views = {kVlmSecondsPerReading, kVlmLogMenu, kNone, false, false, 0, kNoSelection, false, false, "B", "AB", true,
-               kNoLeakScreen, true, false, false, kNone, kSerialWidth},
+     .views = {kVlmLogMenu, kNone, false, 0, false, false, "B", "AB", kNoLeakScreen, true, false, kNone,
+               kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, true, false, false},
-     .logs = {49, 'B', 'B', 0.0, kVlmLabels, 0, true, 'M', nullptr},
+     .logs = {49, 'B', 'B', 0.0, kVlmLabels, true, 'M', nullptr},
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
@@ -270,7 +260,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {3, 1, 50, 0, &kKorbePanel, &kKorbeTexts},
      .records = kPlainRecords,
-     .start = {false, true, false},
+     .start = {false, false},
      .files = withMonTimes(kPlainFiles),
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -282,7 +272,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {22, 4, 50, 0, &kUnitPanel, &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, true, false},
+     .start = {false, false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -294,7 +284,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {24, 5, 50, 0, &kUnitPanel, &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, true, false},
+     .start = {false, false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -306,7 +296,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .letters = {kNone, kNone, 'P', kNone},
      .screens = {2, 5, 50, 0, &kRx3avPanel, &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, true, false},
+     .start = {false, false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -319,12 +309,12 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {27, 6, 26, 49, &kAlmoPanel, &kAlmoTexts},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false, kReadingLogFile, kReadingMonFile,
                  kRx3proImportFile},
-     .start = {false, true, false},
+     .start = {false, false},
      .files = kAlmoFiles,
-     .views = {0, 0, kNone, false, false, kAsciiSerialLength, kNoSelection, true, true, "B", "A", true, kNoLeakScreen,
-               true, false, false, kNone, kSerialWidth},
+     .views = {0, kNone, false, kAlmoSerialLength, true, true, "B", "A", kNoLeakScreen, true, false, kNone,
+               kSerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, false, true, false, true},
-     .logs = {0, kNone, kNone, 0.0, kAlmoLabels, kAlmoUnitNumberLength, true, kNone, nullptr},
+     .logs = {0, kNone, kNone, 0.0, kAlmoLabels, true, kNone, nullptr},
      .exportLayout = kReadingExport,
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
@@ -332,13 +322,12 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .letters = {'A', 'O', 'P', 'F'},
      .screens = {45, 9, 30, 45, &kRx3isPanel, &kRx3isTexts},
      .records = {0, kRx3isLogRecord, 0, 42, 38, true, kRx3isLogFile, kRx3isMonFile, kRx3isImportFile},
-     .start = {true, true, false},
+     .start = {true, false},
      .files = kRx3isFiles,
-     .views = {0, 0, kNone, false, false, 0, kNoSelection, false, true, "B", "A", false, {2, 8, 1, 7},
-               false, false, false, kNone, kSerialWidth},
+     .views = {0, kNone, false, 0, false, true, "B", "A", {2, 8, 1, 7}, false, false, kNone, kSerialWidth},
      .panels = {kRx3isDisplay, "RX3/IS Configuration", "RX3/IS S/No:", true, kModuleSerialTail, kToTheEnd,
                 false, true, true, false, true},
-     .logs = {55, 'B', 'A', 0.5, kRx3Labels, 0, false, 'M', &kRx3isRecord},
+     .logs = {55, 'B', 'A', 0.5, kRx3Labels, false, 'M', &kRx3isRecord},
      .exportLayout = kRx3isExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
@@ -347,12 +336,12 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .screens = {14, 2, 16, 48, &kKrt581Panel, &kKrt581Texts},
      .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true, kReadingLogFile, kReadingMonFile,
                  kRx3proImportFile},
-     .start = {true, false, true},
+     .start = {true, true},
      .files = kKrt581Files,
-     .views = {0, 0, kNone, true, true, kAsciiSerialLength, kKrt581SwitchSelection, true, true, "", "", false,
-               kNoLeakScreen, false, false, false, kNone, kKrt581SerialWidth},
+     .views = {0, kNone, true, 0, true, true, "", "", kNoLeakScreen, false, false, kNone,
+               kKrt581SerialWidth},
      .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, false, false, true},
-     .logs = {0, kNone, kNone, 0.0, kKrt581Labels, 0, false, 'M', nullptr},
+     .logs = {0, kNone, kNone, 0.0, kKrt581Labels, false, 'M', nullptr},
      .exportLayout = kKrt581Export,
      .ownAccuracy = true, .twoDecimals = false},
 }};
@@ -373,5 +362,7 @@ static_assert(rowsInOrder(), "each family's row stands at its number");
 const Row& of(int id) { return id >= 0 && id < kFamilyCount ? kRows[static_cast<std::size_t>(id)] : kRows[0]; }
 
 const Row& loaded() { return of(g_morvefor); }
+
+bool runsInAvMode() { return loaded().panels.avMode && g_av_mode == 1; }
 
 }  // namespace family

@@ -45,7 +45,7 @@ inline constexpr char kNoLetter = '\0';
 struct Letters {
     char linkTest;     // the harmless read of the RS-232 panel's link test
     char display;      // what a log's start reads to see that a pressure is shown
-    char event;        // the key of a log's EVENT request (none: the PC takes the reading)
+    char event;        // the key that starts an instrument-timed log, and its EVENT (none: the PC takes the reading)
     char temperature;  // the temperature a certificate point reads
 };
 
@@ -116,7 +116,7 @@ inline constexpr int kNoCode = -1000;
 // files of its own.
 struct Files {
     bool monTimes;         // a .mon header holds the session's start and end
-    bool monModuleSerial;  // a .mon header holds the module's serial apart from the instrument's
+    bool monModuleSerial;  // the monitor writes the module's serial in a .mon header, apart from the instrument's
     // A .mon header holds the unit digits; the module serial is then the
     // instrument's when the header has none of its own.
     bool monUnits;
@@ -129,22 +129,18 @@ struct Files {
     TableCut importCut;        // an .imp record but in a 'C' import
     int serialGraphCaption;    // caption of the instrument serial in the graph view
     int serialTableCaption;    // and in the table view
-    int switchBottomLine;      // the bottom-line code of a switch, shown Off and On (kNoCode: none)
-    int monRecordsPerSecond;   // the rate of a .mon file's records, for its time axis
+    int switchBottomLine;      // the bottom-line code and selection of a switch, shown Off and On (kNoCode: none)
+    int monRecordsPerSecond;   // readings a second of the monitor and its .mon file (not 1: the time axis is in s)
     int exportDisplayStart;    // where the export screen's display text stands in a reply (kNoOffset: no export)
     int exportHeadingMessage;  // the export screen's heading, a message of the loaded language (kNoMessage: fixed)
     const char* exportHeading;  // or the heading in the instrument's own fixed words
-    char avDigit;  // the header's family digit while the instrument runs in AV mode (kNoLetter: no AV mode)
 };
 
 // Start-up and going online.
 struct Start {
     bool showsMonitorMode;   // start-up shows the monitor mode in the mode text
-    bool setsStartRanges;    // start-up sets the gauge and meters to the start range (the KRT581 sets its own online)
     bool keepsReportedUnit;  // the unit the instrument reported outlives the defaults of a new configuration file
 };
-
-inline constexpr int kNoSelection = -1;
 
 // Where an RX3 display reply shows why a leak test may not start: the
 // status text (no module, not calibrated) and the words LEAK and START.
@@ -157,21 +153,19 @@ struct LeakScreen {
 
 // What the monitor, web publishing and certificates show and read.
 struct Views {
-    double monitorSecondsPerReading;  // the graph monitor's time axis in seconds, 0: in readings
     int monitorDimsItem;              // the menu-bar item the graph monitor dims while it runs, 0: none
     char monitorEndLetter;            // sent as the graph monitor ends
     bool monitorNamesBottom;          // the graph monitor names its bottom graph as it opens
-    bool monitorSerial;               // the .mon header carries the module serial
-    int serialLength;  // characters of the unit number that are its serial, 0: all (the ALMO's accuracy follows them)
-    int switchSelection;                // the bottom-line selection that shows a switch, kNoSelection: none
+    // Characters of the unit number held that are the module's serial, 0: all
+    // (the ALMO's accuracy follows them); the monitor, the log views and the
+    // certificates end the unit number there.
+    int serialLength;
     bool ownFormat;                     // the top reading is shown in the instrument's display format
     bool webRecord;                     // its readings are published on the web
     std::string_view certificateReads;  // the letters read as a certificate is started
     std::string_view leakReads;         // the letters read as a live leak test is prepared
-    bool leakUnits;                     // the leak graph names the unit of its start and end values
     LeakScreen leakScreen;
     bool indicatorOnly;  // a live calibration certificate is always an indicator's
-    bool airData;        // AV mode: the bottom line may be altitude, the top velocity; a live certificate follows them
     bool ownSensorPort;  // port 0 is the instrument's own sensor, which a certificate names by the instrument's serial
     char millivoltLine;  // the bottom-line code of millivolts, whose actual value a certificate may show in volts
     int serialWidth;     // characters of the instrument serial a record file's header gives and an export shows
@@ -201,8 +195,13 @@ struct Panels {
     std::size_t moduleSerialLength;  // and how long it is (npos: to the end)
     bool menuLanguages;              // the instrument's menus have languages (false: English only)
     bool resolutionCommand;          // the instrument takes the display resolution command
-    bool scalesGauge;                // the main panel's gauge is scaled to the range (false: the panel keeps its own)
-    bool knotsAsVelocity;            // in AV mode a reading in knots is a velocity on the gauge
+    // The program scales the main panel's gauge and meters to the range, at
+    // start-up too (false: the panel keeps its own; the instrument sets them online).
+    bool scalesGauge;
+    // The instrument may run in AV mode (`g_av_mode`): the bottom line may be
+    // altitude and the top velocity, which the gauge and a live certificate
+    // follow, and its record files name the AV family.
+    bool avMode;
     bool modeText;                   // the main panel shows the control or monitor mode text
 };
 
@@ -241,9 +240,8 @@ struct Logs {
     char intervalLetter;        // and for the logging interval
     double eventRecordWait;     // seconds the graph view gives the record an EVENT asks the instrument for
     LogLabels labels;
-    int unitNumberLength;       // the views' unit number is ended after as many characters (0: shown whole)
-    bool showsLeakStartUnit;    // the leak graph shows the unit of the start pressure from its opening
-    char leakGraphStopKey;      // the key the leak graph's EXIT sends the instrument (kNoLetter: none)
+    bool leakGraphUnits;        // the leak graph names the pressure unit of its start (a live test's: and end) at once
+    char stopKey;               // the key that stops an instrument-timed log, and a leak view's EXIT (kNoLetter: none)
     const DisplayRecord* displayRecord;  // the layout of a pushed display record (nullptr: none is pushed)
 };
 
@@ -306,5 +304,8 @@ const Row& of(int id);
 
 // The row of the family whose user interface is loaded (`g_morvefor`).
 const Row& loaded();
+
+// The loaded family can run in AV mode and the instrument reports it does.
+bool runsInAvMode();
 
 }  // namespace family

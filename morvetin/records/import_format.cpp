@@ -47,7 +47,7 @@ void rebuildRx3proImportHeader(char* image, int packets)
 {
     blank(image, 0, implayout::packets);
     blank(image, implayout::packetsEnd, kRecordFileHeaderSize);
-    image[commonheader::familyDigit] = runsInAvMode() ? family::loaded().files.avDigit : '1';
+    image[commonheader::familyDigit] = family::runsInAvMode() ? commonheader::avFamilyDigit : '1';
     copyField(image, commonheader::serial, image + implayout::instrumentSerial, implayout::instrumentSerialLength);
     copyField(image, commonheader::version, family::of(families::rx3pro).version, commonheader::versionLength);
     const int records = packets - implayout::headerPackets;

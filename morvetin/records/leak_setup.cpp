@@ -217,7 +217,7 @@ void leaveLeakGraph(bool stopInstrument)
 {
     ui::discardPanel(leakGraphHandle);
     leakGraphPanelOpen = 0;
-    if (const char key = family::loaded().logs.leakGraphStopKey; stopInstrument && key != family::kNoLetter) {
+    if (const char key = family::loaded().logs.stopKey; stopInstrument && key != family::kNoLetter) {
         sendStopKey(key);
     }
     clearLeakSession();
@@ -378,7 +378,7 @@ int LeakTextExit(int, int, int event, int, int)
     if (family::loaded().logging == family::Logging::pcTimed) {
         setLoggingTimer(false);
     } else {
-        sendStopKey('M');
+        sendStopKey(family::loaded().logs.stopKey);
     }
     clearLeakSession();
     return 0;

@@ -160,13 +160,13 @@ int switchLoggingOff() { return family::loadedDriver().log.stopTimedLog(); }
 
 int startLogByKey()
 {
-    txCommand('P', kKeyReplyLength);
+    txCommand(family::loaded().letters.event, kKeyReplyLength);
     return 0;
 }
 
 int stopLogByKey()
 {
-    txCommand('M', kKeyReplyLength);
+    txCommand(family::loaded().logs.stopKey, kKeyReplyLength);
     return 0;
 }
 

@@ -29,6 +29,7 @@
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/log_views.h"
+#include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
 #include "platform/files.h"
@@ -166,9 +167,7 @@ std::optional<int> rx3LeakTestRefusal(bool (*showsLeakStart)())
 // that also shortens what its first record writes.
 std::string unitNumber()
 {
-    if (const int length = family::loaded().logs.unitNumberLength; length > 0) {
-        g_pmUnitNumber[length] = '\0';
-    }
+    endUnitNumberAtSerial();
     return g_pmUnitNumber;
 }
 
@@ -241,7 +240,7 @@ void showLeakGraphTexts(int view)
     ui::setAxisScaling(view, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
     ui::setText(view, leakgraph::targetCount, textfmt::integer(getRecCount));
     std::string_view interval = logEventTimeTypeText;
-    if (family::loaded().logs.showsLeakStartUnit) {
+    if (family::loaded().logs.leakGraphUnits) {
         ui::setText(view, leakgraph::startUnit, leakPressureUnit);
     }
     ui::setText(view, leakgraph::rateTimeUnit, interval.substr(0, interval.empty() ? 0 : interval.size() - 1));

@@ -254,8 +254,7 @@ std::string bottomAxisName()
     if (bottomInMillivolts()) {
         return " V";
     }
-    const int switchSelection = family::loaded().views.switchSelection;
-    if (switchSelection != family::kNoSelection && g_bottomUnit == switchSelection) {
+    if (g_bottomUnit == family::loaded().files.switchBottomLine) {
         return kSwitchAxis;
     }
     return g_bottomUnitText;

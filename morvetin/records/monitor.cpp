@@ -149,9 +149,9 @@ void openMonitorPanel()
     loadPan(panel::localisation);
     ui::installPopup(handle());
     setStartAxes();
-    if (const double seconds = views().monitorSecondsPerReading; seconds != 0) {
+    if (const int perSecond = family::loaded().files.monRecordsPerSecond; perSecond != 1) {
         for (const int graph : {panel::topGraph, panel::bottomGraph}) {
-            ui::setXAxisGain(handle(), graph, seconds, kSecondsDecimals);
+            ui::setXAxisGain(handle(), graph, 1.0 / perSecond, kSecondsDecimals);
         }
     }
     blankSessionTexts();
@@ -161,7 +161,8 @@ void openMonitorPanel()
     displayVoltSymbol = 0;
     ui::setDimmed(handle(), panel::startButton, true);
     ui::setDimmed(handle(), panel::saveButton, true);
-    ui::setText(handle(), panel::moduleSerial, moduleSerialOnly());
+    endUnitNumberAtSerial();
+    ui::setText(handle(), panel::moduleSerial, g_pmUnitNumber);
 }
 
 // Monitor mode on the main window: the keypad does not drive the
@@ -203,7 +204,7 @@ void putInstrumentIdentity()
     // The RX3 families keep the display's bottom-line code character here.
     const int bottomLine = (family::loaded().readout == family::Readout::display) ? g_BottomLineDisplay : g_bottomUnit;
     monitor_buff[header::bottomLine] = static_cast<char>('0' + bottomLine);
-    if (views().monitorSerial) {
+    if (family::loaded().files.monModuleSerial) {
         std::memcpy(monitor_buff + header::moduleSerial, g_pmUnitNumber, header::moduleSerialLength);
     }
 }
@@ -224,12 +225,11 @@ std::optional<std::string> chooseMonitorFile()
 
 }  // namespace
 
-const char* moduleSerialOnly()
+void endUnitNumberAtSerial()
 {
     if (const int length = family::loaded().views.serialLength; length != 0) {
         g_pmUnitNumber[length] = '\0';
     }
-    return g_pmUnitNumber;
 }
 
 char* storeMonitorReading(const char* reading)

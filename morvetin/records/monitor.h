@@ -7,9 +7,9 @@
 #include "morvetin/model/monitor_state.h"
 #include "morvetin/records/monitor_graph.h"
 
-// The unit number (`g_pmUnitNumber`) ended in place after the characters
+// Ends the unit number (`g_pmUnitNumber`) in place after the characters
 // that are the module's serial (the ALMO's accuracy code follows them).
-const char* moduleSerialOnly();
+void endUnitNumberAtSerial();
 
 // Stores the 50 bytes at `reading` as the next reading, unless the session
 // holds its most already; returns a pointer to the stored record, or null.

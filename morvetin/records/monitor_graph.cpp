@@ -362,6 +362,5 @@ void showNoMonitorFlags() {}
 
 bool monitorShowsSwitch()
 {
-    const int selection = family::loaded().views.switchSelection;
-    return selection != family::kNoSelection && g_bottomUnit == selection;
+    return g_bottomUnit == family::loaded().files.switchBottomLine;
 }

@@ -26,12 +26,10 @@ PcClock pcClock()
                           textfmt::zeroPadded(local.tm_year + 1900, 4))};
 }
 
-bool runsInAvMode() { return g_av_mode != 0 && family::loaded().files.avDigit != family::kNoLetter; }
-
 void insertfileheader(char* buffer)
 {
     buffer[commonheader::familyDigit] =
-        runsInAvMode() ? family::loaded().files.avDigit : static_cast<char>('0' + g_morvefor);
+        family::runsInAvMode() ? commonheader::avFamilyDigit : static_cast<char>('0' + g_morvefor);
     std::memcpy(buffer + commonheader::serial, g_instrumentserialno, commonheader::serialLength);
     const PcClock clock = pcClock();
     const std::string hhmmss = textfmt::join(clock.time.substr(0, 2), clock.time.substr(3, 2), clock.time.substr(6, 2));

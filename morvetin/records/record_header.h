@@ -19,7 +19,3 @@ PcClock pcClock();
 // writing, top and bottom unit texts and the program version. The other
 // bytes are left as they are.
 void insertfileheader(char* buffer);
-
-// Whether the loaded family has an AV mode and the instrument runs in it:
-// its files then carry the family's AV digit.
-bool runsInAvMode();

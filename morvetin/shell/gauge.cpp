@@ -31,7 +31,7 @@ void upDateGauge()
     g_precision = topLineDecPlaces;
     const int gaugePrecision = g_higherPrRange > 10.0 ? 0 : g_higherPrRange > 1.0 ? 1 : 2;
     ui::setPrecision(mainPanel, roleControl(mainrole::gauge), gaugePrecision);
-    const bool velocity = panels.knotsAsVelocity && g_av_mode == 1 && g_uomSelected == kKnotsUnit;
+    const bool velocity = family::runsInAvMode() && g_uomSelected == kKnotsUnit;
     const double maximum = velocity ? kVelocitySpan : g_conversionFactor * g_overLoadPr;
     const double minimum = velocity ? -kVelocitySpan : g_conversionFactor * g_lowerPrRange;
     ui::setRange(mainPanel, roleControl(mainrole::gauge), minimum, maximum);
