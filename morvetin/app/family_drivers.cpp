@@ -228,22 +228,36 @@ using family::LogSteps;
 
 // log {start timed log, stop timed log, request event, receive record, convert reading, text record,
 //      leak test refusal, start leak test, end leak test, note leak unit}
-constexpr LogSteps kUnloggedLog{startLogByKey, stopLogByKey, sendEventKey, receiveNoRecord, keepReadingImage,
-                                noLogText, noLeakTestRefusal, startNoLeakTest, leakTestAlreadyEnded, noLeakUnit};
-constexpr LogSteps kRx3proLog{startLogByKey, stopLogByKey, sendEventKey, receiveFramedRecord, keepReadingImage,
-                              rx3proLogText, rx3proLeakTestRefusal, startRx3LeakTest, leakTestAlreadyEnded,
-                              noteRx3proLeakUnit};
-constexpr LogSteps kVlmLog{startVlmLog, stopVlmLog, sendEventKey, receiveFramedRecord, convertVlmReading,
-                           readingLogText, vlmLeakTestRefusal, startVlmLeakTest, endVlmLeakTest, noLeakUnit};
-constexpr LogSteps kAlmoLog{startPcTimedLog, stopPcTimedLog, takeAlmoReadingNow, takePcTimedRecord,
-                            keepReadingImage, readingLogText, noLeakTestRefusal, startPcTimedLeakTest,
-                            leakTestAlreadyEnded, noLeakUnit};
-constexpr LogSteps kRx3isLog{startLogByKey, stopLogByKey, sendEventKey, receiveRawRecord, keepReadingImage,
-                             rx3isLogText, rx3isLeakTestRefusal, startRx3LeakTest, leakTestAlreadyEnded,
-                             noteRx3isLeakUnit};
-constexpr LogSteps kKrt581Log{startPcTimedLog, stopPcTimedLog, takeKrt581ReadingNow, takePcTimedRecord,
-                              keepReadingImage, readingLogText, noLeakTestRefusal, startPcTimedLeakTest,
-                              leakTestAlreadyEnded, noLeakUnit};
+constexpr LogSteps kUnloggedLog{.startTimedLog = startLogByKey, .stopTimedLog = stopLogByKey,
+                                .requestEvent = sendEventKey, .receiveRecord = receiveNoRecord,
+                                .convertReading = keepReadingImage, .textRecord = noLogText,
+                                .leakTestRefusal = noLeakTestRefusal, .startLeakTest = startNoLeakTest,
+                                .endLeakTest = leakTestAlreadyEnded, .noteLeakUnit = noLeakUnit};
+constexpr LogSteps kRx3proLog{.startTimedLog = startLogByKey, .stopTimedLog = stopLogByKey,
+                              .requestEvent = sendEventKey, .receiveRecord = receiveFramedRecord,
+                              .convertReading = keepReadingImage, .textRecord = rx3proLogText,
+                              .leakTestRefusal = rx3proLeakTestRefusal, .startLeakTest = startRx3LeakTest,
+                              .endLeakTest = leakTestAlreadyEnded, .noteLeakUnit = noteRx3proLeakUnit};
+constexpr LogSteps kVlmLog{.startTimedLog = startVlmLog, .stopTimedLog = stopVlmLog, .requestEvent = sendEventKey,
+                           .receiveRecord = receiveFramedRecord, .convertReading = convertVlmReading,
+                           .textRecord = readingLogText, .leakTestRefusal = vlmLeakTestRefusal,
+                           .startLeakTest = startVlmLeakTest, .endLeakTest = endVlmLeakTest,
+                           .noteLeakUnit = noLeakUnit};
+constexpr LogSteps kAlmoLog{.startTimedLog = startPcTimedLog, .stopTimedLog = stopPcTimedLog,
+                            .requestEvent = takeAlmoReadingNow, .receiveRecord = takePcTimedRecord,
+                            .convertReading = keepReadingImage, .textRecord = readingLogText,
+                            .leakTestRefusal = noLeakTestRefusal, .startLeakTest = startPcTimedLeakTest,
+                            .endLeakTest = leakTestAlreadyEnded, .noteLeakUnit = noLeakUnit};
+constexpr LogSteps kRx3isLog{.startTimedLog = startLogByKey, .stopTimedLog = stopLogByKey,
+                             .requestEvent = sendEventKey, .receiveRecord = receiveRawRecord,
+                             .convertReading = keepReadingImage, .textRecord = rx3isLogText,
+                             .leakTestRefusal = rx3isLeakTestRefusal, .startLeakTest = startRx3LeakTest,
+                             .endLeakTest = leakTestAlreadyEnded, .noteLeakUnit = noteRx3isLeakUnit};
+constexpr LogSteps kKrt581Log{.startTimedLog = startPcTimedLog, .stopTimedLog = stopPcTimedLog,
+                              .requestEvent = takeKrt581ReadingNow, .receiveRecord = takePcTimedRecord,
+                              .convertReading = keepReadingImage, .textRecord = readingLogText,
+                              .leakTestRefusal = noLeakTestRefusal, .startLeakTest = startPcTimedLeakTest,
+                              .endLeakTest = leakTestAlreadyEnded, .noteLeakUnit = noLeakUnit};
 
 // The families that show no reading and push no records of their own (the
 // PC's start panel, KORBE, FENDAL, TORVIK and an RX3PRO in AV mode): the

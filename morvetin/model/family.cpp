@@ -39,8 +39,10 @@ constexpr int kSerialWidth = 13;
 constexpr int kKrt581SerialWidth = 16;
 constexpr LeakScreen kNoLeakScreen{kNoOffset, 0, kNoOffset, kNoOffset};
 // The views of a family without a monitor, web record or certificate reading of its own.
-constexpr Views kPlainViews{0, kNone, false, 0, false, false, "B", "A", kNoLeakScreen, false, false, kNone,
-                            kSerialWidth};
+constexpr Views kPlainViews{.monitorDimsItem = 0, .monitorEndLetter = kNone, .monitorNamesBottom = false,
+                            .serialLength = 0, .ownFormat = false, .webRecord = false, .certificateReads = "B",
+                            .leakReads = "A", .leakScreen = kNoLeakScreen, .indicatorOnly = false,
+                            .ownSensorPort = false, .millivoltLine = kNone, .serialWidth = kSerialWidth};
 
 // Stored records: {time, time width, date, date width, range flag}.
 constexpr StoredRecord kRx3proLogFile{0, 6, 6, 6, 47};
@@ -54,11 +56,13 @@ constexpr StoredRecord kUntimedMonFile{kNoOffset, 0, kNoOffset, 0, kNoOffset};
 constexpr StoredRecord kRx3proImportFile{6, 6, 12, 6, 18};
 constexpr StoredRecord kRx3isImportFile{0, 8, 9, 6, 50};
 
-constexpr Records kPlainRecords{kNoOffset, kPlainLogRecord, kNoOffset, kNoOffset, kNoOffset, true,
-                                kUntimedLogFile, kUntimedMonFile, kRx3proImportFile};
+constexpr Records kPlainRecords{.loggedFrom = kNoOffset, .logRecordLength = kPlainLogRecord,
+                                .monitorReadingFrom = kNoOffset, .moduleDigit = kNoOffset, .limitFlag = kNoOffset,
+                                .symbols = true, .logFile = kUntimedLogFile, .monFile = kUntimedMonFile,
+                                .importFile = kRx3proImportFile};
 
 // Captions of the viewer's instrument serial.
-constexpr int kRx3SerialGraphCaption = 271;
+constexpr int kViewerRx3SerialGraphCaption = 271;
 constexpr int kRx3SerialTableCaption = 139;
 constexpr int kKrt581SerialCaption = 359;
 constexpr int kRx3proExportHeading = 263;
@@ -90,7 +94,7 @@ constexpr Files kRx3proFiles{
     .logCut = {13, 29, false, 46, 47, false, 41, 45},
     .monCut = {1, 17, false, 34, 36, true, 1, 40},
     .importCut = kRx3proImportCut,
-    .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
+    .serialGraphCaption = kViewerRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = 9, .exportHeadingMessage = kRx3proExportHeading, .exportHeading = nullptr,
 };
@@ -120,7 +124,7 @@ constexpr Files kRx3isFiles{
     .logCut = {17, 32, false, 48, 51, false, 17, 47},
     .monCut = {0, 17, false, 34, 38, true, 0, 40},
     .importCut = {16, 32, false, 48, kNoOffset, false, kNoOffset, kNoOffset},
-    .serialGraphCaption = kRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
+    .serialGraphCaption = kViewerRx3SerialGraphCaption, .serialTableCaption = kRx3SerialTableCaption,
     .switchBottomLine = kNoCode, .monRecordsPerSecond = 1,
     .exportDisplayStart = 1, .exportHeadingMessage = kNoMessage, .exportHeading = "File: Export",
 };
@@ -139,11 +143,13 @@ constexpr DisplayLayout kRx3isDisplay = {36, 0, 34, 0, 14, 18, 32, 1, '7'};
 constexpr std::size_t kModuleSerialTail = 9;  // the module's serial number from the unit number's tenth character
 constexpr std::size_t kToTheEnd = std::string_view::npos;
 constexpr std::size_t kRx3proModuleSerial = 13;  // the RX3PRO's module serial number leads the unit number
-constexpr Panels kPlainPanels{kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd,
-                              true, true, true, false, true};
+constexpr Panels kPlainPanels{.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
+                              .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail,
+                              .moduleSerialLength = kToTheEnd, .menuLanguages = true, .resolutionCommand = true,
+                              .scalesGauge = true, .avMode = false, .modeText = true};
 
-constexpr int kRx3GraphSerialCaption = 106;
-constexpr LogLabels kRx3Labels{kRx3SerialCaption, kRx3GraphSerialCaption, kRx3NameCaption, ""};
+constexpr int kLogGraphRx3SerialCaption = 106;
+constexpr LogLabels kRx3Labels{kRx3SerialCaption, kLogGraphRx3SerialCaption, kRx3NameCaption, ""};
 constexpr LogLabels kVlmLabels{kVlmSerialCaption, kVlmSerialCaption, kNoCaption, "VLM"};
 constexpr LogLabels kAlmoLabels{kAlmoSerialCaption, kAlmoSerialCaption, kNoCaption, "ALMO"};
 constexpr LogLabels kKrt581Labels{kNoCaption, kNoCaption, kNoCaption, "KRT581"};
@@ -153,7 +159,9 @@ constexpr DisplayRecord kRx3proRecord{{6, 8, 10}, {12, 14, 16}, 6, 6, 19, 32, 9,
 constexpr DisplayRecord kRx3isRecord{{1, 4, 7}, {10, 12, 14}, 1, 8, 17, 34, 0, 32, 17, kNoOffset, 34, 34};
 // The families that push no records of their own: the views name them as
 // a VLM, and their stop key is 'M'.
-constexpr Logs kPlainLogs{0, kNone, kNone, 0.0, kVlmLabels, false, 'M', nullptr};
+constexpr Logs kPlainLogs{.recordPacketLength = 0, .settingsLetter = kNone, .intervalLetter = kNone,
+                          .eventRecordWait = 0.0, .labels = kVlmLabels, .leakGraphUnits = false, .stopKey = 'M',
+                          .displayRecord = nullptr};
 
 // The lines of the exported documents: {from, length, separator}.
 using Piece = Export::Piece;
@@ -173,10 +181,20 @@ constexpr int kMonModuleSerial = 110;
 // {log value, log second, log switch, log value heading, log electrical heading, log other heading,
 //  mon value heading, mon bottom line, no second line, temperature line, log module serial, mon module serial,
 //  opened module serial, KRT581 units, time as text, worded import, log line, mon line, import line}
-constexpr Export kRx3proExport{12, 34, 37, 21, 31, 30, 11, 41, '<', ';', kLogModuleSerial, kMonModuleSerial,
-                               false, false, false, false, kRx3proLogLine, kMonLine, kImportLine};
-constexpr Export kRx3isExport{17, 37, 41, 26, 34, 34, 10, 42, 'c', 'b', kLogModuleSerial, kMonModuleSerial,
-                              false, false, true, true, kRx3isLogLine, kMonLine, kRx3isImportLine};
+constexpr Export kRx3proExport{.logValue = 12, .logSecond = 34, .logSwitch = 37, .logValueHeading = 21,
+                               .logElectricalHeading = 31, .logOtherHeading = 30, .monValueHeading = 11,
+                               .monBottomLine = 41, .noSecondLine = '<', .temperatureLine = ';',
+                               .logModuleSerial = kLogModuleSerial, .monModuleSerial = kMonModuleSerial,
+                               .openedModuleSerial = false, .krt581Units = false, .timeAsText = false,
+                               .wordedImport = false, .logLine = kRx3proLogLine, .monLine = kMonLine,
+                               .importLine = kImportLine};
+constexpr Export kRx3isExport{.logValue = 17, .logSecond = 37, .logSwitch = 41, .logValueHeading = 26,
+                              .logElectricalHeading = 34, .logOtherHeading = 34, .monValueHeading = 10,
+                              .monBottomLine = 42, .noSecondLine = 'c', .temperatureLine = 'b',
+                              .logModuleSerial = kLogModuleSerial, .monModuleSerial = kMonModuleSerial,
+                              .openedModuleSerial = false, .krt581Units = false, .timeAsText = true,
+                              .wordedImport = true, .logLine = kRx3isLogLine, .monLine = kMonLine,
+                              .importLine = kRx3isImportLine};
 // The files of readings, and those of the families without records of
 // their own: the offsets of the instrument's own records stay the RX3PRO's.
 constexpr Export readingFiles(Export layout)
@@ -202,27 +220,15 @@ using enum Line;
 using enum Logging;
 using enum Readout;
 
-// letters {link test, display, event, temperature},
-// screens {main panel, menu bar, configuration panel, web menu item, roles, texts},
-// records {logged from, log record length, monitor reading from, module digit, limit flag, symbols,
-//          .log record, .mon record, .imp record},
-// start {shows monitor mode, keeps reported unit}
-// files: one constant of each family's above
-// views {monitor dims item, monitor end letter, monitor names bottom, serial length, own format, web record,
-//        certificate reads, leak reads, leak screen {status at, status length, leak word at, start word at},
-//        indicator only, own sensor port, millivolt line, serial width}
-// panels {display, configuration title, serial label, module in or out, module serial from, module serial length,
-//         menu languages, resolution command, scales gauge, av mode, mode text}
-// logs {record packet length, settings letter, interval letter, event record wait, labels,
-//       leak graph units, stop key, display record}
-// export layout: one constant of those above
+// Each family's row; families that share a part name its constant.
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
-     .letters = {kNone, kNone, 'P', kNone},
-     .screens = {37, 7, 50, 0, &kRx3Panel, &kResourceTexts},
+     .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
+     .screens = {.mainPanel = 37, .menuBar = 7, .configurationPanel = 50, .webMenuItem = 0, .roles = &kRx3Panel,
+                 .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -231,36 +237,55 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
      .line = framed, .logging = instrumentTimed, .readout = display,
-     .letters = {'A', 'O', 'P', 'A'},
-     .screens = {37, 7, 50, 45, &kRx3Panel, &kRx3proTexts},
-     .records = {6, kPlainLogRecord, 8, 48, 44, true, kRx3proLogFile, kRx3proMonFile, kRx3proImportFile},
-     .start = {true, false},
+     .letters = {.linkTest = 'A', .display = 'O', .event = 'P', .temperature = 'A'},
+     .screens = {.mainPanel = 37, .menuBar = 7, .configurationPanel = 50, .webMenuItem = 45, .roles = &kRx3Panel,
+                 .texts = &kRx3proTexts},
+     .records = {.loggedFrom = 6, .logRecordLength = kPlainLogRecord, .monitorReadingFrom = 8, .moduleDigit = 48,
+                 .limitFlag = 44, .symbols = true, .logFile = kRx3proLogFile, .monFile = kRx3proMonFile,
+                 .importFile = kRx3proImportFile},
+     .start = {.showsMonitorMode = true, .keepsReportedUnit = false},
      .files = kRx3proFiles,
-     .views = {0, 'N', false, 0, false, true, "B", "A", {9, 9, 9, 14}, false, true, '6', kSerialWidth},
-     .panels = {kRx3proDisplay, nullptr, nullptr, false, 0, kRx3proModuleSerial, true, true, true, true, true},
-     .logs = {59, 'B', 'A', 0.0, kRx3Labels, false, 'M', &kRx3proRecord},
+     .views = {.monitorDimsItem = 0, .monitorEndLetter = 'N', .monitorNamesBottom = false, .serialLength = 0,
+               .ownFormat = false, .webRecord = true, .certificateReads = "B", .leakReads = "A",
+               .leakScreen = {9, 9, 9, 14}, .indicatorOnly = false, .ownSensorPort = true, .millivoltLine = '6',
+               .serialWidth = kSerialWidth},
+     .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
+                .moduleInOrOut = false, .moduleSerialFrom = 0, .moduleSerialLength = kRx3proModuleSerial,
+                .menuLanguages = true, .resolutionCommand = true, .scalesGauge = true, .avMode = true,
+                .modeText = true},
+     .logs = {.recordPacketLength = 59, .settingsLetter = 'B', .intervalLetter = 'A', .eventRecordWait = 0.0,
+              .labels = kRx3Labels, .leakGraphUnits = false, .stopKey = 'M', .displayRecord = &kRx3proRecord},
      .exportLayout = kRx3proExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
      .line = framed, .logging = instrumentTimed, .readout = reading,
-     .letters = {'R', 'R', 'E', 'W'},
-     .screens = {20, 3, 19, 49, &kVlmPanel, &kVlmTexts},
-     .records = {6, kReadingLogRecord, kVlmReadingFrom, kNoOffset, kNoOffset, false, kReadingLogFile, kReadingMonFile,
-                 kRx3proImportFile},
-     .start = {false, false},
+     .letters = {.linkTest = 'R', .display = 'R', .event = 'E', .temperature = 'W'},
+     .screens = {.mainPanel = 20, .menuBar = 3, .configurationPanel = 19, .webMenuItem = 49, .roles = &kVlmPanel,
+                 .texts = &kVlmTexts},
+     .records = {.loggedFrom = 6, .logRecordLength = kReadingLogRecord, .monitorReadingFrom = kVlmReadingFrom,
+                 .moduleDigit = kNoOffset, .limitFlag = kNoOffset, .symbols = false, .logFile = kReadingLogFile,
+                 .monFile = kReadingMonFile, .importFile = kRx3proImportFile},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
      .files = kVlmFiles,
-     .views = {kVlmLogMenu, kNone, false, 0, false, false, "B", "AB", kNoLeakScreen, true, false, kNone,
-               kSerialWidth},
-     .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, true, false, false},
-     .logs = {49, 'B', 'B', 0.0, kVlmLabels, true, 'M', nullptr},
+     .views = {.monitorDimsItem = kVlmLogMenu, .monitorEndLetter = kNone, .monitorNamesBottom = false,
+               .serialLength = 0, .ownFormat = false, .webRecord = false, .certificateReads = "B", .leakReads = "AB",
+               .leakScreen = kNoLeakScreen, .indicatorOnly = true, .ownSensorPort = false, .millivoltLine = kNone,
+               .serialWidth = kSerialWidth},
+     .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
+                .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
+                .menuLanguages = true, .resolutionCommand = true, .scalesGauge = true, .avMode = false,
+                .modeText = false},
+     .logs = {.recordPacketLength = 49, .settingsLetter = 'B', .intervalLetter = 'B', .eventRecordWait = 0.0,
+              .labels = kVlmLabels, .leakGraphUnits = true, .stopKey = 'M', .displayRecord = nullptr},
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
-     .letters = {kNone, kNone, 'P', kNone},
-     .screens = {3, 1, 50, 0, &kKorbePanel, &kKorbeTexts},
+     .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
+     .screens = {.mainPanel = 3, .menuBar = 1, .configurationPanel = 50, .webMenuItem = 0, .roles = &kKorbePanel,
+                 .texts = &kKorbeTexts},
      .records = kPlainRecords,
-     .start = {false, false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
      .files = withMonTimes(kPlainFiles),
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -269,10 +294,11 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
-     .letters = {kNone, kNone, 'P', kNone},
-     .screens = {22, 4, 50, 0, &kUnitPanel, &kResourceTexts},
+     .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
+     .screens = {.mainPanel = 22, .menuBar = 4, .configurationPanel = 50, .webMenuItem = 0, .roles = &kUnitPanel,
+                 .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -281,10 +307,11 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
-     .letters = {kNone, kNone, 'P', kNone},
-     .screens = {24, 5, 50, 0, &kUnitPanel, &kResourceTexts},
+     .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
+     .screens = {.mainPanel = 24, .menuBar = 5, .configurationPanel = 50, .webMenuItem = 0, .roles = &kUnitPanel,
+                 .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -293,10 +320,11 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
      .line = framed, .logging = instrumentTimed, .readout = none,
-     .letters = {kNone, kNone, 'P', kNone},
-     .screens = {2, 5, 50, 0, &kRx3avPanel, &kResourceTexts},
+     .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
+     .screens = {.mainPanel = 2, .menuBar = 5, .configurationPanel = 50, .webMenuItem = 0, .roles = &kRx3avPanel,
+                 .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {false, false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -305,43 +333,68 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
      .line = almoAscii, .logging = pcTimed, .readout = reading,
-     .letters = {'R', kNone, kNone, kNone},
-     .screens = {27, 6, 26, 49, &kAlmoPanel, &kAlmoTexts},
-     .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, false, kReadingLogFile, kReadingMonFile,
-                 kRx3proImportFile},
-     .start = {false, false},
+     .letters = {.linkTest = 'R', .display = kNone, .event = kNone, .temperature = kNone},
+     .screens = {.mainPanel = 27, .menuBar = 6, .configurationPanel = 26, .webMenuItem = 49, .roles = &kAlmoPanel,
+                 .texts = &kAlmoTexts},
+     .records = {.loggedFrom = 4, .logRecordLength = kReadingLogRecord, .monitorReadingFrom = kNoOffset,
+                 .moduleDigit = kNoOffset, .limitFlag = kNoOffset, .symbols = false, .logFile = kReadingLogFile,
+                 .monFile = kReadingMonFile, .importFile = kRx3proImportFile},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
      .files = kAlmoFiles,
-     .views = {0, kNone, false, kAlmoSerialLength, true, true, "B", "A", kNoLeakScreen, true, false, kNone,
-               kSerialWidth},
-     .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, false, true, false, true},
-     .logs = {0, kNone, kNone, 0.0, kAlmoLabels, true, kNone, nullptr},
+     .views = {.monitorDimsItem = 0, .monitorEndLetter = kNone, .monitorNamesBottom = false,
+               .serialLength = kAlmoSerialLength, .ownFormat = true, .webRecord = true, .certificateReads = "B",
+               .leakReads = "A", .leakScreen = kNoLeakScreen, .indicatorOnly = true, .ownSensorPort = false,
+               .millivoltLine = kNone, .serialWidth = kSerialWidth},
+     .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
+                .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
+                .menuLanguages = true, .resolutionCommand = false, .scalesGauge = true, .avMode = false,
+                .modeText = true},
+     .logs = {.recordPacketLength = 0, .settingsLetter = kNone, .intervalLetter = kNone, .eventRecordWait = 0.0,
+              .labels = kAlmoLabels, .leakGraphUnits = true, .stopKey = kNone, .displayRecord = nullptr},
      .exportLayout = kReadingExport,
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
      .line = rawBytes, .logging = instrumentTimed, .readout = display,
-     .letters = {'A', 'O', 'P', 'F'},
-     .screens = {45, 9, 30, 45, &kRx3isPanel, &kRx3isTexts},
-     .records = {0, kRx3isLogRecord, 0, 42, 38, true, kRx3isLogFile, kRx3isMonFile, kRx3isImportFile},
-     .start = {true, false},
+     .letters = {.linkTest = 'A', .display = 'O', .event = 'P', .temperature = 'F'},
+     .screens = {.mainPanel = 45, .menuBar = 9, .configurationPanel = 30, .webMenuItem = 45, .roles = &kRx3isPanel,
+                 .texts = &kRx3isTexts},
+     .records = {.loggedFrom = 0, .logRecordLength = kRx3isLogRecord, .monitorReadingFrom = 0, .moduleDigit = 42,
+                 .limitFlag = 38, .symbols = true, .logFile = kRx3isLogFile, .monFile = kRx3isMonFile,
+                 .importFile = kRx3isImportFile},
+     .start = {.showsMonitorMode = true, .keepsReportedUnit = false},
      .files = kRx3isFiles,
-     .views = {0, kNone, false, 0, false, true, "B", "A", {2, 8, 1, 7}, false, false, kNone, kSerialWidth},
-     .panels = {kRx3isDisplay, "RX3/IS Configuration", "RX3/IS S/No:", true, kModuleSerialTail, kToTheEnd,
-                false, true, true, false, true},
-     .logs = {55, 'B', 'A', 0.5, kRx3Labels, false, 'M', &kRx3isRecord},
+     .views = {.monitorDimsItem = 0, .monitorEndLetter = kNone, .monitorNamesBottom = false, .serialLength = 0,
+               .ownFormat = false, .webRecord = true, .certificateReads = "B", .leakReads = "A",
+               .leakScreen = {2, 8, 1, 7}, .indicatorOnly = false, .ownSensorPort = false, .millivoltLine = kNone,
+               .serialWidth = kSerialWidth},
+     .panels = {.display = kRx3isDisplay, .configurationTitle = "RX3/IS Configuration", .serialLabel = "RX3/IS S/No:",
+                .moduleInOrOut = true, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
+                .menuLanguages = false, .resolutionCommand = true, .scalesGauge = true, .avMode = false,
+                .modeText = true},
+     .logs = {.recordPacketLength = 55, .settingsLetter = 'B', .intervalLetter = 'A', .eventRecordWait = 0.5,
+              .labels = kRx3Labels, .leakGraphUnits = false, .stopKey = 'M', .displayRecord = &kRx3isRecord},
      .exportLayout = kRx3isExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
      .line = krt581Ascii, .logging = pcTimed, .readout = reading,
-     .letters = {'y', kNone, kNone, kNone},
-     .screens = {14, 2, 16, 48, &kKrt581Panel, &kKrt581Texts},
-     .records = {4, kReadingLogRecord, kNoOffset, kNoOffset, kNoOffset, true, kReadingLogFile, kReadingMonFile,
-                 kRx3proImportFile},
-     .start = {true, true},
+     .letters = {.linkTest = 'y', .display = kNone, .event = kNone, .temperature = kNone},
+     .screens = {.mainPanel = 14, .menuBar = 2, .configurationPanel = 16, .webMenuItem = 48, .roles = &kKrt581Panel,
+                 .texts = &kKrt581Texts},
+     .records = {.loggedFrom = 4, .logRecordLength = kReadingLogRecord, .monitorReadingFrom = kNoOffset,
+                 .moduleDigit = kNoOffset, .limitFlag = kNoOffset, .symbols = true, .logFile = kReadingLogFile,
+                 .monFile = kReadingMonFile, .importFile = kRx3proImportFile},
+     .start = {.showsMonitorMode = true, .keepsReportedUnit = true},
      .files = kKrt581Files,
-     .views = {0, kNone, true, 0, true, true, "", "", kNoLeakScreen, false, false, kNone,
-               kKrt581SerialWidth},
-     .panels = {kRx3proDisplay, nullptr, nullptr, false, kModuleSerialTail, kToTheEnd, true, true, false, false, true},
-     .logs = {0, kNone, kNone, 0.0, kKrt581Labels, false, 'M', nullptr},
+     .views = {.monitorDimsItem = 0, .monitorEndLetter = kNone, .monitorNamesBottom = true, .serialLength = 0,
+               .ownFormat = true, .webRecord = true, .certificateReads = "", .leakReads = "",
+               .leakScreen = kNoLeakScreen, .indicatorOnly = false, .ownSensorPort = false, .millivoltLine = kNone,
+               .serialWidth = kKrt581SerialWidth},
+     .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
+                .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
+                .menuLanguages = true, .resolutionCommand = true, .scalesGauge = false, .avMode = false,
+                .modeText = true},
+     .logs = {.recordPacketLength = 0, .settingsLetter = kNone, .intervalLetter = kNone, .eventRecordWait = 0.0,
+              .labels = kKrt581Labels, .leakGraphUnits = false, .stopKey = 'M', .displayRecord = nullptr},
      .exportLayout = kKrt581Export,
      .ownAccuracy = true, .twoDecimals = false},
 }};

@@ -80,7 +80,7 @@ struct Records {
     bool symbols;            // records carry the display's status symbols
     StoredRecord logFile;     // a record of a .log file
     StoredRecord monFile;     // of a .mon file
-    StoredRecord importFile;  // of an .imp file (the second half of a 'C' import aside)
+    StoredRecord importFile;  // of an .imp file
 };
 
 // Bytes `from`..`to` of a record as a listing prints them, byte `lineBreak`

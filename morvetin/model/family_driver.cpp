@@ -1,5 +1,8 @@
 #include "morvetin/model/family_driver.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "morvetin/model/shell_state.h"
 
 namespace family {
