@@ -8,6 +8,7 @@
 #include "morvetin/app/shutdown.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/link/decoders.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/family_driver.h"
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/file_listing.h"
@@ -329,16 +330,7 @@ constexpr std::array<Driver, kFamilyCount> kDrivers = {
     kAlmo, kRx3is, kKrt581,
 };
 
-constexpr bool driversInOrder()
-{
-    for (std::size_t id = 0; id < kDrivers.size(); ++id) {
-        if (kDrivers[id].id != id) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(driversInOrder(), "each family's driver stands at its number");
+static_assert(family::inFamilyOrder(kDrivers), "each family's driver stands at its number");
 
 }  // namespace
 

@@ -399,16 +399,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .ownAccuracy = true, .twoDecimals = false},
 }};
 
-constexpr bool rowsInOrder()
-{
-    for (std::size_t id = 0; id < kRows.size(); ++id) {
-        if (kRows[id].id != id) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(rowsInOrder(), "each family's row stands at its number");
+static_assert(inFamilyOrder(kRows), "each family's row stands at its number");
 
 }  // namespace
 

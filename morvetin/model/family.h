@@ -299,6 +299,19 @@ struct Row {
     bool twoDecimals;  // a temperature or percent bottom line is shown with 2 decimals
 };
 
+// Whether each entry of a table of one entry per family stands at its
+// family's number.
+template <typename Table>
+constexpr bool inFamilyOrder(const Table& table)
+{
+    for (std::size_t id = 0; id < table.size(); ++id) {
+        if (table[id].id != id) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The row of family `id`; an id no family has gives the PC's row (family 0).
 const Row& of(int id);
 
