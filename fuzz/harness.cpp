@@ -8,6 +8,7 @@
 
 #include "morvetin/app/program_reset.h"
 #include "morvetin/model/panel_handles.h"
+#include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/popups.h"
