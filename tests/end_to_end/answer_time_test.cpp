@@ -36,7 +36,6 @@ constexpr double kScanSeconds = 20.0;
 constexpr double kAnswerSeconds = 0.5;
 constexpr auto kPollGap = std::chrono::milliseconds(50);
 
-
 // What asking for the state again and again gave.
 struct Polling {
     double worstAnswer = 0;

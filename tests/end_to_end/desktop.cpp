@@ -17,7 +17,6 @@
 #include "platform/ui.h"
 #include "tests/build_paths.h"
 
-
 namespace e2e {
 namespace {
 

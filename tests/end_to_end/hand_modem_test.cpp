@@ -34,7 +34,6 @@ constexpr double kIntoTheDial = 2.0;
 // long before that, also on a busy machine under the sanitizers.
 constexpr double kEndSeconds = 12.0;
 
-
 // A pseudo-terminal for the program, its bytes passed on to `device` and
 // back; what the program sent is kept.
 class LineTap {

@@ -31,7 +31,6 @@ constexpr double kLongestUploadGap = 10.0;
 
 constexpr char kSimulatedReading[] = "2.500";
 
-
 TEST(Rates, Krt581UploadsComeAtTheirInterval)
 {
     testdde::ensureEventLoopAndPrivateDde("rates", "end_to_end_tests");
