@@ -63,9 +63,6 @@ struct Image {
     fs::path mountPoint;
     std::string loopDevice;
     std::string whyNot;  // empty when mounted
-    // fusefat's daemon spins for ever once a process writing through it is
-    // killed: kills are tried on the other images only.
-    bool takesKills = true;
 };
 
 class Images : public ::testing::Environment {
@@ -129,7 +126,6 @@ private:
             return image;
         }
         if (disk == Disk::vfat && run("fusefat -o rw+" + at)) {
-            image.takesKills = false;
             return image;
         }
         if (disk == Disk::exfat) {
@@ -192,7 +188,6 @@ protected:
             if (!image.whyNot.empty()) {
                 GTEST_SKIP() << image.whyNot;
             }
-            takesKills = image.takesKills;
             below = image.mountPoint / ::testing::UnitTest::GetInstance()->current_test_info()->name();
             below += std::to_string(::getpid());
         }
@@ -213,9 +208,6 @@ protected:
     }
 
     fs::path data() const { return rootFolder / "data"; }
-
-    // Kill tests stop here on an image whose driver does not survive them.
-    bool skipsKills() const { return !takesKills; }
 
     void place(const std::string& name, const std::string& bytes) const
     {
@@ -262,8 +254,12 @@ protected:
 
     fs::path scratch;
     fs::path rootFolder;
-    bool takesKills = true;
 };
+
+// The saves killed part way. Not made for vfat: the image is mounted with
+// fusefat where the kernel does not mount it, and fusefat's daemon spins for
+// ever once a process writing through it is killed.
+class AnyDiskKillTest : public AnyDiskTest {};
 
 TEST_P(AnyDiskTest, EveryKindOfSaveWorks)
 {
@@ -301,11 +297,8 @@ TEST_P(AnyDiskTest, EveryKindOfSaveWorks)
     EXPECT_EQ(dataNames().size(), 5u);
 }
 
-TEST_P(AnyDiskTest, APairKilledBetweenItsRenamesIsFinishedByTheNextStart)
+TEST_P(AnyDiskKillTest, APairKilledBetweenItsRenamesIsFinishedByTheNextStart)
 {
-    if (skipsKills()) {
-        GTEST_SKIP() << "fusefat does not survive a killed writer; kills run on exFAT";
-    }
     for (const int renamesBeforeKill : {0, 1, 2}) {
         SCOPED_TRACE(renamesBeforeKill);
         place("cal.txt", "old");
@@ -325,11 +318,8 @@ TEST_P(AnyDiskTest, APairKilledBetweenItsRenamesIsFinishedByTheNextStart)
     }
 }
 
-TEST_P(AnyDiskTest, PairsKilledAtRandomMomentsStayWhole)
+TEST_P(AnyDiskKillTest, PairsKilledAtRandomMomentsStayWhole)
 {
-    if (skipsKills()) {
-        GTEST_SKIP() << "fusefat does not survive a killed writer; kills run on exFAT";
-    }
     killAtRandomMoments(
         20,
         [](int kill) {
@@ -349,11 +339,8 @@ TEST_P(AnyDiskTest, PairsKilledAtRandomMomentsStayWhole)
 // again and again: whenever it is killed, the next start finds a log a
 // viewer opens under the name and the older file byte for byte, under its
 // own name or beside it.
-TEST_P(AnyDiskTest, AnOverwritingLogKilledAtRandomMomentsNeverLosesTheOldFile)
+TEST_P(AnyDiskKillTest, AnOverwritingLogKilledAtRandomMomentsNeverLosesTheOldFile)
 {
-    if (skipsKills()) {
-        GTEST_SKIP() << "fusefat does not survive a killed writer; kills run on exFAT";
-    }
     const std::string old = header('O') + records('O', 0, 40) + '\0';
     const std::string path = "c:\\morvetin\\data\\run.log";
     place("run.log", old);
@@ -387,7 +374,10 @@ TEST_P(AnyDiskTest, AnOverwritingLogKilledAtRandomMomentsNeverLosesTheOldFile)
         });
 }
 
+std::string nameOfParam(const ::testing::TestParamInfo<Disk>& info) { return nameOf(info.param); }
+
 INSTANTIATE_TEST_SUITE_P(Disks, AnyDiskTest, ::testing::Values(Disk::linksRefused, Disk::vfat, Disk::exfat),
-                         [](const ::testing::TestParamInfo<Disk>& info) { return nameOf(info.param); });
+                         nameOfParam);
+INSTANTIATE_TEST_SUITE_P(Disks, AnyDiskKillTest, ::testing::Values(Disk::linksRefused, Disk::exfat), nameOfParam);
 
 }  // namespace
