@@ -902,6 +902,13 @@ void stop() {
 
 bool listening() { return channel().server != nullptr; }
 
+void resetAutomation() {
+    if (channel().server != nullptr) {
+        stop();
+    }
+    stateProvider() = nullptr;
+}
+
 std::string handle(std::string_view line) {
     try {
         return lineOf(replyTo(parse(line)));

@@ -45,6 +45,9 @@ std::string listen(const std::string& path);
 void stop();
 bool listening();
 
+// The channel closed and no provider of the program's state.
+void resetAutomation();
+
 // Answers one request line with one reply line (without the newline), as
 // the channel does for its client, carrying the request out now.
 std::string handle(std::string_view line);

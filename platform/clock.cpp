@@ -99,6 +99,8 @@ void advance(double seconds) {
     }
 }
 
+void resetClock() { state().hook = nullptr; }
+
 void setAdvanceHook(std::function<void(double now)> hook) { state().hook = std::move(hook); }
 
 }  // namespace clk

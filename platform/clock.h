@@ -43,6 +43,11 @@ void useRealClock();
 bool isTestClock();
 void advance(double seconds);
 
+// No advance hook. The clock the process chose stays, its virtual time
+// where it stood so that it never runs backwards, and so do the event
+// loop's waiter and giving up, set once when the loop starts.
+void resetClock();
+
 // Called after each virtual advance with the new time, so that simulated
 // peers can answer what is due.
 void setAdvanceHook(std::function<void(double now)> hook);

@@ -625,11 +625,10 @@ Status registerServer(const std::string& service, ServerCallback callback)
     return status;
 }
 
-Status unregisterServer(const std::string& service)
+namespace {
+
+void closeService(std::map<std::string, std::shared_ptr<Service>>::iterator found)
 {
-    const auto found = services().find(socketFileName(service));
-    if (found == services().end())
-        return Status::NotConnected;
     const std::shared_ptr<Service> entry = found->second;
     services().erase(found);
     entry->registered = false;
@@ -643,6 +642,16 @@ Status unregisterServer(const std::string& service)
     }
     entry->listener->close();
     entry->listener->deleteLater();
+}
+
+}  // namespace
+
+Status unregisterServer(const std::string& service)
+{
+    const auto found = services().find(socketFileName(service));
+    if (found == services().end())
+        return Status::NotConnected;
+    closeService(found);
     return Status::Ok;
 }
 
@@ -772,6 +781,15 @@ Status disconnect(Conversation conversation)
 bool connected(Conversation conversation)
 {
     return findClient(conversation) != nullptr;
+}
+
+void resetDde()
+{
+    while (!services().empty())
+        closeService(services().begin());
+    while (!clients().empty())
+        if (disconnect(clients().begin()->first) != Status::Ok)
+            clients().erase(clients().begin());
 }
 
 }  // namespace dde

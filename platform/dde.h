@@ -121,4 +121,8 @@ Status stopAdvise(Conversation conversation, const std::string& item, Timeout ti
 Status disconnect(Conversation conversation);
 bool connected(Conversation conversation);
 
+// Every service unregistered and every conversation ended. Conversation
+// handles already given are not given again.
+void resetDde();
+
 }  // namespace dde

@@ -54,6 +54,14 @@ public:
     void panelChanged(int) override {}
     void menuBarChanged(int) override {}
 
+    // The ticks that waited are dropped: their timers go on.
+    void dropWaitingTicks() {
+        for (const Key& key : std::set<Key>(waiting_)) {
+            resume(key);
+        }
+        waiting_.clear();
+    }
+
     void controlChanged(int panel, int control) override {
         if (ui::controlKind(panel, control) == ui::Kind::Timer) {
             sync(panel, control);
@@ -626,5 +634,14 @@ bool busy() { return loop().busy; }
 void setViewFactory(std::function<void()> factory) { loop().viewFactory = std::move(factory); }
 
 void setBusyHook(std::function<void(bool busy)> hook) { loop().busyHook = std::move(hook); }
+
+void resetEvents() {
+    Loop& l = loop();
+    l.timers.dropWaitingTicks();
+    l.input = Dispatch{};
+    l.quitting = false;
+    l.quitStatus = 0;
+    setBusy(false);
+}
 
 }  // namespace events

@@ -118,4 +118,8 @@ void setViewFactory(std::function<void()> factory);
 // Set by the view: shows or hides the busy cursor.
 void setBusyHook(std::function<void(bool busy)> hook);
 
+// No input waiting, no tick waiting, no roles, no quit asked, not busy. The
+// application object, the view and its hooks stay.
+void resetEvents();
+
 }  // namespace events

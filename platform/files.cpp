@@ -1104,6 +1104,13 @@ void simulateKillAfterRenames(int count) { killAfterRenames = count; }
 
 void simulateLinksRefused(bool refused) { linksRefused = refused; }
 
+void resetFiles()
+{
+    simulatedFault = WriteFault::none;
+    killAfterRenames = -1;
+    linksRefused = false;
+}
+
 bool writeWholeUtf8(std::string_view programPath, std::string_view text)
 {
     return writeWhole(programPath, cp1252::toUtf8(text));

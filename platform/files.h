@@ -143,6 +143,9 @@ void simulateLinksRefused(bool refused);
 // Test seam: the next save of several files kills the program (SIGKILL)
 // once it has put `count` of its files in place; a negative count never.
 void simulateKillAfterRenames(int count);
+// Every test seam off. The root stays: the process chose it, and the lock of
+// the root is held until the process ends.
+void resetFiles();
 
 // The same for the program's text (Windows-1252) written as UTF-8, the
 // plain text that this system's programs read.

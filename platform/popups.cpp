@@ -62,6 +62,8 @@ Answer ask(const Request& request) {
 
 }  // namespace
 
+void resetPopups() { state() = State{}; }
+
 Answer defaultAnswer(const Request& request) {
     switch (request.kind) {
     case Kind::Message:

@@ -80,4 +80,7 @@ std::optional<std::string> prompt(const std::string& title, const std::string& q
 std::optional<std::string> selectFile(const std::string& folder, const std::string& pattern,
                                       const std::string& title, bool save);
 
+// No answerer and nothing shown.
+void resetPopups();
+
 }  // namespace popups

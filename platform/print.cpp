@@ -224,4 +224,9 @@ std::vector<std::string> takePrinted()
     return texts;
 }
 
+void resetPrint()
+{
+    settings() = Settings{};
+}
+
 }  // namespace print

@@ -28,4 +28,7 @@ bool spooling();
 // Texts spooled since the last call, oldest first.
 std::vector<std::string> takePrinted();
 
+// The first font and nothing printed.
+void resetPrint();
+
 }  // namespace print

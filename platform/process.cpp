@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -203,6 +204,18 @@ void watchEarlyEnd(int handle, double seconds, std::function<void(int status)> f
             failed(found->second.status);
     });
     timer->start(kLookEveryMs);
+}
+
+void resetProcesses()
+{
+    std::vector<int> handles;
+    for (const auto& [handle, child] : children()) {
+        handles.push_back(handle);
+    }
+    for (int handle : handles) {
+        terminate(handle);
+    }
+    children().clear();
 }
 
 }  // namespace process

@@ -34,4 +34,8 @@ bool isRunning(int handle);
 // watched.
 void watchEarlyEnd(int handle, double seconds, std::function<void(int status)> failed);
 
+// Ends every program still running (as terminate does) and forgets every
+// handle. Handles already given are not given again.
+void resetProcesses();
+
 }  // namespace process

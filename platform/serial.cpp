@@ -579,6 +579,16 @@ int close(int com)
     return report(0);
 }
 
+void resetSerial()
+{
+    for (Port& port : ports) {
+        shut(port);
+    }
+    ports = {};
+    status = 0;
+    deviceOpener = nullptr;
+}
+
 bool needsReopen(int com)
 {
     if (!isOpen(com)) {

@@ -147,4 +147,8 @@ int lastError();
 // routing closes it.
 void attachTransport(int com, std::shared_ptr<Transport> transport);
 
+// Every port closed and unrouted, no status, open(2) for the devices. The
+// closing hook stays: the event loop sets it once.
+void resetSerial();
+
 }  // namespace serial

@@ -113,6 +113,9 @@ private:
     bool due_ = false;
 };
 
+// Waits serving inside one another.
+std::size_t servingDepth = 0;
+
 Waker& wakerAt(std::size_t depth) {
     static std::vector<std::unique_ptr<Waker>> wakers;
     while (wakers.size() <= depth) {
@@ -124,23 +127,27 @@ Waker& wakerAt(std::size_t depth) {
 }  // namespace
 
 clk::WaitEnd serveUntil(double deadline, int fd, bool (*givesUp)()) {
-    static std::size_t depth = 0;
     const double left = deadline - clk::now();
     if (left <= 0 || givesUp()) {
         return clk::WaitEnd::other;
     }
-    Waker& waker = wakerAt(depth);
+    Waker& waker = wakerAt(servingDepth);
     waker.arm(left, fd);
-    ++depth;
+    ++servingDepth;
     while (!waker.woken() && !givesUp()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    --depth;
+    --servingDepth;
     const bool quiet = waker.quietToTheEnd();
     waker.disarm();
     return quiet ? clk::WaitEnd::quiet : clk::WaitEnd::other;
 }
 
 void deviceClosing(int fd) { deviceWatches().closing(fd); }
+
+void resetWaits() {
+    deviceWatches() = DeviceWatches{};
+    servingDepth = 0;
+}
 
 }  // namespace waits

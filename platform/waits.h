@@ -16,4 +16,8 @@ clk::WaitEnd serveUntil(double deadline, int fd, bool (*givesUp)());
 // Lets the device's watch go: serial calls it before it closes the device.
 void deviceClosing(int fd);
 
+// No device watched and no wait serving. The timers of the nesting depths
+// stay, to be used again.
+void resetWaits();
+
 }  // namespace waits

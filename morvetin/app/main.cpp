@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "morvetin/app/program.h"
+#include "morvetin/app/program_reset.h"
 #include "morvetin/app/program_start.h"
 #include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> answered = answerCommandLine(argc, argv)) {
         return *answered;
     }
+    // The state of a new run, before the program binds its callbacks.
+    resetAllProgramState();
     events::setViewFactory(view::start);
     events::init(argc, argv, false);
     if (!onlyCopyOnRoot()) {

@@ -1,13 +1,18 @@
 #include "morvetin/app/program_reset.h"
 
 #include "morvetin/app/family_drivers.h"
-
+#include "morvetin/app/scan.h"
+#include "morvetin/certificates/cert_reload.h"
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/modem.h"
+#include "morvetin/link/online_requests.h"
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/export_state.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/live_state.h"
@@ -21,13 +26,20 @@
 #include "morvetin/model/startup_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/model/web_state.h"
+#include "morvetin/records/decoding_steps.h"
+#include "morvetin/records/file_listing.h"
 #include "morvetin/records/import.h"
+#include "morvetin/records/import_format.h"
+#include "morvetin/records/monitor_graph.h"
+#include "morvetin/records/record_file.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/records/viewer_units.h"
 #include "morvetin/shell/almo_config.h"
 #include "morvetin/shell/password.h"
 #include "morvetin/shell/user_units.h"
 #include "morvetin/shell/vlm_config.h"
 #include "morvetin/shell/zero_span_shared.h"
+#include "platform/reset.h"
 
 namespace {
 
@@ -51,30 +63,50 @@ void resetModelStates()
     resetShellState();
     resetStartupState();
     resetWebState();
-    whichLanguage = 0;
+    resetLanguage();
+    family::resetDrivers();
+}
+
+void resetLinkStates()
+{
+    resetEventPump();
+    resetModemEventPump();
+    online::resetRequests();
 }
 
 void resetShellStates()
 {
     resetAlmoConfigState();
     resetPasswordState();
+    resetGuardedActions();
     resetUserUnitsState();
     resetVlmConfigState();
     resetZeroSpanState();
+    resetAdjustmentPump();
 }
 
 void resetRecordsStates()
 {
     resetImportState();
+    resetImportImage();
     resetSessionFileState();
+    resetHeldRecordFile();
+    resetUnitsDecodedListener();
+    resetProcedureListing();
+    resetMonitorGraph();
+    resetShownUnits();
 }
 
 }  // namespace
 
 void resetAllProgramState()
 {
-    bindFamilyDrivers();
+    platform::resetPlatform();
     resetModelStates();
+    resetLinkStates();
     resetShellStates();
     resetRecordsStates();
+    resetCertReload();
+    resetBeepHook();
+    bindFamilyDrivers();
 }

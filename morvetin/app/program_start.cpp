@@ -2,14 +2,12 @@
 
 #include <cstring>
 
-#include "morvetin/app/program_reset.h"
 #include "morvetin/app/startup.h"
 #include "morvetin/model/leak_state.h"
 #include "platform/print.h"
 
 void startProgram()
 {
-    resetAllProgramState();
     print::setFont("Courier New", 14);
     std::strcpy(logEventTimeTypeText, "/seconds");
     prepareDataFolder();

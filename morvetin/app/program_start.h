@@ -1,8 +1,7 @@
 // The program's entry steps before the event loop.
 #pragma once
 
-// The program's state at its start values and each family's driver bound,
-// printing, the logging time text, the data folder (made when missing,
+// Printing, the logging time text, the data folder (made when missing,
 // cleared of the temporaries of writes that a crash cut short), the family
 // choice and `startitoff(1)`.
 void startProgram();

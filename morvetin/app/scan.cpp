@@ -571,3 +571,5 @@ void countFailedRead()
 }
 
 void setBeepHook(BeepHook hook) { beepHook = hook; }
+
+void resetBeepHook() { beepHook = nullptr; }

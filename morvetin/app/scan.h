@@ -37,3 +37,5 @@ void countFailedRead();
 // the platform's beep here.
 using BeepHook = void (*)();
 void setBeepHook(BeepHook hook);
+// No beep.
+void resetBeepHook();

@@ -317,6 +317,8 @@ void discardPreview()
 
 }  // namespace
 
+void resetCertReload() { rowIndex = 0; }
+
 int leakDecimalsOf(std::string_view numberText)
 {
     // The number begins after the blanks that pad its field.

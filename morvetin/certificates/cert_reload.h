@@ -17,6 +17,8 @@ int leakDecimalsOf(std::string_view numberText);
 void setLeakFormatDecimals(int decimals);
 
 void editCertFunction();
+// No result row being read.
+void resetCertReload();
 void geteditdata(int readingCtrl, int appliedCtrl, int errorCtrl, int percentCtrl, int markCtrl);
 
 int certView(int panel, int control, int event, int eventData1, int eventData2);

@@ -324,3 +324,5 @@ void checkmodemstatus()
 int nothingToDecode() { return 0; }
 
 void setEventPump(EventPump pump) { pumpEvents = pump != nullptr ? pump : events::processEvents; }
+
+void resetEventPump() { pumpEvents = events::processEvents; }

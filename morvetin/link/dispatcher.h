@@ -17,3 +17,5 @@ void checkmodemstatus();
 // the end of the call.
 using EventPump = void (*)();
 void setEventPump(EventPump pump);
+// The event loop's pump.
+void resetEventPump();

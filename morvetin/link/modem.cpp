@@ -354,4 +354,6 @@ int probeModem(int com)
 
 void setModemEventPump(ModemEventPump pump) { pumpEvents = pump != nullptr ? pump : events::processEvents; }
 
+void resetModemEventPump() { pumpEvents = events::processEvents; }
+
 void pumpModemEvents() { pumpEvents(); }

@@ -52,4 +52,6 @@ int probeModem(int com);
 // made); the event loop's unless a test puts its own.
 using ModemEventPump = void (*)();
 void setModemEventPump(ModemEventPump pump);
+// The event loop's pump.
+void resetModemEventPump();
 void pumpModemEvents();

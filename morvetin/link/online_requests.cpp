@@ -14,6 +14,12 @@ void setRequests(GoOnline goOnline, GoOffline goOffline)
     goOfflineRequest = goOffline;
 }
 
+void resetRequests()
+{
+    goOnlineRequest = nullptr;
+    goOfflineRequest = nullptr;
+}
+
 void checkUnitState(int modemStart)
 {
     if (goOnlineRequest != nullptr) {

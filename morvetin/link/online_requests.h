@@ -11,6 +11,8 @@ using GoOnline = void (*)(int modemStart);
 using GoOffline = void (*)();
 
 void setRequests(GoOnline goOnline, GoOffline goOffline);
+// Neither set.
+void resetRequests();
 
 // Runs `checkUnitState(modemStart)` and `goOffline()` as the top set them.
 void checkUnitState(int modemStart);

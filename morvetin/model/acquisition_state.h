@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "morvetin/model/image.h"
+
 inline constexpr int kRecordFileHeaderSize = 513;
 inline constexpr int kTargetBufferSize = 6000004;
 
@@ -35,7 +37,11 @@ inline AcquisitionState acquisitionState;
 // The .log file image of the running session.
 inline char target_buff[kTargetBufferSize] = {};
 
-inline void resetAcquisitionState() { acquisitionState = AcquisitionState{}; }
+inline void resetAcquisitionState()
+{
+    acquisitionState = AcquisitionState{};
+    clearImage(target_buff);
+}
 
 inline auto& importFile = acquisitionState.importFile;
 inline auto& logLeakMode = acquisitionState.logLeakMode;

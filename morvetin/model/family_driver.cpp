@@ -14,6 +14,8 @@ const Driver* g_drivers = nullptr;
 
 void bindDrivers(std::span<const Driver, kFamilyCount> drivers) { g_drivers = drivers.data(); }
 
+void resetDrivers() { g_drivers = nullptr; }
+
 const Driver& driver(int id)
 {
     if (g_drivers == nullptr) {

@@ -113,6 +113,8 @@ struct Driver {
 
 // Binds the drivers, one per family at its number.
 void bindDrivers(std::span<const Driver, kFamilyCount> drivers);
+// No drivers bound.
+void resetDrivers();
 
 // The driver of family `id` (an id no family has gives the PC's); the
 // program stops with a message when no drivers were bound.

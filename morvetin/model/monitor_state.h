@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "morvetin/model/image.h"
+
 inline constexpr int kMonitorBufferSize = 6000004;
 inline constexpr int kMonitorRecordLength = 50;
 inline constexpr int kMonitorHeaderSize = 513;
@@ -56,7 +58,11 @@ inline MonitorState monitorState;
 // The .mon file image: the header, then one 50-byte reading image each.
 inline char monitor_buff[kMonitorBufferSize] = {};
 
-inline void resetMonitorState() { monitorState = MonitorState{}; }
+inline void resetMonitorState()
+{
+    monitorState = MonitorState{};
+    clearImage(monitor_buff);
+}
 
 inline auto& numOfMonReadings = monitorState.numOfMonReadings;
 inline auto& monitor_index = monitorState.monitor_index;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "morvetin/model/image.h"
+
 // Capacity of the per-record tables: V/I symbol codes and plotted values.
 inline constexpr int kRecordTableSize = 100000;
 inline constexpr int kReadBufferSize = 600;
@@ -90,7 +92,16 @@ inline double plottedPoints[kRecordTableSize] = {};
 // monitor graphs.
 inline std::int32_t datacount = 0;
 
-inline void resetOpenedFileState() { openedFileState = OpenedFileState{}; }
+inline void resetOpenedFileState()
+{
+    openedFileState = OpenedFileState{};
+    clearImage(vsymbol);
+    clearImage(readBuffer);
+    clearImage(datapoints);
+    clearImage(datapoints_2nd_Dis);
+    clearImage(plottedPoints);
+    datacount = 0;
+}
 
 inline auto& g_fileType = openedFileState.g_fileType;
 inline auto& g_recLen = openedFileState.g_recLen;

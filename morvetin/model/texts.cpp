@@ -20,6 +20,8 @@
 
 std::uint8_t whichLanguage = 0;
 
+void resetLanguage() { whichLanguage = 0; }
+
 namespace {
 
 using CaptionRow = std::array<const char*, kCaptionCount>;

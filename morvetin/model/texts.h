@@ -14,6 +14,9 @@ inline constexpr int kMessageCount = 371;
 // 2 German, 3 French, 4 Spanish, 5 Italian.
 extern std::uint8_t whichLanguage;
 
+// The first language.
+void resetLanguage();
+
 // Entry `index` of row `language`; an index outside the table gives "".
 const char* captionText(int language, int index);
 const char* messageText(int language, int index);

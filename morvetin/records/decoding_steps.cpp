@@ -19,6 +19,8 @@ void setBottomUnit(std::string_view text) { reply::copyText(f_bottomUnitText, te
 
 void setUnitsDecodedListener(UnitsDecodedListener listener) { unitsDecodedListener = listener; }
 
+void resetUnitsDecodedListener() { unitsDecodedListener = nullptr; }
+
 void unitsDecoded(int mode)
 {
     if (unitsDecodedListener != nullptr) {

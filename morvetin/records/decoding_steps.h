@@ -21,6 +21,8 @@ void setBottomUnit(std::string_view text);
 // decoded; `mode` names the view. The view registers what shows them.
 using UnitsDecodedListener = void (*)(int mode);
 void setUnitsDecodedListener(UnitsDecodedListener listener);
+// No listener.
+void resetUnitsDecodedListener();
 void unitsDecoded(int mode);
 void setRangeFlag(char flag);
 // The maximum and minimum start at the record's values.

@@ -244,6 +244,8 @@ std::string recordFileListing(const std::string& path, int kind)
 
 void setProcedureListing(ProcedureListing listing) { procedureListing() = std::move(listing); }
 
+void resetProcedureListing() { procedureListing() = nullptr; }
+
 void File_Print(int, int, int)
 {
     const std::optional<std::string> path =

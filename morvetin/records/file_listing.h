@@ -31,6 +31,8 @@ using ProcedureListing = std::function<std::optional<std::string>(std::string_vi
 // Installed by the calibration procedures; without one a .cal file is
 // reported as not printed.
 void setProcedureListing(ProcedureListing listing);
+// None installed.
+void resetProcedureListing();
 
 // The File menu's print and delete commands (menu callbacks).
 void File_Print(int menuBar, int item, int panel);

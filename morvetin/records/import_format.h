@@ -6,10 +6,14 @@
 
 #include <string_view>
 
+#include "morvetin/model/image.h"
+
 inline constexpr int kImportBufferSize = 60004;
 
 // The image of the .imp file while it is imported.
 inline char langBuffer[kImportBufferSize] = {};
+
+inline void resetImportImage() { clearImage(langBuffer); }
 
 // Length of an RX3PRO import file of `packets` packets: three header
 // packets, then one record per packet, and one further byte.

@@ -345,6 +345,12 @@ void showMonitorCollecting(bool collecting)
 
 void setMonitorCloser(MonitorCloser closer) { monitorCloser = closer; }
 
+void resetMonitorGraph()
+{
+    monitorCloser = nullptr;
+    seriesPlots = SeriesPlots{};
+}
+
 void showRx3MonitorFlags()
 {
     striptopUnit(g_topUnitText);

@@ -40,3 +40,5 @@ void showNoMonitorFlags();
 // it (`closeMonitorGraph`) when it binds its callbacks.
 using MonitorCloser = void (*)(const char* title);
 void setMonitorCloser(MonitorCloser closer);
+// No closer, and no series plotted.
+void resetMonitorGraph();

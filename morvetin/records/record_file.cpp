@@ -289,6 +289,8 @@ void holdRecordFile(std::string_view file) { heldFile.open(file); }
 
 void releaseRecordFile() { heldFile.close(); }
 
+void resetHeldRecordFile() { heldFile.close(); }
+
 int readInto(std::string_view file, long long offset, char* target, std::size_t count)
 {
     if (heldFile.isOpen() && heldFile.path() == file) {

@@ -41,6 +41,8 @@ int readInto(std::string_view file, long long offset, char* target, std::size_t 
 // between uses that one opening, as the record viewer reads its file.
 void holdRecordFile(std::string_view file);
 void releaseRecordFile();
+// No record file held.
+void resetHeldRecordFile();
 
 // Reads record `index` (from 0) of the opened file into `readBuffer`;
 // bytes the file does not have are left as they were. Returns the number

@@ -46,6 +46,8 @@ bool unitsAlreadyShown(int mode)
 
 }  // namespace
 
+void resetShownUnits() { shownUnits = ShownUnits{}; }
+
 void setUnitTypeFile(int mode)
 {
     if (viewFileHandle <= 0 || !ui::panelExists(viewFileHandle) || unitsAlreadyShown(mode)) {

@@ -7,3 +7,5 @@ inline constexpr int kViewerTableMode = 1;
 
 // Puts the file's unit texts into the unit boxes of the open view.
 void setUnitTypeFile(int mode);
+// Nothing shown in the unit boxes.
+void resetShownUnits();

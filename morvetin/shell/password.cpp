@@ -189,6 +189,8 @@ bool passwordMatches(std::string_view typed, const Held& held)
 
 // ---- the gate ----
 
+void resetGuardedActions() { guardedActions = {}; }
+
 void setGuardedAction(char code, std::function<void()> action)
 {
     const int index = code - kFirstCode;

@@ -48,6 +48,8 @@ inline auto& p_passwordCtrl = passwordState.p_passwordCtrl;
 // codes '1' to '6' (make, edit, print, delete a certificate; new, edit a
 // calibration procedure).
 void setGuardedAction(char code, std::function<void()> action);
+// No action installed.
+void resetGuardedActions();
 // The gate each guarded command enters: runs the action of `code` at once
 // when no password is held, otherwise asks for the password first.
 void enterPasswordGate(char code);

@@ -14,6 +14,8 @@ std::function<void()> adjustmentPump;
 
 void setAdjustmentPump(std::function<void()> pump) { adjustmentPump = std::move(pump); }
 
+void resetAdjustmentPump() { adjustmentPump = nullptr; }
+
 void pumpAdjustmentEvents()
 {
     if (adjustmentPump) {

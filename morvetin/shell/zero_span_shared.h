@@ -79,6 +79,8 @@ inline auto& g_almovacValue = zeroSpanState.g_almovacValue;
 // instrument. The event loop's, unless a test puts its own (nullptr puts
 // the event loop's back).
 void setAdjustmentPump(std::function<void()> pump);
+// The event loop's pump.
+void resetAdjustmentPump();
 void pumpAdjustmentEvents();
 // A wait of an adjustment gives up, as its Abort does, once the instrument
 // is offline or a press that ends waits (QUIT, Connect) has come.

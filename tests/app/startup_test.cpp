@@ -82,6 +82,7 @@ class Startup : public ::testing::Test {
 protected:
     fs::path root;
     std::shared_ptr<sim::Rx3Pro> instrument = std::make_shared<sim::Rx3Pro>();
+    std::shared_ptr<serial::Transport> onThePort = instrument;
 
     void SetUp() override
     {
@@ -90,9 +91,7 @@ protected:
         root = pattern;
         files::setRoot(root);
         clk::useTestClock();
-        loadProgramResource();
         resetProgram();
-        serial::attachTransport(1, instrument);
         popups::takeShown();
     }
 
@@ -109,11 +108,19 @@ protected:
         fs::remove_all(root);
     }
 
-    static void resetProgram()
+    // A new run of the program, with what is on the port still there.
+    void resetProgram()
     {
-        serial::close(1);
         ui::reset();
         resetAllProgramState();
+        loadProgramResource();
+        serial::attachTransport(1, onThePort);
+    }
+
+    void attach(std::shared_ptr<serial::Transport> transport)
+    {
+        onThePort = std::move(transport);
+        serial::attachTransport(1, onThePort);
     }
 
     // A new run of the program with `family` remembered in own.cfg.
@@ -291,7 +298,7 @@ TEST_F(Startup, AnAlmoKeepsItsOverloadHistoryUnderItsOwnSerialHoweverItIsReached
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         fs::remove(root / "almo.cfg");  // a new installation
-        serial::attachTransport(1, sim::findFamily("almo")->make());
+        attach(sim::findFamily("almo")->make());
         startFamily(c.startedIn);
         connect();
         ASSERT_EQ(g_morvefor, 7);
@@ -491,7 +498,7 @@ TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)
 
 TEST_F(Startup, APortThatCannotBeOpenedIsTriedAgainOnTheNextConnect)
 {
-    serial::attachTransport(1, nullptr);
+    attach(nullptr);
     const std::string device = (root / "no-such-device").string();
     ::setenv("MORVETIN_COM1", device.c_str(), 1);
     startFamily(1);
@@ -517,7 +524,7 @@ TEST_F(Startup, APortThatCannotBeOpenedIsTriedAgainOnTheNextConnect)
         << shown[0];
     EXPECT_EQ(port_open, 0);
 
-    serial::attachTransport(1, instrument);
+    attach(instrument);
     connect();
     EXPECT_EQ(unitOnline, 1);
     EXPECT_EQ(port_open, 1);
@@ -584,7 +591,7 @@ TEST_F(Startup, EveryFamilyGoesOnlineWithItsOwnPanelAndMenuBar)
     for (const auto& c : cases) {
         const sim::Family* simulated = sim::findFamily(c.simulator);
         ASSERT_NE(simulated, nullptr) << c.simulator;
-        serial::attachTransport(1, simulated->make());
+        attach(simulated->make());
         startFamily(1);
         connect();
         for (const std::string& text : popupTexts()) {
@@ -603,7 +610,7 @@ TEST_F(Startup, EveryFamilyGoesOnlineWithItsOwnPanelAndMenuBar)
 
 TEST_F(Startup, AUserUnitIsKeptThroughGoingOnline)
 {
-    serial::attachTransport(1, sim::findFamily("vlm")->make());
+    attach(sim::findFamily("vlm")->make());
     startFamily(2);
     patchFile("vlm.cfg", 912, hexOfFloat(2.5f));
     patchFile("vlm.cfg", 928, "<");
@@ -618,7 +625,7 @@ TEST_F(Startup, AUserUnitIsKeptThroughGoingOnline)
 TEST_F(Startup, ASettingsFailureKeepsTheInterfaceThatIsShown)
 {
     startFamily(2);
-    serial::attachTransport(1, std::make_shared<NoSettings>());
+    attach(std::make_shared<NoSettings>());
     connect();
     EXPECT_EQ(unitOnline, 0);
     EXPECT_EQ(g_morvefor, 2);

@@ -6,8 +6,6 @@
 // before it becomes a habit.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/architecture/source_tree.h"
 #include "tests/build_paths.h"
 
 namespace {
@@ -273,27 +272,6 @@ TEST(Layering, OnlyTheRunTimeIncludesQt)
 {
     EXPECT_EQ(faultsOfEach(programIncludes(), includesQt), std::vector<std::string>{});
 }
-
-// A small source tree in a temporary folder, each file holding its lines.
-class SourceTree {
-public:
-    explicit SourceTree(const std::map<std::string, std::string>& files)
-        : root_(fs::temp_directory_path() / ("morvetin-layering-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(root_);
-        for (const auto& [path, text] : files) {
-            fs::create_directories((root_ / path).parent_path());
-            std::ofstream(root_ / path) << text;
-        }
-    }
-    ~SourceTree() { fs::remove_all(root_); }
-    SourceTree(const SourceTree&) = delete;
-    SourceTree& operator=(const SourceTree&) = delete;
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
-};
 
 std::string including(const std::string& name) { return "#include \"" + name + "\"\n"; }
 

@@ -24,8 +24,8 @@ class CertDocumentTest : public recordstest::RecordsTest {
 protected:
     void SetUp() override
     {
-        registerCertificateDocumentCallbacks();
         RecordsTest::SetUp();
+        registerCertificateDocumentCallbacks();
         shelltest::openMainWindow(kRx3pro);
         std::strcpy(cfgCertUserName, "A.N. Tester");
     }

@@ -986,14 +986,13 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
          },
          false},
     };
-    registerShutdownCallbacks();
-    registerGoingOnlineCallbacks();
     const std::string oldLog("the old log\0with a NUL", 22);
     for (const bool overwrite : {true, false}) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(way.what) + (overwrite ? ", over an old file" : ", new file"));
-            ui::reset();
-            resetAllProgramState();
+            SetUp();  // a new run of the program
+            registerShutdownCallbacks();
+            registerGoingOnlineCallbacks();
             emptyDataFolder();
             if (overwrite) {
                 ASSERT_TRUE(files::writeWhole(kLogFile, oldLog));

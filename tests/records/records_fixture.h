@@ -62,7 +62,6 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerRecordsCallbacks();
         shelltest::ensureProgramResource();
         root_ =
             std::filesystem::temp_directory_path() / ("morvetin-records-" + std::to_string(::getpid()) + "-" +
@@ -74,6 +73,7 @@ protected:
         ui::reset();
         ui::setStrict(true);
         resetAllProgramState();
+        registerRecordsCallbacks();
         answers_ = std::make_shared<popups::QueueAnswerer>();
         popups::setAnswerer(answers_);
         popups::takeShown();
