@@ -1,10 +1,13 @@
 // The one reset of the program's state: a field of each layer's state
-// structs, changed, comes back to its start value.
+// structs, changed, comes back to its start value, and what one run leaves
+// in the run-time and the modules' own state does not reach the next.
 #include "morvetin/app/program_reset.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,12 +32,15 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/model/web_state.h"
 #include "morvetin/records/import.h"
+#include "morvetin/records/record_file.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/shell/almo_config.h"
 #include "morvetin/shell/password.h"
 #include "morvetin/shell/user_units.h"
 #include "morvetin/shell/vlm_config.h"
 #include "morvetin/shell/zero_span_shared.h"
+#include "platform/events.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -92,6 +98,36 @@ TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
     for (const Field& f : fields) {
         EXPECT_TRUE(f.atStart()) << f.state;
     }
+}
+
+// A QUIT pressed while a callback ran, left waiting, and the record file
+// the viewer held: after the reset no wait gives up for that press, and a
+// new file under the held one's name is read, not the one held.
+TEST(ProgramReset, LeavesNoWaitingQuitAndNoHeldRecordFileToTheNextRun)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("morvetin-reset-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "data");
+    files::setRoot(root);
+    const std::string file = "c:\\morvetin\\data\\run.log";
+    std::ofstream(root / "data" / "run.log") << "old";
+    resetAllProgramState();
+
+    events::setRoles([](const events::Input&) { return events::Role::quit; });
+    events::runAsCallback([] { events::deliverInput(events::Input{events::InputKind::commit, 1, 2}, [](auto&) {}); });
+    ASSERT_TRUE(events::quitPressed());
+    holdRecordFile(file);
+    std::filesystem::remove(root / "data" / "run.log");
+    std::ofstream(root / "data" / "run.log") << "new";
+
+    resetAllProgramState();
+    EXPECT_FALSE(events::quitPressed());
+    char read[4] = {};
+    EXPECT_EQ(readInto(file, 0, read, 3), 3);
+    EXPECT_STREQ(read, "new");
+
+    files::setRoot({});
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

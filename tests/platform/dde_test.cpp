@@ -199,11 +199,13 @@ protected:
         }));
     }
     // Told to quit, the peer unregisters and leaves no socket file behind.
+    // The link's close is told before the test ends: told later, it would
+    // reach a test that is gone.
     void TearDown() override
     {
         if (dde::connected(conversation))
             dde::execute(conversation, "quit");
-        serveUntil([&] { return !process::isRunning(peer.handle); });
+        serveUntil([&] { return closed.has_value() && !process::isRunning(peer.handle); });
         process::terminate(peer.handle);
     }
 
