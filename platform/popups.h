@@ -19,6 +19,11 @@ enum class Kind { Message, Confirm, Generic, Prompt, File };
 // answer every confirm left unanswered with No, whatever it presets.
 enum class Preset { Yes, No };
 
+// Who asks before a file chosen to write replaces one that exists: the
+// dialog, or the caller with its own question (then the dialog asks none,
+// so that a person is asked once).
+enum class Overwrite { dialogAsks, callerAsks };
+
 struct Request {
     Kind kind = Kind::Message;
     std::string title;
@@ -30,6 +35,7 @@ struct Request {
     std::string folder;                // file: starting folder (program path)
     std::string pattern;               // file: e.g. "*.log"
     bool save = false;                 // file: choosing a name to write
+    Overwrite overwrite = Overwrite::dialogAsks;  // file, when saving
 };
 
 struct Answer {
@@ -78,6 +84,7 @@ int generic(const std::string& title, const std::string& text,
 std::optional<std::string> prompt(const std::string& title, const std::string& question, int maxLength);
 // The chosen program path, or none on cancel.
 std::optional<std::string> selectFile(const std::string& folder, const std::string& pattern,
-                                      const std::string& title, bool save);
+                                      const std::string& title, bool save,
+                                      Overwrite overwrite = Overwrite::dialogAsks);
 
 }  // namespace popups
