@@ -14,8 +14,9 @@ namespace popups {
 enum class Kind { Message, Confirm, Generic, Prompt, File };
 
 // The button of a confirm that Enter presses in a person's dialog. A
-// question whose Yes deletes or overwrites a person's file presets No, so
-// that Enter pressed twice keeps the file. The channel and test scripts
+// question whose Yes deletes or overwrites a person's file, or overwrites
+// a setting of the instrument for good, presets No, so that Enter pressed
+// twice keeps the file or the setting. The channel and test scripts
 // answer every confirm left unanswered with No, whatever it presets.
 enum class Preset { Yes, No };
 
