@@ -35,6 +35,7 @@
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/language.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/popups.h"
 #include "platform/process.h"
@@ -66,6 +67,33 @@ protected:
     Reply answer(const sim::Request& request) override
     {
         return request.letter == 'A' ? Reply::none() : sim::Rx3Pro::answer(request);
+    }
+};
+
+// Connect pressed as a person presses it: it runs once what runs has ended.
+void pressConnect()
+{
+    events::deliverInput({events::InputKind::commit, mainPanel, kConnectButton}, [](const events::Input& target) {
+        if (ui::controlExists(target.panel, target.control)) {
+            ui::commit(target.panel, target.control);
+        }
+    });
+}
+
+// Connect is pressed again while the instrument answers the request that
+// identifies it, as the second press of a double click comes.
+class PressedWhileIdentifying : public sim::Rx3Pro {
+public:
+    bool connectDimmed = false;
+
+protected:
+    Reply answer(const sim::Request& request) override
+    {
+        if (request.letter == '0') {
+            connectDimmed = ui::dimmed(mainPanel, kConnectButton);
+            pressConnect();
+        }
+        return sim::Rx3Pro::answer(request);
     }
 };
 
@@ -476,6 +504,24 @@ TEST_F(Startup, ConnectGoesOnlineAndDisconnectGoesOffline)
     EXPECT_EQ(retry_comms, 0);
     EXPECT_TRUE(serial::isOpen(1)) << "the port stays open";
     EXPECT_EQ(ui::violations(), std::vector<std::string>{});
+}
+
+TEST_F(Startup, AConnectPressedWhileGoingOnlineIsDropped)
+{
+    events::setRoles([](const events::Input& input) {
+        return input.control == kConnectButton ? events::Role::connect : events::Role::none;
+    });
+    const auto pressing = std::make_shared<PressedWhileIdentifying>();
+    serial::attachTransport(1, pressing);
+    startFamily(1);
+    pressConnect();
+    events::processEvents();  // what waited has had its turn
+
+    EXPECT_TRUE(pressing->connectDimmed) << "going online did not show itself";
+    EXPECT_EQ(unitOnline, 1) << "the second press ran as Disconnect";
+    EXPECT_FALSE(ui::timersSuspended());
+    EXPECT_FALSE(ui::dimmed(mainPanel, kConnectButton));
+    events::setRoles(nullptr);
 }
 
 TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)
