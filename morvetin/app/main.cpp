@@ -14,6 +14,7 @@
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/records/web_bridge.h"
 #include "platform/automation.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
         return 1;
     }
     registerProgramCallbacks();
+    setBuiltTellux(MORVETIN_BUILT_TELLUX);
     if (const std::string error = ui::loadResource(resourcePath().string()); !error.empty()) {
         return fail(error);
     }

@@ -446,13 +446,40 @@ TEST_F(WebBridge, AFamilyWithoutPublishingEndsTheBridgeOfTheFamilyBefore)
     EXPECT_EQ(g_ddeOn, 0);
 }
 
-TEST_F(WebBridge, AMissingHelperIsReportedOnceAndTheProgramRunsOn)
+TEST_F(WebBridge, TelluxIsLookedForBesideTheProgramThenWhereTheBuildPutsItAndAMissingOneIsToldWhere)
 {
-    ::setenv("MORVETIN_TELLUX", (root / "missing").c_str(), 1);
-    startFamily(1);
-    EXPECT_EQ(popupTexts(), Texts{"Internet / Please contact supplier"});
-    EXPECT_EQ(g_ddeOn, 0);
-    EXPECT_TRUE(ui::panelVisible(mainPanel));
+    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "tellux";
+    const std::string part = "Internet / Please contact supplier";
+    const std::string tail = "). MORVETIN_TELLUX names the tellux to start.";
+    struct Case {
+        const char* variable;  // nullptr: unset
+        const char* built;
+        Texts shown;
+    };
+    const Case cases[] = {
+        {"missing", "", {part, "Internet / The web bridge tellux did not start (program not found: " +
+                                   (root / "missing").string() + tail}},
+        {nullptr, "missing", {part, "Internet / The web bridge tellux did not start (program not found: " +
+                                        beside.string() + "; program not found: " + (root / "missing").string() +
+                                        tail}},
+        {nullptr, "tellux", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable != nullptr ? c.variable : "unset") + ", built " + c.built);
+        if (c.variable != nullptr) {
+            ::setenv("MORVETIN_TELLUX", (root / c.variable).c_str(), 1);
+        } else {
+            ::unsetenv("MORVETIN_TELLUX");
+        }
+        setBuiltTellux(*c.built != '\0' ? (root / c.built).string() : "");
+        popups::takeShown();
+        startFamily(1);
+        EXPECT_EQ(popupTexts(), c.shown);
+        EXPECT_EQ(g_ddeOn, c.shown.empty() ? 1 : 0);
+        EXPECT_TRUE(ui::panelVisible(mainPanel));
+        process::terminate(g_tlxhandle);
+    }
+    setBuiltTellux("");
 }
 
 // ---- going online ----
