@@ -7,5 +7,6 @@ inline constexpr int kViewerTableMode = 1;
 
 // Puts the file's unit texts into the unit boxes of the open view.
 void setUnitTypeFile(int mode);
-// Nothing shown in the unit boxes.
+// Nothing counted as shown in the unit boxes: a view opened anew shows its
+// file's units, whatever the view before showed.
 void resetShownUnits();
