@@ -218,6 +218,8 @@ void showOffline()
 
 }  // namespace
 
+void resetConnecting() { connecting = false; }
+
 // ---- the families' own steps ----
 
 void showVlmSettings()

@@ -23,6 +23,8 @@ void goOffline();
 // Binds the Connect/Disconnect button's callback to its name, and lets the
 // panels below ask for going online and offline (online_requests.h).
 void registerGoingOnlineCallbacks();
+// No Connect going online.
+void resetConnecting();
 
 // The families' own steps of going online, bound in their drivers.
 // Once the settings are read: the VLM converts to the unit selected, the

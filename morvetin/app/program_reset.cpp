@@ -1,6 +1,7 @@
 #include "morvetin/app/program_reset.h"
 
 #include "morvetin/app/family_drivers.h"
+#include "morvetin/app/going_online.h"
 #include "morvetin/app/scan.h"
 #include "morvetin/certificates/cert_reload.h"
 #include "morvetin/link/dispatcher.h"
@@ -34,6 +35,7 @@
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/records/viewer_units.h"
+#include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/almo_config.h"
 #include "morvetin/shell/password.h"
 #include "morvetin/shell/user_units.h"
@@ -95,6 +97,7 @@ void resetRecordsStates()
     resetProcedureListing();
     resetMonitorGraph();
     resetShownUnits();
+    resetBuiltTellux();
 }
 
 }  // namespace
@@ -108,5 +111,6 @@ void resetAllProgramState()
     resetRecordsStates();
     resetCertReload();
     resetBeepHook();
+    resetConnecting();
     bindFamilyDrivers();
 }

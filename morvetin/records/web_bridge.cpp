@@ -130,6 +130,8 @@ bool telluxEnded() { return g_ddeOn == 1 && !process::isRunning(g_tlxhandle); }
 
 void setBuiltTellux(std::string path) { builtTellux() = std::move(path); }
 
+void resetBuiltTellux() { builtTellux().clear(); }
+
 std::vector<std::string> telluxPlaces()
 {
     if (const char* path = std::getenv("MORVETIN_TELLUX"); path != nullptr && *path != '\0') {

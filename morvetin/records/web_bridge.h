@@ -43,6 +43,8 @@ bool telluxEnded();
 // Where the build puts tellux (the program run from the build folder has
 // none beside it); set once at start.
 void setBuiltTellux(std::string path);
+// No place of the build's.
+void resetBuiltTellux();
 // Where tellux is looked for, in turn: MORVETIN_TELLUX alone when it is
 // set; else `tellux` beside this program (installed), then the build's.
 std::vector<std::string> telluxPlaces();
