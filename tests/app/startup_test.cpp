@@ -111,6 +111,7 @@ protected:
     fs::path root;
     std::shared_ptr<sim::Rx3Pro> instrument = std::make_shared<sim::Rx3Pro>();
     std::shared_ptr<serial::Transport> onThePort = instrument;
+    std::string builtTellux;  // where the build puts tellux, as main says
 
     void SetUp() override
     {
@@ -142,6 +143,7 @@ protected:
         ui::reset();
         resetAllProgramState();
         loadProgramResource();
+        setBuiltTellux(builtTellux);
         serial::attachTransport(1, onThePort);
     }
 
@@ -478,7 +480,7 @@ TEST_F(WebBridge, TelluxIsLookedForBesideTheProgramThenWhereTheBuildPutsItAndAMi
         } else {
             ::unsetenv("MORVETIN_TELLUX");
         }
-        setBuiltTellux(*c.built != '\0' ? (root / c.built).string() : "");
+        builtTellux = *c.built != '\0' ? (root / c.built).string() : "";
         popups::takeShown();
         startFamily(1);
         EXPECT_EQ(popupTexts(), c.shown);
@@ -486,7 +488,6 @@ TEST_F(WebBridge, TelluxIsLookedForBesideTheProgramThenWhereTheBuildPutsItAndAMi
         EXPECT_TRUE(ui::panelVisible(mainPanel));
         process::terminate(g_tlxhandle);
     }
-    setBuiltTellux("");
 }
 
 // ---- going online ----
@@ -542,12 +543,12 @@ TEST_F(Startup, ConnectGoesOnlineAndDisconnectGoesOffline)
 
 TEST_F(Startup, AConnectPressedWhileGoingOnlineIsDropped)
 {
+    const auto pressing = std::make_shared<PressedWhileIdentifying>();
+    attach(pressing);
+    startFamily(1);
     events::setRoles([](const events::Input& input) {
         return input.control == kConnectButton ? events::Role::connect : events::Role::none;
     });
-    const auto pressing = std::make_shared<PressedWhileIdentifying>();
-    serial::attachTransport(1, pressing);
-    startFamily(1);
     pressConnect();
     events::processEvents();  // what waited has had its turn
 

@@ -579,7 +579,8 @@ TEST(StaticState, EveryMutableStaticIsPutBackByTheProgramsReset)
             faults += "\n  " + fault;
         }
     }
-    for (const auto& [kept, why] : kKeptByTheProcess) {
+    for (const auto& entry : kKeptByTheProcess) {
+        const std::string& kept = entry.first;
         const bool stillThere = std::any_of(program.variables.begin(), program.variables.end(),
                                             [&](const StaticVariable& variable) { return shown(variable) == kept; });
         if (!stillThere) {
