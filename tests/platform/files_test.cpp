@@ -230,7 +230,9 @@ TEST_F(FilesTest, AHeldFileReadsAnywhereThroughOneOpening)
 }
 
 // A FIFO or a socket named like a file the program reads or grows: every
-// opening says no at once instead of waiting for a writer.
+// opening says no at once instead of waiting for a writer. The children of
+// the death tests end at once (std::_Exit): what the process set up before
+// them, the toolkit's threads of earlier tests, is not theirs to free.
 TEST_F(FilesTest, ReadingAndGrowingTakeOnlyRegularFilesAndNeverWait)
 {
     fs::create_directories(rootFolder);
@@ -242,7 +244,7 @@ TEST_F(FilesTest, ReadingAndGrowingTakeOnlyRegularFilesAndNeverWait)
             const bool anyTaken = held.open("c:\\morvetin\\fifo.log") || files::readWhole("c:\\morvetin\\fifo.log") ||
                                   files::readAt("c:\\morvetin\\fifo.log", 0, 1) ||
                                   files::writeAt("c:\\morvetin\\fifo.log", 0, "x");
-            std::exit(anyTaken ? 1 : 0);
+            std::_Exit(anyTaken ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -389,7 +391,7 @@ TEST_F(FilesTest, ASaveOfSeveralFilesKilledBetweenItsRenamesIsFinishedByTheNextS
             {
                 files::simulateKillAfterRenames(renamesBeforeKill);
                 files::writeWholeTogether(pairNamed("new"));
-                std::exit(0);
+                std::_Exit(0);
             },
             ::testing::KilledBySignal(SIGKILL), "");
         if (renamesBeforeKill == 1) {
@@ -421,7 +423,7 @@ TEST_F(FilesTest, ASaveOutsideTheRootRemovesWhatAKillLeftOfItsEarlierSaves)
         {
             files::simulateKillAfterRenames(0);
             files::writeWholeTogether(pair);
-            std::exit(0);
+            std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(namesIn(rootFolder), std::vector<std::string>{}) << "no journal";
@@ -579,7 +581,7 @@ TEST_F(FilesTest, StartUpEndsAndLeavesEntriesOfOtherKindsUnderReservedNamesAlone
         {
             ::alarm(10);
             files::finishInterruptedSaves();
-            std::exit(0);
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     ::testing::internal::CaptureStderr();
