@@ -83,7 +83,7 @@ constexpr TableCut kRx3proImportCut{.from = 20, .lineBreak = 35, .insertBreak = 
 // The files of the families whose records are the RX3PRO's layout by
 // default: the PC's start panel, FENDAL, TORVIK and RX3 AV.
 constexpr Files kPlainFiles{
-    .monTimes = false, .monModuleSerial = false, .monUnits = false, .chainSerial = false,
+    .monTimes = false, .monModuleSerial = false, .monUnits = false, .logInstrumentSerial = false,
     .logListing = {.from = 12, .to = 43, .lineBreak = kNoOffset},
     .monListing = {.from = 2, .to = 33, .lineBreak = kNoOffset},
     .importListing = {.from = 20, .to = 50, .lineBreak = kNoOffset},
@@ -101,7 +101,7 @@ constexpr Files withMonTimes(Files files)
     return files;
 }
 constexpr Files kRx3proFiles{
-    .monTimes = true, .monModuleSerial = true, .monUnits = false, .chainSerial = false,
+    .monTimes = true, .monModuleSerial = true, .monUnits = false, .logInstrumentSerial = false,
     .logListing = {.from = 12, .to = 43, .lineBreak = kNoOffset},
     .monListing = {.from = 2, .to = 33, .lineBreak = kNoOffset},
     .importListing = {.from = 20, .to = 50, .lineBreak = kNoOffset},
@@ -115,7 +115,7 @@ constexpr Files kRx3proFiles{
     .exportDisplayStart = 9, .exportHeadingMessage = kRx3proExportHeading, .exportHeading = nullptr,
 };
 constexpr Files kVlmFiles{
-    .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
+    .monTimes = true, .monModuleSerial = false, .monUnits = true, .logInstrumentSerial = false,
     .logListing = {.from = 0, .to = 32, .lineBreak = kNoOffset},
     .monListing = {.from = 0, .to = 33, .lineBreak = kNoOffset},
     .importListing = {.from = 20, .to = 50, .lineBreak = kNoOffset},
@@ -128,7 +128,7 @@ constexpr Files kVlmFiles{
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
 };
 constexpr Files kAlmoFiles{
-    .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
+    .monTimes = true, .monModuleSerial = false, .monUnits = true, .logInstrumentSerial = false,
     .logListing = {.from = 0, .to = 35, .lineBreak = kNoOffset},
     .monListing = kReadingMonListing,
     .importListing = {.from = 20, .to = 50, .lineBreak = kNoOffset},
@@ -141,7 +141,7 @@ constexpr Files kAlmoFiles{
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
 };
 constexpr Files kRx3isFiles{
-    .monTimes = true, .monModuleSerial = false, .monUnits = true, .chainSerial = false,
+    .monTimes = true, .monModuleSerial = false, .monUnits = true, .logInstrumentSerial = false,
     .logListing = {.from = 16, .to = 47, .lineBreak = 33},
     .monListing = {.from = 1, .to = 32, .lineBreak = 16},
     .importListing = {.from = 15, .to = 45, .lineBreak = 32},
@@ -156,7 +156,7 @@ constexpr Files kRx3isFiles{
     .exportDisplayStart = 1, .exportHeadingMessage = kNoMessage, .exportHeading = "File: Export",
 };
 constexpr Files kKrt581Files{
-    .monTimes = true, .monModuleSerial = true, .monUnits = true, .chainSerial = true,
+    .monTimes = true, .monModuleSerial = true, .monUnits = true, .logInstrumentSerial = true,
     .logListing = {.from = 0, .to = 35, .lineBreak = kNoOffset},
     .monListing = kReadingMonListing,
     .importListing = {.from = 20, .to = 50, .lineBreak = kNoOffset},
@@ -169,16 +169,19 @@ constexpr Files kKrt581Files{
     .exportDisplayStart = kNoOffset, .exportHeadingMessage = kNoMessage, .exportHeading = nullptr,
 };
 constexpr DisplayLayout kRx3proDisplay{.cursorDigit = 43, .textStart = 9, .textEnd = 42, .line1From = 10, .line1To = 24,
-                                       .line2From = 26, .line2To = 40, .cursorShift = 0, .electricalSymbol = kNone};
+                                       .line2From = 26, .line2To = 40, .cursorShift = 0, .electricalSymbol = kNone,
+                                       .symbolCodes = true};
 constexpr DisplayLayout kRx3isDisplay{.cursorDigit = 36, .textStart = 0, .textEnd = 34, .line1From = 0, .line1To = 14,
-                                      .line2From = 18, .line2To = 32, .cursorShift = 1, .electricalSymbol = '7'};
+                                      .line2From = 18, .line2To = 32, .cursorShift = 1, .electricalSymbol = '7',
+                                      .symbolCodes = false};
 constexpr std::size_t kModuleSerialTail = 9;  // the module's serial number from the unit number's tenth character
 constexpr std::size_t kToTheEnd = std::string_view::npos;
 constexpr std::size_t kRx3proModuleSerial = 13;  // the RX3PRO's module serial number leads the unit number
 constexpr Panels kPlainPanels{.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
                               .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail,
                               .moduleSerialLength = kToTheEnd, .menuLanguages = true, .resolutionCommand = true,
-                              .scalesGauge = true, .avMode = false, .modeText = true};
+                              .scalesGauge = true, .avMode = false, .modeText = true,
+                              .adjustsInCalibrationMode = false};
 
 constexpr int kLogGraphRx3SerialCaption = 106;
 constexpr LogLabels kRx3Labels{.serial = kRx3SerialCaption, .graphSerial = kLogGraphRx3SerialCaption,
@@ -257,14 +260,14 @@ constexpr Export kRx3proExport{.logValue = 12, .logSecond = 34, .logSwitch = 37,
                                .logElectricalHeading = 31, .logOtherHeading = 30, .monValueHeading = 11,
                                .monBottomLine = 41, .noSecondLine = '<', .temperatureLine = ';',
                                .logModuleSerial = kLogModuleSerial, .monModuleSerial = kMonModuleSerial,
-                               .openedModuleSerial = false, .krt581Units = false, .timeAsText = false,
+                               .openedModuleSerial = false, .timeAsText = false,
                                .wordedImport = false, .logLine = kRx3proLogLine, .monLine = kMonLine,
                                .importLine = kImportLine};
 constexpr Export kRx3isExport{.logValue = 17, .logSecond = 37, .logSwitch = 41, .logValueHeading = 26,
                               .logElectricalHeading = 34, .logOtherHeading = 34, .monValueHeading = 10,
                               .monBottomLine = 42, .noSecondLine = 'c', .temperatureLine = 'b',
                               .logModuleSerial = kLogModuleSerial, .monModuleSerial = kMonModuleSerial,
-                              .openedModuleSerial = false, .krt581Units = false, .timeAsText = true,
+                              .openedModuleSerial = false, .timeAsText = true,
                               .wordedImport = true, .logLine = kRx3isLogLine, .monLine = kMonLine,
                               .importLine = kRx3isImportLine};
 // The files of readings, and those of the families without records of
@@ -281,26 +284,30 @@ constexpr Export kReadingExport = readingFiles(kRx3proExport);
 constexpr Export krt581Files(Export layout)
 {
     layout.openedModuleSerial = true;
-    layout.krt581Units = true;
     layout.logLine = kKrt581LogLine;
     layout.monLine = kKrt581MonLine;
     return layout;
 }
 constexpr Export kKrt581Export = krt581Files(kReadingExport);
 
-using enum Line;
+constexpr SettingDefaults kAlmoSettings{.bottomSelection = 4, .resolution = 7, .leakDuration = 3,
+                                        .daisyChainOff = false};
+constexpr SettingDefaults kKrt581Settings{.bottomSelection = 0, .resolution = 2, .leakDuration = 30,
+                                          .daisyChainOff = true};
+constexpr Line kFramed{.unframed = false, .textReads = false, .addressedLines = false};
 using enum Logging;
 using enum Readout;
 
 // Each family's row; families that share a part name its constant.
 constexpr std::array<Row, kFamilyCount> kRows = {{
     {.id = 0, .name = "PC    ", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
-     .line = framed, .logging = instrumentTimed, .readout = none,
+     .line = kFramed, .logging = instrumentTimed, .readout = none,
      .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
      .screens = {.mainPanel = 37, .menuBar = 7, .configurationPanel = 50, .webMenuItem = 0, .roles = &kRx3Panel,
                  .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false,
+               .userUnits = false, .settingDefaults = nullptr},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -308,14 +315,15 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::rx3pro, .name = "RX3PRO", .version = kVersion, .configFile = "c:\\morvetin\\morvetin.cfg",
-     .line = framed, .logging = instrumentTimed, .readout = display,
+     .line = kFramed, .logging = instrumentTimed, .readout = display,
      .letters = {.linkTest = 'A', .display = 'O', .event = 'P', .temperature = 'A'},
      .screens = {.mainPanel = 37, .menuBar = 7, .configurationPanel = 50, .webMenuItem = 45, .roles = &kRx3Panel,
                  .texts = &kRx3proTexts},
      .records = {.loggedFrom = 6, .logRecordLength = kPlainLogRecord, .monitorReadingFrom = 8, .moduleDigit = 48,
                  .limitFlag = 44, .symbols = true, .logFile = kRx3proLogFile, .monFile = kRx3proMonFile,
                  .importFile = kRx3proImportFile},
-     .start = {.showsMonitorMode = true, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = true, .keepsReportedUnit = false,
+               .userUnits = false, .settingDefaults = nullptr},
      .files = kRx3proFiles,
      .views = {.monitorDimsItem = 0, .monitorEndLetter = 'N', .monitorNamesBottom = false, .serialLength = 0,
                .ownFormat = false, .webRecord = true, .certificateReads = "B", .leakReads = "A",
@@ -325,20 +333,21 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
                 .moduleInOrOut = false, .moduleSerialFrom = 0, .moduleSerialLength = kRx3proModuleSerial,
                 .menuLanguages = true, .resolutionCommand = true, .scalesGauge = true, .avMode = true,
-                .modeText = true},
+                .modeText = true, .adjustsInCalibrationMode = false},
      .logs = {.recordPacketLength = 59, .settingsLetter = 'B', .intervalLetter = 'A', .eventRecordWait = 0.0,
               .labels = kRx3Labels, .leakGraphUnits = false, .stopKey = 'M', .displayRecord = &kRx3proRecord},
      .exportLayout = kRx3proExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::vlm, .name = "VLM   ", .version = kVersion, .configFile = "c:\\morvetin\\vlm.cfg",
-     .line = framed, .logging = instrumentTimed, .readout = reading,
+     .line = kFramed, .logging = instrumentTimed, .readout = reading,
      .letters = {.linkTest = 'R', .display = 'R', .event = 'E', .temperature = 'W'},
      .screens = {.mainPanel = 20, .menuBar = 3, .configurationPanel = 19, .webMenuItem = 49, .roles = &kVlmPanel,
                  .texts = &kVlmTexts},
      .records = {.loggedFrom = 6, .logRecordLength = kReadingLogRecord, .monitorReadingFrom = kVlmReadingFrom,
                  .moduleDigit = kNoOffset, .limitFlag = kNoOffset, .symbols = false, .logFile = kReadingLogFile,
                  .monFile = kReadingMonFile, .importFile = kRx3proImportFile},
-     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false,
+               .userUnits = true, .settingDefaults = nullptr},
      .files = kVlmFiles,
      .views = {.monitorDimsItem = kVlmLogMenu, .monitorEndLetter = kNone, .monitorNamesBottom = false,
                .serialLength = 0, .ownFormat = false, .webRecord = false, .certificateReads = "B", .leakReads = "AB",
@@ -347,18 +356,19 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
                 .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
                 .menuLanguages = true, .resolutionCommand = true, .scalesGauge = true, .avMode = false,
-                .modeText = false},
+                .modeText = false, .adjustsInCalibrationMode = false},
      .logs = {.recordPacketLength = 49, .settingsLetter = 'B', .intervalLetter = 'B', .eventRecordWait = 0.0,
               .labels = kVlmLabels, .leakGraphUnits = true, .stopKey = 'M', .displayRecord = nullptr},
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = true},
     {.id = 3, .name = "KORBE ", .version = kVersion, .configFile = "c:\\morvetin\\korbe.cfg",
-     .line = framed, .logging = instrumentTimed, .readout = none,
+     .line = kFramed, .logging = instrumentTimed, .readout = none,
      .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
      .screens = {.mainPanel = 3, .menuBar = 1, .configurationPanel = 50, .webMenuItem = 0, .roles = &kKorbePanel,
                  .texts = &kKorbeTexts},
      .records = kPlainRecords,
-     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false,
+               .userUnits = false, .settingDefaults = nullptr},
      .files = withMonTimes(kPlainFiles),
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -366,12 +376,13 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 4, .name = "FENDAL", .version = kVersion, .configFile = "c:\\morvetin\\fendal.cfg",
-     .line = framed, .logging = instrumentTimed, .readout = none,
+     .line = kFramed, .logging = instrumentTimed, .readout = none,
      .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
      .screens = {.mainPanel = 22, .menuBar = 4, .configurationPanel = 50, .webMenuItem = 0, .roles = &kUnitPanel,
                  .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false,
+               .userUnits = false, .settingDefaults = nullptr},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -379,12 +390,13 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 5, .name = "TORVIK", .version = kVersion, .configFile = "c:\\morvetin\\torvik.cfg",
-     .line = framed, .logging = instrumentTimed, .readout = none,
+     .line = kFramed, .logging = instrumentTimed, .readout = none,
      .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
      .screens = {.mainPanel = 24, .menuBar = 5, .configurationPanel = 50, .webMenuItem = 0, .roles = &kUnitPanel,
                  .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false,
+               .userUnits = false, .settingDefaults = nullptr},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -392,12 +404,13 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = 6, .name = "RX3AV ", .version = kVersion, .configFile = "c:\\morvetin\\rx3proav.cfg",
-     .line = framed, .logging = instrumentTimed, .readout = none,
+     .line = kFramed, .logging = instrumentTimed, .readout = none,
      .letters = {.linkTest = kNone, .display = kNone, .event = 'P', .temperature = kNone},
      .screens = {.mainPanel = 2, .menuBar = 5, .configurationPanel = 50, .webMenuItem = 0, .roles = &kRx3avPanel,
                  .texts = &kResourceTexts},
      .records = kPlainRecords,
-     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false,
+               .userUnits = false, .settingDefaults = nullptr},
      .files = kPlainFiles,
      .views = kPlainViews,
      .panels = kPlainPanels,
@@ -405,14 +418,16 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .exportLayout = kReadingExport,
      .ownAccuracy = false, .twoDecimals = false},
     {.id = families::almo, .name = "ALMO  ", .version = kVersion, .configFile = "c:\\morvetin\\almo.cfg",
-     .line = almoAscii, .logging = pcTimed, .readout = reading,
+     .line = {.unframed = false, .textReads = true, .addressedLines = false},
+     .logging = pcTimed, .readout = reading,
      .letters = {.linkTest = 'R', .display = kNone, .event = kNone, .temperature = kNone},
      .screens = {.mainPanel = 27, .menuBar = 6, .configurationPanel = 26, .webMenuItem = 49, .roles = &kAlmoPanel,
                  .texts = &kAlmoTexts},
      .records = {.loggedFrom = 4, .logRecordLength = kReadingLogRecord, .monitorReadingFrom = kNoOffset,
                  .moduleDigit = kNoOffset, .limitFlag = kNoOffset, .symbols = false, .logFile = kReadingLogFile,
                  .monFile = kReadingMonFile, .importFile = kRx3proImportFile},
-     .start = {.showsMonitorMode = false, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = false, .keepsReportedUnit = false,
+               .userUnits = true, .settingDefaults = &kAlmoSettings},
      .files = kAlmoFiles,
      .views = {.monitorDimsItem = 0, .monitorEndLetter = kNone, .monitorNamesBottom = false,
                .serialLength = kAlmoSerialLength, .ownFormat = true, .webRecord = true, .certificateReads = "B",
@@ -421,20 +436,22 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
                 .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
                 .menuLanguages = true, .resolutionCommand = false, .scalesGauge = true, .avMode = false,
-                .modeText = true},
+                .modeText = true, .adjustsInCalibrationMode = true},
      .logs = {.recordPacketLength = 0, .settingsLetter = kNone, .intervalLetter = kNone, .eventRecordWait = 0.0,
               .labels = kAlmoLabels, .leakGraphUnits = true, .stopKey = kNone, .displayRecord = nullptr},
      .exportLayout = kReadingExport,
      .ownAccuracy = true, .twoDecimals = true},
     {.id = families::rx3is, .name = "RX3 IS", .version = kVersion, .configFile = "c:\\morvetin\\rx3is.cfg",
-     .line = rawBytes, .logging = instrumentTimed, .readout = display,
+     .line = {.unframed = true, .textReads = false, .addressedLines = false},
+     .logging = instrumentTimed, .readout = display,
      .letters = {.linkTest = 'A', .display = 'O', .event = 'P', .temperature = 'F'},
      .screens = {.mainPanel = 45, .menuBar = 9, .configurationPanel = 30, .webMenuItem = 45, .roles = &kRx3isPanel,
                  .texts = &kRx3isTexts},
      .records = {.loggedFrom = 0, .logRecordLength = kRx3isLogRecord, .monitorReadingFrom = 0, .moduleDigit = 42,
                  .limitFlag = 38, .symbols = true, .logFile = kRx3isLogFile, .monFile = kRx3isMonFile,
                  .importFile = kRx3isImportFile},
-     .start = {.showsMonitorMode = true, .keepsReportedUnit = false},
+     .start = {.showsMonitorMode = true, .keepsReportedUnit = false,
+               .userUnits = false, .settingDefaults = nullptr},
      .files = kRx3isFiles,
      .views = {.monitorDimsItem = 0, .monitorEndLetter = kNone, .monitorNamesBottom = false, .serialLength = 0,
                .ownFormat = false, .webRecord = true, .certificateReads = "B", .leakReads = "A",
@@ -444,20 +461,22 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .panels = {.display = kRx3isDisplay, .configurationTitle = "RX3/IS Configuration", .serialLabel = "RX3/IS S/No:",
                 .moduleInOrOut = true, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
                 .menuLanguages = false, .resolutionCommand = true, .scalesGauge = true, .avMode = false,
-                .modeText = true},
+                .modeText = true, .adjustsInCalibrationMode = false},
      .logs = {.recordPacketLength = 55, .settingsLetter = 'B', .intervalLetter = 'A', .eventRecordWait = 0.5,
               .labels = kRx3Labels, .leakGraphUnits = false, .stopKey = 'M', .displayRecord = &kRx3isRecord},
      .exportLayout = kRx3isExport,
      .ownAccuracy = true, .twoDecimals = false},
     {.id = families::krt581, .name = "KRT581", .version = kVersion, .configFile = "c:\\morvetin\\krt581.cfg",
-     .line = krt581Ascii, .logging = pcTimed, .readout = reading,
+     .line = {.unframed = false, .textReads = false, .addressedLines = true},
+     .logging = pcTimed, .readout = reading,
      .letters = {.linkTest = 'y', .display = kNone, .event = kNone, .temperature = kNone},
      .screens = {.mainPanel = 14, .menuBar = 2, .configurationPanel = 16, .webMenuItem = 48, .roles = &kKrt581Panel,
                  .texts = &kKrt581Texts},
      .records = {.loggedFrom = 4, .logRecordLength = kReadingLogRecord, .monitorReadingFrom = kNoOffset,
                  .moduleDigit = kNoOffset, .limitFlag = kNoOffset, .symbols = true, .logFile = kReadingLogFile,
                  .monFile = kReadingMonFile, .importFile = kRx3proImportFile},
-     .start = {.showsMonitorMode = true, .keepsReportedUnit = true},
+     .start = {.showsMonitorMode = true, .keepsReportedUnit = true,
+               .userUnits = false, .settingDefaults = &kKrt581Settings},
      .files = kKrt581Files,
      .views = {.monitorDimsItem = 0, .monitorEndLetter = kNone, .monitorNamesBottom = true, .serialLength = 0,
                .ownFormat = true, .webRecord = true, .certificateReads = "", .leakReads = "",
@@ -466,7 +485,7 @@ constexpr std::array<Row, kFamilyCount> kRows = {{
      .panels = {.display = kRx3proDisplay, .configurationTitle = nullptr, .serialLabel = nullptr,
                 .moduleInOrOut = false, .moduleSerialFrom = kModuleSerialTail, .moduleSerialLength = kToTheEnd,
                 .menuLanguages = true, .resolutionCommand = true, .scalesGauge = false, .avMode = false,
-                .modeText = true},
+                .modeText = true, .adjustsInCalibrationMode = false},
      .logs = {.recordPacketLength = 0, .settingsLetter = kNone, .intervalLetter = kNone, .eventRecordWait = 0.0,
               .labels = kKrt581Labels, .leakGraphUnits = false, .stopKey = 'M', .displayRecord = nullptr},
      .exportLayout = kKrt581Export,

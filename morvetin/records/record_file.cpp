@@ -65,7 +65,7 @@ void keep(Target& target, const std::optional<double>& value)
 void readReadingLogHeader(const RecordBytes& h)
 {
     reply::copyText(f_pmserialno, h.wordIn(loglayout::unitSerial, loglayout::serialLength));
-    if (family::of(f_instrumentID).files.chainSerial) {
+    if (family::of(f_instrumentID).files.logInstrumentSerial) {
         reply::copyText(f_instrumentserialno, h.raw(commonheader::serial, commonheader::serialLength));
     } else {
         reply::copyText(f_instrumentserialno, f_pmserialno);

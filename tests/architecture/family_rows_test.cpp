@@ -1,11 +1,20 @@
-// Above the link the program tells instrument families apart only through
-// their rows and drivers: no source line compares the family it talks to,
-// or a record file's, with a family.
+// Above the run-time the program tells instrument families apart only
+// through their rows and drivers (and the link by its own wire tables): no
+// source line compares the family it talks to, or a record file's, with a
+// family. Nor do the rows hide a family under
+// another name: no field, flag or value of a row is named for a family, and
+// no source above the run-time compares with a value that only one family's
+// row has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +24,111 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kAboveTheLink = {"morvetin/shell", "morvetin/records", "morvetin/certificates",
-                                                "morvetin/app"};
+const std::vector<std::string> kAboveThePlatform = {"morvetin/model", "morvetin/link", "morvetin/shell",
+                                                    "morvetin/records", "morvetin/certificates", "morvetin/app"};
+
+std::string textOf(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string withoutComments(const std::string& code) { return std::regex_replace(code, std::regex("//[^\n]*"), ""); }
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// What the rows tell of the families: their names as code spells them (the
+// model name in lower case without spaces, and the stem of letters and
+// digits that names such as rx3pro and rx3is share), the identifiers of the
+// rows' header that hold one, and the enumerators that only one row takes.
+struct RowFacts {
+    std::set<std::string> names;
+    std::vector<std::string> namedForAFamily;
+    std::vector<std::string> valuesOfOneFamily;
+};
+
+// `header` is the text of model/family.h, `rows` of model/family.cpp. The
+// PC's start panel, family 0, is no instrument: "pc" would name too much.
+RowFacts readRows(const std::string& header, const std::string& rows)
+{
+    RowFacts facts;
+    const std::regex modelName(R"re(\.name = "([^"]*)")re");
+    for (std::sregex_iterator it(rows.begin(), rows.end(), modelName), end; it != end; ++it) {
+        std::string name = lowered((*it)[1].str());
+        std::erase(name, ' ');
+        if (name == "pc") {
+            continue;
+        }
+        facts.names.insert(name);
+        std::smatch stem;
+        if (std::regex_search(name, stem, std::regex("^[a-z]+[0-9]+"))) {
+            facts.names.insert(stem.str());
+        }
+    }
+    const std::string code = withoutComments(header);
+    const std::regex identifier(R"(\b[A-Za-z_]\w*\b)");
+    std::set<std::string> seen;
+    for (std::sregex_iterator it(code.begin(), code.end(), identifier), end; it != end; ++it) {
+        const std::string name = it->str();
+        const std::string lower = lowered(name);
+        const bool family = std::any_of(facts.names.begin(), facts.names.end(),
+                                        [&](const std::string& f) { return lower.find(f) != std::string::npos; });
+        if (family && seen.insert(name).second) {
+            facts.namedForAFamily.push_back(name);
+        }
+    }
+    const std::string rowCode = withoutComments(rows);
+    const std::regex enumeration(R"(enum\s+class\s+\w+[^{;]*\{([^}]*)\})");
+    for (std::sregex_iterator it(code.begin(), code.end(), enumeration), end; it != end; ++it) {
+        const std::string body = (*it)[1].str();
+        for (std::sregex_iterator e(body.begin(), body.end(), identifier); e != end; ++e) {
+            const std::regex given("=\\s*(\\w+::)*" + e->str() + "\\b");
+            const auto rowsTaking = std::distance(std::sregex_iterator(rowCode.begin(), rowCode.end(), given), end);
+            if (rowsTaking == 1) {
+                facts.valuesOfOneFamily.push_back(e->str());
+            }
+        }
+    }
+    return facts;
+}
+
+RowFacts projectRows()
+{
+    const fs::path model = fs::path(buildpaths::sourceFolder()) / "morvetin/model";
+    return readRows(textOf(model / "family.h"), textOf(model / "family.cpp"));
+}
+
+// `line` compares with one of `values`, or switches on one.
+bool comparesWithOneOf(const std::string& line, const std::vector<std::string>& values)
+{
+    return std::any_of(values.begin(), values.end(), [&](const std::string& value) {
+        const std::regex comparison(R"((==|!=)\s*(\w+::)*)" + value + R"(\b|\b)" + value +
+                                    R"(\s*(==|!=)|case\s+(\w+::)*)" + value + R"(\b)");
+        return std::regex_search(line, comparison);
+    });
+}
+
+// Each line of the sources in `folders`, with where it stands.
+template <typename Visit>
+void forEachSourceLine(const std::vector<std::string>& folders, Visit visit)
+{
+    const fs::path root = buildpaths::sourceFolder();
+    for (const std::string& folder : folders) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            std::ifstream source(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(source, line); ++number) {
+                visit(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " + line, line);
+            }
+        }
+    }
+}
 
 // A family enumerator compared or switched on, one of the family numbers
 // compared with a number or switched on, or a file's family asked for.
@@ -43,20 +155,62 @@ TEST(FamilyRows, TheComparisonIsRecognisedInEachSpelling)
     }
 }
 
-TEST(FamilyRows, NoSourceAboveTheLinkComparesAFamily)
+TEST(FamilyRows, NoSourceAboveTheRunTimeComparesAFamily)
 {
-    const fs::path root = buildpaths::sourceFolder();
-    for (const std::string& folder : kAboveTheLink) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            std::ifstream source(entry.path());
-            std::string line;
-            for (int number = 1; std::getline(source, line); ++number) {
-                EXPECT_FALSE(comparesAFamily(line))
-                    << fs::relative(entry.path(), root).string() << ":" << number << ": " << line
-                    << "\n  (read the family's row or call its driver: model/family.h, model/family_driver.h)";
-            }
-        }
+    forEachSourceLine(kAboveThePlatform, [](const std::string& where, const std::string& line) {
+        EXPECT_FALSE(comparesAFamily(line))
+            << where << "\n  (read the family's row or call its driver: model/family.h, model/family_driver.h)";
+    });
+}
+
+// A planted header and rows: a flag named for a family, a line whose value
+// one row alone takes, and a readout two rows share.
+TEST(FamilyRows, AFamilyUnderAnotherNameIsRecognised)
+{
+    const std::string header = R"(
+        enum class Line : std::uint8_t { framed, textLines };  // ALMO text
+        enum class Readout : std::uint8_t { none, reading };
+        struct Row { Line line; Readout readout; bool krt581Units; bool ownFormat; };  // the almo's own format
+    )";
+    const std::string rows = R"(
+        {.name = "RX3 IS", .line = framed, .readout = none},
+        {.name = "ALMO  ", .line = Line::textLines, .readout = reading},  // .line = textLines
+        {.name = "KRT581", .line = framed, .readout = Readout::reading},
+        {.name = "PC    ", .line = framed, .readout = none},
+    )";
+    const RowFacts facts = readRows(header, rows);
+    EXPECT_EQ(facts.names, (std::set<std::string>{"rx3is", "rx3", "almo", "krt581"}));
+    EXPECT_EQ(facts.namedForAFamily, std::vector<std::string>{"krt581Units"});
+    EXPECT_EQ(facts.valuesOfOneFamily, std::vector<std::string>{"textLines"});
+    struct Case {
+        const char* line;
+        bool compares;
+    };
+    for (const Case c : {Case{"if (family::loaded().line == family::Line::textLines) {", true},
+                         Case{"return row.line != textLines;", true}, Case{"if (Line::textLines == line)", true},
+                         Case{"case Line::textLines:", true}, Case{"if (row.line == Line::framed)", false},
+                         Case{"if (row.readout == Readout::reading)", false},
+                         Case{"const Line line = Line::textLines;", false}}) {
+        EXPECT_EQ(comparesWithOneOf(c.line, facts.valuesOfOneFamily), c.compares) << c.line;
     }
+}
+
+TEST(FamilyRows, NoRowFieldOrValueIsNamedForAFamily)
+{
+    const RowFacts facts = projectRows();
+    EXPECT_GE(facts.names.size(), 7U) << "the rows' model names are read";
+    EXPECT_EQ(facts.namedForAFamily, std::vector<std::string>{})
+        << "model/family.h: name a field, flag or value for what it means, or make it a driver's step";
+}
+
+TEST(FamilyRows, NoSourceAboveTheRunTimeComparesWithAValueOfOneFamily)
+{
+    const RowFacts facts = projectRows();
+    forEachSourceLine(kAboveThePlatform, [&](const std::string& where, const std::string& line) {
+        EXPECT_FALSE(comparesWithOneOf(line, facts.valuesOfOneFamily))
+            << where << "\n  (a value only one family's row takes is that family in disguise: name the fact it"
+            << " stands for, or make it a driver's step)";
+    });
 }
 
 }  // namespace
