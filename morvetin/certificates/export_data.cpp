@@ -18,7 +18,6 @@
 #include "morvetin/records/record_fields.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/krt581_panel.h"
 #include "morvetin/shell/units.h"
 #include "platform/files.h"
 #include "platform/format.h"

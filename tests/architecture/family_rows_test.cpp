@@ -1,17 +1,15 @@
 // Above the run-time the program tells instrument families apart only
 // through their rows and drivers (and the link by its own wire tables): no
 // source line compares the family it talks to, or a record file's, with a
-// family. Nor do the rows hide a family under
-// another name: no field, flag or value of a row is named for a family, and
-// no source above the run-time compares with a value that only one family's
-// row has.
+// family. Nor do the rows hide a family under another name: no field, flag
+// or value of a row is named for a family, and no source above the run-time
+// compares with a value that only one family's row takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -43,21 +41,23 @@ std::string lowered(std::string text)
     return text;
 }
 
-// What the rows tell of the families: their names as code spells them (the
-// model name in lower case without spaces, and the stem of letters and
-// digits that names such as rx3pro and rx3is share), the identifiers of the
-// rows' header that hold one, and the enumerators that only one row takes.
+// What the rows tell of the families: their names as code spells them, the
+// identifiers of the rows' header that hold one, and the enumerators that
+// only one row takes.
 struct RowFacts {
     std::set<std::string> names;
     std::vector<std::string> namedForAFamily;
     std::vector<std::string> valuesOfOneFamily;
 };
 
-// `header` is the text of model/family.h, `rows` of model/family.cpp. The
-// PC's start panel, family 0, is no instrument: "pc" would name too much.
-RowFacts readRows(const std::string& header, const std::string& rows)
+const std::regex kIdentifier(R"(\b[A-Za-z_]\w*\b)");
+
+// The rows' model names in lower case without spaces, and the stem of
+// letters and digits that names such as rx3pro and rx3is share. The PC's
+// start panel, family 0, is no instrument: "pc" would name too much.
+std::set<std::string> familyNames(const std::string& rows)
 {
-    RowFacts facts;
+    std::set<std::string> names;
     const std::regex modelName(R"re(\.name = "([^"]*)")re");
     for (std::sregex_iterator it(rows.begin(), rows.end(), modelName), end; it != end; ++it) {
         std::string name = lowered((*it)[1].str());
@@ -65,36 +65,56 @@ RowFacts readRows(const std::string& header, const std::string& rows)
         if (name == "pc") {
             continue;
         }
-        facts.names.insert(name);
+        names.insert(name);
         std::smatch stem;
         if (std::regex_search(name, stem, std::regex("^[a-z]+[0-9]+"))) {
-            facts.names.insert(stem.str());
+            names.insert(stem.str());
         }
     }
-    const std::string code = withoutComments(header);
-    const std::regex identifier(R"(\b[A-Za-z_]\w*\b)");
-    std::set<std::string> seen;
-    for (std::sregex_iterator it(code.begin(), code.end(), identifier), end; it != end; ++it) {
-        const std::string name = it->str();
-        const std::string lower = lowered(name);
-        const bool family = std::any_of(facts.names.begin(), facts.names.end(),
-                                        [&](const std::string& f) { return lower.find(f) != std::string::npos; });
-        if (family && seen.insert(name).second) {
-            facts.namedForAFamily.push_back(name);
+    return names;
+}
+
+std::vector<std::string> identifiersHoldingOneOf(const std::string& code, const std::set<std::string>& names)
+{
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(code.begin(), code.end(), kIdentifier), end; it != end; ++it) {
+        const std::string lower = lowered(it->str());
+        const bool holds = std::any_of(names.begin(), names.end(),
+                                       [&](const std::string& name) { return lower.find(name) != std::string::npos; });
+        if (holds && std::find(found.begin(), found.end(), it->str()) == found.end()) {
+            found.push_back(it->str());
         }
     }
-    const std::string rowCode = withoutComments(rows);
+    return found;
+}
+
+// The enumerators of `header` that the rows give once. A value given in a
+// part that several rows share counts once, as if one family had it.
+std::vector<std::string> valuesGivenOnce(const std::string& header, const std::string& rows)
+{
+    std::vector<std::string> once;
     const std::regex enumeration(R"(enum\s+class\s+\w+[^{;]*\{([^}]*)\})");
-    for (std::sregex_iterator it(code.begin(), code.end(), enumeration), end; it != end; ++it) {
+    for (std::sregex_iterator it(header.begin(), header.end(), enumeration), end; it != end; ++it) {
         const std::string body = (*it)[1].str();
-        for (std::sregex_iterator e(body.begin(), body.end(), identifier); e != end; ++e) {
+        for (std::sregex_iterator e(body.begin(), body.end(), kIdentifier); e != end; ++e) {
             const std::regex given("=\\s*(\\w+::)*" + e->str() + "\\b");
-            const auto rowsTaking = std::distance(std::sregex_iterator(rowCode.begin(), rowCode.end(), given), end);
-            if (rowsTaking == 1) {
-                facts.valuesOfOneFamily.push_back(e->str());
+            if (std::distance(std::sregex_iterator(rows.begin(), rows.end(), given), end) == 1) {
+                once.push_back(e->str());
             }
         }
     }
+    return once;
+}
+
+// `header` is the text of model/family.h, `rows` of model/family.cpp.
+RowFacts readRows(const std::string& header, const std::string& rows)
+{
+    const std::string code = withoutComments(header);
+    const std::string rowCode = withoutComments(rows);
+    RowFacts facts;
+    facts.names = familyNames(rowCode);
+    facts.namedForAFamily = identifiersHoldingOneOf(code, facts.names);
+    facts.valuesOfOneFamily = valuesGivenOnce(code, rowCode);
     return facts;
 }
 
@@ -104,14 +124,24 @@ RowFacts projectRows()
     return readRows(textOf(model / "family.h"), textOf(model / "family.cpp"));
 }
 
-// `line` compares with one of `values`, or switches on one.
+// A comparison with one of `values`, or a switch on one.
+std::regex comparisonWithOneOf(const std::vector<std::string>& values)
+{
+    if (values.empty()) {
+        return std::regex("(?!x)x");  // matches nothing
+    }
+    std::string value = "(";
+    for (const std::string& v : values) {
+        value += (value.size() > 1 ? "|" : "") + v;
+    }
+    value += ")";
+    return std::regex(R"((==|!=)\s*(\w+::)*)" + value + R"(\b|\b)" + value + R"(\s*(==|!=)|case\s+(\w+::)*)" +
+                      value + R"(\b)");
+}
+
 bool comparesWithOneOf(const std::string& line, const std::vector<std::string>& values)
 {
-    return std::any_of(values.begin(), values.end(), [&](const std::string& value) {
-        const std::regex comparison(R"((==|!=)\s*(\w+::)*)" + value + R"(\b|\b)" + value +
-                                    R"(\s*(==|!=)|case\s+(\w+::)*)" + value + R"(\b)");
-        return std::regex_search(line, comparison);
-    });
+    return std::regex_search(line, comparisonWithOneOf(values));
 }
 
 // Each line of the sources in `folders`, with where it stands.
@@ -163,12 +193,12 @@ TEST(FamilyRows, NoSourceAboveTheRunTimeComparesAFamily)
     });
 }
 
-// A planted header and rows: a flag named for a family, a line whose value
-// one row alone takes, and a readout two rows share.
+// A planted header and rows: a value and a flag named for a family, a line
+// whose value one row alone takes, and a readout two rows share.
 TEST(FamilyRows, AFamilyUnderAnotherNameIsRecognised)
 {
     const std::string header = R"(
-        enum class Line : std::uint8_t { framed, textLines };  // ALMO text
+        enum class Line : std::uint8_t { framed, textLines, krt581Ascii };  // ALMO text
         enum class Readout : std::uint8_t { none, reading };
         struct Row { Line line; Readout readout; bool krt581Units; bool ownFormat; };  // the almo's own format
     )";
@@ -180,7 +210,7 @@ TEST(FamilyRows, AFamilyUnderAnotherNameIsRecognised)
     )";
     const RowFacts facts = readRows(header, rows);
     EXPECT_EQ(facts.names, (std::set<std::string>{"rx3is", "rx3", "almo", "krt581"}));
-    EXPECT_EQ(facts.namedForAFamily, std::vector<std::string>{"krt581Units"});
+    EXPECT_EQ(facts.namedForAFamily, (std::vector<std::string>{"krt581Ascii", "krt581Units"}));
     EXPECT_EQ(facts.valuesOfOneFamily, std::vector<std::string>{"textLines"});
     struct Case {
         const char* line;
@@ -190,7 +220,7 @@ TEST(FamilyRows, AFamilyUnderAnotherNameIsRecognised)
                          Case{"return row.line != textLines;", true}, Case{"if (Line::textLines == line)", true},
                          Case{"case Line::textLines:", true}, Case{"if (row.line == Line::framed)", false},
                          Case{"if (row.readout == Readout::reading)", false},
-                         Case{"const Line line = Line::textLines;", false}}) {
+                         Case{"const Line line = Line::textLines;", false}, Case{"", false}}) {
         EXPECT_EQ(comparesWithOneOf(c.line, facts.valuesOfOneFamily), c.compares) << c.line;
     }
 }
@@ -205,9 +235,9 @@ TEST(FamilyRows, NoRowFieldOrValueIsNamedForAFamily)
 
 TEST(FamilyRows, NoSourceAboveTheRunTimeComparesWithAValueOfOneFamily)
 {
-    const RowFacts facts = projectRows();
+    const std::regex comparison = comparisonWithOneOf(projectRows().valuesOfOneFamily);
     forEachSourceLine(kAboveThePlatform, [&](const std::string& where, const std::string& line) {
-        EXPECT_FALSE(comparesWithOneOf(line, facts.valuesOfOneFamily))
+        EXPECT_FALSE(std::regex_search(line, comparison))
             << where << "\n  (a value only one family's row takes is that family in disguise: name the fact it"
             << " stands for, or make it a driver's step)";
     });
