@@ -164,7 +164,8 @@ protected:
     }
 
 private:
-    // F10 opens the bar's first menu that can be chosen, as on a desktop.
+    // F10 opens the bar's first menu that can be chosen; Down then lights
+    // its first item.
     void openFirstMenu() {
         auto* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
         if (bar == nullptr) {
