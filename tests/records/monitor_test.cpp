@@ -232,11 +232,11 @@ TEST_F(Monitor, ClosingEndsTheSessionUnlessTheStoppedSeriesWasSaved)
         bool ends;
     };
     const Step steps[] = {
-        {"running", [this] { ticks(2); }, true},
+        {"running", [] { ticks(2); }, true},
         {"stopped", [] { press(mp::stopButton); }, true},
         {"its save cancelled", [] { press(mp::saveButton); }, true},
         {"restarted and stopped",
-         [this] {
+         [] {
              ticks(1);
              press(mp::stopButton);
          },
@@ -247,7 +247,7 @@ TEST_F(Monitor, ClosingEndsTheSessionUnlessTheStoppedSeriesWasSaved)
              press(mp::saveButton);
          },
          false},
-        {"the next series collecting", [this] { ticks(2); }, false},
+        {"the next series collecting", [] { ticks(2); }, false},
         {"the next series stopped", [] { press(mp::stopButton); }, true},
     };
     for (const Step& step : steps) {
