@@ -40,6 +40,8 @@ constexpr int kMonitorPanel = 39;
 constexpr char kMonitorTitle[] = "Monitoring in Graphical Form";
 constexpr int kMonitorStop = 15;
 constexpr int kMonitorSave = 14;
+// The leak test's graph view.
+constexpr char kLeakGraphTitle[] = "Graphical Leak Display";
 // The ALMO's vacuum point panel and the point panel of an adjustment, with
 // its value.
 constexpr char kVacuumTitle[] = "Vacuum Point";
@@ -169,6 +171,22 @@ TEST_F(KeyboardTest, EscapeLeavesARunningLogAndClosesItsViewOnceStoppedAndSaved)
     ASSERT_TRUE(pressAnswered(session, view, kStopAndSave, {{"confirm", 1}}, {"Logging ", "Saved"}));
     ASSERT_TRUE(escapeIn(kLogViewTitle));
     EXPECT_TRUE(desktop_.noWindow(kLogViewTitle)) << "stopped and saved, its close loses nothing";
+}
+
+// A leak test runs to its end whatever Escape was pressed in its view, and
+// the view stays for the restart.
+TEST_F(KeyboardTest, EscapeLeavesARunningLeakTestToItsEnd) {
+    e2e::Session session("vlm", {"--latency", "0.01", "--log-interval", "2", "--leak-duration", "10"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    const int setUp = session.chooseLeakTest("logSet");
+    ASSERT_GT(setUp, 0);
+    const int graph = session.startLeakGraph(setUp, "data/leak.log");
+    ASSERT_GT(graph, 0);
+
+    ASSERT_TRUE(escapeIn(kLeakGraphTitle));
+    EXPECT_TRUE(session.shows({"Logging", "Logging completed and File stored"}, Desktop::kWindowSeconds));
+    EXPECT_EQ(session.panel(kLeakGraphPanel), graph) << "the view stays";
 }
 
 // Escape on a panel of settings is its Cancel: what was typed is dropped,

@@ -25,6 +25,10 @@ constexpr int kRecordCount = 4;
 constexpr int kLogOk = 5;
 constexpr int kLogTextPanel = 36;
 constexpr int kLogStart = 9;
+// The set-up's choices of a leak test in the graph view, and its START.
+constexpr int kLeakTest = 1;
+constexpr int kGraphView = 1;
+constexpr int kLeakGraphStart = 6;
 
 // Internet set-up panel.
 constexpr int kWebPanel = 29;
@@ -117,6 +121,28 @@ int Session::startTextLog(const std::string& setUpCallback, int records, const s
     const int view = panel(kLogTextPanel);
     if (view > 0) {
         commit(view, kLogStart);
+    }
+    return view;
+}
+
+int Session::chooseLeakTest(const std::string& setUpCallback) {
+    menu(setUpCallback);
+    const int setUp = panel(kLogSetUpPanel);
+    if (setUp > 0) {
+        set(setUp, kLogOrLeak, kLeakTest);
+        commit(setUp, kLogOrLeak);
+    }
+    return setUp;
+}
+
+int Session::startLeakGraph(int setUp, const std::string& file) {
+    set(setUp, kLogView, kGraphView);
+    commit(setUp, kLogOk);
+    const int view = panel(kLeakGraphPanel);
+    if (view > 0) {
+        answer({QJsonObject{{"file", QString::fromStdString(file)}}});
+        commit(view, kLeakGraphStart);
+        commit(view, kLeakGraphStart);
     }
     return view;
 }

@@ -60,6 +60,13 @@ public:
     // menu bar's item bound to `setUpCallback` opens, `records` records into
     // `file` (below the root), and presses its START. The view, or 0.
     int startTextLog(const std::string& setUpCallback, int records, const std::string& file);
+    // Chooses a leak test on the log set-up panel that the main menu bar's
+    // item bound to `setUpCallback` opens. The set-up panel, or 0.
+    int chooseLeakTest(const std::string& setUpCallback);
+    // Presses OK on the log set-up `setUp` for the graph view, then the
+    // view's START twice: the first takes `file` (below the root), the
+    // second starts the test. The view, or 0.
+    int startLeakGraph(int setUp, const std::string& file);
     // Switches web publishing on through its set-up panel, an upload every
     // `seconds`, to an address nobody serves. When its Update was pressed:
     // filling the panel takes a reading's time for each entry, as a value
