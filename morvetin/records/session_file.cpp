@@ -244,3 +244,5 @@ bool saveSessionFile()
         }
     });
 }
+
+bool sessionRecordsSaved() { return session.written && !session.unsaved && !fileBehind(); }

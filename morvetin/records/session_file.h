@@ -82,3 +82,5 @@ void checkpointNow();
 // yet (a leak test before its first START) asks for one at once. True
 // when it was written.
 bool saveSessionFile();
+// The session's file holds every record received, and the person saved it.
+bool sessionRecordsSaved();

@@ -449,8 +449,9 @@ TEST_F(Logging, CompletedLeakTestKeepsItsGraphViewReadyForRestart)
 }
 
 // A log's view is closed only where that ends no session: not from its
-// set-up to its exit, stopped too while it holds records not saved.
-TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsWouldEndIt)
+// set-up to its exit, stopped too while it holds records not saved; once
+// they are saved (Stop and Save), its close loses nothing.
+TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsNotSavedWouldEndIt)
 {
     onlineRx3proPushingByHand();
     setUpLog(5);
@@ -465,6 +466,13 @@ TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsWouldEndIt)
     EXPECT_FALSE(closeEndsSession(mainPanel));
     ASSERT_TRUE(ui::commit(view, kTextExit));
     EXPECT_FALSE(closeEndsSession(view)) << "gone";
+
+    setUpLog(5);
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    pushRecords(1, 2);
+    answers_->push({1, std::nullopt});
+    ASSERT_TRUE(ui::commit(logViewHandle, kStopAndSave));
+    EXPECT_FALSE(closeEndsSession(logViewHandle)) << "stopped and saved";
 }
 
 TEST_F(Logging, StopWithNothingLoggedAsksNothing)
