@@ -77,6 +77,18 @@ protected:
         return names;
     }
 
+    // The notes in the root of files outside it.
+    std::vector<std::string> notes() const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : namesIn(rootFolder)) {
+            if (name.starts_with(".morvetin-outside-")) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    }
+
     fs::path scratch;
     fs::path rootFolder;
 };
@@ -724,6 +736,91 @@ TEST_F(FilesTest, AnOverwriteCutShortKeepsTheOldFileBesideTheNewOne)
             }
             EXPECT_EQ(after, c.after);
         }
+    }
+}
+
+// An overwrite of a file outside the root (a USB stick) killed while the
+// old file is aside: a note in the root lets the next start settle it as
+// one inside the root, and the next save of the file settles it as well; a
+// note whose disk is away stays for a later start.
+TEST_F(FilesTest, AnOverwriteOutsideTheRootCutShortIsSettledByTheNextStartOrSaveOfTheFile)
+{
+    const fs::path stick = scratch / "stick";
+    const fs::path away = scratch / "stick-away";
+    enum class Then { start, save, startWhileAway };
+    for (const Then then : {Then::start, Then::save, Then::startWhileAway}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        fs::remove_all(stick);
+        fs::create_directories(stick);
+        fs::create_directories(rootFolder);
+        std::ofstream(stick / "run.log") << "old";
+        EXPECT_EXIT(
+            {
+                files::writeWholeKeepingOld((stick / "run.log").string(), "new");
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        ASSERT_EQ(namesIn(stick).size(), 2u) << "the old file hidden aside";
+        ASSERT_EQ(notes().size(), 1u);
+
+        if (then == Then::save) {
+            std::optional<files::Aside> saved = files::writeWholeKeepingOld((stick / "run.log").string(), "newer");
+            ASSERT_TRUE(saved);
+            saved->letGo();
+        }
+        if (then == Then::startWhileAway) {
+            fs::rename(stick, away);
+            files::finishInterruptedSaves();
+            EXPECT_EQ(notes().size(), 1u);
+            EXPECT_EQ(files::lastStartReport().leftAlone.size(), 1u);
+            fs::rename(away, stick);
+        }
+        files::finishInterruptedSaves();
+        EXPECT_EQ(namesIn(stick), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+        EXPECT_EQ(contentOf(stick / "run (before overwrite).log"), "old");
+        EXPECT_EQ(contentOf(stick / "run.log"), then == Then::save ? "newer" : "new");
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+        if (then != Then::save) {
+            EXPECT_EQ(files::lastStartReport().kept,
+                      std::vector<std::string>{(stick / "run (before overwrite).log").string()});
+        }
+    }
+}
+
+// Records the person has not decided about stay beside their file under a
+// reserved name while the program runs, and go when the person decides; a
+// kill keeps them as "NAME (unsaved).EXT", inside the root or outside it.
+TEST_F(FilesTest, UnsavedRecordsStayUntilDroppedAndAKillKeepsThem)
+{
+    for (const fs::path& folder : {rootFolder / "data", scratch / "stick"}) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(folder);
+        fs::create_directories(rootFolder);
+        std::ofstream(folder / "run.log") << "old";
+        const std::string path = (folder / "run.log").string();
+        std::optional<files::Unsaved> unsaved = files::keepUnsaved(path, "records");
+        ASSERT_TRUE(unsaved);
+        EXPECT_EQ(namesIn(folder).size(), 2u);
+        files::finishInterruptedSaves();  // another copy starting meanwhile
+        EXPECT_EQ(namesIn(folder).size(), 2u);
+        unsaved->drop();
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.log"});
+
+        EXPECT_EXIT(
+            {
+                files::keepUnsaved(path, "records");
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        std::ofstream(folder / "run (unsaved).log") << "the person's";
+        for (int start = 0; start < 2; ++start) {
+            files::finishInterruptedSaves();
+            EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"run (unsaved 2).log", "run (unsaved).log", "run.log"}));
+            EXPECT_EQ(contentOf(folder / "run (unsaved 2).log"), "records");
+            EXPECT_EQ(contentOf(folder / "run.log"), "old");
+        }
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+        fs::remove_all(folder);
     }
 }
 
