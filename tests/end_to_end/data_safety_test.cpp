@@ -169,6 +169,35 @@ protected:
         return false;
     }
 
+    // The messages of start-up since the last look at the popups.
+    std::vector<std::string> startMessages()
+    {
+        std::vector<std::string> texts;
+        for (const QJsonValue& popup : ok({{"op", "popups"}})["popups"].toArray()) {
+            if (popup["title"].toString() == "morvetin") {
+                texts.push_back(popup["text"].toString().toStdString());
+            }
+        }
+        return texts;
+    }
+
+    static std::string keptMessage(const fs::path& kept)
+    {
+        return "Start-up kept these files for you, beside the files they belong to:\n" + kept.string();
+    }
+
+    // Disconnect, on the main panel of a family that is online.
+    void disconnect(int panel)
+    {
+        for (const QJsonValue& control : ok({{"op", "controls"}, {"panel", panel}})["controls"].toArray()) {
+            if (control["callback"].toString() == "RX3_Connection") {
+                commit(panel, control["id"].toInt());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Disconnect on panel " << panel;
+    }
+
     fs::path logOnDisk() const { return driver.root() / kLog; }
 
     std::string logBytes() const
@@ -279,10 +308,35 @@ TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilled
     takeRecords(panel, view, kCheckpointRecords + 2);
     driver.killProgram();
     start();
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(driver.root() / "data/run (before overwrite).log")});
     EXPECT_EQ(viewedCount(), std::to_string(kCheckpointRecords));
     EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
     std::ifstream kept(driver.root() / "data" / "run (before overwrite).log", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+// Disconnect puts the old file back at once, and the records taken wait on
+// disk for the person's decision: a kill in that pause keeps them beside
+// the old file, and the next start says so.
+TEST_F(DataSafety, RecordsTakenBeforeADisconnectSurviveAKillInThePause)
+{
+    start();
+    const int panel = connectAlmo();
+    const std::string old = keepAnOldLog(panel);
+    const int view = startKeyedLog(panel, 100, true);
+    takeRecords(panel, view, kCheckpointRecords + 2);
+    disconnect(panel);
+    EXPECT_EQ(logBytes(), old);
+    driver.killProgram();
+
+    start();
+    const fs::path unsaved = driver.root() / "data/run (unsaved).log";
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(unsaved)});
+    EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (unsaved).log", "run.log"}));
+    EXPECT_EQ(logBytes(), old);
+    EXPECT_EQ(fs::file_size(unsaved), 513u + (kCheckpointRecords + 2) * kAlmoRecord + 1);
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 }
@@ -313,6 +367,10 @@ TEST_F(DataSafety, AStartLeavesEntriesOfOtherKindsAndForeignJournalsWhereTheyAre
     std::sort(before.begin(), before.end());
 
     start();
+    const std::vector<std::string> told = startMessages();
+    ASSERT_EQ(told.size(), 1u) << "one message tells what start-up left";
+    EXPECT_TRUE(told[0].starts_with("Start-up left these where they are:\n"));
+    EXPECT_NE(told[0].find(".morvetin-group-Abs123: it names a file"), std::string::npos) << told[0];
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 
