@@ -638,43 +638,49 @@ TEST_F(FilesTest, ADataFolderThatIsASymbolicLinkIsCleanedLikeAnyOther)
     EXPECT_EQ(namesIn(other), std::vector<std::string>{".x.cer.morvetin-tmp-Ab12Cd"});
 }
 
+// Inside the root and outside it (where a note in the root stands for the
+// file while it is aside, for as long as the write is undecided).
 TEST_F(FilesTest, AWriteKeptAsideIsTakenBackOrKept)
 {
-    const fs::path log = rootFolder / "data/run.log";
     const std::string old("old\0records", 11);
     struct Case {
         const char* what;
         bool oldFile;
         bool takeBack;
     };
-    for (const Case& c : {Case{"over an old file, taken back", true, true}, Case{"over an old file, kept", true, false},
-                          Case{"a new file, taken back", false, true}, Case{"a new file, kept", false, false}}) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(rootFolder / "data");
-        if (c.oldFile) {
-            place("data/run.log", old);
-        }
-        fs::create_directories(log.parent_path());
-        std::optional<files::Aside> aside = files::writeWholeKeepingOld("c:\\morvetin\\data\\run.log", "new");
-        ASSERT_TRUE(aside);
-        EXPECT_EQ(contentOf(log), "new");
-        EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
-        files::finishInterruptedSaves();  // another copy starting meanwhile
-        EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
-
-        if (c.takeBack) {
-            aside->putBack();
-        } else {
-            aside->letGo();
-        }
-        if (c.takeBack && c.oldFile) {
-            EXPECT_EQ(contentOf(log), old);
-        }
-        if (!c.takeBack) {
+    for (const fs::path& log : {rootFolder / "data/run.log", scratch / "stick/run.log"}) {
+        for (const Case& c : {Case{"over an old file, taken back", true, true}, Case{"over an old file, kept", true, false},
+                              Case{"a new file, taken back", false, true}, Case{"a new file, kept", false, false}}) {
+            SCOPED_TRACE(log.string() + ": " + c.what);
+            fs::remove_all(log.parent_path());
+            fs::create_directories(log.parent_path());
+            fs::create_directories(rootFolder);
+            if (c.oldFile) {
+                std::ofstream(log, std::ios::binary) << old;
+            }
+            std::optional<files::Aside> aside = files::writeWholeKeepingOld(log.string(), "new");
+            ASSERT_TRUE(aside);
             EXPECT_EQ(contentOf(log), "new");
+            EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
+            files::finishInterruptedSaves();  // another copy starting meanwhile
+            EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
+            EXPECT_EQ(notes().size(), c.oldFile && log.parent_path() != rootFolder / "data" ? 1u : 0u);
+
+            if (c.takeBack) {
+                aside->putBack();
+            } else {
+                aside->letGo();
+            }
+            if (c.takeBack && c.oldFile) {
+                EXPECT_EQ(contentOf(log), old);
+            }
+            if (!c.takeBack) {
+                EXPECT_EQ(contentOf(log), "new");
+            }
+            EXPECT_EQ(namesIn(log.parent_path()),
+                      c.takeBack && !c.oldFile ? std::vector<std::string>{} : std::vector<std::string>{"run.log"});
+            EXPECT_EQ(notes(), std::vector<std::string>{});
         }
-        EXPECT_EQ(namesIn(log.parent_path()),
-                  c.takeBack && !c.oldFile ? std::vector<std::string>{} : std::vector<std::string>{"run.log"});
     }
 }
 
