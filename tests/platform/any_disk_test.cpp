@@ -1,6 +1,6 @@
-// Every kind of save on disks without hard links or renames that replace
-// nothing: the program's own disk with the platform refusing both, and
-// real vfat and exFAT images (a loop mount where the kernel has the file
+// Every kind of save on the program's own disk, and on disks without hard
+// links or renames that replace nothing: the program's own disk with the
+// platform refusing both, and real vfat and exFAT images (a loop mount where the kernel has the file
 // system, else FUSE: fusefat, exfat-fuse). An image that cannot be mounted
 // here (not root, no /dev/fuse, tools missing: scripts/setup) skips
 // its tests and says why.
@@ -25,11 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Disk { linksRefused, vfat, exfat };
+enum class Disk { local, linksRefused, vfat, exfat };
 
 std::string nameOf(Disk disk)
 {
     switch (disk) {
+    case Disk::local:
+        return "Local";
     case Disk::linksRefused:
         return "LinksRefused";
     case Disk::vfat:
@@ -182,11 +184,11 @@ protected:
     void SetUp() override
     {
         fs::path below;
-        if (GetParam() == Disk::linksRefused) {
+        if (GetParam() == Disk::local || GetParam() == Disk::linksRefused) {
             std::string pattern = (fs::temp_directory_path() / "any_disk_own.XXXXXX").string();
             ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
             below = pattern;
-            files::simulateLinksRefused(true);
+            files::simulateLinksRefused(GetParam() == Disk::linksRefused);
         } else {
             const Image& image = Images::instance().image(GetParam());
             if (!image.whyNot.empty()) {
@@ -397,7 +399,7 @@ TEST_P(AnyDiskTest, AnOverwritingLogKilledAtRandomMomentsNeverLosesTheOldFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, AnyDiskTest, ::testing::Values(Disk::linksRefused, Disk::vfat, Disk::exfat),
+INSTANTIATE_TEST_SUITE_P(Disks, AnyDiskTest, ::testing::Values(Disk::local, Disk::linksRefused, Disk::vfat, Disk::exfat),
                          [](const ::testing::TestParamInfo<Disk>& info) { return nameOf(info.param); });
 
 }  // namespace
