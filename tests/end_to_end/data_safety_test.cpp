@@ -6,8 +6,10 @@
 // each time the next start's viewer opens the log. A log declined after
 // its first checkpoint, or the program quit while it runs, leaves the
 // older file of its name byte for byte, and one killed then keeps it beside
-// the records up to the checkpoint; a VLM whose logging-off exchange is cut
-// short by QUIT keeps the log saved so far.
+// the records up to the checkpoint, outside the root as inside it; records
+// taken before a Disconnect survive a kill in the pause; the next start
+// tells in one message what it kept; a VLM whose logging-off exchange is
+// cut short by QUIT keeps the log saved so far.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -104,14 +106,14 @@ protected:
         return panel;
     }
 
-    // A keyed log of up to `records` records into kLog, started; an
-    // existing file is overwritten.
-    int startKeyedLog(int panel, int records, bool overwrite)
+    // A keyed log of up to `records` records into `file` (below the root,
+    // or a full path), started; an existing file is overwritten.
+    int startKeyedLog(int panel, int records, bool overwrite, const std::string& file = kLog)
     {
         menu(panel, "LogEventSet");
         const int setUp = driver.panelFromResource(kLogSetUpPanel);
         ok({{"op", "set"}, {"panel", setUp}, {"control", kRecordCount}, {"value", records}});
-        QJsonArray answers{QJsonObject{{"file", kLog}}};
+        QJsonArray answers{QJsonObject{{"file", QString::fromStdString(file)}}};
         if (overwrite) {
             answers.append(QJsonObject{{"confirm", 1}});
         }
@@ -200,11 +202,13 @@ protected:
 
     fs::path logOnDisk() const { return driver.root() / kLog; }
 
-    std::string logBytes() const
+    static std::string bytesOf(const fs::path& file)
     {
-        std::ifstream in(logOnDisk(), std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+
+    std::string logBytes() const { return bytesOf(logOnDisk()); }
 
     std::vector<std::string> dataFolder() const
     {
@@ -337,6 +341,39 @@ TEST_F(DataSafety, RecordsTakenBeforeADisconnectSurviveAKillInThePause)
     EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (unsaved).log", "run.log"}));
     EXPECT_EQ(logBytes(), old);
     EXPECT_EQ(fs::file_size(unsaved), 513u + (kCheckpointRecords + 2) * kAlmoRecord + 1);
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+// A log over a file on a USB stick, outside the root, killed while the old
+// file is aside there: the next start keeps it beside the records, as one
+// in the data folder, and says so.
+TEST_F(DataSafety, AnOverwritingLogOutsideTheRootKilledKeepsTheOldFileBesideIt)
+{
+    const fs::path stick = driver.folder() / "stick";
+    fs::create_directories(stick);
+    const std::string log = (stick / "run.log").string();
+    start();
+    const int panel = connectAlmo();
+    int view = startKeyedLog(panel, 3, false, log);
+    takeRecords(panel, view, 3);
+    const std::string old = bytesOf(stick / "run.log");
+    ASSERT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
+    view = startKeyedLog(panel, 100, true, log);
+    takeRecords(panel, view, kCheckpointRecords + 2);
+    driver.killProgram();
+
+    start();
+    const fs::path kept = stick / "run (before overwrite).log";
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(kept)});
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(stick)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+    EXPECT_EQ(fs::file_size(stick / "run.log"), 513u + kCheckpointRecords * kAlmoRecord + 1);
+    EXPECT_EQ(bytesOf(kept), old);
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 }
