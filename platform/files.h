@@ -4,7 +4,8 @@
 // so a crash never leaves half a file; a save of several files is one save,
 // and a file replaced by a write the person may still take back is kept
 // aside. What a crash leaves of these (temporaries, journals of saves of
-// several files, files kept aside) carries a name of its own, so start-up
+// several files, files kept aside, records not saved yet, notes in the
+// root of such files outside it) carries a name of its own, so start-up
 // can finish or undo it; start-up takes only regular files of its own
 // inside the root, and leaves anything else where it is. These hold on
 // every disk: where a hard link or a rename that replaces nothing is
