@@ -7,7 +7,8 @@
 // several files, files kept aside, records not saved yet, notes in the
 // root of such files outside it) carries a name of its own, so start-up
 // can finish or undo it; start-up takes only regular files of its own
-// inside the root, and leaves anything else where it is. These hold on
+// inside the root and beside the files outside it that its notes name, and
+// leaves anything else where it is. These hold on
 // every disk: where a hard link or a rename that replaces nothing is
 // refused (vfat, exFAT, NTFS through FUSE, network shares), a copy and an
 // exclusive create stand in. The root and the files and folders the
