@@ -140,6 +140,9 @@ protected:
     void TearDown() override {
         ui::setEscapeCloses(nullptr);
         view::stop();
+        // The windows go now: left for later, one would still be the active
+        // window a later test's dialog stands over, and go with the dialog.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The view may only read what each kind of control has.
         EXPECT_EQ(ui::violations(), std::vector<std::string>{});
         ui::reset();
