@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -26,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using e2e::Driver;
-using Clock = std::chrono::steady_clock;
 
 // Every main panel's title holds it.
 constexpr char kMainTitle[] = "Morvetin Monitor";
@@ -73,17 +71,6 @@ const ConnectCase kCases[] = {
     {"rx3is", 8, 45, 5},
     {"krt581", 9, 14, 14},
 };
-
-bool eventually(double seconds, const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
 
 class ConnectDuringStartUp : public ::testing::TestWithParam<ConnectCase> {
 protected:
@@ -143,7 +130,7 @@ TEST_P(ConnectDuringStartUp, ConnectClickedSoonAfterTheWindowShowsEndsOnlineAndL
     ASSERT_EQ(started, "");
     ASSERT_TRUE(clicked) << "the click did not reach the main window";
 
-    ended = eventually(kOnlineSeconds, [&] {
+    ended = e2e::eventually(kOnlineSeconds, [&] {
         const QJsonObject now = state();
         return now["online"].toInt() == 1 && !now["timersSuspended"].toBool();
     });
@@ -153,7 +140,7 @@ TEST_P(ConnectDuringStartUp, ConnectClickedSoonAfterTheWindowShowsEndsOnlineAndL
     EXPECT_EQ(now["family"].toInt(), c.family);
     if (c.reading != 0) {
         std::string first;
-        EXPECT_TRUE(eventually(kLiveSeconds, [&] {
+        EXPECT_TRUE(e2e::eventually(kLiveSeconds, [&] {
             const std::string shown = reading();
             if (first.empty()) {
                 first = shown;

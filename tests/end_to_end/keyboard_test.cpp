@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "end_to_end/desktop.h"
+#include "end_to_end/desktop_fixture.h"
 #include "end_to_end/driver.h"
 #include "end_to_end/session.h"
 #include "tests/panel_numbers.h"
@@ -52,33 +53,7 @@ std::string vlmLog() {
     return bytes + '\0';
 }
 
-class KeyboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!e2e::Desktop::available()) {
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup screenshot)";
-        }
-        ASSERT_EQ(desktop_.start(), "");
-        std::string folder = (fs::temp_directory_path() / "morvetin-keyboard-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            fs::remove_all(folder_, ignored);
-        }
-    }
-
-    // The program's real windows on this desktop, driven over the channel too.
-    std::map<std::string, std::string> withWindows() const {
-        return {{"DISPLAY", desktop_.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"MORVETIN_HEADLESS", "0"}};
-    }
-
-    e2e::Desktop desktop_;
-    fs::path folder_;
-};
+using KeyboardTest = e2e::DesktopFixture;
 
 TEST_F(KeyboardTest, EnterOnTheFocusedOkOfTheRs232PanelStoresItsSettings) {
     e2e::Session session("rx3pro", {"--latency", "0.01"});
