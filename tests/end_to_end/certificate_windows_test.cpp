@@ -54,11 +54,7 @@ protected:
 // and its button in its own window until a person answers it.
 TEST_P(CertificateWindows, EachMessageBoxOfTheCertificateShowsItsText) {
     // Offline, with no automation channel: it would answer the boxes itself.
-    e2e::Child program({e2e::builtProgram().string()}, {{"DISPLAY", desktop_.display()},
-                                                        {"QT_QPA_PLATFORM", "xcb"},
-                                                        {"MORVETIN_ROOT", (folder_ / "root").string()},
-                                                        {"MORVETIN_COM1", (folder_ / "no-port").string()},
-                                                        {"XDG_RUNTIME_DIR", folder_.string()}});
+    e2e::Child program({e2e::builtProgram().string()}, alone());
     ASSERT_TRUE(desktop_.focus(kMainTitle)) << "the main window did not show";
     // Alt reaches the menu bar: Certificate > New.
     ASSERT_TRUE(desktop_.keys({"alt", "Right", "Right", "Right", "Down", "Return"}));

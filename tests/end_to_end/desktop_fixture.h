@@ -38,6 +38,16 @@ protected:
         return {{"DISPLAY", desktop_.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"MORVETIN_HEADLESS", "0"}};
     }
 
+    // The program alone on this desktop, with no channel and no instrument,
+    // its root in the test's folder.
+    std::map<std::string, std::string> alone() const {
+        return {{"DISPLAY", desktop_.display()},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"MORVETIN_ROOT", (folder_ / "root").string()},
+                {"MORVETIN_COM1", (folder_ / "no-port").string()},
+                {"XDG_RUNTIME_DIR", folder_.string()}};
+    }
+
     Desktop desktop_;
     std::filesystem::path folder_;
 };
