@@ -26,9 +26,10 @@
 //       writes a prepared workbook whose first sheet unpacks to MEGABYTES MiB
 //   morvetin-bench fill FILE
 //       fills a copy of the prepared workbook FILE as the Excel export does
-//   morvetin-bench web SECONDS body|header
-//       one web request of tellux to a server that sends without end (a body,
-//       or a header that never ends), given up after SECONDS
+//   morvetin-bench web body|header
+//       one web request of tellux, with its own time-out, to a server that
+//       sends without end (a body, or a header that never ends); prints the
+//       seconds, bytes and CPU seconds
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -403,7 +404,7 @@ int usage() {
                  "usage: morvetin-bench make-log FILE RECORDS | viewer RESOURCE FILE headless|view |\n"
                  "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY | floor FAMILY |\n"
                  "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT | make-workbook FILE MEGABYTES |\n"
-                 "       fill FILE | web SECONDS body|header\n");
+                 "       fill FILE | web body|header\n");
     return 2;
 }
 
@@ -439,8 +440,8 @@ int main(int argc, char** argv) {
     if (what == "fill" && args.size() == 2) {
         return bench::fillWorkbook(argv[2]);
     }
-    if (what == "web" && args.size() == 3) {
-        return bench::endlessWebReply(std::atof(argv[2]), args[2] == "header");
+    if (what == "web" && args.size() == 2) {
+        return bench::endlessWebReply(args[1] == "header");
     }
     return usage();
 }
