@@ -155,9 +155,9 @@ void cleanRecord(char* record, int kind)
     }
 }
 
-std::string recordBlock(const std::string& path, int kind, int index)
+// The block of record `index`, which `readBuffer` holds.
+std::string recordBlock(int kind, int index)
 {
-    readRecord(path, index);
     char record[kReadBufferSize];
     std::memcpy(record, readBuffer, sizeof record);
     cleanRecord(record, kind);
@@ -235,9 +235,10 @@ std::string recordFileListing(const std::string& path, int kind)
     f_instrumentID = familyOfDigit(header[commonheader::familyDigit]);
     f_av_mode = header[commonheader::familyDigit] == commonheader::avFamilyDigit ? 1 : 0;
     std::string listing = textfmt::join(path, "\n", headerLines(header, kind));
-    for (int i = 0; i < numberOfRecords && listing.size() < kListingLimit; ++i) {
-        listing += recordBlock(path, kind, i);
-    }
+    forEachRecordWhile(path, numberOfRecords, [&listing, kind](int i) {
+        listing += recordBlock(kind, i);
+        return listing.size() < kListingLimit;
+    });
     listing.resize(std::min(listing.size(), kListingLimit));
     return listing;
 }

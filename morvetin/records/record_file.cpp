@@ -310,6 +310,14 @@ int readRecord(std::string_view file, int index)
 
 void forEachRecord(std::string_view file, int count, const std::function<void(int index)>& visit)
 {
+    forEachRecordWhile(file, count, [&visit](int index) {
+        visit(index);
+        return true;
+    });
+}
+
+void forEachRecordWhile(std::string_view file, int count, const std::function<bool(int index)>& visit)
+{
     constexpr std::size_t kBlockBytes = 1 << 16;
     const std::size_t length = recordBytes();
     if (length == 0) {
@@ -326,7 +334,9 @@ void forEachRecord(std::string_view file, int count, const std::function<void(in
             const std::size_t start = static_cast<std::size_t>(k) * static_cast<std::size_t>(g_recLen);
             const std::size_t present = start < got ? std::min(length, got - start) : 0;
             std::copy_n(block.data() + start, present, readBuffer);
-            visit(first + k);
+            if (!visit(first + k)) {
+                return;
+            }
         }
     }
 }

@@ -50,6 +50,8 @@ int readRecord(std::string_view file, int index);
 // `readBuffer` (as `readRecord` does) before `visit` is called with its
 // index. The file is read in large blocks, not record by record.
 void forEachRecord(std::string_view file, int count, const std::function<void(int index)>& visit);
+// The same, ending once `visit` returns false.
+void forEachRecordWhile(std::string_view file, int count, const std::function<bool(int index)>& visit);
 // The record in `readBuffer`, `g_recLen` bytes of it.
 RecordBytes currentRecord();
 
