@@ -132,6 +132,11 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // temporaries were removed.
 int finishInterruptedSaves();
 
+// Why the last of the reads and writes above failed, as the system says
+// it ("Read-only file system", "No space left on device", "Permission
+// denied"); "" when it said nothing, or the last one did not fail.
+std::string failureReason();
+
 // Test seam: makes every write fail from now on as on a read-only folder
 // (no file can be created or written) or on a full disk (files are created
 // but no byte fits), until set back to `none`.

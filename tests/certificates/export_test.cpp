@@ -32,6 +32,7 @@
 #include "tests/certificates/prepared_workbook.h"
 #include "tests/certificates/xlsx_reader.h"
 #include "tests/family_numbers.h"
+#include "tests/platform/refusing_disk.h"
 #include "tests/records/records_fixture.h"
 
 namespace {
@@ -376,7 +377,7 @@ TEST_F(Export, WordFileThatCannotBeWrittenIsReported)
     fs::create_directories(files::map(recordstest::kDataFolder + "run.doc"));
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 1);
     ui::commit(msFileConvertPanel, kConvertOk);
-    EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / Error opening file"});
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / Error opening file\nIs a directory"});
     EXPECT_FALSE(fs::exists(office_.argsFile));
     expectSessionEnded();
 }
@@ -574,6 +575,7 @@ TEST_F(Export, WorkbookThatCannotBeWrittenIsReported)
         ASSERT_EQ(shown.size(), 1u);
         const std::string written = (files::map(recordstest::kDataFolder) / "morvetin-").string();
         EXPECT_EQ(shown[0].rfind("Excel conversion / Error opening file\ncannot write " + written, 0), 0u) << shown[0];
+        EXPECT_TRUE(shown[0].ends_with(".xlsx: Read-only file system")) << shown[0];
         EXPECT_EQ(writtenWorkbooks(), std::vector<fs::path>{});
         EXPECT_EQ(preparedBytes(), before);
         EXPECT_FALSE(fs::exists(office_.argsFile));
@@ -719,6 +721,25 @@ TEST_F(Export, SecondExportLeavesTheFirstWorkbookAlone)
     const std::vector<fs::path> both = writtenWorkbooks();
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(files::readWhole(first[0].string()), firstBytes);
+}
+
+// A full disk is named as the reason the workbook was not written.
+TEST_F(Export, WorkbookOnAFullDiskSaysWhy)
+{
+    const fs::path data = files::map(recordstest::kDataFolder);
+    const disktest::RefusingDisk full(data, disktest::RefusingDisk::Refuses::space);
+    if (!full.whyNot.empty()) {
+        GTEST_SKIP() << full.whyNot;
+    }
+    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+    full.fillUp();
+    ui::commit(msFileConvertPanel, kConvertOk);
+    const std::vector<std::string> shown = popupTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("Excel conversion / Error opening file\ncannot write " + (data / "morvetin-").string()))
+        << shown[0];
+    EXPECT_TRUE(shown[0].ends_with(".xlsx: No space left on device")) << shown[0];
+    expectSessionEnded();
 }
 
 // A prepared workbook that cannot be filled is named in a message; nothing
