@@ -79,7 +79,8 @@ std::optional<int> statusOf(const QByteArray& line)
     const QByteArray code = space < 0 ? QByteArray() : line.mid(space + 1, 3);
     bool number = false;
     const int status = code.toInt(&number);
-    const bool digits = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
     return line.startsWith("HTTP/") && number && digits ? std::optional<int>(status) : std::nullopt;
 }
 
@@ -119,7 +120,8 @@ std::optional<qsizetype> headerEnd(const QByteArray& header)
 // as soon as the header is in.
 Answer requestOnce(const QUrl& url, Clock::time_point until)
 {
-    const std::unique_ptr<QTcpSocket> socket = secure(url) ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+    const std::unique_ptr<QTcpSocket> socket =
+        secure(url) ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
     // The toolkit takes no more off the connection than the header may
     // hold; the rest waits in the system, costing nothing.
     socket->setReadBufferSize(kMostHeader);

@@ -283,7 +283,8 @@ void RX3_Import_File(int, int, int)
     }
     // An existing file stays whole until the finished import replaces it.
     if (!files::canReplace(*path)) {
-        popups::message(msgs[kImportTitle], withFailureReason(textfmt::join("The file could not be created:\n", *path)));
+        popups::message(msgs[kImportTitle],
+                        withFailureReason(textfmt::join("The file could not be created:\n", *path)));
         return;
     }
     f_fileName = *path;

@@ -736,8 +736,8 @@ TEST_F(Export, WorkbookOnAFullDiskSaysWhy)
     ui::commit(msFileConvertPanel, kConvertOk);
     const std::vector<std::string> shown = popupTexts();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].starts_with("Excel conversion / Error opening file\ncannot write " + (data / "morvetin-").string()))
-        << shown[0];
+    const std::string written = (data / "morvetin-").string();
+    EXPECT_TRUE(shown[0].starts_with("Excel conversion / Error opening file\ncannot write " + written)) << shown[0];
     EXPECT_TRUE(shown[0].ends_with(".xlsx: No space left on device")) << shown[0];
     expectSessionEnded();
 }
