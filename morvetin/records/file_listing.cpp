@@ -235,10 +235,9 @@ std::string recordFileListing(const std::string& path, int kind)
     f_instrumentID = familyOfDigit(header[commonheader::familyDigit]);
     f_av_mode = header[commonheader::familyDigit] == commonheader::avFamilyDigit ? 1 : 0;
     std::string listing = textfmt::join(path, "\n", headerLines(header, kind));
-    forEachRecordWhile(path, numberOfRecords, [&listing, kind](int i) {
-        listing += recordBlock(kind, i);
-        return listing.size() < kListingLimit;
-    });
+    for (RecordReader records(path, numberOfRecords); listing.size() < kListingLimit && records.next();) {
+        listing += recordBlock(kind, records.index());
+    }
     listing.resize(std::min(listing.size(), kListingLimit));
     return listing;
 }

@@ -60,11 +60,19 @@ public:
     // menu bar's item bound to `setUpCallback` opens, `records` records into
     // `file` (below the root), and presses its START. The view, or 0.
     int startTextLog(const std::string& setUpCallback, int records, const std::string& file);
+    // The same in its graph view.
+    int startGraphLog(const std::string& setUpCallback, int records, const std::string& file);
+    // A KRT581 logged by the PC every `seconds`, set on its configuration
+    // panel, which goes online again to take it and builds the main panel
+    // anew (use inside ASSERT_NO_FATAL_FAILURE).
+    void logTimedByThePc(int seconds);
     // Switches web publishing on through its set-up panel, an upload every
-    // `seconds`, to an address nobody serves. When its Update was pressed:
-    // filling the panel takes a reading's time for each entry, as a value
-    // waits for the exchange that runs.
-    std::chrono::steady_clock::time_point publishToTheWeb(double seconds);
+    // `seconds`, to `address` (by default one nobody serves). When its
+    // Update was pressed: filling the panel takes a reading's time for each
+    // entry, as a value waits for the exchange that runs.
+    std::chrono::steady_clock::time_point publishToTheWeb(double seconds,
+                                                          const std::string& address = kUnservedAddress);
+    static constexpr char kUnservedAddress[] = "http://127.0.0.1:9/up.asp";
     void answer(const QJsonArray& answers) { ok({{"op", "answer"}, {"answers", answers}}); }
     // The popups shown since the last call; each is kept in `seen` too.
     std::vector<Popup> popups();
@@ -75,11 +83,21 @@ public:
     // The handle of the loaded panel made from `resource` (0: none).
     int panel(int resource) { return driver.panelFromResource(resource); }
 
+    // A view of a log: its choice on the set-up panel, its panel and START.
+    struct LogView {
+        int choice;
+        int panel;
+        int start;
+    };
+
     Simulator simulator;
     Driver driver;
     int mainPanel = 0;
     int menuBar = 0;
     std::vector<Popup> seen;
+
+private:
+    int startLog(const std::string& setUpCallback, int records, const std::string& file, const LogView& view);
 };
 
 }  // namespace e2e
