@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,7 @@
 #include "sim/families.h"
 #include "sim/rx3pro.h"
 #include "tests/panel_numbers.h"
+#include "tests/platform/refusing_disk.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
@@ -245,7 +247,7 @@ TEST_F(Startup, StartUpRemovesTheTemporariesOfCutWritesAndRunsOnWithoutADataFold
     startProgram();
     EXPECT_FALSE(fs::exists(root / ".morvetin.cfg.morvetin-tmp-a1B2c3"));
     EXPECT_EQ(readFile("data"), (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
-    EXPECT_EQ(popupTexts(), Texts{"File Error / Error opening file\n" + (root / "data").string()});
+    EXPECT_EQ(popupTexts(), Texts{"File Error / Error opening file\n" + (root / "data").string() + "\nNot a directory"});
     EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
 }
 
@@ -253,14 +255,30 @@ TEST_F(Startup, ConfigurationFilesThatCannotBeWrittenAreToldAtStartAndQuit)
 {
     files::simulateWriteFault(files::WriteFault::readOnly);
     startProgram();
-    EXPECT_EQ(popupTexts(), (Texts{"File Error / Error opening file\n" + (root / "data").string(),
-                                   "OpenFile / Error opening file", "OpenFile / Error opening file"}));
+    EXPECT_EQ(popupTexts(), (Texts{"File Error / Error opening file\n" + (root / "data").string() +
+                                       "\nRead-only file system",
+                                   "OpenFile / Error opening file\nRead-only file system",
+                                   "OpenFile / Error opening file\nRead-only file system"}));
     EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
     EXPECT_FALSE(fs::exists(root / "own.cfg"));
     EXPECT_FALSE(fs::exists(root / "morvetin.cfg"));
 
     closeshop();
-    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file"});
+    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file\nRead-only file system"});
+}
+
+// A root the system made read-only after the start: the quit's save of
+// the configuration says why it failed.
+TEST_F(Startup, AConfigurationSaveOnAReadOnlyRootSaysWhy)
+{
+    startProgram();
+    popupTexts();
+    const disktest::RefusingDisk readOnly(root, disktest::RefusingDisk::Refuses::writes);
+    if (!readOnly.whyNot.empty()) {
+        GTEST_SKIP() << readOnly.whyNot;
+    }
+    closeshop();
+    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file\nRead-only file system"});
 }
 
 TEST_F(Startup, OwnCfgWithoutAFamilyDigitGivesFamilyOne)
@@ -484,20 +502,38 @@ TEST_F(WebBridge, TelluxIsLookedForBesideTheProgramThenWhereTheBuildPutsItAndAMi
 
 // ---- going online ----
 
-// Escape closes a panel of settings as its close box does while nothing
-// has been typed on it, and leaves it open once something has.
-TEST_F(Startup, EscapeKeepsAPanelOfSettingsOpenOnceTypedOn)
+// Escape on a panel of settings does what its close box does, its Cancel,
+// typed on or not; on a procedure it does so only until something is typed.
+TEST_F(Startup, EscapeClosesAPanelOfSettingsTypedOnOrNot)
 {
     startProgram();
-    const std::pair<const char*, int> panels[] = {{"web set-up", 29}, {"log set-up", 35}, {"password", 44}};
-    for (const auto& [name, resource] : panels) {
-        SCOPED_TRACE(name);
-        const int panel = ui::loadPanel(mainPanel, resource);
+    struct Case {
+        const char* name;
+        int resource;
+        std::int32_t* handle;  // where the program keeps it, when the case needs it
+        bool closesOnceTyped;
+    };
+    const Case cases[] = {
+        {"web set-up", 29, nullptr, true},
+        {"log set-up", 35, nullptr, true},
+        {"password", 44, nullptr, true},
+        {"user names", 10, &certUserNamePanel, true},
+        {"procedure", 43, &calPanel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int panel = ui::loadPanel(mainPanel, c.resource);
         ASSERT_GT(panel, 0);
+        if (c.handle != nullptr) {
+            *c.handle = panel;
+        }
         EXPECT_TRUE(escapeCloses(panel));
         ui::noteChangedByPerson(panel);
-        EXPECT_FALSE(escapeCloses(panel));
+        EXPECT_EQ(escapeCloses(panel), c.closesOnceTyped);
         ui::discardPanel(panel);
+        if (c.handle != nullptr) {
+            *c.handle = 0;
+        }
     }
 }
 
