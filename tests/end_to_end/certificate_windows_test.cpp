@@ -3,13 +3,20 @@
 // each window shows read from the server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "end_to_end/desktop.h"
 #include "end_to_end/desktop_fixture.h"
 #include "end_to_end/driver.h"
 #include "end_to_end/session.h"
 #include "tests/panel_numbers.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,6 +32,10 @@ constexpr char kCertTitle[] = "Certificate Of Calibration";
 constexpr int kPrintCert = 16;
 constexpr int kLiveData = 18;
 constexpr int kSave = 19;
+constexpr char kSaveFileTitle[] = "Name of file to save cert data";
+// The boxes of Save and Print Cert (titles are matched without case, as
+// patterns: the file dialog's title holds "save cert" too).
+constexpr char kSaveBoxTitle[] = "^Save cert$";
 // The unit parameters of a live certificate: two points up, then OK.
 constexpr int kParamsPanel = 4;
 constexpr int kPointsUp = 10;
@@ -48,42 +59,86 @@ protected:
             GTEST_SKIP() << "needs openbox";
         }
     }
+
+    // The program offline with no automation channel (it would answer the
+    // boxes itself), its certificate window open: a normal certificate or,
+    // one choice down the type's ring, a leak certificate (use inside
+    // ASSERT_NO_FATAL_FAILURE).
+    std::unique_ptr<e2e::Child> openCertificate(bool leak) {
+        auto program = std::make_unique<e2e::Child>(std::vector<std::string>{e2e::builtProgram().string()}, alone());
+        EXPECT_TRUE(desktop_.focus(kMainTitle)) << "the main window did not show";
+        // Alt reaches the menu bar: Certificate > New.
+        EXPECT_TRUE(desktop_.keys({"alt", "Right", "Right", "Right", "Down", "Return"}));
+        if (leak) {
+            EXPECT_TRUE(desktop_.focus(kCertTypeTitle) && desktop_.keys({"Down"}));
+        }
+        EXPECT_TRUE(desktop_.clickControl(kCertTypeTitle, kCertTypePanel, kCertTypeOk));
+        EXPECT_TRUE(desktop_.window(kCertTitle));
+        return program;
+    }
+
+    // The box whose title holds `title` shows its text and buttons, and
+    // Enter answers it.
+    void expectPainted(const std::string& title) {
+        ASSERT_TRUE(desktop_.window(title)) << "no box came";
+        int seen = 0;
+        EXPECT_TRUE(e2e::eventually(Desktop::kWindowSeconds, [&] {
+            seen = desktop_.colours(title);
+            return seen >= kPaintedColours;
+        })) << "the box shows " << seen << " colour(s)";
+        ASSERT_TRUE(desktop_.focus(title));
+        ASSERT_TRUE(desktop_.keys({"Return"}));
+        ASSERT_TRUE(desktop_.noWindow(title)) << "Enter did not answer the box";
+    }
 };
 
 // Every box the certificate raises with nothing to certify shows its text
 // and its button in its own window until a person answers it.
 TEST_P(CertificateWindows, EachMessageBoxOfTheCertificateShowsItsText) {
-    // Offline, with no automation channel: it would answer the boxes itself.
-    e2e::Child program({e2e::builtProgram().string()}, alone());
-    ASSERT_TRUE(desktop_.focus(kMainTitle)) << "the main window did not show";
-    // Alt reaches the menu bar: Certificate > New.
-    ASSERT_TRUE(desktop_.keys({"alt", "Right", "Right", "Right", "Down", "Return"}));
-    ASSERT_TRUE(desktop_.clickControl(kCertTypeTitle, kCertTypePanel, kCertTypeOk));
-    ASSERT_TRUE(desktop_.window(kCertTitle));
-
+    std::unique_ptr<e2e::Child> program;
+    ASSERT_NO_FATAL_FAILURE(program = openCertificate(false));
     struct Case {
         const char* pressed;
         int button;
         const char* boxTitle;
     };
     const Case cases[] = {
-        {"Save with no results", kSave, "Save cert"},
-        {"Print Cert with no results", kPrintCert, "Save cert"},
-        {"Live Data offline", kLiveData, "Live Data"},
+        {"Save with no results", kSave, kSaveBoxTitle},
+        {"Print Cert with no results", kPrintCert, kSaveBoxTitle},
+        {"Live Data offline", kLiveData, "^Live Data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pressed);
         ASSERT_TRUE(desktop_.clickControl(kCertTitle, kCertPanel, c.button));
-        ASSERT_TRUE(desktop_.window(c.boxTitle)) << "no box came";
-        int seen = 0;
-        EXPECT_TRUE(e2e::eventually(Desktop::kWindowSeconds, [&] {
-            seen = desktop_.colours(c.boxTitle);
-            return seen >= kPaintedColours;
-        })) << "the box shows " << seen << " colour(s)";
-        ASSERT_TRUE(desktop_.focus(c.boxTitle));
-        ASSERT_TRUE(desktop_.keys({"Return"}));
-        ASSERT_TRUE(desktop_.noWindow(c.boxTitle)) << "Enter did not answer the box";
+        ASSERT_NO_FATAL_FAILURE(expectPainted(c.boxTitle));
     }
+}
+
+// Saving a certificate over a file that exists asks a question a person
+// can read; Enter keeps the file and the choice of a name goes on.
+TEST_P(CertificateWindows, TheCertificatesOverwriteQuestionShowsItsText) {
+    fs::create_directories(folder_ / "root" / "data");
+    std::ofstream(folder_ / "root" / "data" / "cal.txt") << "kept";
+    std::unique_ptr<e2e::Child> program;
+    ASSERT_NO_FATAL_FAILURE(program = openCertificate(true));
+    ASSERT_TRUE(desktop_.clickControl(kCertTitle, kCertPanel, kSave));
+    ASSERT_TRUE(desktop_.focus(kSaveFileTitle)) << "the file dialog did not open";
+    // On a busy machine the dialog's name box may take the first keys late:
+    // while no question came, the name is typed again over what it holds.
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(desktop_.focus(kSaveFileTitle));
+        ASSERT_TRUE(desktop_.keys({"ctrl+a"}));
+        ASSERT_TRUE(desktop_.type("cal.txt"));
+        ASSERT_TRUE(desktop_.keys({"Return"}));
+        asked = desktop_.window(kSaveBoxTitle, 30);
+    }
+    ASSERT_TRUE(asked) << "no question came";
+    ASSERT_NO_FATAL_FAILURE(expectPainted(kSaveBoxTitle));
+    ASSERT_TRUE(desktop_.focus(kSaveFileTitle) && desktop_.keys({"Escape"}));
+    EXPECT_TRUE(desktop_.noWindow(kSaveFileTitle));
+    std::ifstream kept(folder_ / "root" / "data" / "cal.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 // The certificate's data opens over the certificate; "Main Cert.Panel"
