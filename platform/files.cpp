@@ -34,8 +34,8 @@ constexpr std::string_view kTemporaryMark = ".morvetin-tmp-";
 constexpr std::string_view kAsideMark = ".morvetin-aside-";
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
 // A journal of a save of several files lies in the root: kJournalName and
-// six unique characters. It holds the full paths of the save's
-// temporaries, each ended by a NUL.
+// six unique characters. It holds the names below the root of the save's
+// temporaries, each ended by a NUL (an older build wrote full paths).
 constexpr std::string_view kJournalName = ".morvetin-group-";
 // The lock file in the root that marks it as a running program's.
 constexpr std::string_view kLockName = ".morvetin.lock";
@@ -837,7 +837,8 @@ constexpr int kSweepDepth = 4;
 // another file system than `folder` (but the data folder).
 Descriptor openToSweep(int folder, const std::string& name, bool dataFolder)
 {
-    Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dataFolder ? 0 : O_NOFOLLOW)));
+    const int follow = dataFolder ? 0 : O_NOFOLLOW;
+    Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
     struct stat above {};
     struct stat inside {};
     const bool sameDisk = below.valid() && ::fstat(folder, &above) == 0 && ::fstat(below.get(), &inside) == 0 &&
@@ -866,8 +867,8 @@ int sweepFolder(int folder, const fs::path& shown, int depth, const LeftJournals
     }
     for (const std::string& name : names) {
         const bool ours = !ownerName(name, kAsideMark).empty() || !ownerName(name, kTemporaryMark).empty();
-        const Descriptor below(ours || depth >= kSweepDepth ? Descriptor()
-                                                            : openToSweep(folder, name, depth == 0 && name == kDataFolder));
+        const bool dataFolder = depth == 0 && name == kDataFolder;
+        const Descriptor below(ours || depth >= kSweepDepth ? Descriptor() : openToSweep(folder, name, dataFolder));
         if (below.valid()) {
             removed += sweepFolder(below.get(), shown / name, depth + 1, left);
         }
