@@ -760,6 +760,62 @@ TEST_F(FilesTest, AFileKeptAsideForAReservedNameStaysAsItIs)
     }
 }
 
+// Random roots of the program's own names, marks on marks, of every kind,
+// with a journal naming some of them: a second start changes nothing the
+// first did not, and nothing outside the root changes.
+TEST_F(FilesTest, ASecondStartChangesNothingTheFirstDidNot)
+{
+    constexpr int kRoots = 300;
+    constexpr int kEntries = 10;
+    std::mt19937 random(2024);
+    const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> folders = {"", "data/", "data/2024/"};
+    const auto anyName = [&] {
+        std::string name = pick({"run.log", "cal.cer", ".morvetin.lock", ".morvetin-group-Ab12Cd"});
+        for (unsigned marks = random() % 3; marks > 0; --marks) {
+            name = "." + name + pick({".morvetin-tmp-", ".morvetin-aside-"}) + pick({"Ab12Cd", "Ef34Gh"});
+        }
+        return pick(folders) + name;
+    };
+    const fs::path outside = scratch / "outside";
+    for (int tree = 0; tree < kRoots; ++tree) {
+        SCOPED_TRACE(tree);
+        fs::remove_all(rootFolder);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        std::ofstream(outside / "x.log") << "outside";
+        fs::create_directories(rootFolder / "data/2024");
+        for (int entry = 0; entry < kEntries; ++entry) {
+            const fs::path path = rootFolder / anyName();
+            if (fs::exists(fs::symlink_status(path))) {
+                continue;
+            }
+            const unsigned kind = random() % 4;
+            if (kind == 0) {
+                fs::create_directories(path);
+            } else if (kind == 1) {
+                fs::create_symlink(outside / "x.log", path);
+            } else {
+                std::ofstream(path) << path.filename().string();
+            }
+        }
+        std::string listed;
+        for (unsigned entry = random() % 3; entry > 0; --entry) {
+            listed += anyName() + '\0';
+        }
+        place(".morvetin-group-Qr90St", listed);
+        const std::vector<std::string> outsideBefore = treeOf(outside);
+
+        ::testing::internal::CaptureStderr();
+        files::finishInterruptedSaves();
+        const std::vector<std::string> first = treeOf(rootFolder);
+        files::finishInterruptedSaves();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(treeOf(rootFolder), first);
+        EXPECT_EQ(treeOf(outside), outsideBefore);
+    }
+}
+
 // A lock file that is no regular file locks nothing: the start is refused
 // and the entry stays as it is (a link's target is never made).
 TEST_F(FilesTest, ALockFileThatIsNoFileRefusesTheStartAndStaysAsItIs)
