@@ -36,6 +36,20 @@ namespace {
 // ---- messages ----
 constexpr int kRs232StatusOff = 7;
 
+// ---- Connect while going online ----
+
+// Going online from a Connect press: Connect stays dimmed until it ends.
+bool connecting = false;
+
+void dimConnect(bool dimmed)
+{
+    for (const int control : ui::controlIds(mainPanel)) {
+        if (ui::callbackName(mainPanel, control) == kConnectCallback) {
+            ui::setDimmed(mainPanel, control, dimmed);
+        }
+    }
+}
+
 // ---- the family change ----
 
 // What the instrument reported that the rebuild would reset.
@@ -78,6 +92,7 @@ void changeFamily()
     ui::discardPanel(mainPanel);
     startitoff(0);
     events::panelReplaced(replaced, mainPanel);
+    dimConnect(connecting);
     restoreReportedState(reported);
 }
 
@@ -161,6 +176,19 @@ void connect()
     ui::resumeTimers();
 }
 
+// A Connect pressed meanwhile (a double click, an impatient second press)
+// is dropped: run afterwards, it would take the instrument straight
+// offline again.
+void goOnline()
+{
+    connecting = true;
+    dimConnect(true);
+    connect();
+    events::takeConnectPresses();
+    connecting = false;
+    dimConnect(false);
+}
+
 void disconnect()
 {
     unitOnline = 0;
@@ -236,7 +264,7 @@ int RX3_Connection(int, int, int event, int, int)
         return 0;
     }
     if (unitOnline == 0) {
-        connect();
+        goOnline();
     } else {
         disconnect();
     }
@@ -263,9 +291,14 @@ void checkUnitState(int modemStart)
     const std::uint8_t entryFamily = g_morvefor;
     ui::setValue(mainPanel, roleControl(mainrole::onlineLed), 0);
     events::setBusy(true);
-    // A modem that does not connect has shown its own message.
+    // A modem that does not connect has shown its own message. Connect
+    // ends the dial as its Disconnect Modem does, so it is not dimmed
+    // meanwhile.
     if (modem_status == 1 && modemStart != 0) {
-        if (startup_Modem1() == 0) {
+        dimConnect(false);
+        const int dialled = startup_Modem1();
+        dimConnect(connecting);
+        if (dialled == 0) {
             return;
         }
         discardModemStatusPanel();

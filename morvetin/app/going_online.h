@@ -3,7 +3,13 @@
 // instrument of another family, rebuilds the user interface for it.
 #pragma once
 
+// The Connect/Disconnect button's callback, by which the program knows the
+// button: each family's main panel has it under its own number.
+inline constexpr char kConnectCallback[] = "RX3_Connection";
+
 // Callback of the Connect/Disconnect button; acts on the commit event.
+// From the press until going online ends the button is dimmed (but for a
+// modem's dial, which a press ends), and a press meanwhile is dropped.
 int RX3_Connection(int panel, int control, int event, int eventData1, int eventData2);
 
 // The go-online sequence. `modemStart` 1 dials through the modem when one

@@ -14,6 +14,7 @@
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/records/web_bridge.h"
 #include "platform/automation.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -37,10 +38,18 @@ constexpr const char* kUsage =
     "  --version   show the program's version and exit\n"
     "\n"
     "environment:\n"
-    "  MORVETIN_ROOT        the folder of the program's files (default ~/morvetin)\n"
-    "  MORVETIN_COM1..8     the device each COM port stands for\n"
-    "  MORVETIN_HEADLESS    1: no windows\n"
-    "  MORVETIN_AUTOMATION  a socket path: drive the program over a local socket\n";
+    "  MORVETIN_ROOT          the folder of the program's files (default ~/morvetin)\n"
+    "  MORVETIN_COM1..8       the device each COM port stands for\n"
+    "  MORVETIN_SERIAL_BY_ID  the folder of the adapters' stable names (default /dev/serial/by-id)\n"
+    "  MORVETIN_DEVICES       the folder searched for serial devices (default /dev)\n"
+    "  MORVETIN_SYSFS         the folder that stands for /sys (default /sys)\n"
+    "  MORVETIN_HEADLESS      1: no windows\n"
+    "  MORVETIN_AUTOMATION    a socket path: drive the program over a local socket\n"
+    "  MORVETIN_TELLUX        the path of tellux, the web bridge (default: beside\n"
+    "                         morvetin, then where the build puts it)\n"
+    "also read: HOME (the default root), DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM\n"
+    "(whether windows can show), XDG_RUNTIME_DIR (the folder of the DDE sockets),\n"
+    "PATH (for a program named without a folder).\n";
 
 // --help and --version answer and end the program before it starts (no
 // window, no lock, no file); anything else on the command line is a usage
@@ -123,6 +132,7 @@ int main(int argc, char** argv)
         return 1;
     }
     registerProgramCallbacks();
+    setBuiltTellux(MORVETIN_BUILT_TELLUX);
     if (const std::string error = ui::loadResource(resourcePath().string()); !error.empty()) {
         return fail(error);
     }

@@ -37,7 +37,6 @@ namespace {
 // QUIT, Connect and the close box of the main panel, known by their
 // callbacks: each family's panel has them under its own numbers.
 constexpr char kQuitCallback[] = "Quit_Pressed";
-constexpr char kConnectCallback[] = "RX3_Connection";
 
 events::Role roleOf(const events::Input& input)
 {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/popups.h"
@@ -19,6 +21,23 @@ using dde::TransactionKind;
 // A refusal (0) or an acceptance (1) of the server callback.
 constexpr int kRefuse = 0;
 constexpr int kAccept = 1;
+
+// Where the build puts tellux, for a program run from the build folder.
+std::string& builtTellux()
+{
+    static std::string path;
+    return path;
+}
+
+// The launches that failed, each naming the path it tried.
+std::string notStartedMessage(const std::vector<std::string>& failures)
+{
+    std::string message = "The web bridge tellux did not start (";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        message += (i == 0 ? "" : "; ") + failures[i];
+    }
+    return message + "). MORVETIN_TELLUX names the tellux to start.";
+}
 
 int requestReply(const dde::Transaction& transaction, std::string& reply)
 {
@@ -84,14 +103,19 @@ void adviseKnob()
 void startWebBridge()
 {
     ActivateServer();
-    const process::Launch tellux = process::launch(telluxProgram());
-    if (!tellux.ok()) {
-        DeactivateServer();
-        popups::message("Internet", "Please contact supplier");
-        return;
+    std::vector<std::string> failures;
+    for (const std::string& place : telluxPlaces()) {
+        const process::Launch tellux = process::launch(place);
+        if (tellux.ok()) {
+            g_tlxhandle = tellux.handle;
+            g_ddeOn = 1;
+            return;
+        }
+        failures.push_back(tellux.error);
     }
-    g_tlxhandle = tellux.handle;
-    g_ddeOn = 1;
+    DeactivateServer();
+    popups::message("Internet", "Please contact supplier");
+    popups::message("Internet", notStartedMessage(failures));
 }
 
 void stopWebBridge()
@@ -104,12 +128,18 @@ void stopWebBridge()
 
 bool telluxEnded() { return g_ddeOn == 1 && !process::isRunning(g_tlxhandle); }
 
-std::string telluxProgram()
+void setBuiltTellux(std::string path) { builtTellux() = std::move(path); }
+
+std::vector<std::string> telluxPlaces()
 {
     if (const char* path = std::getenv("MORVETIN_TELLUX"); path != nullptr && *path != '\0') {
-        return path;
+        return {path};
     }
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (self.parent_path() / "tellux").string();
+    std::vector<std::string> places{(self.parent_path() / "tellux").string()};
+    if (!builtTellux().empty() && builtTellux() != places.front()) {
+        places.push_back(builtTellux());
+    }
+    return places;
 }

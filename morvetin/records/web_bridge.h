@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "morvetin/model/web_state.h"
 #include "platform/dde.h"
@@ -25,9 +26,11 @@ std::string knobData();
 // answered from this record.
 void adviseKnob();
 
-// Starts the server and launches tellux. When the launch fails the server
-// is unregistered again and "Internet" / "Please contact supplier" shown,
-// and `g_ddeOn` keeps its value; otherwise `g_ddeOn` becomes 1.
+// Starts the server and launches tellux from the first of its places that
+// starts. When none does the server is unregistered again, "Internet" /
+// "Please contact supplier" shown, then which paths were tried and that
+// MORVETIN_TELLUX names tellux, and `g_ddeOn` keeps its value; otherwise
+// `g_ddeOn` becomes 1.
 void startWebBridge();
 // Tells the server its client is gone, unregisters it and ends tellux;
 // `g_ddeOn` becomes 0.
@@ -37,5 +40,9 @@ void stopWebBridge();
 // error it could not get past, which it has shown the person).
 bool telluxEnded();
 
-// Where tellux lies: MORVETIN_TELLUX, or `tellux` beside this program.
-std::string telluxProgram();
+// Where the build puts tellux (the program run from the build folder has
+// none beside it); set once at start.
+void setBuiltTellux(std::string path);
+// Where tellux is looked for, in turn: MORVETIN_TELLUX alone when it is
+// set; else `tellux` beside this program (installed), then the build's.
+std::vector<std::string> telluxPlaces();

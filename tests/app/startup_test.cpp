@@ -35,6 +35,7 @@
 #include "morvetin/records/web_bridge.h"
 #include "morvetin/shell/language.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/popups.h"
 #include "platform/process.h"
@@ -66,6 +67,33 @@ protected:
     Reply answer(const sim::Request& request) override
     {
         return request.letter == 'A' ? Reply::none() : sim::Rx3Pro::answer(request);
+    }
+};
+
+// Connect pressed as a person presses it: it runs once what runs has ended.
+void pressConnect()
+{
+    events::deliverInput({events::InputKind::commit, mainPanel, kConnectButton}, [](const events::Input& target) {
+        if (ui::controlExists(target.panel, target.control)) {
+            ui::commit(target.panel, target.control);
+        }
+    });
+}
+
+// Connect is pressed again while the instrument answers the request that
+// identifies it, as the second press of a double click comes.
+class PressedWhileIdentifying : public sim::Rx3Pro {
+public:
+    bool connectDimmed = false;
+
+protected:
+    Reply answer(const sim::Request& request) override
+    {
+        if (request.letter == '0') {
+            connectDimmed = ui::dimmed(mainPanel, kConnectButton);
+            pressConnect();
+        }
+        return sim::Rx3Pro::answer(request);
     }
 };
 
@@ -418,13 +446,40 @@ TEST_F(WebBridge, AFamilyWithoutPublishingEndsTheBridgeOfTheFamilyBefore)
     EXPECT_EQ(g_ddeOn, 0);
 }
 
-TEST_F(WebBridge, AMissingHelperIsReportedOnceAndTheProgramRunsOn)
+TEST_F(WebBridge, TelluxIsLookedForBesideTheProgramThenWhereTheBuildPutsItAndAMissingOneIsToldWhere)
 {
-    ::setenv("MORVETIN_TELLUX", (root / "missing").c_str(), 1);
-    startFamily(1);
-    EXPECT_EQ(popupTexts(), Texts{"Internet / Please contact supplier"});
-    EXPECT_EQ(g_ddeOn, 0);
-    EXPECT_TRUE(ui::panelVisible(mainPanel));
+    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "tellux";
+    const std::string part = "Internet / Please contact supplier";
+    const std::string tail = "). MORVETIN_TELLUX names the tellux to start.";
+    struct Case {
+        const char* variable;  // nullptr: unset
+        const char* built;
+        Texts shown;
+    };
+    const Case cases[] = {
+        {"missing", "", {part, "Internet / The web bridge tellux did not start (program not found: " +
+                                   (root / "missing").string() + tail}},
+        {nullptr, "missing", {part, "Internet / The web bridge tellux did not start (program not found: " +
+                                        beside.string() + "; program not found: " + (root / "missing").string() +
+                                        tail}},
+        {nullptr, "tellux", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable != nullptr ? c.variable : "unset") + ", built " + c.built);
+        if (c.variable != nullptr) {
+            ::setenv("MORVETIN_TELLUX", (root / c.variable).c_str(), 1);
+        } else {
+            ::unsetenv("MORVETIN_TELLUX");
+        }
+        setBuiltTellux(*c.built != '\0' ? (root / c.built).string() : "");
+        popups::takeShown();
+        startFamily(1);
+        EXPECT_EQ(popupTexts(), c.shown);
+        EXPECT_EQ(g_ddeOn, c.shown.empty() ? 1 : 0);
+        EXPECT_TRUE(ui::panelVisible(mainPanel));
+        process::terminate(g_tlxhandle);
+    }
+    setBuiltTellux("");
 }
 
 // ---- going online ----
@@ -476,6 +531,24 @@ TEST_F(Startup, ConnectGoesOnlineAndDisconnectGoesOffline)
     EXPECT_EQ(retry_comms, 0);
     EXPECT_TRUE(serial::isOpen(1)) << "the port stays open";
     EXPECT_EQ(ui::violations(), std::vector<std::string>{});
+}
+
+TEST_F(Startup, AConnectPressedWhileGoingOnlineIsDropped)
+{
+    events::setRoles([](const events::Input& input) {
+        return input.control == kConnectButton ? events::Role::connect : events::Role::none;
+    });
+    const auto pressing = std::make_shared<PressedWhileIdentifying>();
+    serial::attachTransport(1, pressing);
+    startFamily(1);
+    pressConnect();
+    events::processEvents();  // what waited has had its turn
+
+    EXPECT_TRUE(pressing->connectDimmed) << "going online did not show itself";
+    EXPECT_EQ(unitOnline, 1) << "the second press ran as Disconnect";
+    EXPECT_FALSE(ui::timersSuspended());
+    EXPECT_FALSE(ui::dimmed(mainPanel, kConnectButton));
+    events::setRoles(nullptr);
 }
 
 TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)

@@ -1,14 +1,20 @@
 // The program's command line: --help and --version print and end at once,
 // and anything else is a usage error; none of them starts the program (no
-// root folder, no automation socket).
+// root folder, no automation socket). --help names every environment
+// variable the program reads, as the README does.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <stdlib.h>
 #include <string>
 
 #include "end_to_end/driver.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -73,6 +79,77 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndAndAnythingElseIsAUsageError)
         EXPECT_FALSE(fs::exists(socket));
     }
     fs::remove_all(folder);
+}
+
+std::string helpText()
+{
+    QProcess program;
+    program.start(QString::fromStdString(e2e::builtProgram().string()), {"--help"});
+    if (!program.waitForFinished(kEndMilliseconds)) {
+        program.kill();
+        program.waitForFinished();
+    }
+    return program.readAllStandardOutput().toStdString();
+}
+
+std::string contentsOf(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> matches(const std::string& text, const std::regex& pattern)
+{
+    std::set<std::string> found;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), pattern); m != std::sregex_iterator(); ++m) {
+        found.insert((*m)[1].str());
+    }
+    return found;
+}
+
+// The variables the program's sources read by name, and the program's own
+// that they name (a COM port's is named without its number).
+std::set<std::string> variablesRead()
+{
+    const std::regex read(R"((?:getenv|qgetenv|qEnvironmentVariableIsSet|qEnvironmentVariable)\("([A-Z0-9_]+)\")");
+    const std::regex own(R"re("(MORVETIN_[A-Z0-9_]+)")re");
+    std::set<std::string> names;
+    const fs::path source = buildpaths::sourceFolder();
+    for (const char* folder : {"platform", "morvetin"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+            if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h") {
+                const std::string text = contentsOf(entry.path());
+                names.merge(matches(text, read));
+                names.merge(matches(text, own));
+            }
+        }
+    }
+    return names;
+}
+
+// The README's section on the environment, its table and what follows it.
+std::string readmeEnvironment()
+{
+    const std::string readme = contentsOf(fs::path(buildpaths::sourceFolder()) / "README.md");
+    const std::size_t from = readme.find("## Environment");
+    return from == std::string::npos ? "" : readme.substr(from, readme.find("\n## ", from + 1) - from);
+}
+
+TEST(CommandLineTest, HelpAndTheReadmeNameEveryEnvironmentVariableTheProgramReads)
+{
+    const std::string help = helpText();
+    const std::string readme = readmeEnvironment();
+    const std::set<std::string> read = variablesRead();
+    ASSERT_TRUE(read.contains("MORVETIN_ROOT")) << "the sources were not read";
+    for (const std::string& name : read) {
+        EXPECT_NE(help.find(name), std::string::npos) << name << " is not in --help:\n" << help;
+        EXPECT_NE(readme.find(name), std::string::npos) << name << " is not in the README's environment";
+    }
+    for (const std::string& name : matches(readme, std::regex(R"(\| `([A-Z0-9_]+)`)"))) {
+        EXPECT_NE(help.find(name), std::string::npos) << "the README's " << name << " is not in --help";
+    }
 }
 
 }  // namespace

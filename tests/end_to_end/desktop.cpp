@@ -22,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(100);
+// Milliseconds between the clicks of a double click.
+constexpr int kDoubleClickGap = 80;
 
 // The parser checks every callback name against the registry: this
 // process knows each name the resource uses, bound to nothing it runs.
@@ -173,9 +175,10 @@ bool Desktop::keys(const std::vector<std::string>& names) {
 
 bool Desktop::type(const std::string& text) { return xdotool({"type", "--delay", "100", text}); }
 
-bool Desktop::click(const std::string& title, int x, int y) {
+bool Desktop::click(const std::string& title, int x, int y, int clicks) {
     return window(title) && xdotool({"search", "--name", title, "windowfocus", "--sync", "mousemove", "--window",
-                                     "%1", std::to_string(x), std::to_string(y), "click", "1"});
+                                     "%1", std::to_string(x), std::to_string(y), "click", "--repeat",
+                                     std::to_string(clicks), "--delay", std::to_string(kDoubleClickGap), "1"});
 }
 
 int Desktop::windowHeight(const std::string& title) {
@@ -189,7 +192,7 @@ int Desktop::windowHeight(const std::string& title) {
     return -1;
 }
 
-bool Desktop::clickControl(const std::string& title, int panel, int control) {
+bool Desktop::clickControl(const std::string& title, int panel, int control, int clicks) {
     const auto& panels = programResource().panels;
     const auto found = panels.find(panel);
     if (found == panels.end() || !window(title)) {
@@ -199,7 +202,8 @@ bool Desktop::clickControl(const std::string& title, int panel, int control) {
         if (c.id == control) {
             // The menu bar, when there is one, stands above the panel's own area.
             const int above = std::max(0, windowHeight(title) - found->second.geometry.height);
-            return click(title, c.geometry.left + c.geometry.width / 2, above + c.geometry.top + c.geometry.height / 2);
+            return click(title, c.geometry.left + c.geometry.width / 2, above + c.geometry.top + c.geometry.height / 2,
+                         clicks);
         }
     }
     return false;

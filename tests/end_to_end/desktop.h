@@ -61,12 +61,13 @@ public:
     bool keys(const std::vector<std::string>& names);
     // Types `text` as a person does.
     bool type(const std::string& text);
-    // Clicks the left button at (`x`, `y`) inside the window whose title holds `title`.
-    bool click(const std::string& title, int x, int y);
+    // Clicks the left button `clicks` times, as quickly as a double click,
+    // at (`x`, `y`) inside the window whose title holds `title`.
+    bool click(const std::string& title, int x, int y, int clicks = 1);
     // Clicks the middle of control `control` of resource panel `panel`,
     // shown in the window whose title holds `title`, where the resource
     // places it (below the window's menu bar, when it has one).
-    bool clickControl(const std::string& title, int panel, int control);
+    bool clickControl(const std::string& title, int panel, int control, int clicks = 1);
 
 private:
     // The height of the window whose title holds `title`, or -1.

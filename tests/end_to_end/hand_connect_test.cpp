@@ -1,10 +1,11 @@
-// A person clicks Connect while the program is still starting, as one does
-// on every first use: real windows under a virtual X server, the click sent
-// with xdotool a second after the main window shows (for some families also
-// two and three seconds after, inside start-up's wait, and ten, after it),
-// the program read through its automation channel. The press runs once
-// start-up has ended, and the instrument ends online and live, never online
-// with its timers stopped.
+// A person clicks Connect as one does on every first use: real windows
+// under a virtual X server, the clicks sent with xdotool, the program read
+// through its automation channel. A click while the program is still
+// starting (a second after the main window shows; for some families also
+// two and three seconds after, inside start-up's wait, and ten, after it)
+// runs once start-up has ended. A double click, or a second click while
+// going online runs, is dropped. Either way the instrument ends online and
+// live, never online with its timers stopped, nor offline.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -85,19 +86,31 @@ bool eventually(double seconds, const std::function<bool()>& done) {
     return true;
 }
 
-class ConnectDuringStartUp : public ::testing::TestWithParam<ConnectCase> {
+// The program on a simulated instrument of the case's family, under a
+// virtual X server of the test's own.
+template <typename Case>
+class ClickedConnect : public ::testing::TestWithParam<Case> {
 protected:
+    const Case& param() const { return this->GetParam(); }
+
     void SetUp() override {
         if (!e2e::Desktop::available()) {
             GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup screenshot)";
         }
         ASSERT_EQ(desktop.start(), "");
         ASSERT_FALSE(simulator.device().empty());
-        if (GetParam().remembered) {
+        if (param().remembered) {
             fs::create_directories(driver.root());
-            std::ofstream(driver.root() / "own.cfg", std::ios::binary) << static_cast<char>('0' + GetParam().family)
+            std::ofstream(driver.root() / "own.cfg", std::ios::binary) << static_cast<char>('0' + param().family)
                                                                         << '\0';
         }
+    }
+
+    std::string startProgram() {
+        return driver.start({{"DISPLAY", desktop.display()},
+                             {"QT_QPA_PLATFORM", "xcb"},
+                             {"MORVETIN_HEADLESS", "0"},
+                             {"MORVETIN_COM1", simulator.device()}});
     }
 
     // The program's state, as the channel reads it; online with its timers
@@ -111,18 +124,49 @@ protected:
         return now;
     }
 
+    QJsonObject connectButton() {
+        const int panel = driver.panelFromResource(param().mainPanel);
+        return e2e::ok(driver, {{"op", "get"}, {"panel", panel}, {"control", kConnectButton}});
+    }
+
     std::string reading() {
-        const int panel = driver.panelFromResource(GetParam().mainPanel);
-        return e2e::ok(driver, {{"op", "get"}, {"panel", panel}, {"control", GetParam().reading}})["value"]
+        const int panel = driver.panelFromResource(param().mainPanel);
+        return e2e::ok(driver, {{"op", "get"}, {"panel", panel}, {"control", param().reading}})["value"]
             .toString()
             .toStdString();
     }
 
+    // Online with the timers running, the reading moving, and still online
+    // afterwards: a press that ran late would have taken it offline.
+    void expectOnlineAndLive() {
+        ended = eventually(kOnlineSeconds, [&] {
+            const QJsonObject now = state();
+            return now["online"].toInt() == 1 && !now["timersSuspended"].toBool();
+        });
+        const QJsonObject now = state();
+        ASSERT_TRUE(ended) << "not online with its timers running: online " << now["online"].toInt()
+                           << ", timers suspended " << now["timersSuspended"].toBool();
+        EXPECT_EQ(now["family"].toInt(), param().family);
+        if (param().reading != 0) {
+            std::string first;
+            EXPECT_TRUE(eventually(kLiveSeconds, [&] {
+                const std::string shown = reading();
+                if (first.empty()) {
+                    first = shown;
+                }
+                return !shown.empty() && shown != first;
+            })) << "the reading stayed at \"" << first << "\"";
+        }
+        EXPECT_EQ(state()["online"].toInt(), 1) << "went offline again";
+    }
+
     e2e::Desktop desktop;
-    e2e::Simulator simulator{GetParam().simulator, {"--profile", "sine:1:0.5:20"}};
+    e2e::Simulator simulator{param().simulator, {"--profile", "sine:1:0.5:20"}};
     Driver driver;
     bool ended = false;
 };
+
+using ConnectDuringStartUp = ClickedConnect<ConnectCase>;
 
 TEST_P(ConnectDuringStartUp, ConnectClickedSoonAfterTheWindowShowsEndsOnlineAndLive) {
     const ConnectCase& c = GetParam();
@@ -135,36 +179,63 @@ TEST_P(ConnectDuringStartUp, ConnectClickedSoonAfterTheWindowShowsEndsOnlineAndL
             clicked = desktop.clickControl(kMainTitle, c.remembered ? c.mainPanel : kFirstStartPanel, kConnectButton);
         }
     });
-    const std::string started = driver.start({{"DISPLAY", desktop.display()},
-                                              {"QT_QPA_PLATFORM", "xcb"},
-                                              {"MORVETIN_HEADLESS", "0"},
-                                              {"MORVETIN_COM1", simulator.device()}});
+    const std::string started = startProgram();
     person.join();
     ASSERT_EQ(started, "");
     ASSERT_TRUE(clicked) << "the click did not reach the main window";
-
-    ended = eventually(kOnlineSeconds, [&] {
-        const QJsonObject now = state();
-        return now["online"].toInt() == 1 && !now["timersSuspended"].toBool();
-    });
-    const QJsonObject now = state();
-    ASSERT_TRUE(ended) << "not online with its timers running: online " << now["online"].toInt()
-                       << ", timers suspended " << now["timersSuspended"].toBool();
-    EXPECT_EQ(now["family"].toInt(), c.family);
-    if (c.reading != 0) {
-        std::string first;
-        EXPECT_TRUE(eventually(kLiveSeconds, [&] {
-            const std::string shown = reading();
-            if (first.empty()) {
-                first = shown;
-            }
-            return !shown.empty() && shown != first;
-        })) << "the reading stayed at \"" << first << "\"";
-    }
-    state();
+    expectOnlineAndLive();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFamily, ConnectDuringStartUp, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ConnectCase>& info) { return nameOf(info.param); });
+
+}  // namespace
+
+namespace {
+
+// How the person presses Connect a second time.
+enum class Again { doubleClick, whileGoingOnline };
+
+struct AgainCase {
+    const char* simulator;
+    int family;
+    int mainPanel;
+    int reading;
+    Again again;
+    bool remembered = true;
+};
+
+std::string nameOf(const AgainCase& c) {
+    return std::string(c.simulator) + (c.again == Again::doubleClick ? "DoubleClick" : "ClickedAgain");
+}
+
+void PrintTo(const AgainCase& c, std::ostream* out) { *out << nameOf(c); }
+
+const AgainCase kAgainCases[] = {
+    {"rx3pro", 1, 37, 5, Again::doubleClick},    {"rx3pro", 1, 37, 5, Again::whileGoingOnline},
+    {"vlm", 2, 20, 2, Again::doubleClick},       {"vlm", 2, 20, 2, Again::whileGoingOnline},
+    {"almo", 7, 27, 2, Again::doubleClick},      {"almo", 7, 27, 2, Again::whileGoingOnline},
+    {"krt581", 9, 14, 14, Again::doubleClick},   {"krt581", 9, 14, 14, Again::whileGoingOnline},
+};
+
+using ConnectPressedAgain = ClickedConnect<AgainCase>;
+
+TEST_P(ConnectPressedAgain, TheSecondPressIsDroppedAndTheInstrumentEndsOnlineAndLive) {
+    const AgainCase& c = GetParam();
+    ASSERT_EQ(startProgram(), "");
+    if (c.again == Again::doubleClick) {
+        ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton, 2));
+    } else {
+        ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
+        ASSERT_TRUE(eventually(kOnlineSeconds, [&] { return connectButton()["dimmed"].toBool(); }))
+            << "going online does not show itself";
+        ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
+    }
+    expectOnlineAndLive();
+    EXPECT_FALSE(connectButton()["dimmed"].toBool()) << "Connect stayed dimmed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, ConnectPressedAgain, ::testing::ValuesIn(kAgainCases),
+                         [](const ::testing::TestParamInfo<AgainCase>& info) { return nameOf(info.param); });
 
 }  // namespace

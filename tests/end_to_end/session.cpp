@@ -121,11 +121,11 @@ int Session::startTextLog(const std::string& setUpCallback, int records, const s
     return view;
 }
 
-std::chrono::steady_clock::time_point Session::publishToTheWeb(double seconds) {
+std::chrono::steady_clock::time_point Session::publishToTheWeb(double seconds, const std::string& address) {
     menu("setup_Internet");
     const int web = panel(kWebPanel);
     EXPECT_GT(web, 0) << "the Internet set-up did not open";
-    set(web, kWebAddress, "http://127.0.0.1:9/up.asp");
+    set(web, kWebAddress, QString::fromStdString(address));
     set(web, kWebPassword, "pw");
     set(web, kUploadInterval, seconds);
     set(web, kWebStatus, 1);

@@ -61,10 +61,12 @@ public:
     // `file` (below the root), and presses its START. The view, or 0.
     int startTextLog(const std::string& setUpCallback, int records, const std::string& file);
     // Switches web publishing on through its set-up panel, an upload every
-    // `seconds`, to an address nobody serves. When its Update was pressed:
-    // filling the panel takes a reading's time for each entry, as a value
-    // waits for the exchange that runs.
-    std::chrono::steady_clock::time_point publishToTheWeb(double seconds);
+    // `seconds`, to `address` (by default one nobody serves). When its
+    // Update was pressed: filling the panel takes a reading's time for each
+    // entry, as a value waits for the exchange that runs.
+    std::chrono::steady_clock::time_point publishToTheWeb(double seconds,
+                                                          const std::string& address = kUnservedAddress);
+    static constexpr char kUnservedAddress[] = "http://127.0.0.1:9/up.asp";
     void answer(const QJsonArray& answers) { ok({{"op", "answer"}, {"answers", answers}}); }
     // The popups shown since the last call; each is kept in `seen` too.
     std::vector<Popup> popups();

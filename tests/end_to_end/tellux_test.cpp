@@ -1,11 +1,7 @@
 // The built tellux between a publishing DDE server in this test program,
 // which serves records the way the main program does, and a small web
 // server here that records each request tellux makes.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,6 +16,7 @@
 #include <vector>
 
 #include "end_to_end/driver.h"
+#include "end_to_end/web_server.h"
 #include "platform/dde.h"
 #include "platform/events.h"
 #include "platform/process.h"
@@ -30,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e::WebServer;
 
 const std::string kTellux = buildpaths::buildFolder() + "/tellux/tellux";
 
@@ -44,81 +42,6 @@ bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds lim
     }
     return true;
 }
-
-// An HTTP server on a free local port that keeps the target of every GET
-// and answers each after `replyDelay` with "200 OK".
-class WebServer {
-public:
-    explicit WebServer(std::chrono::milliseconds replyDelay = 0ms) : replyDelay_(replyDelay)
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(listener_, 8);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-
-    ~WebServer()
-    {
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-    std::vector<std::string> targets() const
-    {
-        std::lock_guard lock(mutex_);
-        return targets_;
-    }
-
-private:
-    void serve()
-    {
-        for (;;) {
-            const int connection = ::accept(listener_, nullptr, nullptr);
-            if (connection < 0) {
-                return;
-            }
-            answer(connection);
-            ::close(connection);
-        }
-    }
-
-    void answer(int connection)
-    {
-        std::string request;
-        char chunk[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t got = ::read(connection, chunk, sizeof chunk);
-            if (got <= 0) {
-                return;
-            }
-            request.append(chunk, static_cast<std::size_t>(got));
-        }
-        const std::size_t start = request.find(' ') + 1;
-        {
-            std::lock_guard lock(mutex_);
-            targets_.push_back(request.substr(start, request.find(' ', start) - start));
-        }
-        std::this_thread::sleep_for(replyDelay_);
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK";
-        (void)!::write(connection, reply.data(), reply.size());
-    }
-
-    std::chrono::milliseconds replyDelay_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> targets_;
-};
 
 // The value of `key` in the query of a request target, percent-decoded.
 std::string queryValue(const std::string& target, const std::string& key)

@@ -1,0 +1,37 @@
+// A web server for the tests of publishing: it stands where a person's web
+// address would.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+// An HTTP server on a free local port that keeps the target of every GET
+// and answers each after `replyDelay` with "200 OK".
+class WebServer {
+public:
+    explicit WebServer(std::chrono::milliseconds replyDelay = std::chrono::milliseconds(0));
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::vector<std::string> targets() const;
+
+private:
+    void serve();
+    void answer(int connection);
+
+    std::chrono::milliseconds replyDelay_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> targets_;
+};
+
+}  // namespace e2e
