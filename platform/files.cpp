@@ -960,11 +960,14 @@ RootLock lockRoot()
         return {RootLock::State::ours, {}};
     }
     const fs::path lockFile = root() / kLockName;
-    Descriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode));
+    // Whatever else is there is never opened: a device might answer.
     struct stat info {};
-    const bool found = fd.valid() ? ::fstat(fd.get(), &info) == 0 : ::lstat(lockFile.c_str(), &info) == 0;
-    if (found && !S_ISREG(info.st_mode)) {
+    if (::lstat(lockFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         return {RootLock::State::notAFile, kindOf(info.st_mode)};
+    }
+    Descriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode));
+    if (fd.valid() && ::fstat(fd.get(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return {RootLock::State::notAFile, kindOf(info.st_mode)};  // put there meanwhile
     }
     if (!fd.valid()) {
         return {RootLock::State::ours, {}};  // a lock file that cannot be made blocks nothing
