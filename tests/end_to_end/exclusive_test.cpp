@@ -28,6 +28,7 @@ using e2e::Session;
 using e2e::secondsSince;
 
 constexpr double kSecondCopySeconds = 10.0;
+constexpr int kPollMilliseconds = 20;
 constexpr double kLostLineSeconds = 5.0;
 // The identification rounds a Connect no longer runs on such a port took
 // 7.6 s.
@@ -61,11 +62,10 @@ struct Refused {
     std::string told;
 };
 
-// Runs a copy of the program on `root` until it ends by itself; a copy
-// that still runs after kSecondCopySeconds fails the test.
-Refused runCopyOn(const fs::path& root, const std::string& device, const fs::path& socket)
+// Starts a copy of the program on `root`, its automation channel at
+// `socket`; what it writes on the standard error is kept.
+void startCopyOn(QProcess& copy, const fs::path& root, const std::string& device, const fs::path& socket)
 {
-    QProcess copy;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("MORVETIN_ROOT", QString::fromStdString(root.string()));
     environment.insert("MORVETIN_HEADLESS", "1");
@@ -73,6 +73,14 @@ Refused runCopyOn(const fs::path& root, const std::string& device, const fs::pat
     environment.insert("MORVETIN_AUTOMATION", QString::fromStdString(socket.string()));
     copy.setProcessEnvironment(environment);
     copy.start(QString::fromStdString(e2e::builtProgram().string()), {});
+}
+
+// Runs a copy of the program on `root` until it ends by itself; a copy
+// that still runs after kSecondCopySeconds fails the test.
+Refused runCopyOn(const fs::path& root, const std::string& device, const fs::path& socket)
+{
+    QProcess copy;
+    startCopyOn(copy, root, device, socket);
     const bool ended = copy.waitForFinished(static_cast<int>(kSecondCopySeconds * 1000));
     EXPECT_TRUE(ended) << "the copy runs";
     return ended ? Refused{copy.exitCode(), copy.readAllStandardError().toStdString()} : Refused{};
@@ -99,25 +107,41 @@ TEST(OneCopy, ASecondCopyOnTheSameRootEndsWithItsMessageAndChangesNothing)
 }
 
 // A journal planted to put a file in place of the lock is left with its
-// temporary: the lock stays the first copy's, and a second copy is refused.
-TEST(OneCopy, AJournalNamingTheLocksTemporaryLeavesTheLockToTheFirstCopy)
+// temporary, and the first copy says so: the lock stays the first copy's,
+// and a second copy is refused.
+TEST(OneCopy, AJournalNamingTheLocksTemporaryIsReportedAndLeavesTheLockToTheFirstCopy)
 {
-    Session first("rx3pro");
-    const fs::path root = first.driver.root();
+    Driver folders;
+    const fs::path root = folders.root();
     const fs::path temporary = root / "..morvetin.lock.morvetin-tmp-Ab12Cd";
     const fs::path journal = root / ".morvetin-group-Qr90St";
     fs::create_directories(root);
     std::ofstream(temporary) << "planted";
     std::ofstream(journal) << temporary.filename().string() << '\0';
-    ASSERT_NO_FATAL_FAILURE(first.start());
 
-    const Refused second = runCopyOn(root, first.simulator.device(), first.driver.folder() / "second");
+    QProcess first;
+    const fs::path socket = folders.folder() / "first";
+    startCopyOn(first, root, "/dev/null", socket);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Driver::kReplySeconds);
+    while (!fs::exists(socket) && !first.waitForFinished(kPollMilliseconds) &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    ASSERT_TRUE(fs::exists(socket)) << "the first copy did not start";
+
+    const Refused second = runCopyOn(root, "/dev/null", folders.folder() / "second");
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.told.find("morvetin is already running"), std::string::npos) << second.told;
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy runs on";
+    first.kill();
+    first.waitForFinished();
+    const std::string told = first.readAllStandardError().toStdString();
+    EXPECT_NE(told.find("start-up left " + journal.string() +
+                        " where it is: it would put a file in place as .morvetin.lock"),
+              std::string::npos)
+        << told;
     EXPECT_TRUE(fs::exists(journal));
     std::ifstream kept(temporary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "planted");
-    EXPECT_EQ(first.state()["ok"].toBool(), true) << "the first copy runs on";
 }
 
 // Under the lock file's name a folder, a FIFO or a symbolic link locks
