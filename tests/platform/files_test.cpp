@@ -790,11 +790,13 @@ TEST_F(FilesTest, ASecondStartChangesNothingTheFirstDidNot)
             if (fs::exists(fs::symlink_status(path))) {
                 continue;
             }
-            const unsigned kind = random() % 4;
+            const unsigned kind = random() % 5;
             if (kind == 0) {
                 fs::create_directories(path);
             } else if (kind == 1) {
                 fs::create_symlink(outside / "x.log", path);
+            } else if (kind == 2) {
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
             } else {
                 std::ofstream(path) << path.filename().string();
             }
@@ -822,17 +824,13 @@ TEST_F(FilesTest, ALockFileThatIsNoFileRefusesTheStartAndStaysAsItIs)
 {
     const fs::path lock = rootFolder / ".morvetin.lock";
     const fs::path target = scratch / "target";
-    struct Case {
-        const char* what;
-        std::string_view kind;
-    };
-    for (const Case& c : {Case{"folder", "a folder"}, Case{"FIFO", "a FIFO"}, Case{"link", "a symbolic link"}}) {
-        SCOPED_TRACE(c.what);
+    for (const std::string_view kind : {"a folder", "a FIFO", "a symbolic link"}) {
+        SCOPED_TRACE(kind);
         fs::remove_all(rootFolder);
         fs::create_directories(rootFolder);
-        if (c.kind == "a folder") {
+        if (kind == "a folder") {
             fs::create_directories(lock);
-        } else if (c.kind == "a FIFO") {
+        } else if (kind == "a FIFO") {
             ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
         } else {
             fs::create_symlink(target, lock);
@@ -840,7 +838,7 @@ TEST_F(FilesTest, ALockFileThatIsNoFileRefusesTheStartAndStaysAsItIs)
         const std::vector<std::string> before = treeOf(rootFolder);
         const files::RootLock taken = files::lockRoot();
         EXPECT_EQ(taken.state, files::RootLock::State::notAFile);
-        EXPECT_EQ(taken.kind, c.kind);
+        EXPECT_EQ(taken.kind, kind);
         EXPECT_EQ(treeOf(rootFolder), before);
         EXPECT_FALSE(fs::exists(target));
     }
