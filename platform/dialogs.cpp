@@ -101,6 +101,7 @@ popups::Answer selectFile(const popups::Request& request) {
     }
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, request.overwrite == popups::Overwrite::callerAsks);
     const QString suggested = startsInFolder ? QString() : QFile::decodeName(start.filename().c_str());
     if (!suggested.isEmpty() && !suggested.contains(QLatin1Char('*'))) {
         dialog.selectFile(suggested);

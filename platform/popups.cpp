@@ -118,11 +118,12 @@ std::optional<std::string> prompt(const std::string& title, const std::string& q
 }
 
 std::optional<std::string> selectFile(const std::string& folder, const std::string& pattern,
-                                      const std::string& title, bool save) {
+                                      const std::string& title, bool save, Overwrite overwrite) {
     Request request = make(Kind::File, title, "");
     request.folder = folder;
     request.pattern = pattern;
     request.save = save;
+    request.overwrite = overwrite;
     return ask(request).text;
 }
 

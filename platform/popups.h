@@ -14,10 +14,16 @@ namespace popups {
 enum class Kind { Message, Confirm, Generic, Prompt, File };
 
 // The button of a confirm that Enter presses in a person's dialog. A
-// question whose Yes deletes or overwrites a person's file presets No, so
-// that Enter pressed twice keeps the file. The channel and test scripts
+// question whose Yes deletes or overwrites a person's file, or overwrites
+// a setting of the instrument for good, presets No, so that Enter pressed
+// twice keeps the file or the setting. The channel and test scripts
 // answer every confirm left unanswered with No, whatever it presets.
 enum class Preset { Yes, No };
+
+// Who asks before a file chosen to write replaces one that exists: the
+// dialog, or the caller with its own question (then the dialog asks none,
+// so that a person is asked once).
+enum class Overwrite { dialogAsks, callerAsks };
 
 struct Request {
     Kind kind = Kind::Message;
@@ -30,6 +36,7 @@ struct Request {
     std::string folder;                // file: starting folder (program path)
     std::string pattern;               // file: e.g. "*.log"
     bool save = false;                 // file: choosing a name to write
+    Overwrite overwrite = Overwrite::dialogAsks;  // file, when saving
 };
 
 struct Answer {
@@ -78,6 +85,7 @@ int generic(const std::string& title, const std::string& text,
 std::optional<std::string> prompt(const std::string& title, const std::string& question, int maxLength);
 // The chosen program path, or none on cancel.
 std::optional<std::string> selectFile(const std::string& folder, const std::string& pattern,
-                                      const std::string& title, bool save);
+                                      const std::string& title, bool save,
+                                      Overwrite overwrite = Overwrite::dialogAsks);
 
 }  // namespace popups

@@ -323,7 +323,7 @@ std::string cerPathOf(std::string_view textPath)
 std::optional<std::string> chooseCertificateTextFile(int overwriteMessage)
 {
     for (;;) {
-        std::optional<std::string> chosen = popups::selectFile(defaultPath, "*.txt", msgs[217], true);
+        std::optional<std::string> chosen = popups::selectFile(defaultPath, "*.txt", msgs[217], true, popups::Overwrite::callerAsks);
         if (!chosen) {
             return std::nullopt;
         }

@@ -247,12 +247,12 @@ std::string printableText() { return std::string(calBuffer + calfile::name, stat
 
 std::string suggestedFileName(const std::string& name) { return name.substr(0, name.find(' ')) + ".cal"; }
 
-// The file to save into, asking before an existing file is replaced; none
-// when the user cancels.
+// The file to save into, or none when the user cancels. The save asks its
+// own question before an existing file is replaced, so the dialog asks none.
 std::optional<std::string> chooseSaveFile(const std::string& name)
 {
     const std::string suggestion = std::string(defaultPath) + "\\" + suggestedFileName(name);
-    return popups::selectFile(suggestion, kCalPattern, msgs[kSaveIntoTitle], true);
+    return popups::selectFile(suggestion, kCalPattern, msgs[kSaveIntoTitle], true, popups::Overwrite::callerAsks);
 }
 
 // ---- reload ----

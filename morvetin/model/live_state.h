@@ -23,9 +23,10 @@ struct LiveState {
     double g_bottomMin = 0.0;
 
     // ---- ALMO and KRT581 readers ----
-    std::int8_t almologdataready = 0;  // a fresh PC-timed reading waits in the receive buffer
-    double readingSeconds = 0.0;       // how long the last good reading took
-    double pcTickDueAt = 0.0;          // clock time of the PC logging timer's next tick
+    std::int8_t almologdataready = 0;      // a fresh PC-timed reading waits in the receive buffer
+    std::int8_t pcReadingUnpublished = 0;  // no upload has published that reading yet
+    double readingSeconds = 0.0;           // how long the last good reading took
+    double pcTickDueAt = 0.0;              // clock time of the PC logging timer's next tick
 
     // ---- display formats ----
     char g_krtformat[12] = {};  // printf form "%6.Df", empty until first built
@@ -42,6 +43,7 @@ inline auto& msgon = liveState.msgon;
 inline auto& g_bottomMax = liveState.g_bottomMax;
 inline auto& g_bottomMin = liveState.g_bottomMin;
 inline auto& almologdataready = liveState.almologdataready;
+inline auto& pcReadingUnpublished = liveState.pcReadingUnpublished;
 inline auto& readingSeconds = liveState.readingSeconds;
 inline auto& pcTickDueAt = liveState.pcTickDueAt;
 inline auto& g_krtformat = liveState.g_krtformat;

@@ -72,7 +72,7 @@ int pcLoggingTimer() { return roleControl(mainrole::loggingTimer); }
 // A reading taken now is left for the acquisition step when it succeeded.
 int keepReadingForSession(int result)
 {
-    almologdataready = result == 0 ? 1 : 0;
+    keepPcReading(result == 0);
     return result;
 }
 

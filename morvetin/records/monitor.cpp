@@ -216,7 +216,8 @@ std::optional<std::string> chooseMonitorFile()
 {
     for (;;) {
         const std::optional<std::string> path =
-            popups::selectFile(defaultPath, "*.mon", "Name of file to save monitor graph ", true);
+            popups::selectFile(defaultPath, "*.mon", "Name of file to save monitor graph ", true,
+                               popups::Overwrite::callerAsks);
         if (!path || !files::exists(*path) || popups::confirm(msgs[kSaveFileTitle], msgs[kFileExists], popups::Preset::No) == 1) {
             return path;
         }

@@ -258,12 +258,15 @@ bool readingPublishable()
 
 bool publishingSettingsComplete() { return g_int_Address[0] != '\0' && g_int_Password[0] != '\0'; }
 
+constexpr int kNoFreshReading = 1;
+
+// A running PC-timed session takes every reading it needs: the upload
+// takes none of them, but publishes each once (while it waits for its
+// session too, as it is the latest there is) or waits for the next.
 int refreshReading()
 {
-    // A PC-timed reading waiting for its session is the latest there is; a
-    // reading over it would lose it unrecorded.
-    if (readingWaitsForSession()) {
-        return 0;
+    if (sessionNeedsTheInstrument()) {
+        return takeUnpublishedPcReading() ? 0 : kNoFreshReading;
     }
     return family::loadedDriver().live.webReading();
 }

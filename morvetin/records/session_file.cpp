@@ -148,7 +148,7 @@ int recordsWaiting()
 std::optional<std::string> chooseLogFile(const std::string& title)
 {
     for (;;) {
-        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", title, true);
+        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", title, true, popups::Overwrite::callerAsks);
         if (!path) {
             return std::nullopt;
         }

@@ -153,6 +153,7 @@ void clearFileTexts()
     }
     f_datefinished[0] = '\0';
     timedLoggingFormat[0] = '\0';
+    forgetShownUnits();
 }
 
 std::string serialLabel(bool graph)
@@ -631,11 +632,11 @@ void setViewerTimeAxis(std::string_view name)
     }
     const ui::Axes axes = ui::axes(viewFileHandle, graphview::lowerGraph);
     ui::setAxisLabels(viewFileHandle, graphview::lowerGraph, name, axes.yLabel);
-    setUnitsDecodedListener(setUnitTypeFile);
 }
 
 void registerViewerCallbacks()
 {
+    setUnitsDecodedListener(setUnitTypeFile);
     ui::registerMenuCallback("ViewGraphical", ViewGraphical);
     ui::registerMenuCallback("ViewTabler", ViewTabler);
     ui::registerControlCallback("ViewGraph1C", ViewGraph1C);

@@ -69,3 +69,5 @@ void setUnitTypeFile(int mode)
         ui::setText(viewFileHandle, tableview::bottomUnit, bottom);
     }
 }
+
+void forgetShownUnits() { shownUnits = ShownUnits{}; }

@@ -7,3 +7,5 @@ inline constexpr int kViewerTableMode = 1;
 
 // Puts the file's unit texts into the unit boxes of the open view.
 void setUnitTypeFile(int mode);
+// A view opened anew shows its file's units, whatever the view before showed.
+void forgetShownUnits();

@@ -320,7 +320,7 @@ void resetAlmoZero(int, int, int)
     }
     ui::suspendTimers();
     queryAlmo("RE");
-    if (popups::confirm(msgs[kResetZeroTitle], msgs[kResetZeroWarning]) == 0) {
+    if (popups::confirm(msgs[kResetZeroTitle], msgs[kResetZeroWarning], popups::Preset::No) == 0) {
         popups::message(msgs[kResetZeroTitle], msgs[kAborted]);
         resumeTimersWhenOnline();
         return;

@@ -271,7 +271,8 @@ void setKRTDaisyAdddress(int, int, int)
     if (unitOnline != 0) {
         ui::suspendTimers();
     }
-    if (popups::confirm("KRT581 Daisy Chain Address", "Start Auto Address starting from 00") == 1) {
+    if (popups::confirm("KRT581 Daisy Chain Address", "Start Auto Address starting from 00",
+                        popups::Preset::No) == 1) {
         sendAndGet('m');
         events::setBusy(true);
         clk::sleep(kAutoAddressWait);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/model/adjustment_state.h"
@@ -292,7 +293,7 @@ void loggingTick(int event, bool (*read)())
     }
     pcTickDueAt = clk::now() + ui::interval(mainPanel, pcLoggingTimer());
     if (!readingWaitsForSession()) {
-        almologdataready = read() ? 1 : 0;
+        keepPcReading(read());
     }
 }
 
@@ -305,10 +306,23 @@ std::int8_t readAlmoPresAndTemp() { return timedReading(readAlmoQueries); }
 
 std::int32_t readKRTPressureAndAll() { return timedReading(readKrt581Queries); }
 
-bool readingWaitsForSession()
+namespace {
+
+bool pcTimedSessionRuns() { return family::loaded().logging == family::Logging::pcTimed && loggingOn != 0; }
+
+}  // namespace
+
+bool readingWaitsForSession() { return pcTimedSessionRuns() && almologdataready != 0; }
+
+bool sessionNeedsTheInstrument() { return pcTimedSessionRuns() && (almologdataready != 0 || pcRecordDue()); }
+
+void keepPcReading(bool good)
 {
-    return family::loaded().logging == family::Logging::pcTimed && loggingOn != 0 && almologdataready != 0;
+    almologdataready = good ? 1 : 0;
+    pcReadingUnpublished = almologdataready;
 }
+
+bool takeUnpublishedPcReading() { return std::exchange(pcReadingUnpublished, std::int8_t{0}) != 0; }
 
 void startPcLoggingTimer(double seconds)
 {
@@ -316,6 +330,7 @@ void startPcLoggingTimer(double seconds)
     ui::setEnabled(mainPanel, pcLoggingTimer(), true);
     pcTickDueAt = clk::now() + seconds;
     almologdataready = 0;  // a reading from before belongs to no record of this run
+    pcReadingUnpublished = 0;
 }
 
 bool pcRecordDue()

@@ -39,6 +39,16 @@ int krt581Event(int panel, int control, int event, int eventData1, int eventData
 // to take it: nothing may read over it.
 bool readingWaitsForSession();
 
+// A reading begun now would take one a running PC-timed session needs:
+// its last reading waits for it, or its next record is due first.
+bool sessionNeedsTheInstrument();
+
+// Leaves a PC-timed reading for the session when it is good, and for the
+// next upload to publish.
+void keepPcReading(bool good);
+// True once for each good PC-timed reading: the caller publishes it.
+bool takeUnpublishedPcReading();
+
 // Starts the PC logging timer at `seconds`.
 void startPcLoggingTimer(double seconds);
 

@@ -288,7 +288,7 @@ int setspan(int, int, int event, int, int)
 
 void resetZero(int, int, int)
 {
-    if (popups::confirm(msgs[kResetZeroTitle], msgs[kResetZeroWarning]) == 0) {
+    if (popups::confirm(msgs[kResetZeroTitle], msgs[kResetZeroWarning], popups::Preset::No) == 0) {
         popups::message(msgs[kResetZeroTitle], msgs[kAborted]);
         return;
     }

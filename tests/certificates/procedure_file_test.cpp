@@ -164,6 +164,7 @@ TEST_F(ProcedureFile, SaveAsksBeforeOverwritingAndSuggestsTheFirstWord)
     EXPECT_EQ(shown[0].request.title, "Name of file to save into ");
     EXPECT_EQ(shown[1].request.text, "File already exists.  Overwrite Y/N?");
     EXPECT_EQ(shown[1].request.preset, popups::Preset::No);
+    EXPECT_EQ(shown[0].request.overwrite, popups::Overwrite::callerAsks) << "the dialog asks nothing";
     EXPECT_EQ(shown[2].request.kind, popups::Kind::File);
     EXPECT_EQ(files::size(path), 3) << "nothing saved";
 

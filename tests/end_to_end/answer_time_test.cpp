@@ -106,16 +106,6 @@ TEST(AnswerTime, StateIsAnsweredWithinHalfASecondWhileAKrt581GoesOnlineAndIsScan
     EXPECT_TRUE(value["value"].toString().contains("2.500")) << "the scan shows the reading";
 }
 
-// KRT Configuration panel: its logging settings and OK.
-constexpr int kKrtConfigPanel = 16;
-constexpr int kAutoLog = 17;
-constexpr int kLogInterval = 19;
-constexpr int kLogIntervalUnit = 15;
-constexpr int kLeakDuration = 16;
-constexpr int kLeakUnit = 18;
-constexpr int kKrtConfigOk = 30;
-constexpr int kKrtConfigCancel = 2;
-constexpr int kSeconds = 0;
 // Monitor graph: START, STOP, Cancel.
 constexpr int kMonitorPanel = 39;
 constexpr int kMonitorStart = 16;
@@ -148,24 +138,6 @@ double secondsToAnswer(e2e::Session& session, int panel, int control)
     return secondsSince(pressed);
 }
 
-// The KRT581 logged by the PC every `kLogEvery` seconds: the
-// configuration goes online again to take it, building the main panel anew.
-void logTimedByThePc(e2e::Session& session)
-{
-    session.menu("Show_RX3_Configuration");
-    const int config = session.panel(kKrtConfigPanel);
-    ASSERT_GT(config, 0) << "the KRT581 configuration did not open";
-    session.set(config, kAutoLog, 1);
-    session.set(config, kLogInterval, kLogEvery);
-    session.set(config, kLogIntervalUnit, kSeconds);
-    session.set(config, kLeakDuration, 60);
-    session.set(config, kLeakUnit, kSeconds);
-    session.commit(config, kKrtConfigOk, kNoAnswerSeconds);
-    session.commit(config, kKrtConfigCancel);
-    ASSERT_EQ(session.state()["online"].toInt(), 1);
-    ASSERT_NO_FATAL_FAILURE(session.takeMainPanel());
-}
-
 TEST(AnswerTime, PressesOnAKrt581ThatLogsAndPublishesAreAnsweredWithinAReading)
 {
     e2e::Session session("krt581");
@@ -173,7 +145,7 @@ TEST(AnswerTime, PressesOnAKrt581ThatLogsAndPublishesAreAnsweredWithinAReading)
         session.start({{"MORVETIN_TELLUX", e2e::webBridgeStandIn(session.driver.folder()).string()}}));
     ASSERT_NO_FATAL_FAILURE(session.connect());
     std::filesystem::create_directories(session.driver.root() / "data");
-    ASSERT_NO_FATAL_FAILURE(logTimedByThePc(session));
+    ASSERT_NO_FATAL_FAILURE(session.logTimedByThePc(kLogEvery));
     session.publishToTheWeb(kUploadEvery);
     std::map<std::string, std::vector<double>> answered;
 

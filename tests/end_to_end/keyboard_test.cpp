@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -76,6 +77,16 @@ protected:
         return {{"DISPLAY", desktop_.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"MORVETIN_HEADLESS", "0"}};
     }
 
+    // The program alone on this desktop, with no channel and no instrument,
+    // its root in the test's folder.
+    std::map<std::string, std::string> alone() const {
+        return {{"DISPLAY", desktop_.display()},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"MORVETIN_ROOT", (folder_ / "root").string()},
+                {"MORVETIN_COM1", (folder_ / "no-port").string()},
+                {"XDG_RUNTIME_DIR", folder_.string()}};
+    }
+
     e2e::Desktop desktop_;
     fs::path folder_;
 };
@@ -137,11 +148,7 @@ TEST_F(KeyboardTest, APersonOpensALogThroughTheFileDialog) {
     for (const char* name : {"b.imp", "c.mon", "d.txt"}) {
         std::ofstream(data / name) << name;
     }
-    e2e::Child program({e2e::builtProgram().string()}, {{"DISPLAY", desktop_.display()},
-                                                   {"QT_QPA_PLATFORM", "xcb"},
-                                                   {"MORVETIN_ROOT", (folder_ / "root").string()},
-                                                   {"MORVETIN_COM1", (folder_ / "no-port").string()},
-                                                   {"XDG_RUNTIME_DIR", folder_.string()}});
+    e2e::Child program({e2e::builtProgram().string()}, alone());
     ASSERT_TRUE(desktop_.focus("Morvetin Monitor")) << "the main window did not show";
 
     // Alt reaches the menu bar: Mode, File > View > Text.
@@ -166,6 +173,50 @@ TEST_F(KeyboardTest, APersonOpensALogThroughTheFileDialog) {
     // Escape closes the viewer as its close box does.
     ASSERT_TRUE(desktop_.keys({"Escape"}));
     EXPECT_TRUE(desktop_.noWindow("View Logged File Records"));
+}
+
+// A procedure saved over one that exists is asked about once, by the
+// program's own question, which keeps the file when Enter answers it.
+TEST_F(KeyboardTest, SavingOverAProcedureAsksOneQuestion) {
+    constexpr char kProcedureTitle[] = "New Calibration Procedure";
+    constexpr int kProcedurePanel = 43;
+    constexpr int kProcedureName = 5;
+    constexpr int kProcedureSave = 3;
+    constexpr char kSaveTitle[] = "Name of file to save into";
+    constexpr char kOwnQuestion[] = "Cal. procedure  file";
+    const fs::path data = folder_ / "root" / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "proc.cal") << "kept";
+    std::ofstream(folder_ / "root" / "own.cfg", std::ios::binary) << '1' << '\0';
+    e2e::Child program({e2e::builtProgram().string()}, alone());
+    ASSERT_TRUE(desktop_.focus("Morvetin Monitor")) << "the main window did not show";
+
+    // Alt reaches the menu bar: its seventh menu, Calibration Procedure > New.
+    ASSERT_TRUE(desktop_.keys({"alt", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Return"}));
+    ASSERT_TRUE(desktop_.clickControl(kProcedureTitle, kProcedurePanel, kProcedureName));
+    ASSERT_TRUE(desktop_.type("proc"));
+    ASSERT_TRUE(desktop_.clickControl(kProcedureTitle, kProcedurePanel, kProcedureSave));
+    // The dialog proposes proc.cal; on a busy machine its name box may take
+    // the keys late, so the name is typed again while no question came.
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(desktop_.focus(kSaveTitle)) << "the file dialog did not open";
+        ASSERT_TRUE(desktop_.keys({"ctrl+a"}));
+        ASSERT_TRUE(desktop_.type("proc.cal"));
+        ASSERT_TRUE(desktop_.keys({"Return"}));
+        asked = desktop_.window(kOwnQuestion, 30);
+    }
+    ASSERT_TRUE(asked) << "the program did not ask";
+    EXPECT_TRUE(desktop_.noWindow(kSaveTitle)) << "the dialog asked a question of its own";
+
+    // Enter answers No: the choice comes again, and Escape cancels it.
+    ASSERT_TRUE(desktop_.focus(kOwnQuestion));
+    ASSERT_TRUE(desktop_.keys({"Return"}));
+    ASSERT_TRUE(desktop_.focus(kSaveTitle)) << "No chooses again";
+    ASSERT_TRUE(desktop_.keys({"Escape"}));
+    EXPECT_TRUE(desktop_.noWindow(kSaveTitle));
+    std::ifstream kept(data / "proc.cal");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 }  // namespace

@@ -17,14 +17,27 @@ namespace {
 // Identifying some families tries every other protocol first.
 constexpr double kConnectSeconds = 60.0;
 
-// Log set-up panel and the log's text view.
+// Log set-up panel and the log's views: the choice on the set-up panel, the
+// view's panel and its START.
 constexpr int kLogSetUpPanel = 35;
 constexpr int kLogView = 3;
-constexpr int kTextView = 0;
 constexpr int kRecordCount = 4;
 constexpr int kLogOk = 5;
-constexpr int kLogTextPanel = 36;
-constexpr int kLogStart = 9;
+constexpr Session::LogView kTextLogView{0, 36, 9};
+constexpr Session::LogView kGraphLogView{1, 34, 11};
+
+// The KRT581 configuration panel.
+constexpr int kKrtConfigPanel = 16;
+constexpr int kAutoLog = 17;
+constexpr int kLogInterval = 19;
+constexpr int kLogIntervalUnit = 15;
+constexpr int kLeakDuration = 16;
+constexpr int kLeakUnit = 18;
+constexpr int kKrtConfigOk = 30;
+constexpr int kKrtConfigCancel = 2;
+constexpr int kSeconds = 0;
+// Its OK goes online again, which takes a KRT581 over 20 s.
+constexpr double kGoingOnlineSeconds = 60.0;
 
 // Internet set-up panel.
 constexpr int kWebPanel = 29;
@@ -106,19 +119,42 @@ void Session::menu(const std::string& callback) {
     ADD_FAILURE() << "no menu item bound to " << callback;
 }
 
-int Session::startTextLog(const std::string& setUpCallback, int records, const std::string& file) {
+int Session::startLog(const std::string& setUpCallback, int records, const std::string& file, const LogView& view) {
     menu(setUpCallback);
     const int setUp = panel(kLogSetUpPanel);
     EXPECT_GT(setUp, 0) << "the log set-up did not open";
-    set(setUp, kLogView, kTextView);
+    set(setUp, kLogView, view.choice);
     set(setUp, kRecordCount, records);
     answer({QJsonObject{{"file", QString::fromStdString(file)}}});
     commit(setUp, kLogOk);
-    const int view = panel(kLogTextPanel);
-    if (view > 0) {
-        commit(view, kLogStart);
+    const int shown = panel(view.panel);
+    if (shown > 0) {
+        commit(shown, view.start);
     }
-    return view;
+    return shown;
+}
+
+int Session::startTextLog(const std::string& setUpCallback, int records, const std::string& file) {
+    return startLog(setUpCallback, records, file, kTextLogView);
+}
+
+int Session::startGraphLog(const std::string& setUpCallback, int records, const std::string& file) {
+    return startLog(setUpCallback, records, file, kGraphLogView);
+}
+
+void Session::logTimedByThePc(int seconds) {
+    menu("Show_RX3_Configuration");
+    const int config = panel(kKrtConfigPanel);
+    ASSERT_GT(config, 0) << "the KRT581 configuration did not open";
+    set(config, kAutoLog, 1);
+    set(config, kLogInterval, seconds);
+    set(config, kLogIntervalUnit, kSeconds);
+    set(config, kLeakDuration, 60);
+    set(config, kLeakUnit, kSeconds);
+    commit(config, kKrtConfigOk, kGoingOnlineSeconds);
+    commit(config, kKrtConfigCancel);
+    ASSERT_EQ(state()["online"].toInt(), 1);
+    ASSERT_NO_FATAL_FAILURE(takeMainPanel());
 }
 
 std::chrono::steady_clock::time_point Session::publishToTheWeb(double seconds, const std::string& address) {

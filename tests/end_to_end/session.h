@@ -60,6 +60,12 @@ public:
     // menu bar's item bound to `setUpCallback` opens, `records` records into
     // `file` (below the root), and presses its START. The view, or 0.
     int startTextLog(const std::string& setUpCallback, int records, const std::string& file);
+    // The same in its graph view.
+    int startGraphLog(const std::string& setUpCallback, int records, const std::string& file);
+    // A KRT581 logged by the PC every `seconds`, set on its configuration
+    // panel, which goes online again to take it and builds the main panel
+    // anew (use inside ASSERT_NO_FATAL_FAILURE).
+    void logTimedByThePc(int seconds);
     // Switches web publishing on through its set-up panel, an upload every
     // `seconds`, to `address` (by default one nobody serves). When its
     // Update was pressed: filling the panel takes a reading's time for each
@@ -77,11 +83,21 @@ public:
     // The handle of the loaded panel made from `resource` (0: none).
     int panel(int resource) { return driver.panelFromResource(resource); }
 
+    // A view of a log: its choice on the set-up panel, its panel and START.
+    struct LogView {
+        int choice;
+        int panel;
+        int start;
+    };
+
     Simulator simulator;
     Driver driver;
     int mainPanel = 0;
     int menuBar = 0;
     std::vector<Popup> seen;
+
+private:
+    int startLog(const std::string& setUpCallback, int records, const std::string& file, const LogView& view);
 };
 
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,8 @@ protected:
 
     // Asks for a file as the program does; `person` answers the dialog.
     std::optional<std::string> choose(const std::string& folder, const std::string& pattern,
-                                      const std::function<void(QFileDialog&)>& person) {
+                                      const std::function<void(QFileDialog&)>& person, bool save = false,
+                                      popups::Overwrite overwrite = popups::Overwrite::dialogAsks) {
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -78,7 +80,7 @@ protected:
             }
         });
         poll.start();
-        return popups::selectFile(folder, pattern, "Choose", false);
+        return popups::selectFile(folder, pattern, "Choose", save, overwrite);
     }
 
     fs::path root;
@@ -119,6 +121,35 @@ TEST_F(FileDialogTest, ListsWhatThePatternsMatchInTheFolderTheProgramNames) {
         EXPECT_EQ(names, c.expected);
         EXPECT_EQ(folder, QString::fromStdString(data.string()));
         EXPECT_EQ(suggested, c.suggested);
+    }
+}
+
+// A name to write that exists is asked about once: by the dialog, or only
+// by the caller where it asks its own question.
+TEST_F(FileDialogTest, AnExistingFileToWriteIsAskedAboutOnce) {
+    const std::pair<popups::Overwrite, int> cases[] = {{popups::Overwrite::dialogAsks, 1},
+                                                       {popups::Overwrite::callerAsks, 0}};
+    for (const auto& [overwrite, dialogQuestions] : cases) {
+        SCOPED_TRACE(dialogQuestions);
+        int asked = 0;
+        QTimer answerQuestion;
+        answerQuestion.setInterval(10);
+        QObject::connect(&answerQuestion, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++asked;
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answerQuestion.start();
+        const auto chosen = choose(
+            "c:\\morvetin\\data", "*.log",
+            [](QFileDialog& dialog) {
+                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("a.log"));
+                QMetaObject::invokeMethod(&dialog, "accept");
+            },
+            true, overwrite);
+        EXPECT_EQ(chosen, std::optional<std::string>("c:\\morvetin\\data\\a.log"));
+        EXPECT_EQ(asked, dialogQuestions);
     }
 }
 

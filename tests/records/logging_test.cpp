@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/records/session_views.h"
+#include "morvetin/records/upload_timer.h"
+#include "morvetin/records/web_settings.h"
 #include "morvetin/shell/readers.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -711,8 +714,9 @@ TEST_F(Logging, AFailedCheckpointIsToldOnceAndTriedAgainLater)
 
 struct PcTimedCase {
     const char* name;
-    int view;      // 0 text, 1 graph
-    int interval;  // seconds, shorter than a reading
+    int view;             // 0 text, 1 graph
+    int interval;         // seconds, shorter than a reading
+    int uploadEvery = 0;  // seconds between web uploads; 0 publishes nothing
 };
 
 void PrintTo(const PcTimedCase& c, std::ostream* out) { *out << c.name; }
@@ -760,12 +764,44 @@ protected:
                 if (logRecordsReceived > static_cast<int>(recordedAt.size())) {
                     recordedAt.push_back(clk::now());
                 }
+                notePublished();
             });
         }
         return *timers_;
     }
 
+    // Web publishing on, uploading every `seconds`.
+    static void publishEvery(int seconds)
+    {
+        registerWebCallbacks();
+        reply::copyText(g_int_Address, "http://web.example/up");
+        reply::copyText(g_int_Password, "pw");
+        g_int_DataUpRate = seconds;
+        setUploadTimer(true);
+    }
+
+    // The reading of each record an upload built, from the first field of
+    // its family part (the thirteenth of the record).
+    void notePublished()
+    {
+        constexpr int kReadingField = 12;
+        const std::string record(morvedata);
+        if (record.empty() || record == lastPublished) {
+            return;
+        }
+        lastPublished = record;
+        std::size_t at = 0;
+        for (int field = 0; field < kReadingField && at != std::string::npos; ++field) {
+            at = record.find(';', at);
+            at = at == std::string::npos ? at : at + 1;
+        }
+        ASSERT_NE(at, std::string::npos) << record;
+        published.push_back(std::stod(record.substr(at, 8)));
+    }
+
     std::vector<double> recordedAt;
+    std::vector<double> published;
+    std::string lastPublished;
     std::size_t writtenBeforeStart = 0;
     double startedAt = 0;
 
@@ -797,6 +833,9 @@ TEST_P(Krt581ShortIntervals, EveryReadingBecomesOneWholeRecord)
     constexpr double kMinute = 60.0;
     const PcTimedCase& c = GetParam();
     const auto krt = startLog(c.view, c.interval);
+    if (c.uploadEvery != 0) {
+        publishEvery(c.uploadEvery);
+    }
 
     ASSERT_TRUE(timers().runUntil([] { return logRecordsReceived > 0; }, 4 * kKrt581Reading));
     EXPECT_LE(recordedAt[0] - startedAt, c.interval + kKrt581Reading + 1.0) << "the first record";
@@ -808,6 +847,7 @@ TEST_P(Krt581ShortIntervals, EveryReadingBecomesOneWholeRecord)
     EXPECT_LE(readingsBegun(*krt, writtenBeforeStart) - logRecordsReceived, 1)
         << "only the reading under way is not yet a record";
     double previous = -1.0;
+    std::set<double> recordedValues;
     for (int n = 1; n <= logRecordsReceived; ++n) {
         SCOPED_TRACE("record " + std::to_string(n));
         const std::string record(target_buff + 513 + (n - 1) * kReadingRecord, kReadingRecord);
@@ -817,13 +857,24 @@ TEST_P(Krt581ShortIntervals, EveryReadingBecomesOneWholeRecord)
         const double value = std::stod(record.substr(0, 8));
         EXPECT_GT(value, previous + 0.3) << "a reading of its own";
         previous = value;
+        recordedValues.insert(value);
+    }
+    if (c.uploadEvery != 0) {
+        EXPECT_GE(published.size(), 10U) << "uploads go on";
+        for (const double value : published) {
+            EXPECT_TRUE(recordedValues.contains(value)) << value << " is published, but no record holds it";
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewsAndIntervals, Krt581ShortIntervals,
                          ::testing::Values(PcTimedCase{"TextEverySecond", 0, 1}, PcTimedCase{"TextEveryTwo", 0, 2},
                                            PcTimedCase{"GraphEverySecond", 1, 1},
-                                           PcTimedCase{"GraphEveryTwo", 1, 2}),
+                                           PcTimedCase{"GraphEveryTwo", 1, 2},
+                                           PcTimedCase{"TextEverySecondPublished", 0, 1, 3},
+                                           PcTimedCase{"TextEveryTwoPublished", 0, 2, 3},
+                                           PcTimedCase{"GraphEverySecondPublished", 1, 1, 3},
+                                           PcTimedCase{"GraphEveryTwoPublished", 1, 2, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // At an interval longer than a reading the text view shows the instrument

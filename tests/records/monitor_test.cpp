@@ -190,6 +190,7 @@ TEST_F(Monitor, ExistingFileIsOverwrittenOnlyOnYes)
     EXPECT_EQ(shownPopups[1].request.title, "Monitor Save File");
     EXPECT_EQ(shownPopups[1].request.text, "File already exists.  Overwrite Y/N?");
     EXPECT_EQ(shownPopups[1].request.preset, popups::Preset::No);
+    EXPECT_EQ(shownPopups[0].request.overwrite, popups::Overwrite::callerAsks) << "the dialog asks nothing";
     EXPECT_EQ(shownPopups[2].request.kind, popups::Kind::File);
     EXPECT_EQ(shownPopups[4].request.text, "File saved");
     EXPECT_EQ(files::size(path), 513 + 2 * 50);

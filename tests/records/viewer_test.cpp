@@ -307,6 +307,48 @@ TEST_F(RecordViewer, VlmMonitorFileCountsHalfSeconds)
     EXPECT_EQ(text(14), "  ") << "monitor records carry no time";
 }
 
+// A file shows its own unit in the unit boxes of either view, whatever the
+// viewer showed before: an RX3PRO monitor file after a log in psi.
+TEST_F(RecordViewer, EachFileShowsItsOwnUnitWhateverWasViewedBefore)
+{
+    const std::string monitor =
+        storeFile("pro.mon", headerOf('1') + bytesOf(50, {{2, "1.000"}, {11, "bar"}, {36, " "}, {41, "9"}}));
+    const std::string log = storeFile(
+        "pro.log", headerOf('1') +
+                       bytesOf(57, {{0, "100000"}, {6, "010224"}, {13, "2.5"}, {22, "psi"}, {47, " "}, {48, "9"}}) +
+                       " ");
+    const std::vector<int> graphUnits = {15, 16, 19};
+    const std::vector<int> tableUnits = {14};
+    struct Case {
+        const char* name;
+        bool logBefore;
+        int item;
+        const std::vector<int>& units;
+    };
+    const Case cases[] = {
+        {"table view alone", false, kViewText, tableUnits},
+        {"table view after a log", true, kViewText, tableUnits},
+        {"graph view alone", false, kViewGraphical, graphUnits},
+        {"graph view after a log", true, kViewGraphical, graphUnits},
+    };
+    const auto close = [] {
+        ASSERT_TRUE(ui::commit(viewFileHandle, ui::panelResource(viewFileHandle) == 21 ? kGraphCancel : kTableClose));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.logBefore) {
+            view(kViewGraphical, log);
+            ASSERT_EQ(text(graphUnits[0]), "psi");
+            close();
+        }
+        view(c.item, monitor);
+        for (const int box : c.units) {
+            EXPECT_EQ(text(box), "bar") << "unit box " << box;
+        }
+        close();
+    }
+}
+
 TEST_F(RecordViewer, FilesThatCannotBeShownAreRefused)
 {
     struct Case {

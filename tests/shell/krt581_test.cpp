@@ -601,7 +601,11 @@ TEST_F(DaisyChain, AutoAddressingNumbersTheChainFromZero)
         krt->units[static_cast<std::size_t>(i)].settings.address = 40 + i;
     }
     setKRTDaisyAdddress(mainMenuBar, 91, mainPanel);
-    expectOnePopup("KRT581 Daisy Chain Address", "Start Auto Address starting from 00");
+    const auto asked = popups::takeShown();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].request.title, "KRT581 Daisy Chain Address");
+    EXPECT_EQ(asked[0].request.text, "Start Auto Address starting from 00");
+    EXPECT_EQ(asked[0].request.preset, popups::Preset::No) << "Enter alone keeps the addresses";
     EXPECT_TRUE(newLines().empty());
     EXPECT_EQ(krt->units[0].settings.address, 40);
 

@@ -265,6 +265,27 @@ TEST_F(ZeroSpan, VlmZeroResetReportsTheInstrumentsAnswer)
     }
 }
 
+// Yes resets the instrument's zero for good, so Enter alone answers No, on
+// the VLM as on the ALMO.
+TEST_F(ZeroSpan, ResetZeroPresetsNo)
+{
+    for (const int family : {2, 7}) {
+        SCOPED_TRACE(family);
+        if (family == 2) {
+            attachVlm();
+        } else {
+            attachAlmo();
+            g_calType = 1;
+        }
+        ui::selectMenu(mainMenuBar, kResetZeroItem);
+        const auto shown = popups::takeShown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].request.text, "This will reset the zero permentaly");
+        EXPECT_EQ(shown[0].request.preset, popups::Preset::No);
+        EXPECT_EQ(shown[1].request.text, "Operation Aborted");
+    }
+}
+
 TEST_F(ZeroSpan, AdjustmentDatesAreWrittenAsEachInstrumentTakesThem)
 {
     std::tm date{};
