@@ -278,6 +278,12 @@ int checkzerospanpass(int, int, int event, int, int)
     return 0;
 }
 
+bool closeAbortsAdjustment(int panel)
+{
+    return panel != 0 && ((almoPointPO == 1 && panel == almoPointP) || (normspanPOpen == 1 && panel == normspanP) ||
+                          (absZeroPOpen == 1 && panel == absZeroP));
+}
+
 int zerospanpasswordexit(int, int, int event, int, int)
 {
     if (event == ui::kEventCommit) {
