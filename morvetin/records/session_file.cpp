@@ -4,6 +4,7 @@
 
 #include "morvetin/model/family.h"
 #include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -26,7 +27,7 @@ std::string_view header() { return {target_buff, kRecordFileHeaderSize}; }
 
 int recordLength() { return family::loaded().records.logRecordLength; }
 
-void tellNotWritten() { popups::message(msgs[kLeakOpenFileTitle], msgs[kOpenFileError]); }
+void tellNotWritten() { popups::message(msgs[kLeakOpenFileTitle], withFailureReason(msgs[kOpenFileError])); }
 
 // While the person answers, no timer tick may reach the session, which
 // would take records behind the ones being saved.
@@ -55,6 +56,16 @@ bool writeWholeFile()
     return fileStatus == 0;
 }
 
+// The records kept while the session waited are in the file again, or the
+// person decided about them.
+void dropWaitingRecords()
+{
+    if (session.waiting) {
+        session.waiting->drop();
+        session.waiting.reset();
+    }
+}
+
 // A checkpoint's whole write keeps the file it replaces aside until the
 // person has decided.
 bool writeUnsavedWholeFile()
@@ -69,6 +80,9 @@ bool writeUnsavedWholeFile()
         session.replacedOld = existed;
     }
     fileStatus = session.unsaved ? 0 : -1;
+    if (session.unsaved) {
+        dropWaitingRecords();
+    }
     return session.unsaved.has_value();
 }
 
@@ -171,6 +185,7 @@ void beginSessionFile(const std::string& path)
 void discardSessionFile()
 {
     takeBackUnsaved();
+    dropWaitingRecords();
     session.written = false;
     session.recordsOnDisk = 0;
     session.headerOnDisk.clear();
@@ -181,20 +196,28 @@ void discardSessionFile()
 void endSessionFile()
 {
     takeBackUnsaved();
+    dropWaitingRecords();
     resetSessionFileState();
 }
 
 void putBackReplacedFile()
 {
-    if (session.unsaved && session.replacedOld) {
-        discardSessionFile();
+    if (!session.unsaved || !session.replacedOld) {
+        return;
     }
+    const std::optional<std::string_view> bytes = logFileBytes(target_buff, logRecordsReceived, recordLength());
+    std::optional<files::Unsaved> kept = bytes ? files::keepUnsaved(session.path, *bytes) : std::nullopt;
+    discardSessionFile();
+    session.waiting = std::move(kept);
 }
 
 void leaveSessionFile()
 {
-    putBackReplacedFile();
+    if (session.replacedOld) {
+        takeBackUnsaved();
+    }
     keepUnsaved();
+    dropWaitingRecords();
     resetSessionFileState();
 }
 
@@ -224,6 +247,7 @@ bool saveSessionFile()
     if (!session.path.empty() && writeWholeFile()) {
         noteOnDisk();
         keepUnsaved();
+        dropWaitingRecords();
         return true;
     }
     return withTimersHeld([] {
@@ -239,6 +263,7 @@ bool saveSessionFile()
             session.path = *path;
             if (writeWholeFile()) {
                 noteOnDisk();
+                dropWaitingRecords();
                 return true;
             }
         }

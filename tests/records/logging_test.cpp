@@ -664,7 +664,7 @@ TEST_F(Logging, AFailedLogWriteIsToldAndNeverReportedAsStored)
         files::simulateWriteFault(files::WriteFault::none);
 
         const auto shown = popups::takeShown();
-        EXPECT_TRUE(wasShown(shown, "Leak Open file", "Error opening file"));
+        EXPECT_TRUE(wasShown(shown, "Leak Open file", "Error opening file\nNo space left on device"));
         EXPECT_FALSE(!c.success.first.empty() && wasShown(shown, c.success.first, c.success.second));
         EXPECT_EQ(shown.back().request.kind, popups::Kind::File) << "another file may be chosen";
         EXPECT_EQ(fileBytes(kLogFile), "the old log");
@@ -703,7 +703,7 @@ TEST_F(Logging, AFailedCheckpointIsToldOnceAndTriedAgainLater)
     pushRecord(51);
     int told = 0;
     for (const popups::Shown& popup : popups::takeShown()) {
-        told += popup.request.text == "Error opening file" ? 1 : 0;
+        told += popup.request.text == "Error opening file\nNo space left on device" ? 1 : 0;
     }
     EXPECT_EQ(told, 1) << "two checkpoints failed";
     EXPECT_FALSE(files::exists(kLogFile));
@@ -1017,7 +1017,8 @@ void pullAdapterOut()
 // However a log ends or stops being fed without the person deciding, an
 // unsaved log never stays in place of the file it would overwrite, and a
 // new file keeps what its checkpoints wrote. Where the session waits on,
-// its records can still be saved.
+// its records can still be saved, and wait on disk beside the old file
+// meanwhile.
 TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
 {
     struct Way {
@@ -1066,11 +1067,21 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
             endQuit();
             EXPECT_TRUE(fileBytes(kLogFile) == (overwrite ? oldLog : logImage(kCheckpointRecords)))
                 << "run.log holds " << files::size(kLogFile) << " bytes";
-            EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
+            std::vector<std::string> names = dataFolder();
+            std::sort(names.begin(), names.end());
+            if (way.sessionWaits && overwrite) {
+                ASSERT_EQ(names.size(), 2u);
+                EXPECT_TRUE(names[0].starts_with(".run.log.morvetin-unsaved-"));
+                EXPECT_TRUE(fileBytes(defaultPath + std::string("\\") + names[0]) == logImage(kCheckpointRecords + 2))
+                    << "the records taken wait on disk";
+                names.erase(names.begin());
+            }
+            EXPECT_EQ(names, std::vector<std::string>{"run.log"});
             if (way.sessionWaits) {
                 answers_->push({1, std::nullopt});
                 ASSERT_TRUE(ui::commit(logViewHandle, kStopAndSave));
                 EXPECT_TRUE(fileBytes(kLogFile) == logImage(kCheckpointRecords + 2)) << "the records stay to be saved";
+                EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
             }
             popups::takeShown();
         }
