@@ -5,6 +5,8 @@
 //
 //   morvetin-bench make-log FILE RECORDS
 //       writes an RX3PRO .log file of RECORDS readings, one a second
+//   morvetin-bench listing FILE
+//       lists the .log FILE as File > Print does before it prints
 //   morvetin-bench viewer RESOURCE FILE headless|view
 //       opens FILE in the record viewer's graph view
 //   morvetin-bench monitor RESOURCE POINTS READINGS headless|view
@@ -19,16 +21,18 @@
 //       the live scan of a simulated FAMILY with the view: per reading, the
 //       process's CPU seconds, the seconds the reading holds the line and
 //       the seconds its bytes take on the wire
-//   morvetin-bench startup PROGRAM WAIT
+//   morvetin-bench startup PROGRAM WAIT [DATA]
 //       starting PROGRAM until it first answers on the automation socket
-//       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait
+//       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait; with
+//       DATA, the data folder is a symbolic link to that folder
 //   morvetin-bench make-workbook FILE MEGABYTES
 //       writes a prepared workbook whose first sheet unpacks to MEGABYTES MiB
 //   morvetin-bench fill FILE
 //       fills a copy of the prepared workbook FILE as the Excel export does
-//   morvetin-bench web SECONDS body|header
-//       one web request of tellux to a server that sends without end (a body,
-//       or a header that never ends), given up after SECONDS
+//   morvetin-bench web body|header
+//       one web request of tellux, with its own time-out, to a server that
+//       sends without end (a body, or a header that never ends); prints the
+//       seconds, bytes and CPU seconds
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +68,11 @@
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/records/file_listing.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/monitor_graph.h"
+#include "morvetin/records/record_file.h"
+#include "morvetin/records/record_layout.h"
 #include "morvetin/records/viewer.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -159,6 +166,19 @@ void settle() {
 }
 
 constexpr int kViewerUpperGraph = 28;
+
+// The listing's length is printed in place of bytes, as the reference
+// prints its own.
+int listing(const char* file) {
+    bindFamilyDrivers();
+    const std::string path = fs::absolute(file).string();
+    const double start = bench::seconds();
+    openByKind(kLogFile, path, files::size(path));
+    const std::string text = recordFileListing(path, kLogFile);
+    const double taken = bench::seconds() - start;
+    bench::report(taken, static_cast<long long>(text.size()));
+    return 0;
+}
 
 int viewer(const char* resource, const char* file, bool view) {
     if (!startProgramParts(resource, view)) {
@@ -381,10 +401,15 @@ double startToAnswer(const char* program, const std::vector<std::string>& enviro
 }
 
 // A start as a person makes it every day: a first start (which writes the
-// program's configuration files) has been made before.
-int startup(const char* program, double fixedWait) {
+// program's configuration files) has been made before. A data folder
+// linked to a large tree (/usr, as a person might link it to /) shows what
+// start-up's walk costs there.
+int startup(const char* program, double fixedWait, const char* linkedData) {
     const Root folder;
     fs::create_directories(folder.path() / "root");
+    if (linkedData) {
+        fs::create_symlink(linkedData, folder.path() / "root" / "data");
+    }
     const fs::path socketPath = folder.path() / "automation";
     const std::vector<std::string> environment = {"MORVETIN_ROOT=" + (folder.path() / "root").string(),
                                                   "MORVETIN_AUTOMATION=" + socketPath.string()};
@@ -400,10 +425,10 @@ int startup(const char* program, double fixedWait) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: morvetin-bench make-log FILE RECORDS | viewer RESOURCE FILE headless|view |\n"
+                 "usage: morvetin-bench make-log FILE RECORDS | listing FILE | viewer RESOURCE FILE headless|view |\n"
                  "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY | floor FAMILY |\n"
-                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT | make-workbook FILE MEGABYTES |\n"
-                 "       fill FILE | web SECONDS body|header\n");
+                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT [DATA] | make-workbook FILE MEGABYTES |\n"
+                 "       fill FILE | web body|header\n");
     return 2;
 }
 
@@ -414,6 +439,9 @@ int main(int argc, char** argv) {
     const std::string what = args.empty() ? "" : args[0];
     if (what == "make-log" && args.size() == 3) {
         return makeLog(argv[2], std::atol(argv[3]));
+    }
+    if (what == "listing" && args.size() == 2) {
+        return listing(argv[2]);
     }
     if (what == "viewer" && args.size() == 4) {
         return viewer(argv[2], argv[3], args[3] == "view");
@@ -430,8 +458,8 @@ int main(int argc, char** argv) {
     if (what == "scan" && args.size() == 4) {
         return scan(argv[2], argv[3], std::atoi(argv[4]));
     }
-    if (what == "startup" && args.size() == 3) {
-        return startup(argv[2], std::atof(argv[3]));
+    if (what == "startup" && (args.size() == 3 || args.size() == 4)) {
+        return startup(argv[2], std::atof(argv[3]), args.size() == 4 ? argv[4] : nullptr);
     }
     if (what == "make-workbook" && args.size() == 3) {
         return bench::makeWorkbook(argv[2], std::atol(argv[3]));
@@ -439,8 +467,8 @@ int main(int argc, char** argv) {
     if (what == "fill" && args.size() == 2) {
         return bench::fillWorkbook(argv[2]);
     }
-    if (what == "web" && args.size() == 3) {
-        return bench::endlessWebReply(std::atof(argv[2]), args[2] == "header");
+    if (what == "web" && args.size() == 2) {
+        return bench::endlessWebReply(args[1] == "header");
     }
     return usage();
 }
