@@ -1483,6 +1483,7 @@ void resetFiles()
     linksRefused = false;
     reportOfLastStart = {};
     startReport = nullptr;
+    lastFailure = 0;
 }
 
 bool writeWholeUtf8(std::string_view programPath, std::string_view text)

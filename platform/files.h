@@ -214,7 +214,7 @@ void simulateLinksRefused(bool refused);
 // Test seam: the next save of several files kills the program (SIGKILL)
 // once it has put `count` of its files in place; a negative count never.
 void simulateKillAfterRenames(int count);
-// Every test seam off and no start reported. The root stays: the process chose it, and the lock of
+// Every test seam off, no start reported and no failure to tell. The root stays: the process chose it, and the lock of
 // the root is held until the process ends.
 void resetFiles();
 

@@ -39,7 +39,6 @@ const std::map<std::string, std::string> kKeptByTheProcess = {
     {"platform/dde.cpp: nextConversation's static next", "a conversation's handle is never given twice"},
     {"platform/files.cpp: lockRoot's static lockFd", "the root's lock, held until the process ends"},
     {"platform/files.cpp: overriddenRoot", "the root the process chose"},
-    {"platform/http.cpp: manager's static shared", "the network manager, a child of the application object"},
     {"platform/print.cpp: spoolFileName's static counter", "a spool file's name is never given twice"},
     {"platform/process.cpp: nextHandle's static next", "a program's handle is never given twice"},
     {"platform/resource.cpp: loaded's static l", "the resource, loaded once"},
