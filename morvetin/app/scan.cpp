@@ -157,7 +157,7 @@ void giveUpInstrument()
     if (monitorgraph_handle != 0 && displayMode == 1) {
         closeMonitorGraph(msgs[kGoneOfflineTitle]);
     }
-    displayMode = 0;
+    setDisplayMode(0);
     ui::suspendTimers();
     putBackReplacedFile();
 }
@@ -195,7 +195,7 @@ bool liveRead(char letter)
         countFailedRead();
         return false;
     }
-    retriesForFail = 0;
+    clearFailedScans();
     return true;
 }
 
@@ -503,7 +503,7 @@ void scanWithReader(const ReaderScan& scan)
         scan.onFailedRead();
         return;
     }
-    retriesForFail = 0;
+    clearFailedScans();
     if (scan.setsDisplayingPressure) {
         g_displayingPressure = 1;
     }
@@ -566,7 +566,7 @@ int ResetMaxMin(int, int, int event, int, int)
 
 void countFailedRead()
 {
-    ++retriesForFail;
+    countFailedScan();
     giveUpWhenLost();
 }
 

@@ -304,11 +304,11 @@ void resetForNewInterface()
 {
     whichLanguage = 0;
     p_passwordSet = 0;
-    loggingOn = 0;
-    unitMode = 0;
-    displayMode = 0;
+    stopLogging();
+    setUnitMode(0);
+    setDisplayMode(0);
     g_displayingPressure = 0;
-    retriesForFail = 0;
+    clearFailedScans();
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ bool completeSession(const RecordSource& source)
         almologdataready = 0;
     }
     if (!leakTest()) {
-        loggingOn = 0;
+        stopLogging();
     }
     if (!endTimedLogging()) {
         return true;
@@ -241,7 +241,7 @@ bool completeSession(const RecordSource& source)
         readyLeakGraphForRestart();
         return false;
     }
-    displayMode = 0;
+    setDisplayMode(0);
     return true;
 }
 

@@ -237,7 +237,7 @@ void endWithoutPressure()
     if (monitorCloser != nullptr) {
         monitorCloser(msgs[kNotPressureTitle]);
     }
-    displayMode = 0;
+    setDisplayMode(0);
     ui::resumeTimers();
 }
 

@@ -34,7 +34,7 @@ void switchOffLine()
 // A failed ALMO query; true when it was the failure too many.
 bool almoQueryFailed()
 {
-    ++retriesForFail;
+    countFailedScan();
     if (retriesForFail <= kTolerableFailures) {
         return false;
     }

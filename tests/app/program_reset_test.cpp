@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morvetin/model/acquisition_state.h"
@@ -52,6 +53,14 @@ Field field(const char* state, T& member, V other)
     return {state, [&member, other] { member = static_cast<T>(other); }, [&member, start] { return member == start; }};
 }
 
+// A field that only its owner writes, changed through the owner's writer.
+template <typename T>
+Field writtenBy(const char* state, const T& member, std::function<void()> write)
+{
+    const T start = member;
+    return {state, std::move(write), [&member, start] { return member == start; }};
+}
+
 TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
 {
     resetAllProgramState();
@@ -70,7 +79,7 @@ TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
         field("panel handles", mainMenuBar, 3),
         field("procedure", calPanelOpened, 1),
         field("records", xTimeScale, 60),
-        field("run flags", displayMode, 1),
+        writtenBy("run flags", displayMode, [] { setDisplayMode(1); }),
         field("shell", g_morvefor, 7),
         field("start-up", usernameindex, 5),
         field("web", g_int_Status, 1),
