@@ -188,18 +188,17 @@ void updateMaxMin()
 {
     if (almoSetMaxMinFlag != 0) {
         almoSetMaxMinFlag = 0;
-        g_topMax = g_topReading;
-        g_topMin = g_topReading;
+        resetMaxMin(g_topReading);
         g_pr_max_in_bars = g_almoPressureBar;
         g_pr_min_in_bars = g_almoPressureBar;
     }
     if (g_almoPressureBar > g_pr_max_in_bars) {
         g_pr_max_in_bars = g_almoPressureBar;
-        g_topMax = g_almoPressureBar * g_conversionFactor;
+        setMaximum(g_almoPressureBar * g_conversionFactor);
     }
     if (g_almoPressureBar < g_pr_min_in_bars) {
         g_pr_min_in_bars = g_almoPressureBar;
-        g_topMin = g_almoPressureBar * g_conversionFactor;
+        setMinimum(g_almoPressureBar * g_conversionFactor);
     }
 }
 

@@ -90,8 +90,7 @@ void readConversionFactor(std::optional<double> factor)
     if (*factor != oldConversionFactor) {
         oldConversionFactor = *factor;
         g_unitschanged = 1;
-        g_topMax = 0.0;
-        g_topMin = 0.0;
+        resetMaxMin(0.0);
     }
 }
 
@@ -360,10 +359,10 @@ int decodeRx3proMaxMin()
 {
     const double factor = g_uomSelected == kKnots ? 1.0 : g_conversionFactor;
     if (const auto maximum = reply::numberIn(8, 8)) {
-        g_topMax = *maximum * factor;
+        setMaximum(*maximum * factor);
     }
     if (const auto minimum = reply::numberIn(16, 7)) {
-        g_topMin = *minimum * factor;
+        setMinimum(*minimum * factor);
     }
     return 0;
 }

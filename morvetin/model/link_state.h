@@ -102,8 +102,6 @@ struct LinkState {
     // ---- the current reading ----
     double g_topReading = 0.0;
     double g_bottomReading = 0.0;
-    double g_topMax = 0.0;
-    double g_topMin = 0.0;
     double g_tare = 0.0;
     double g_pect = 0.0;
     char g_topUnitText[10] = {};
@@ -172,7 +170,20 @@ struct LinkState {
 inline LinkState linkState;
 
 // Puts the whole link state back to its start values.
-inline void resetLinkState() { linkState = LinkState{}; }
+void resetLinkState();
+
+// The top line's maximum and minimum. Only these functions change them;
+// the program reads them as `g_topMax` and `g_topMin`.
+// Both become `value`: a new run of readings starts from it.
+void resetMaxMin(double value);
+// The maximum and minimum widen to take `reading` in.
+void keepMaxMin(double reading);
+// The instrument's own maximum or minimum, in the program's unit.
+void setMaximum(double value);
+void setMinimum(double value);
+
+extern const double& g_topMax;
+extern const double& g_topMin;
 
 // The names by which the program addresses the link state.
 inline auto& rxBuffer = linkState.rxBuffer;
@@ -249,8 +260,6 @@ inline auto& g_ALMO_error_code = linkState.g_ALMO_error_code;
 
 inline auto& g_topReading = linkState.g_topReading;
 inline auto& g_bottomReading = linkState.g_bottomReading;
-inline auto& g_topMax = linkState.g_topMax;
-inline auto& g_topMin = linkState.g_topMin;
 inline auto& g_tare = linkState.g_tare;
 inline auto& g_pect = linkState.g_pect;
 inline auto& g_topUnitText = linkState.g_topUnitText;

@@ -142,7 +142,7 @@ void setUpFirstPoint(bool withBottom)
         setBottomAxes(false, {});
         return;
     }
-    g_topMax = g_topMin = g_topReading;
+    resetMaxMin(g_topReading);
     g_bottomMax = g_bottomMin = g_bottomReading;
     const BottomNames names = firstBottomNames();
     setBottomAxes(true, names.axis);

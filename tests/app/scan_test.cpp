@@ -290,7 +290,8 @@ TEST_F(Scan, Rx3ShowingAnotherModuleGoesOnlineAgain)
 {
     const auto rx3 = attach<sim::Rx3Pro>(1);
     rx3->state.port = 1;
-    g_topReading = g_topMax = g_topMin = 5.0;
+    g_topReading = 5.0;
+    resetMaxMin(5.0);
     ticks(1);
     EXPECT_EQ(g_selectedPM, 1);  // the identity read again
     EXPECT_TRUE(online());
@@ -464,8 +465,8 @@ TEST_F(Scan, ResetMaxMinTakesTheReading)
 {
     attach<sim::Vlm>(2);
     g_topReading = 2.5;
-    g_topMax = 9.0;
-    g_topMin = -1.0;
+    setMaximum(9.0);
+    setMinimum(-1.0);
     ResetMaxMin(mainPanel, 9, ui::kEventCommit, 0, 0);
     EXPECT_EQ(g_topMax, 2.5);
     EXPECT_EQ(g_topMin, 2.5);
