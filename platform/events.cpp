@@ -582,6 +582,10 @@ void runAsCallback(const std::function<void()>& action) {
     action();
 }
 
+void runOnceRunning(std::function<void()> action) {
+    QTimer::singleShot(0, loop().app, [action = std::move(action)] { deliverInput(action); });
+}
+
 OwnInput::OwnInput(std::function<bool(const Input&)> own) {
     Dispatch& d = loop().input;
     d.waits.push_back(Wait{std::move(own), d.depth});

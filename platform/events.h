@@ -82,6 +82,9 @@ void deliverInput(std::function<void()> action);
 // Runs `action` now as a callback (start-up, before the loop runs): what a
 // person does meanwhile waits until it has ended.
 void runAsCallback(const std::function<void()>& action);
+// Runs `action` as a callback once the event loop runs, after what was set
+// going before this call (the automation channel's start among them).
+void runOnceRunning(std::function<void()> action);
 
 // Declared by a callback while it serves events waiting for a person: the
 // input `own` accepts (its Abort, its panel's OK) runs inside it, when no

@@ -36,6 +36,14 @@ constexpr std::string_view kUniqueSuffix = "XXXXXX";
 // six unique characters. It holds the full paths of the save's
 // temporaries, each ended by a NUL.
 constexpr std::string_view kJournalName = ".morvetin-group-";
+// Records the person has not decided about are kept beside their file as
+// a file kept aside is, with kUnsavedMark.
+constexpr std::string_view kUnsavedMark = ".morvetin-unsaved-";
+// A note of a file outside the root, whose leftovers no walk of the root
+// reaches, lies in the root: kNoteName and six unique characters. It holds
+// the file's full path ended by a NUL.
+constexpr std::string_view kNoteName = ".morvetin-outside-";
+constexpr std::size_t kNoteLimit = 4096;
 
 fs::path overriddenRoot;
 WriteFault simulatedFault = WriteFault::none;
@@ -168,10 +176,13 @@ std::string ownerName(std::string_view name, std::string_view mark)
     return named ? std::string(name.substr(1, at - 1)) : std::string();
 }
 
-bool isJournalName(std::string_view name)
+// A journal's or a note's name: `prefix` and six unique characters.
+bool isRootEntryName(std::string_view name, std::string_view prefix)
 {
-    return name.size() == kJournalName.size() + kUniqueSuffix.size() && name.starts_with(kJournalName);
+    return name.size() == prefix.size() + kUniqueSuffix.size() && name.starts_with(prefix);
 }
+
+bool isJournalName(std::string_view name) { return isRootEntryName(name, kJournalName); }
 
 // ---- descriptors and what a disk refuses ----
 
@@ -438,16 +449,38 @@ std::optional<std::string> nameWithinRoot(const fs::path& file)
     return top.valid() && openFolderWithin(top.get(), parts).valid() ? std::optional(name) : std::nullopt;
 }
 
-// Tells the person, on the standard error, what start-up found and left
-// where it is.
-void reportLeftAlone(const std::string& path, std::string_view why)
+// What the last start kept and left; `startReport` points to it while a
+// start runs, and to nothing otherwise.
+StartReport reportOfLastStart;
+StartReport* startReport = nullptr;
+
+// A path as the person reads it, control characters shown as '?'.
+std::string printable(const std::string& path)
 {
     std::string shown;
     for (const char c : path) {
         shown.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
     }
+    return shown;
+}
+
+// Tells the person, on the standard error, what start-up found and left
+// where it is.
+void reportLeftAlone(const std::string& path, std::string_view why)
+{
+    const std::string shown = printable(path);
     std::fprintf(stderr, "morvetin: start-up left %s where it is: %.*s\n", shown.c_str(), static_cast<int>(why.size()),
                  why.data());
+    if (startReport) {
+        startReport->leftAlone.push_back(cp1252::fromFileName(shown) + ": " + std::string(why));
+    }
+}
+
+void reportKept(const fs::path& path)
+{
+    if (startReport) {
+        startReport->kept.push_back(cp1252::fromFileName(printable(path.string())));
+    }
 }
 
 std::string_view kindOf(mode_t mode)
@@ -602,17 +635,21 @@ void finishSave(int rootFolder, const std::string& name)
 
 // ---- files kept aside ----
 
-// The name the old file of an overwrite cut short keeps beside the new
-// one: "run (before overwrite).log", then "run (before overwrite 2).log"...
-std::string beforeOverwriteName(const std::string& owner, int variant)
+// What a file kept beside its owner is, in its name.
+constexpr std::string_view kBeforeOverwrite = "before overwrite";
+constexpr std::string_view kUnsavedLabel = "unsaved";
+
+// The name a file kept for the person takes beside its owner: with
+// `label` "before overwrite", "run (before overwrite).log", then
+// "run (before overwrite 2).log"...
+std::string keptName(const std::string& owner, std::string_view label, int variant)
 {
     const std::size_t dot = owner.rfind('.');
     const bool hasExtension = dot != std::string::npos && dot > 0;
     const std::string stem = hasExtension ? owner.substr(0, dot) : owner;
     const std::string extension = hasExtension ? owner.substr(dot) : std::string();
-    const std::string label =
-        variant == 1 ? " (before overwrite)" : " (before overwrite " + std::to_string(variant) + ")";
-    return stem + label + extension;
+    const std::string number = variant == 1 ? "" : " " + std::to_string(variant);
+    return stem + " (" + std::string(label) + number + ")" + extension;
 }
 
 bool sameContent(int first, int second)
@@ -647,12 +684,15 @@ bool ownerIsTheOldFile(int folder, const std::string& owner, int old)
     return current.valid() && oldInfo.st_size == ownerInfo.st_size && sameContent(old, current.get());
 }
 
-// The old file keeps a name beside the new one that says what it is.
-void keepBeside(int folder, const std::string& name, const std::string& owner, const fs::path& shown)
+// A file kept for the person takes a name beside its owner that says
+// what it is.
+void keepBeside(int folder, const std::string& name, const std::string& owner, const fs::path& shown,
+                std::string_view label)
 {
     for (int variant = 1; variant < 1000; ++variant) {
-        const std::string kept = beforeOverwriteName(owner, variant);
+        const std::string kept = keptName(owner, label, variant);
         if (renameToFreeName(folder, name.c_str(), folder, kept.c_str())) {
+            reportKept(shown.parent_path() / kept);
             return;
         }
         if (errno != EEXIST) {
@@ -682,9 +722,23 @@ void settleAside(int folder, const std::string& name, const fs::path& shown)
     } else if (ownerIsTheOldFile(folder, owner, hold.get())) {
         ::unlinkat(folder, name.c_str(), 0);
     } else {
-        keepBeside(folder, name, owner, shown);
+        keepBeside(folder, name, owner, shown, kBeforeOverwrite);
     }
     ::fsync(folder);
+}
+
+// Records nobody decided about are kept beside their file, under a name
+// that says what they are.
+void settleUnsaved(int folder, const std::string& name, const fs::path& shown)
+{
+    if (!isOwnKind(folder, name, shown)) {
+        return;
+    }
+    const Descriptor hold(takeHold(folder, name.c_str()));
+    if (hold.valid()) {
+        keepBeside(folder, name, ownerName(name, kUnsavedMark), shown, kUnsavedLabel);
+        ::fsync(folder);
+    }
 }
 
 // The old file of an overwrite, under its second name and held.
@@ -766,17 +820,25 @@ std::vector<std::string> namesIn(int folder)
     return names;
 }
 
-// Settles the files kept aside, then removes the stale temporaries, in
-// `folder` and every folder below it; a symbolic link is followed only
-// for the data folder below the root. Returns how many temporaries were
-// removed.
-int sweepFolder(int folder, const fs::path& shown, bool isRoot)
+bool isLeftoverName(std::string_view name)
 {
-    std::vector<std::string> names = namesIn(folder);
-    std::sort(names.begin(), names.end());
+    return !ownerName(name, kAsideMark).empty() || !ownerName(name, kUnsavedMark).empty() ||
+           !ownerName(name, kTemporaryMark).empty();
+}
+
+// Settles the files kept aside and the unsaved records among `names` in
+// `folder`, then removes the stale temporaries among them. Returns how
+// many temporaries were removed.
+int settleLeftovers(int folder, const std::vector<std::string>& names, const fs::path& shown)
+{
     for (const std::string& name : names) {
         if (!ownerName(name, kAsideMark).empty()) {
             settleAside(folder, name, shown / name);
+        }
+    }
+    for (const std::string& name : names) {
+        if (!ownerName(name, kUnsavedMark).empty()) {
+            settleUnsaved(folder, name, shown / name);
         }
     }
     int removed = 0;
@@ -785,8 +847,19 @@ int sweepFolder(int folder, const fs::path& shown, bool isRoot)
             removed += removeWhenStale(folder, name.c_str()) ? 1 : 0;
         }
     }
+    return removed;
+}
+
+// Settles what crashes left in `folder` and every folder below it; a
+// symbolic link is followed only for the data folder below the root.
+// Returns how many temporaries were removed.
+int sweepFolder(int folder, const fs::path& shown, bool isRoot)
+{
+    std::vector<std::string> names = namesIn(folder);
+    std::sort(names.begin(), names.end());
+    int removed = settleLeftovers(folder, names, shown);
     for (const std::string& name : names) {
-        const bool ours = !ownerName(name, kAsideMark).empty() || !ownerName(name, kTemporaryMark).empty();
+        const bool ours = isLeftoverName(name);
         const int follow = isRoot && name == kDataFolder ? 0 : O_NOFOLLOW;
         const Descriptor below(ours ? -1 : ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
         if (below.valid()) {
@@ -796,25 +869,107 @@ int sweepFolder(int folder, const fs::path& shown, bool isRoot)
     return removed;
 }
 
-// ---- saves outside the root ----
+// ---- files outside the root ----
 
-// No start-up looks outside the root: a save there first removes what a
-// kill left of earlier saves of the same file.
-void removeStaleTemporariesOf(const fs::path& target)
+// No walk of the root reaches a file outside it: a save there, and a start
+// that finds a note of it, settle what a kill left of earlier writes of
+// that file (in its folder `folder`, shown as `shownFolder`) as the walk
+// does inside the root.
+void settleLeftoversOf(int folder, const std::string& own, const fs::path& shownFolder)
+{
+    std::vector<std::string> names;
+    for (std::string& name : namesIn(folder)) {
+        if (ownerName(name, kAsideMark) == own || ownerName(name, kUnsavedMark) == own ||
+            ownerName(name, kTemporaryMark) == own) {
+            names.push_back(std::move(name));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    settleLeftovers(folder, names, shownFolder);
+}
+
+void settleLeftoversOutside(const fs::path& target)
 {
     if (nameWithinRoot(target)) {
         return;
     }
     const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) {
+    if (folder.valid()) {
+        settleLeftoversOf(folder.get(), target.filename().string(), folderOf(target));
+    }
+}
+
+// Notes a file outside the root in the root, before anything the next
+// start must settle is made beside it, and holds the note. None for a file
+// inside the root, and when the note cannot be written: a later save of
+// the file still settles it.
+Held noteOutside(const fs::path& target)
+{
+    if (nameWithinRoot(target)) {
+        return {};
+    }
+    std::string name = (root() / kNoteName).string();
+    name.append(kUniqueSuffix);
+    Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        return {};
+    }
+    std::string entry = fs::absolute(target).lexically_normal().string();
+    entry.push_back('\0');
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    if (!writeAll(fd.get(), bytesOf(entry), entry.size()) || ::fsync(fd.get()) != 0) {
+        ::unlink(name.c_str());
+        return {};
+    }
+    syncFolder(root());
+    return Held(name, fd.release());
+}
+
+// The file a note names; "" for a note cut short before anything was made
+// outside; none, with `why` set, for one that names no file of a folder.
+std::optional<fs::path> readNote(int note, std::string& why)
+{
+    const std::optional<Bytes> bytes = readFrom(note, 0, kNoteLimit + 1);
+    const std::string entry = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    if (bytes && (entry.empty() || entry.back() != '\0')) {
+        return fs::path();
+    }
+    const fs::path named = entry.substr(0, entry.size() - 1);
+    const std::vector<std::string> parts = componentsOf(named.relative_path().string());
+    const bool plain = entry.find('\0') == entry.size() - 1 && std::all_of(parts.begin(), parts.end(), isPlainName);
+    why = !bytes ? "it cannot be read" : !named.is_absolute() || !plain ? "it names no file of a folder" : "";
+    return why.empty() ? std::optional(named) : std::nullopt;
+}
+
+// Settles what a note names outside the root, then removes it. A note
+// whose folder cannot be reached (a disk not there now) stays for a later
+// start.
+void settleNote(int rootFolder, const std::string& name)
+{
+    const fs::path shown = root() / name;
+    if (!isOwnKind(rootFolder, name, shown)) {
         return;
     }
-    const std::string own = target.filename().string();
-    for (const std::string& name : namesIn(folder.get())) {
-        if (ownerName(name, kTemporaryMark) == own) {
-            removeWhenStale(folder.get(), name.c_str());
-        }
+    const Descriptor hold(takeHold(rootFolder, name.c_str()));
+    if (!hold.valid()) {
+        return;
     }
+    std::string why;
+    const std::optional<fs::path> named = readNote(hold.get(), why);
+    if (!named) {
+        reportLeftAlone(shown.string(), why);
+        return;
+    }
+    if (!named->empty()) {
+        const Descriptor folder(::open(folderOf(*named).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.valid()) {
+            reportLeftAlone(shown.string(), "the folder of " + named->string() + " cannot be reached now");
+            return;
+        }
+        settleLeftoversOf(folder.get(), named->filename().string(), folderOf(*named));
+    }
+    ::unlinkat(rootFolder, name.c_str(), 0);
+    ::fsync(rootFolder);
 }
 
 std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count)
@@ -822,7 +977,7 @@ std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* d
     if (!targetWritable(target) || failsAs(WriteFault::readOnly, EROFS)) {
         return std::nullopt;
     }
-    removeStaleTemporariesOf(target);
+    settleLeftoversOutside(target);
     Pending pending{target, (folderOf(target) / ("." + target.filename().string())).string()};
     pending.temporary.append(kTemporaryMark).append(kUniqueSuffix);
     pending.fd = ::mkostemp(pending.temporary.data(), O_CLOEXEC);
@@ -991,78 +1146,117 @@ bool writeWholeTogether(const std::vector<Replacement>& replacements)
     return allInPlace;
 }
 
-Aside::~Aside() { release(); }
+Held::~Held() { letGo(); }
 
-Aside::Aside(Aside&& other) noexcept
-    : target_(std::move(other.target_)), old_(std::move(other.old_)), hold_(std::exchange(other.hold_, -1))
+Held::Held(Held&& other) noexcept : path_(std::move(other.path_)), hold_(std::exchange(other.hold_, -1))
 {
-    other.target_.clear();
+    other.path_.clear();
 }
 
-Aside& Aside::operator=(Aside&& other) noexcept
+Held& Held::operator=(Held&& other) noexcept
 {
     if (this != &other) {
-        release();
-        target_ = std::move(other.target_);
-        old_ = std::move(other.old_);
+        letGo();
+        path_ = std::move(other.path_);
         hold_ = std::exchange(other.hold_, -1);
-        other.target_.clear();
+        other.path_.clear();
     }
     return *this;
 }
 
-void Aside::release()
+void Held::remove()
+{
+    if (!path_.empty()) {
+        ::unlink(path_.c_str());
+    }
+    letGo();
+}
+
+void Held::letGo()
 {
     if (hold_ >= 0) {
         ::close(hold_);
     }
     hold_ = -1;
-    target_.clear();
-    old_.clear();
+    path_.clear();
 }
 
 void Aside::putBack()
 {
     if (!old_.empty()) {
-        ::rename(old_.c_str(), target_.c_str());
+        ::rename(old_.path().c_str(), target_.c_str());
+        old_.letGo();
     } else if (!target_.empty()) {
         ::unlink(target_.c_str());
     }
     syncFolder(folderOf(target_));
-    release();
+    target_.clear();
+    note_.remove();
 }
 
 void Aside::letGo()
 {
-    if (!old_.empty()) {
-        ::unlink(old_.c_str());
-    }
-    release();
+    old_.remove();
+    target_.clear();
+    note_.remove();
 }
 
 std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes)
 {
     Aside aside;
     aside.target_ = map(programPath);
+    struct stat info {};
+    const bool replacing = ::lstat(aside.target_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (replacing) {
+        aside.note_ = noteOutside(aside.target_);
+    }
     std::optional<Pending> pending = writeBeside(aside.target_, bytesOf(bytes), bytes.size());
     if (!pending) {
+        aside.note_.remove();
         return std::nullopt;
     }
-    struct stat info {};
-    if (::lstat(aside.target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (replacing) {
         std::optional<KeptAside> kept = keepAside(aside.target_, uniqueSuffixOf(pending->temporary));
         if (!kept) {
             discard(*pending);
+            aside.note_.remove();
             return std::nullopt;
         }
-        aside.old_ = kept->path;
-        aside.hold_ = kept->hold;
+        aside.old_ = Held(kept->path, kept->hold);
     }
     if (!putInPlace(*pending)) {
         aside.letGo();  // the old file is still in place
         return std::nullopt;
     }
     return aside;
+}
+
+void Unsaved::drop()
+{
+    copy_.remove();
+    note_.remove();
+}
+
+std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_view bytes)
+{
+    const fs::path target = map(programPath);
+    Unsaved unsaved;
+    unsaved.note_ = noteOutside(target);
+    std::optional<Pending> pending = writeBeside(target, bytesOf(bytes), bytes.size());
+    if (!pending) {
+        unsaved.note_.remove();
+        return std::nullopt;
+    }
+    const fs::path copy = folderOf(target) / ("." + target.filename().string() + std::string(kUnsavedMark) +
+                                              uniqueSuffixOf(pending->temporary));
+    if (!renameToFreeName(AT_FDCWD, pending->temporary.c_str(), AT_FDCWD, copy.c_str())) {
+        discard(*pending);
+        unsaved.note_.remove();
+        return std::nullopt;
+    }
+    syncFolder(folderOf(target));
+    unsaved.copy_ = Held(copy, pending->fd);
+    return unsaved;
 }
 
 bool writeAt(std::string_view programPath, long long offset, std::string_view bytes)
@@ -1084,10 +1278,12 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 
 int finishInterruptedSaves()
 {
+    reportOfLastStart = {};
     const Descriptor top = openRoot();
     if (!top.valid()) {
         return 0;
     }
+    startReport = &reportOfLastStart;
     std::vector<std::string> names = namesIn(top.get());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
@@ -1095,8 +1291,17 @@ int finishInterruptedSaves()
             finishSave(top.get(), name);
         }
     }
-    return sweepFolder(top.get(), root(), true);
+    for (const std::string& name : names) {
+        if (isRootEntryName(name, kNoteName)) {
+            settleNote(top.get(), name);
+        }
+    }
+    const int removed = sweepFolder(top.get(), root(), true);
+    startReport = nullptr;
+    return removed;
 }
+
+const StartReport& lastStartReport() { return reportOfLastStart; }
 
 void simulateWriteFault(WriteFault fault) { simulatedFault = fault; }
 

@@ -4,9 +4,11 @@
 // so a crash never leaves half a file; a save of several files is one save,
 // and a file replaced by a write the person may still take back is kept
 // aside. What a crash leaves of these (temporaries, journals of saves of
-// several files, files kept aside) carries a name of its own, so start-up
+// several files, files kept aside, records not saved yet, notes in the
+// root of such files outside it) carries a name of its own, so start-up
 // can finish or undo it; start-up takes only regular files of its own
-// inside the root, and leaves anything else where it is. These hold on
+// inside the root and beside the files outside it that its notes name, and
+// leaves anything else where it is. These hold on
 // every disk: where a hard link or a rename that replaces nothing is
 // refused (vfat, exFAT, NTFS through FUSE, network shares), a copy and an
 // exclusive create stand in. The root and the files and folders the
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace files {
@@ -75,25 +78,45 @@ struct Replacement {
 // root lists them first, so that whenever the program is cut short the
 // next start puts the rest in place (finishInterruptedSaves) and the files
 // are all old or all new. No start looks outside the root: a save there has
-// no journal, and removes what a kill left of its own earlier saves of the
-// same files. False, with no file replaced, when any of them could not be
+// no journal, and settles what a kill left of its own earlier saves of the
+// same files as a start does inside the root. False, with no file replaced, when any of them could not be
 // written.
 bool writeWholeTogether(const std::vector<Replacement>& replacements);
+
+// A file of the program's own under a reserved name, held while the
+// program runs so that no start takes it for one a crash left: letting go
+// of it leaves it for the next start to settle.
+class Held {
+public:
+    Held() = default;
+    Held(std::filesystem::path path, int hold) : path_(std::move(path)), hold_(hold) {}
+    ~Held();
+    Held(Held&& other) noexcept;
+    Held& operator=(Held&& other) noexcept;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool empty() const { return path_.empty(); }
+    // Removes the file, then lets go of it.
+    void remove();
+    void letGo();
+
+private:
+    std::filesystem::path path_;
+    int hold_ = -1;
+};
 
 // A whole-file write that the person may still take back: the file it
 // replaced stays aside, beside it under a name of its own and held while
 // the program runs, until putBack or letGo. When the program is cut short
 // in between, the next start keeps both: the new file under its name and
 // the old one beside it as "NAME (before overwrite).EXT" (or a free
-// variant of that name).
+// variant of that name). For a file outside the root, a note in the root
+// names it, so that the next start settles it there too.
 class Aside {
 public:
     Aside() = default;
-    ~Aside();  // lets go of the hold only: the next start settles the file
-    Aside(Aside&& other) noexcept;
-    Aside& operator=(Aside&& other) noexcept;
-    Aside(const Aside&) = delete;
-    Aside& operator=(const Aside&) = delete;
 
     // Takes the write back: the old file is in place again byte for byte,
     // or the new file is removed when the write made it.
@@ -103,15 +126,33 @@ public:
 
 private:
     friend std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes);
-    void release();
 
     std::filesystem::path target_;
-    std::filesystem::path old_;  // empty when the write made a new file
-    int hold_ = -1;
+    Held old_;  // none when the write made a new file
+    Held note_;
 };
 // Replaces the file as writeWhole does, keeping the file it replaces
 // aside. None, with nothing changed, when it could not be written.
 std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes);
+
+// Records the person has not decided about yet, kept whole beside their
+// file under a reserved name (and noted in the root when the file is
+// outside it) while the file itself holds what it held before. When the
+// program is cut short in between, the next start keeps them beside the
+// file as "NAME (unsaved).EXT" (or a free variant of that name).
+class Unsaved {
+public:
+    // The person decided: the copy goes.
+    void drop();
+
+private:
+    friend std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_view bytes);
+
+    Held copy_;
+    Held note_;
+};
+// None, with nothing written, when the copy could not be written.
+std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_view bytes);
 
 // Writes `bytes` into an existing file at `offset` and forces them to disk,
 // as a file growing in place does; where the disk refuses to grow a file in
@@ -122,8 +163,9 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // Finishes what a crash or a kill cut short under the root, recognised by
 // their names and skipping what a running program still holds: first the
 // saves of several files whose journal is in place are completed, then
-// files kept aside are settled (see Aside), then temporaries of cut writes
-// are removed. Only regular files are taken, never through a symbolic link
+// what the notes in the root name outside it is settled as below, then
+// files kept aside and unsaved records are settled (see Aside and
+// Unsaved), then temporaries of cut writes are removed. Only regular files are taken, never through a symbolic link
 // but the data folder's (data below the root, which may be one); a journal
 // that lists anything but the program's temporaries inside the root, and
 // an entry of a reserved name that is not a regular file, are left where
@@ -131,6 +173,15 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // it was cut short itself, changes nothing more. Returns how many
 // temporaries were removed.
 int finishInterruptedSaves();
+
+// What the last finishInterruptedSaves kept for the person beside their
+// files (their paths) and left where it is (the path and why), in the
+// program's text (Windows-1252).
+struct StartReport {
+    std::vector<std::string> kept;
+    std::vector<std::string> leftAlone;
+};
+const StartReport& lastStartReport();
 
 // Test seam: makes every write fail from now on as on a read-only folder
 // (no file can be created or written) or on a full disk (files are created

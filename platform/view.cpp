@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -36,6 +37,49 @@ namespace {
 constexpr int kDefaultPanelWidth = 400;
 constexpr int kDefaultPanelHeight = 300;
 const QColor kPanelFace(0xD4, 0xD0, 0xC8);
+
+// ---- menu bars ----
+
+// The first letter of a title, in lower case, and where it stands; -1 when
+// the title has none.
+std::pair<QChar, qsizetype> firstLetter(const QString& title) {
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (title[i].isLetter()) {
+            return {title[i].toLower(), i};
+        }
+    }
+    return {QChar(), -1};
+}
+
+// The first letters that only one title on the bar starts with.
+std::set<QChar> uniqueFirstLetters(const std::vector<ui::MenuItemInfo>& entries) {
+    std::map<QChar, int> titles;
+    for (const ui::MenuItemInfo& entry : entries) {
+        const auto [letter, at] = firstLetter(unicode(entry.name));
+        if (entry.parentMenu == 0 && at >= 0) {
+            ++titles[letter];
+        }
+    }
+    std::set<QChar> unique;
+    for (const auto& [letter, count] : titles) {
+        if (count == 1) {
+            unique.insert(letter);
+        }
+    }
+    return unique;
+}
+
+// A title on the bar as shown: Alt with its first letter opens its menu
+// where no other title on the bar starts with that letter. The program's
+// texts carry no marks of their own; an '&' in them is shown as it is.
+QString barTitle(const std::string& name, const std::set<QChar>& keyed) {
+    const QString title = unicode(name);
+    const auto [letter, at] = firstLetter(title);
+    if (at < 0 || !keyed.contains(letter)) {
+        return asWritten(title);
+    }
+    return asWritten(title.left(at)) + QLatin1Char('&') + asWritten(title.mid(at));
+}
 
 // ---- panels ----
 
@@ -91,6 +135,9 @@ public:
             old->hide();
         }
         layout()->setMenuBar(bar);
+        if (firstMenuKey_ == nullptr) {
+            firstMenuKey_ = new QShortcut(QKeySequence(Qt::Key_F10), this, [this] { openFirstMenu(); });
+        }
     }
 
     void detach() { detached_ = true; }
@@ -117,6 +164,21 @@ protected:
     }
 
 private:
+    // F10 opens the bar's first menu that can be chosen; Down then lights
+    // its first item.
+    void openFirstMenu() {
+        auto* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
+        if (bar == nullptr) {
+            return;
+        }
+        for (QAction* title : bar->actions()) {
+            if (title->menu() != nullptr && title->isVisible() && title->isEnabled()) {
+                bar->setActiveAction(title);
+                return;
+            }
+        }
+    }
+
     void askToClose(bool (*allowed)(int panel) = nullptr) {
         if (!detached_) {
             events::deliverInput({events::InputKind::close, panel_}, [allowed](const events::Input& target) {
@@ -129,6 +191,7 @@ private:
 
     int panel_;
     QWidget* content_;
+    QShortcut* firstMenuKey_ = nullptr;  // owned by the window
     bool detached_ = false;
 };
 
@@ -380,19 +443,31 @@ private:
 
     // Tab visits the controls in reading order, from the first one, which
     // takes the keys when the window opens. The chain is a ring through the
-    // window: it starts after the content, which takes the focus only while
-    // the order is set (Qt orders only widgets that take it).
+    // window that starts after the content. Qt orders only widgets that take
+    // the focus, so each one (the content, a label, an indicator) takes it
+    // while the order is set: one that does not would leave the controls
+    // after it in the order they were made. Tab passes over it afterwards.
     static void orderTabs(int panel, const PanelRecord& record) {
-        QWidget* previous = record.window->content();
-        previous->setFocusPolicy(Qt::TabFocus);
+        std::vector<QWidget*> chain{record.window->content()};
         for (const int control : readingOrder(panel)) {
             auto it = record.controls.find(control);
             if (it != record.controls.end()) {
-                QWidget::setTabOrder(previous, it->second->widget());
-                previous = it->second->widget();
+                chain.push_back(it->second->widget());
             }
         }
-        record.window->content()->setFocusPolicy(Qt::NoFocus);
+        std::vector<QWidget*> lent;  // widgets that take the focus only now
+        for (QWidget* widget : chain) {
+            if (widget->focusPolicy() == Qt::NoFocus) {
+                widget->setFocusPolicy(Qt::TabFocus);
+                lent.push_back(widget);
+            }
+        }
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+        }
+        for (QWidget* widget : lent) {
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
     }
 
     // A value a person changes marks its panel (the model sets widgets
@@ -408,7 +483,11 @@ private:
         } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
             QObject::connect(box, &QPlainTextEdit::textChanged, box, mark);
         } else if (auto* number = qobject_cast<QDoubleSpinBox*>(widget)) {
+            // A number counts from its first key, before it reaches the model.
             QObject::connect(number, &QDoubleSpinBox::valueChanged, number, mark);
+            if (auto* digits = number->findChild<QLineEdit*>()) {
+                QObject::connect(digits, &QLineEdit::textEdited, number, mark);
+            }
         } else if (auto* ring = qobject_cast<QComboBox*>(widget)) {
             QObject::connect(ring, &QComboBox::activated, ring, mark);
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
@@ -478,12 +557,14 @@ private:
         if (record == menus_.end()) {
             return;
         }
-        for (const ui::MenuItemInfo& entry : ui::menuItems(menuBar)) {
+        const std::vector<ui::MenuItemInfo> entries = ui::menuItems(menuBar);
+        const std::set<QChar> keyed = uniqueFirstLetters(entries);
+        for (const ui::MenuItemInfo& entry : entries) {
             QAction* action = record->second.actions[entry.item];
             if (action == nullptr) {
                 continue;
             }
-            action->setText(caption(entry.name));
+            action->setText(entry.parentMenu == 0 ? barTitle(entry.name, keyed) : caption(entry.name));
             action->setEnabled(!entry.dimmed);
             action->setCheckable(entry.checked);
             action->setChecked(entry.checked);

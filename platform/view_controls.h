@@ -45,7 +45,8 @@ inline void setByPerson(int panel, int control, std::function<void(int panel, in
 inline QColor colour(ui::Colour rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
 
 // Captions of buttons, check boxes and menu items: '&' is a plain character.
-inline QString caption(std::string_view bytes) { return unicode(bytes).replace(QLatin1Char('&'), QLatin1String("&&")); }
+inline QString asWritten(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
+inline QString caption(std::string_view bytes) { return asWritten(unicode(bytes)); }
 
 // One control's widget and its caption. Qt owns it (it is a child of the
 // panel's content), so it lives exactly as long as its widget; once the

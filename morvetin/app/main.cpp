@@ -10,6 +10,7 @@
 
 #include "morvetin/app/program.h"
 #include "morvetin/app/program_start.h"
+#include "morvetin/app/startup.h"
 #include "morvetin/model/family.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/panel_handles.h"
@@ -130,5 +131,6 @@ int main(int argc, char** argv)
     }
     automation::setStateProvider(programState);
     automation::start();
+    events::runOnceRunning(tellWhatStartKept);
     return events::run();
 }

@@ -29,6 +29,7 @@
 #include "morvetin/shell/language.h"
 #include "morvetin/shell/modem_panel.h"
 #include "morvetin/shell/rs232_panel.h"
+#include "morvetin/shell/zero_span.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 
@@ -60,8 +61,7 @@ events::Role roleOf(const events::Input& input)
 
 bool escapeCloses(int panel)
 {
-    const bool typedOn = ui::panelExists(panel) && ui::changedByPerson(panel);
-    return !typedOn && !closeEndsSession(panel) && !closeDropsEntries(panel);
+    return !closeEndsSession(panel) && !closeAbortsAdjustment(panel) && !closeDropsEntries(panel);
 }
 
 void registerProgramCallbacks()

@@ -7,6 +7,7 @@
 
 void registerProgramCallbacks();
 automation::ProgramState programState();
-// Escape closes a panel only where that loses nothing a person made or
-// started: no running session, nothing typed on it.
+// Escape does what a panel's close box does (on a panel of settings its
+// Cancel, what was typed dropped with it), except where the close would end
+// a session, abort an adjustment or drop what was typed into a document.
 bool escapeCloses(int panel);

@@ -372,6 +372,27 @@ void prepareDataFolder()
     }
 }
 
+void tellWhatStartKept()
+{
+    const files::StartReport& report = files::lastStartReport();
+    std::string text;
+    if (!report.kept.empty()) {
+        text = "Start-up kept these files for you, beside the files they belong to:";
+        for (const std::string& kept : report.kept) {
+            text += "\n" + kept;
+        }
+    }
+    if (!report.leftAlone.empty()) {
+        text += std::string(text.empty() ? "" : "\n\n") + "Start-up left these where they are:";
+        for (const std::string& left : report.leftAlone) {
+            text += "\n" + left;
+        }
+    }
+    if (!text.empty()) {
+        popups::message("morvetin", text);
+    }
+}
+
 void loadRememberedFamily()
 {
     const auto own = files::readWhole(kOwnCfgPath);

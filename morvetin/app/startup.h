@@ -13,6 +13,9 @@ inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 // Makes the data folder when missing, owner-only, and finishes or undoes
 // the saves a crash or kill cut short.
 void prepareDataFolder();
+// Tells the person, in one message, what that start kept for them beside
+// their files and left where it was; nothing when it did neither.
+void tellWhatStartKept();
 
 // Sets `g_morvefor` from own.cfg. A missing file gives family 1 and is
 // created holding it (a failed write is reported); a first byte that is

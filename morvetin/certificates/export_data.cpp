@@ -8,6 +8,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -17,7 +18,6 @@
 #include "morvetin/records/record_fields.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_layout.h"
-#include "morvetin/shell/krt581_panel.h"
 #include "morvetin/shell/units.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -150,13 +150,7 @@ struct RecordData {
 // Headings of VLM, ALMO and KRT581 files.
 void readingHeadings()
 {
-    if (layout().krt581Units) {
-        const auto* code = std::find(std::begin(krt_unitindex), std::end(krt_unitindex), f_topUnit);
-        const bool known = code != std::end(krt_unitindex);
-        unit1Excel = known ? krt_unittext[code - std::begin(krt_unitindex)] : "";
-    } else {
-        unit1Excel = isPressureUnit(f_topUnit) ? unittext[f_topUnit] : "";
-    }
+    unit1Excel = family::driver(f_instrumentID).record.topUnitText(f_topUnit);
     unit2Excel = isBottomSelection(f_bottomUnit) ? bottomUnitText[f_bottomUnit] : "";
     display2ndUnit = 1;
 }
@@ -170,7 +164,7 @@ void readingRecord(RecordData& data, bool logFile)
     data.date = logFile ? pairsAt(48, 51, 56) : "";
 }
 
-void rx3isImportHeadings()
+void wordedImportHeadings()
 {
     f_displayingMvVMa = 0;
     const std::string timeBase = bytesAt(45, 3);
@@ -204,7 +198,7 @@ void rx3isImportHeadings()
     display2ndUnit = bottomCode() == 'c' ? 0 : 1;
 }
 
-void rx3isImportRecord(RecordData& data)
+void wordedImportRecord(RecordData& data)
 {
     const char code = bottomCode();
     data.time = bytesAt(0, 8);
@@ -403,7 +397,7 @@ void readMonitorTimes(const files::Bytes& header)
 void firstRecordHeadings()
 {
     if (g_fileType == kImpFile) {
-        layout().wordedImport ? rx3isImportHeadings() : importHeadings();
+        layout().wordedImport ? wordedImportHeadings() : importHeadings();
     } else if (!holdsOwnRecords()) {
         readingHeadings();
     } else if (g_fileType == kMonFile) {
@@ -416,7 +410,7 @@ void firstRecordHeadings()
 void readRecordData(RecordData& data)
 {
     if (g_fileType == kImpFile) {
-        layout().wordedImport ? rx3isImportRecord(data) : importRecord(data);
+        layout().wordedImport ? wordedImportRecord(data) : importRecord(data);
     } else if (!holdsOwnRecords()) {
         readingRecord(data, g_fileType != kMonFile);
     } else if (g_fileType == kMonFile) {

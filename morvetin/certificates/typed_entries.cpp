@@ -26,7 +26,6 @@ bool closeDropsEntries(int panel)
     if (panel == certPanel) {
         return changed(certPanel) || changed(certDataPanel) || changed(certParamsPanel) || readingTaken();
     }
-    const bool entryPanel = panel == calPanel || panel == certHFP || panel == certUserNamePanel ||
-                            panel == rx3CertificateNumberPanel || panel == certParamsPanel;
+    const bool entryPanel = panel == calPanel || panel == certParamsPanel;
     return entryPanel && changed(panel);
 }

@@ -6,6 +6,7 @@
 
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
@@ -87,9 +88,11 @@ bool sameCommand(const char* command, const char* letters)
     return letters[0] == command[0] && letters[1] == command[1];
 }
 
-bool isKrt581Answer()
+// Lines that begin with '#' or an address, while a daisy chain's instrument
+// is looked for too.
+bool isAddressedLine()
 {
-    return trykrt581 == 1 || g_morvefor == families::krt581;
+    return trykrt581 == 1 || family::loaded().line.addressedLines;
 }
 
 // Reads single bytes until the line is quiet (each quiet read waits for the
@@ -218,7 +221,7 @@ int formatTx_krt581(const char* command, char operation, const char* data, int d
     drainInput();
     g_krt581daisyAdd = kPcAddress;
     const bool addressed = g_doingDaisy != 0 && !sameCommand("SA", command) && !sameCommand("AA", command);
-    if (isKrt581Answer()) {
+    if (isAddressedLine()) {
         line.add(addressed ? '*' : '#');
         if (addressed) {
             line.addNumber(g_krt581daisyDestAdd);
@@ -262,7 +265,7 @@ int rx_Almo(const char* command, int mode)
     rxBuffer[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(rxBuffer[2])));
     const int nulPos = *stored - 4;
     rxBuffer[nulPos] = '\0';
-    if (isKrt581Answer()) {
+    if (isAddressedLine()) {
         return 0;
     }
     if (!sameCommand(command, rxBuffer + 1)) {

@@ -9,6 +9,7 @@
 #include "morvetin/link/modem.h"
 #include "morvetin/link/port.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/shell_state.h"
@@ -63,7 +64,7 @@ int almoLine(const AlmoLine& line)
 
 int almoOrFramedExchange(char letter, std::int8_t& counter)
 {
-    if (g_morvefor == families::almo) {
+    if (family::loaded().line.textReads) {
         if (letter == 'B') {
             return almoSpanDateAndCalType();
         }

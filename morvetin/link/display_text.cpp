@@ -1,5 +1,6 @@
 #include "morvetin/link/display_text.h"
 
+#include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
@@ -21,9 +22,11 @@ char symbolFor(char code)
     }
 }
 
-bool isRx3IsText()
+// Codes 6 to 13 of the display text are its electrical symbols, for the
+// loaded family and the opened file's alike.
+bool marksSymbols()
 {
-    return g_morvefor == families::rx3is || f_instrumentID == families::rx3is;
+    return family::loaded().panels.display.symbolCodes && family::of(f_instrumentID).panels.display.symbolCodes;
 }
 
 }  // namespace
@@ -39,7 +42,7 @@ void striptopUnit(char* text)
 
 void extractSDis(int from, int to, char* text)
 {
-    const bool noteSymbols = !isRx3IsText();
+    const bool noteSymbols = marksSymbols();
     if (noteSymbols) {
         g_displayingMvVMa = 0;
     }

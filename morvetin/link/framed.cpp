@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvetin/link/port.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
@@ -137,7 +138,7 @@ void txPacket(const char* payload, int length)
 
 int txCommand(char letter, int replyLength)
 {
-    if (g_morvefor != families::rx3is) {
+    if (!family::loaded().line.unframed) {
         return txRX3PROCommand(letter, replyLength);
     }
     prepareCommand();

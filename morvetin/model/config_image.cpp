@@ -154,17 +154,7 @@ void putWebDefaults()
     setCfgIntegerText(cfg::kWebRecords, kNewWebRecords);
 }
 
-// What the ALMO and the KRT581 defaults differ in.
-struct InstrumentDefaults {
-    int bottomSelection;
-    int resolution;
-    std::int32_t leakDuration;
-};
-
-constexpr InstrumentDefaults kAlmoDefaults{4, 7, 3};
-constexpr InstrumentDefaults kKrt581Defaults{0, 2, 30};
-
-void loadInstrumentDefaults(const InstrumentDefaults& defaults)
+void loadInstrumentDefaults(const family::SettingDefaults& defaults)
 {
     constexpr float kLowAlarm = -1.0f;
     constexpr float kHighAlarm = 1000.0f;
@@ -328,24 +318,24 @@ void fillNewConfigImage(bool firstStart)
     setCfgPortSettings(kNewImageBaudIndex);
     putUserNames();
     putCertificateDefaults();
-    if (g_morvefor == families::vlm || g_morvefor == families::almo) {
+    const family::Start& start = family::loaded().start;
+    if (start.userUnits) {
         putUserUnits();
     }
-    if (g_morvefor == families::almo) {
-        loadalmodefaultsintocfg();
-    } else if (g_morvefor == families::krt581) {
-        loadkrt581defaultsintocfg();
+    if (start.settingDefaults != nullptr) {
+        loadSettingDefaults(*start.settingDefaults);
     }
     putModemSettings(firstStart);
     putWebDefaults();
     putByte(cfg::kWritten, 0);
 }
 
-void loadalmodefaultsintocfg() { loadInstrumentDefaults(kAlmoDefaults); }
-
-void loadkrt581defaultsintocfg()
+void loadSettingDefaults(const family::SettingDefaults& defaults)
 {
-    loadInstrumentDefaults(kKrt581Defaults);
+    loadInstrumentDefaults(defaults);
+    if (!defaults.daisyChainOff) {
+        return;
+    }
     putByte(cfg::kDaisyOn, 0);
     putByte(cfg::kDaisyAddress, 0);
     g_doingDaisy = 0;

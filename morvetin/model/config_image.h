@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "morvetin/model/family.h"
+
 inline constexpr int kCfgPathSize = 26;
 inline constexpr int kCfgPathText = 24;  // the path, blank-padded; 2 NULs follow
 
@@ -143,6 +145,6 @@ std::optional<std::int32_t> cfgIntegerText(int offset);
 // defaults; otherwise the modem settings in use are stored.
 void fillNewConfigImage(bool firstStart);
 
-// The ALMO and KRT581 defaults: written into the image and set in memory.
-void loadalmodefaultsintocfg();
-void loadkrt581defaultsintocfg();
+// The defaults of the instrument's settings: written into the image and set
+// in memory.
+void loadSettingDefaults(const family::SettingDefaults& defaults);

@@ -21,12 +21,12 @@ using MainPanelRoles = std::array<std::int32_t, kMainPanelRoles>;
 
 namespace family {
 
-// How the family's replies travel.
-enum class Line : std::uint8_t {
-    framed,       // packets with a header and a checksum
-    rawBytes,     // the RX3 IS: fixed-length replies with no frame
-    almoAscii,    // ALMO text lines
-    krt581Ascii,  // KRT581 text lines, addressed on a daisy chain
+// How the family's commands and replies travel: in packets with a header
+// and a checksum unless told otherwise.
+struct Line {
+    bool unframed;        // a command is its bare letter, its reply fixed-length bytes with no frame
+    bool textReads;       // its settings and readings (A, B, N, R, W) are asked for by text commands
+    bool addressedLines;  // its text lines begin with '#', or '*' and the addresses on a daisy chain
 };
 
 // Who times the records of a log: the instrument pushes them, or the PC's
@@ -120,7 +120,7 @@ struct Files {
     // A .mon header holds the unit digits; the module serial is then the
     // instrument's when the header has none of its own.
     bool monUnits;
-    bool chainSerial;  // a .log header of readings names the daisy chain's instrument apart from the unit
+    bool logInstrumentSerial;  // a .log header of readings holds the instrument's own serial apart from the unit's
     ListedText logListing;     // the text of a .log record in a listing
     ListedText monListing;     // and of a .mon record
     ListedText importListing;  // and of an .imp record
@@ -136,10 +136,21 @@ struct Files {
     const char* exportHeading;  // or the heading in the instrument's own fixed words
 };
 
+// What a new configuration file sets the instrument's settings to, for a
+// family whose file keeps them.
+struct SettingDefaults {
+    int bottomSelection;
+    int resolution;
+    std::int32_t leakDuration;
+    bool daisyChainOff;  // the daisy chain is switched off and read again from its start
+};
+
 // Start-up and going online.
 struct Start {
     bool showsMonitorMode;   // start-up shows the monitor mode in the mode text
     bool keepsReportedUnit;  // the unit the instrument reported outlives the defaults of a new configuration file
+    bool userUnits;          // a new configuration file holds the user's two units and their factors
+    const SettingDefaults* settingDefaults;  // and the instrument's settings (null: it holds none)
 };
 
 // Where an RX3 display reply shows why a leak test may not start: the
@@ -183,6 +194,7 @@ struct DisplayLayout {
     int line2To;
     int cursorShift;        // the cursor counted one further
     char electricalSymbol;  // the V symbol of an electrical reading whose text carries none (kNoLetter: the text's own)
+    bool symbolCodes;       // codes 6 to 13 of the text are its electrical symbols (false: blanks alone)
 };
 
 // What the instrument's panels show and change for the family.
@@ -203,6 +215,10 @@ struct Panels {
     // follow, and its record files name the AV family.
     bool avMode;
     bool modeText;                   // the main panel shows the control or monitor mode text
+    // The zero and span are adjusted by text commands in the instrument's
+    // calibration mode, whose password is the serial number (false: by the
+    // zero and span commands in packets, the password from the unit number).
+    bool adjustsInCalibrationMode;
 };
 
 inline constexpr int kNoCaption = -1;
@@ -270,7 +286,6 @@ struct Export {
     int logModuleSerial;                // where a .log header holds the module serial (kNoOffset: the instrument's)
     int monModuleSerial;                // and a .mon header
     bool openedModuleSerial;            // the module serial is the one the file's opener read from its header
-    bool krt581Units;                   // a value heading names a unit of the KRT581's own unit table
     bool timeAsText;                    // a record's time is stored as its text hh:mm:ss, not six digits
     bool wordedImport;                  // an import record names its second value in words, in its own layout
     std::span<const Piece> logLine;     // a document's line of a .log record

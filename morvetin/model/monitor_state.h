@@ -49,6 +49,9 @@ struct MonitorState {
     char monstartdate[kMonitorTextLength] = {};
     char monendtime[kMonitorTextLength] = {};
     char monenddate[kMonitorTextLength] = {};
+    // SAVE wrote the series the person stopped (the next series then
+    // starts by itself); a stop, a restart or a new monitor clears it.
+    bool seriesSaved = false;
 };
 
 inline MonitorState monitorState;
@@ -64,3 +67,4 @@ inline auto& monstarttime = monitorState.monstarttime;
 inline auto& monstartdate = monitorState.monstartdate;
 inline auto& monendtime = monitorState.monendtime;
 inline auto& monenddate = monitorState.monenddate;
+inline auto& monitorSeriesSaved = monitorState.seriesSaved;

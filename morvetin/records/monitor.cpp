@@ -281,6 +281,7 @@ void saveMonitoredRecords()
         monitor_index = kMonitorHeaderSize + kMonitorRecordLength * numOfMonReadings;
         const auto* image = reinterpret_cast<const std::uint8_t*>(monitor_buff);
         if (files::writeWhole(*path, files::Bytes(image, image + monitor_index))) {
+            monitorSeriesSaved = true;
             popups::message(msgs[kFileSaveTitle], msgs[kFileSaved]);
             return;
         }
@@ -330,6 +331,7 @@ void StartMonGraphical(int, int, int)
     ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
     ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
     numOfMonReadings = 0;
+    monitorSeriesSaved = false;
     noOfDataPoints = kGraphPoints;
     setDisplayMode(1);
     openMonitorPanel();
@@ -339,6 +341,7 @@ int MonitorGraphStop(int, int, int event, int, int)
 {
     if (event == ui::kEventCommit) {
         ui::suspendTimers();
+        monitorSeriesSaved = false;
         saveHeaderDetails();
     }
     return 0;
@@ -362,6 +365,7 @@ int MonitorGraphRestart(int, int, int event, int, int)
         return 0;
     }
     g_display2ndGraph = 1;
+    monitorSeriesSaved = false;
     startNewSeries();
     blankSessionTexts();
     takeStart(dateWithSlashes);

@@ -149,14 +149,6 @@ void monValuesRx3pro(const RecordBytes& r, int index)
     storeSymbol(index, symbol);
 }
 
-void monDetails(int index, int mode)
-{
-    family::driver(f_instrumentID).record.decodeMon(index, mode);
-    if (index == 0) {
-        seedTopRange();
-        seedBottomRange();
-    }
-}
 
 // ---- .log records ----
 
@@ -284,10 +276,13 @@ void logValuesRx3pro(const RecordBytes& r, int index, int mode)
     reply::copyText(f_recordtime, r.wordIn(logrx3pro::time, logrx3pro::stampLength));
 }
 
-void logDetails(int index, int mode)
+// The start (at record 0) and end (at the last) of a .log recording.
+void takeLogStamps(const family::StoredRecord& stamp, int index)
 {
+    if (index != 0 && index != numberOfRecords - 1) {
+        return;
+    }
     const RecordBytes r = currentRecord();
-    const family::StoredRecord& stamp = family::of(f_instrumentID).records.logFile;
     if (index == 0) {
         reply::copyText(f_timestarted, r.wordIn(stamp.time, stamp.timeWidth));
         reply::copyText(f_datestarted, r.wordIn(stamp.date, stamp.dateWidth));
@@ -296,7 +291,6 @@ void logDetails(int index, int mode)
         reply::copyText(f_timefinished, r.wordIn(stamp.time, stamp.timeWidth));
         reply::copyText(f_datefinished, r.wordIn(stamp.date, stamp.dateWidth));
     }
-    family::driver(f_instrumentID).record.decodeLog(index, mode);
 }
 
 // ---- record details under a cursor ----
@@ -387,14 +381,35 @@ void decodeRx3proLog(int index, int mode)
     logValuesRx3pro(currentRecord(), index, mode);
 }
 
-void extractFileDetails(int kind, int index, int mode)
+RecordDecoder::RecordDecoder(int kind)
+    : part_(kind == kImpFile ? Part::import : kind == kMonFile ? Part::mon : Part::log),
+      step_(stepOf(part_, family::driver(f_instrumentID).record)),
+      logStamp_(family::of(f_instrumentID).records.logFile)
 {
-    if (kind == kImpFile) {
-        family::driver(f_instrumentID).record.decodeImport(index, mode);
-    } else if (kind == kMonFile) {
-        monDetails(index, mode);
-    } else {
-        logDetails(index, mode);
+}
+
+const RecordDecoder::Step& RecordDecoder::stepOf(Part part, const family::RecordSteps& steps)
+{
+    switch (part) {
+        case Part::import:
+            return steps.decodeImport;
+        case Part::mon:
+            return steps.decodeMon;
+        case Part::log:
+            break;
+    }
+    return steps.decodeLog;
+}
+
+void RecordDecoder::decode(int index, int mode) const
+{
+    if (part_ == Part::log) {
+        takeLogStamps(logStamp_, index);
+    }
+    step_(index, mode);
+    if (part_ == Part::mon && index == 0) {
+        seedTopRange();
+        seedBottomRange();
     }
 }
 

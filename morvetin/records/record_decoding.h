@@ -7,12 +7,32 @@
 // and then in order.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-// `kind` 2 .log, 3 .imp, 4 .mon (any other kind is decoded as .log);
-// `index` the record number from 0; `mode` 0 for the viewer's graph view,
-// any other value for its table view.
-void extractFileDetails(int kind, int index, int mode);
+#include "morvetin/model/family.h"
+#include "morvetin/model/family_driver.h"
+
+// The decoding of the opened file's records, chosen once for the file by
+// its `kind` (2 .log, 3 .imp, 4 .mon; any other kind is decoded as .log)
+// and its family (`f_instrumentID`).
+class RecordDecoder {
+public:
+    explicit RecordDecoder(int kind);
+    // Decodes the record in `readBuffer`: `index` the record number from 0;
+    // `mode` 0 for the viewer's graph view, any other value for its table view.
+    void decode(int index, int mode) const;
+
+private:
+    enum class Part : std::uint8_t { log, mon, import };
+    using Step = family::Step<void(int index, int mode)>;
+
+    static const Step& stepOf(Part part, const family::RecordSteps& steps);
+
+    Part part_;
+    Step step_;
+    const family::StoredRecord& logStamp_;
+};
 
 // Sets `f_recordtime` and `f_rangeFlag` from the record in `readBuffer`
 // (the record under a cursor of the viewer).
@@ -23,8 +43,8 @@ void recdetails();
 std::string_view pressureUnitText(int code);
 std::string_view krt581UnitText(int code);
 
-// The decoders of one record of each family's files (`extractFileDetails`
-// runs the one of the file's family): its unit texts at index 0, then its
+// The decoders of one record of each family's files (`RecordDecoder`
+// chooses the one of the file's family): its unit texts at index 0, then its
 // values. A .mon file of a family with no decoder of its own is read in the
 // RX3PRO's layout without units, a .log file in the RX3PRO's.
 void decodeRx3isMon(int index, int mode);

@@ -65,7 +65,7 @@ void keep(Target& target, const std::optional<double>& value)
 void readReadingLogHeader(const RecordBytes& h)
 {
     reply::copyText(f_pmserialno, h.wordIn(loglayout::unitSerial, loglayout::serialLength));
-    if (family::of(f_instrumentID).files.chainSerial) {
+    if (family::of(f_instrumentID).files.logInstrumentSerial) {
         reply::copyText(f_instrumentserialno, h.raw(commonheader::serial, commonheader::serialLength));
     } else {
         reply::copyText(f_instrumentserialno, f_pmserialno);
@@ -308,27 +308,37 @@ int readRecord(std::string_view file, int index)
     return readInto(file, offset, readBuffer, recordBytes());
 }
 
-void forEachRecord(std::string_view file, int count, const std::function<void(int index)>& visit)
+RecordReader::RecordReader(std::string_view file, int count) : file_(file), count_(recordBytes() == 0 ? 0 : count)
 {
     constexpr std::size_t kBlockBytes = 1 << 16;
-    const std::size_t length = recordBytes();
-    if (length == 0) {
-        return;
+    if (count_ > 0) {
+        perBlock_ = static_cast<int>(std::max<std::size_t>(1, kBlockBytes / static_cast<std::size_t>(g_recLen)));
+        block_.resize(static_cast<std::size_t>(perBlock_) * static_cast<std::size_t>(g_recLen));
     }
-    const int perBlock = static_cast<int>(std::max<std::size_t>(1, kBlockBytes / static_cast<std::size_t>(g_recLen)));
-    std::vector<char> block(static_cast<std::size_t>(perBlock) * static_cast<std::size_t>(g_recLen));
-    for (int first = 0; first < count; first += perBlock) {
-        const int inBlock = std::min(perBlock, count - first);
-        const long long offset = g_recStart + static_cast<long long>(first) * g_recLen;
-        const std::size_t got = static_cast<std::size_t>(
-            readInto(file, offset, block.data(), static_cast<std::size_t>(inBlock) * static_cast<std::size_t>(g_recLen)));
-        for (int k = 0; k < inBlock; ++k) {
-            const std::size_t start = static_cast<std::size_t>(k) * static_cast<std::size_t>(g_recLen);
-            const std::size_t present = start < got ? std::min(length, got - start) : 0;
-            std::copy_n(block.data() + start, present, readBuffer);
-            visit(first + k);
-        }
+}
+
+void RecordReader::readBlock()
+{
+    blockFirst_ = index_;
+    const int inBlock = std::min(perBlock_, count_ - blockFirst_);
+    const long long offset = g_recStart + static_cast<long long>(blockFirst_) * g_recLen;
+    blockBytes_ = static_cast<std::size_t>(
+        readInto(file_, offset, block_.data(), static_cast<std::size_t>(inBlock) * static_cast<std::size_t>(g_recLen)));
+}
+
+bool RecordReader::next()
+{
+    if (index_ + 1 >= count_) {
+        return false;
     }
+    ++index_;
+    if (index_ == 0 || index_ - blockFirst_ == perBlock_) {
+        readBlock();
+    }
+    const std::size_t start = static_cast<std::size_t>(index_ - blockFirst_) * static_cast<std::size_t>(g_recLen);
+    const std::size_t present = start < blockBytes_ ? std::min(recordBytes(), blockBytes_ - start) : 0;
+    std::copy_n(block_.data() + start, present, readBuffer);
+    return true;
 }
 
 RecordBytes currentRecord()

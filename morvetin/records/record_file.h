@@ -2,14 +2,14 @@
 // 513-byte header into `readBuffer`, fixes the record layout (kind of file,
 // record length, header length, number of records) and takes the header's
 // fields into the opened-file state (opened_file.h). The records are then
-// read one at a time with `readRecord` and decoded by `extractFileDetails`.
+// read one at a time with `readRecord` and decoded by a `RecordDecoder`.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "morvetin/records/record_fields.h"
 
@@ -47,9 +47,27 @@ void releaseRecordFile();
 // of bytes read.
 int readRecord(std::string_view file, int index);
 // Reads records 0 to count - 1 of the opened file in order, each into
-// `readBuffer` (as `readRecord` does) before `visit` is called with its
-// index. The file is read in large blocks, not record by record.
-void forEachRecord(std::string_view file, int count, const std::function<void(int index)>& visit);
+// `readBuffer` as `readRecord` does, at each `next()`. The file is read in
+// large blocks, not record by record.
+class RecordReader {
+public:
+    RecordReader(std::string_view file, int count);
+    // Reads the next record; false after the last.
+    bool next();
+    // The number of the record last read, from 0.
+    int index() const { return index_; }
+
+private:
+    void readBlock();
+
+    std::string file_;
+    int count_;
+    int index_ = -1;
+    int blockFirst_ = 0;
+    int perBlock_ = 1;
+    std::size_t blockBytes_ = 0;  // bytes of the block the file had
+    std::vector<char> block_;
+};
 // The record in `readBuffer`, `g_recLen` bytes of it.
 RecordBytes currentRecord();
 

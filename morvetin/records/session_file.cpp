@@ -55,6 +55,16 @@ bool writeWholeFile()
     return fileStatus == 0;
 }
 
+// The records kept while the session waited are in the file again, or the
+// person decided about them.
+void dropWaitingRecords()
+{
+    if (session.waiting) {
+        session.waiting->drop();
+        session.waiting.reset();
+    }
+}
+
 // A checkpoint's whole write keeps the file it replaces aside until the
 // person has decided.
 bool writeUnsavedWholeFile()
@@ -69,6 +79,9 @@ bool writeUnsavedWholeFile()
         session.replacedOld = existed;
     }
     fileStatus = session.unsaved ? 0 : -1;
+    if (session.unsaved) {
+        dropWaitingRecords();
+    }
     return session.unsaved.has_value();
 }
 
@@ -171,6 +184,7 @@ void beginSessionFile(const std::string& path)
 void discardSessionFile()
 {
     takeBackUnsaved();
+    dropWaitingRecords();
     session.written = false;
     session.recordsOnDisk = 0;
     session.headerOnDisk.clear();
@@ -181,20 +195,28 @@ void discardSessionFile()
 void endSessionFile()
 {
     takeBackUnsaved();
+    dropWaitingRecords();
     resetSessionFileState();
 }
 
 void putBackReplacedFile()
 {
-    if (session.unsaved && session.replacedOld) {
-        discardSessionFile();
+    if (!session.unsaved || !session.replacedOld) {
+        return;
     }
+    const std::optional<std::string_view> bytes = logFileBytes(target_buff, logRecordsReceived, recordLength());
+    std::optional<files::Unsaved> kept = bytes ? files::keepUnsaved(session.path, *bytes) : std::nullopt;
+    discardSessionFile();
+    session.waiting = std::move(kept);
 }
 
 void leaveSessionFile()
 {
-    putBackReplacedFile();
+    if (session.replacedOld) {
+        takeBackUnsaved();
+    }
     keepUnsaved();
+    dropWaitingRecords();
     resetSessionFileState();
 }
 
@@ -224,6 +246,7 @@ bool saveSessionFile()
     if (!session.path.empty() && writeWholeFile()) {
         noteOnDisk();
         keepUnsaved();
+        dropWaitingRecords();
         return true;
     }
     return withTimersHeld([] {
@@ -239,8 +262,11 @@ bool saveSessionFile()
             session.path = *path;
             if (writeWholeFile()) {
                 noteOnDisk();
+                dropWaitingRecords();
                 return true;
             }
         }
     });
 }
+
+bool sessionRecordsSaved() { return session.written && !session.unsaved && !fileBehind(); }

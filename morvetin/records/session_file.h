@@ -32,6 +32,10 @@ struct SessionFileState {
     // What the checkpoints wrote since the session began or was last saved.
     std::optional<files::Aside> unsaved;
     bool replacedOld = false;  // `unsaved` replaced a file that was there
+    // The records of a session that waits with the file it replaced back in
+    // place, kept on disk until the person decides or a checkpoint writes
+    // them again.
+    std::optional<files::Unsaved> waiting;
 };
 
 inline SessionFileState sessionFileState;
@@ -59,12 +63,14 @@ void endSessionFile();
 // The session waits without the person having decided (Disconnect, a lost
 // line): a file the checkpoints replaced is there again byte for byte,
 // while the records stay for a save or for the session to go on, whose
-// next checkpoint begins its file again. A file the checkpoints made keeps
-// what they wrote, as after a kill.
+// next checkpoint begins its file again; until then they stay on disk
+// beside the file too, so that a crash keeps them ("NAME (unsaved).EXT").
+// A file the checkpoints made keeps what they wrote, as after a kill.
 void putBackReplacedFile();
 // The session ends without the person deciding (Quit, the close box, a
-// save that failed with no other file chosen): as above, and its file
-// takes no more checkpoints.
+// save that failed with no other file chosen): a file the checkpoints
+// replaced is there again byte for byte, the records not saved go, and
+// its file takes no more checkpoints.
 void leaveSessionFile();
 
 // After a record was stored and on the scan's ticks while the session
@@ -82,3 +88,5 @@ void checkpointNow();
 // yet (a leak test before its first START) asks for one at once. True
 // when it was written.
 bool saveSessionFile();
+// The session's file holds every record received, and the person saved it.
+bool sessionRecordsSaved();

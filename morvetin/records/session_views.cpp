@@ -1,8 +1,10 @@
 #include "morvetin/records/session_views.h"
 
 #include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/monitor_state.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/run_flags.h"
+#include "morvetin/records/session_file.h"
 
 bool closeEndsSession(int panel)
 {
@@ -10,9 +12,9 @@ bool closeEndsSession(int panel)
         return false;
     }
     if (panel == monitorgraph_handle) {
-        return true;
+        return !monitorSeriesSaved;
     }
     const bool sessionView =
         panel == logViewHandle || panel == logGraphHandle || panel == leakTextHandle || panel == leakGraphHandle;
-    return sessionView && (loggingOn != 0 || logRecordsReceived > 0);
+    return sessionView && (loggingOn != 0 || (logRecordsReceived > 0 && !sessionRecordsSaved()));
 }

@@ -206,8 +206,10 @@ void loadRecords(int mode)
     f_pr1min = kNoMinimum;
     f_pr2min = kNoMinimum;
     const int first = firstCountedRecord();
-    forEachRecord(f_fileOpen, numberOfRecords, [&](int i) {
-        extractFileDetails(g_fileType, i, mode);
+    const RecordDecoder decoder(g_fileType);
+    for (RecordReader records(f_fileOpen, numberOfRecords); records.next();) {
+        const int i = records.index();
+        decoder.decode(i, mode);
         if (g_fileType == kLogFile && i == 0 && mode == kViewerGraphMode) {
             setViewerTimeAxis(timedLoggingFormat);
         }
@@ -219,13 +221,15 @@ void loadRecords(int mode)
             fold(f_y, f_pr2min, f_pr2max);
         }
         if (i >= first) {
-    if (g_fileType == kImpFile && mode == kViewerGraphMode && !f_timeAxis.empty()) {
-        setViewerTimeAxis(f_timeAxis);
-    }
             datapoints[i - first] = f_x;
             datapoints_2nd_Dis[i - first] = f_y;
         }
-    });
+    }
+    // An import names its time axis as its last record (or the first of
+    // its second half) is decoded.
+    if (g_fileType == kImpFile && mode == kViewerGraphMode && !f_timeAxis.empty()) {
+        setViewerTimeAxis(f_timeAxis);
+    }
 }
 
 // ---- graph view ----

@@ -279,6 +279,14 @@ int setvacpointOk(int, int, int event, int, int)
     return 0;
 }
 
+int exitvacpoint(int, int event, int, int)
+{
+    if (event == ui::kEventClose) {
+        closeVacuumPanel();
+    }
+    return 0;
+}
+
 // ---- the span and the end of the adjustment ----
 
 int almoSpan()

@@ -41,9 +41,10 @@ int exitabszero(int panel, int control, int event, int eventData1, int eventData
 // Sends the absolute zero as point '1'; 0.
 int almoSendAbsoluteZero();
 
-// The vacuum-point panel and its OK.
+// The vacuum-point panel, its OK, and its close box, which sends nothing.
 void doalmovaccumpoint(int menuBar, int item, int panel);
 int setvacpointOk(int panel, int control, int event, int eventData1, int eventData2);
+int exitvacpoint(int panel, int event, int eventData1, int eventData2);
 
 // The span typed on the span panel (`g_normspanValue`), sent as point '2',
 // then the module leaves its calibration mode; 0.

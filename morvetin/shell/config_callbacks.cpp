@@ -66,4 +66,5 @@ void registerConfigCallbacks()
 {
     registerNamedCallbacks(kControls, kMenuItems);
     ui::registerPanelCallback("exitconfig", exitconfig);
+    ui::registerPanelCallback("exitvacpoint", exitvacpoint);
 }

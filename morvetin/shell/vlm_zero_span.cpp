@@ -137,7 +137,7 @@ void abandonSpan()
 {
     closeSpanPanel();
     g_almoaddpoint = 0;
-    if (family::loaded().line == family::Line::almoAscii) {
+    if (family::loaded().panels.adjustsInCalibrationMode) {
         events::setBusy(false);
         sendAlmoPlain("CX");
         g_almoCalMode = 0;
@@ -236,9 +236,9 @@ char pollCalibrationStatus()
 
 }  // namespace
 
-int zerofunction() { return family::loaded().line == family::Line::almoAscii ? almoAbsoluteZeroStep() : vlmZeroStep(); }
+int zerofunction() { return family::loaded().panels.adjustsInCalibrationMode ? almoAbsoluteZeroStep() : vlmZeroStep(); }
 
-int dozero() { return family::loaded().line == family::Line::almoAscii ? almoSendAbsoluteZero() : vlmSendZero(); }
+int dozero() { return family::loaded().panels.adjustsInCalibrationMode ? almoSendAbsoluteZero() : vlmSendZero(); }
 
 char getcalregs()
 {
@@ -283,7 +283,7 @@ int setspan(int, int, int event, int, int)
         textfmt::join(msgs[kFullLoad], "  \n", textfmt::real(g_normspanValue, kSpanDecimals), " ", heldText(g_topUnitText));
     closeSpanPanel();
     popups::message(pMsg[kSpanCaption], instruction);
-    return family::loaded().line == family::Line::almoAscii ? almoSpan() : vlmSendSpan();
+    return family::loaded().panels.adjustsInCalibrationMode ? almoSpan() : vlmSendSpan();
 }
 
 void resetZero(int, int, int)

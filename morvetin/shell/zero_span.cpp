@@ -60,7 +60,7 @@ void startAdjustment(const char* title, char mode)
 void deriveExpectedPassword()
 {
     std::string expected;
-    if (family::loaded().line == family::Line::almoAscii) {
+    if (family::loaded().panels.adjustsInCalibrationMode) {
         expected = textfmt::integer(g_presentAlmoSerialNo).substr(0, kZeroSpanPasswordSize);
     } else {
         const std::string unitNumber = heldText(g_pmUnitNumber);
@@ -76,7 +76,7 @@ bool typedPasswordRight()
 {
     const std::string typed = heldText(p_enteredPasswordS);
     const std::string expected = heldText(p_passwordValueS);
-    if (family::loaded().line == family::Line::almoAscii) {
+    if (family::loaded().panels.adjustsInCalibrationMode) {
         return typed.substr(0, kZeroSpanPasswordSize) == expected;
     }
     return expected.size() == kVlmPasswordLength && typed.compare(0, kVlmPasswordLength, expected) == 0;
@@ -265,17 +265,23 @@ int checkzerospanpass(int, int, int event, int, int)
         popups::message("Zero/Span", msgs[kIncorrectPassword]);
         return 0;
     }
-    if (family::loaded().line == family::Line::almoAscii && enterAlmoCalibrationMode() != 0) {
+    if (family::loaded().panels.adjustsInCalibrationMode && enterAlmoCalibrationMode() != 0) {
         return 1;
     }
     closePasswordPanel();
     if (zerospanfunction == '1') {
-        return family::loaded().line == family::Line::almoAscii ? runAlmoSequence() : runVlmSequence();
+        return family::loaded().panels.adjustsInCalibrationMode ? runAlmoSequence() : runVlmSequence();
     }
-    if (zerospanfunction == '2' && family::loaded().line != family::Line::almoAscii) {
+    if (zerospanfunction == '2' && !family::loaded().panels.adjustsInCalibrationMode) {
         spanfunction();
     }
     return 0;
+}
+
+bool closeAbortsAdjustment(int panel)
+{
+    return panel != 0 && ((almoPointPO == 1 && panel == almoPointP) || (normspanPOpen == 1 && panel == normspanP) ||
+                          (absZeroPOpen == 1 && panel == absZeroP));
 }
 
 int zerospanpasswordexit(int, int, int event, int, int)
@@ -293,7 +299,7 @@ int abortZeroSpan(int, int, int event, int, int)
     if (event != ui::kEventCommit) {
         return 0;
     }
-    if (family::loaded().line != family::Line::almoAscii) {
+    if (!family::loaded().panels.adjustsInCalibrationMode) {
         sendAndGet('4');
     }
     g_abortzerospan = 1;

@@ -25,6 +25,9 @@ void loadzerospanppanel();
 // OK of the password panel: checks the password and runs the adjustment.
 // 0, or 1 when it failed or was aborted.
 int checkzerospanpass(int panel, int control, int event, int eventData1, int eventData2);
+// Whether closing `panel` would abort the adjustment that runs: the panel
+// of the point, span or absolute zero it waits for.
+bool closeAbortsAdjustment(int panel);
 // Cancel of the password panel.
 int zerospanpasswordexit(int panel, int control, int event, int eventData1, int eventData2);
 // The Abort button: the VLM is told to abort ('4'); the sequence ends at

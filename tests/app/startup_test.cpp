@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -484,20 +485,38 @@ TEST_F(WebBridge, TelluxIsLookedForBesideTheProgramThenWhereTheBuildPutsItAndAMi
 
 // ---- going online ----
 
-// Escape closes a panel of settings as its close box does while nothing
-// has been typed on it, and leaves it open once something has.
-TEST_F(Startup, EscapeKeepsAPanelOfSettingsOpenOnceTypedOn)
+// Escape on a panel of settings does what its close box does, its Cancel,
+// typed on or not; on a procedure it does so only until something is typed.
+TEST_F(Startup, EscapeClosesAPanelOfSettingsTypedOnOrNot)
 {
     startProgram();
-    const std::pair<const char*, int> panels[] = {{"web set-up", 29}, {"log set-up", 35}, {"password", 44}};
-    for (const auto& [name, resource] : panels) {
-        SCOPED_TRACE(name);
-        const int panel = ui::loadPanel(mainPanel, resource);
+    struct Case {
+        const char* name;
+        int resource;
+        std::int32_t* handle;  // where the program keeps it, when the case needs it
+        bool closesOnceTyped;
+    };
+    const Case cases[] = {
+        {"web set-up", 29, nullptr, true},
+        {"log set-up", 35, nullptr, true},
+        {"password", 44, nullptr, true},
+        {"user names", 10, &certUserNamePanel, true},
+        {"procedure", 43, &calPanel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int panel = ui::loadPanel(mainPanel, c.resource);
         ASSERT_GT(panel, 0);
+        if (c.handle != nullptr) {
+            *c.handle = panel;
+        }
         EXPECT_TRUE(escapeCloses(panel));
         ui::noteChangedByPerson(panel);
-        EXPECT_FALSE(escapeCloses(panel));
+        EXPECT_EQ(escapeCloses(panel), c.closesOnceTyped);
         ui::discardPanel(panel);
+        if (c.handle != nullptr) {
+            *c.handle = 0;
+        }
     }
 }
 

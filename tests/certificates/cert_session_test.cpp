@@ -76,19 +76,29 @@ TEST_F(CertSessionTest, ClosingTheCertificateWouldDropWhatWasEnteredOnAnyOfItsPa
     }
 }
 
-// A procedure, the header and footer, the user names and the certificate
-// number: their close drops what was typed, and only that.
-TEST_F(CertSessionTest, ClosingAPanelOfEntriesWouldDropThemOnceTyped)
+// A procedure's close drops what was typed into it, and only that; the
+// panels of settings beside the certificates (the header and footer, the
+// user names, the certificate number) drop typing as their Cancel does.
+TEST_F(CertSessionTest, ClosingAProcedureWouldDropWhatWasTypedIntoIt)
 {
-    const std::pair<std::int32_t*, int> panels[] = {
-        {&calPanel, 43}, {&certHFP, 7}, {&certUserNamePanel, 10}, {&rx3CertificateNumberPanel, 8}};
-    for (const auto& [handle, resource] : panels) {
-        *handle = ui::loadPanel(mainPanel, resource);
-        EXPECT_FALSE(closeDropsEntries(*handle)) << resource;
-        ui::noteChangedByPerson(*handle);
-        EXPECT_TRUE(closeDropsEntries(*handle)) << resource;
-        ui::discardPanel(*handle);
-        *handle = 0;
+    struct Case {
+        std::int32_t* handle;
+        int resource;
+        bool dropsTyping;
+    };
+    const Case cases[] = {
+        {&calPanel, 43, true},
+        {&certHFP, 7, false},
+        {&certUserNamePanel, 10, false},
+        {&rx3CertificateNumberPanel, 8, false},
+    };
+    for (const Case& c : cases) {
+        *c.handle = ui::loadPanel(mainPanel, c.resource);
+        EXPECT_FALSE(closeDropsEntries(*c.handle)) << c.resource;
+        ui::noteChangedByPerson(*c.handle);
+        EXPECT_EQ(closeDropsEntries(*c.handle), c.dropsTyping) << c.resource;
+        ui::discardPanel(*c.handle);
+        *c.handle = 0;
     }
 }
 

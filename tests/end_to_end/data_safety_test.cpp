@@ -6,8 +6,10 @@
 // each time the next start's viewer opens the log. A log declined after
 // its first checkpoint, or the program quit while it runs, leaves the
 // older file of its name byte for byte, and one killed then keeps it beside
-// the records up to the checkpoint; a VLM whose logging-off exchange is cut
-// short by QUIT keeps the log saved so far.
+// the records up to the checkpoint, outside the root as inside it; records
+// taken before a Disconnect survive a kill in the pause; the next start
+// tells in one message what it kept; a VLM whose logging-off exchange is
+// cut short by QUIT keeps the log saved so far.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -104,14 +106,14 @@ protected:
         return panel;
     }
 
-    // A keyed log of up to `records` records into kLog, started; an
-    // existing file is overwritten.
-    int startKeyedLog(int panel, int records, bool overwrite)
+    // A keyed log of up to `records` records into `file` (below the root,
+    // or a full path), started; an existing file is overwritten.
+    int startKeyedLog(int panel, int records, bool overwrite, const std::string& file = kLog)
     {
         menu(panel, "LogEventSet");
         const int setUp = driver.panelFromResource(kLogSetUpPanel);
         ok({{"op", "set"}, {"panel", setUp}, {"control", kRecordCount}, {"value", records}});
-        QJsonArray answers{QJsonObject{{"file", kLog}}};
+        QJsonArray answers{QJsonObject{{"file", QString::fromStdString(file)}}};
         if (overwrite) {
             answers.append(QJsonObject{{"confirm", 1}});
         }
@@ -169,13 +171,44 @@ protected:
         return false;
     }
 
+    // The messages of start-up since the last look at the popups.
+    std::vector<std::string> startMessages()
+    {
+        std::vector<std::string> texts;
+        for (const QJsonValue& popup : ok({{"op", "popups"}})["popups"].toArray()) {
+            if (popup["title"].toString() == "morvetin") {
+                texts.push_back(popup["text"].toString().toStdString());
+            }
+        }
+        return texts;
+    }
+
+    static std::string keptMessage(const fs::path& kept)
+    {
+        return "Start-up kept these files for you, beside the files they belong to:\n" + kept.string();
+    }
+
+    // Disconnect, on the main panel of a family that is online.
+    void disconnect(int panel)
+    {
+        for (const QJsonValue& control : ok({{"op", "controls"}, {"panel", panel}})["controls"].toArray()) {
+            if (control["callback"].toString() == "RX3_Connection") {
+                commit(panel, control["id"].toInt());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Disconnect on panel " << panel;
+    }
+
     fs::path logOnDisk() const { return driver.root() / kLog; }
 
-    std::string logBytes() const
+    static std::string bytesOf(const fs::path& file)
     {
-        std::ifstream in(logOnDisk(), std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+
+    std::string logBytes() const { return bytesOf(logOnDisk()); }
 
     std::vector<std::string> dataFolder() const
     {
@@ -279,10 +312,68 @@ TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilled
     takeRecords(panel, view, kCheckpointRecords + 2);
     driver.killProgram();
     start();
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(driver.root() / "data/run (before overwrite).log")});
     EXPECT_EQ(viewedCount(), std::to_string(kCheckpointRecords));
     EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
     std::ifstream kept(driver.root() / "data" / "run (before overwrite).log", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+// Disconnect puts the old file back at once, and the records taken wait on
+// disk for the person's decision: a kill in that pause keeps them beside
+// the old file, and the next start says so.
+TEST_F(DataSafety, RecordsTakenBeforeADisconnectSurviveAKillInThePause)
+{
+    start();
+    const int panel = connectAlmo();
+    const std::string old = keepAnOldLog(panel);
+    const int view = startKeyedLog(panel, 100, true);
+    takeRecords(panel, view, kCheckpointRecords + 2);
+    disconnect(panel);
+    EXPECT_EQ(logBytes(), old);
+    driver.killProgram();
+
+    start();
+    const fs::path unsaved = driver.root() / "data/run (unsaved).log";
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(unsaved)});
+    EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (unsaved).log", "run.log"}));
+    EXPECT_EQ(logBytes(), old);
+    EXPECT_EQ(fs::file_size(unsaved), 513u + (kCheckpointRecords + 2) * kAlmoRecord + 1);
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+// A log over a file on a USB stick, outside the root, killed while the old
+// file is aside there: the next start keeps it beside the records, as one
+// in the data folder, and says so.
+TEST_F(DataSafety, AnOverwritingLogOutsideTheRootKilledKeepsTheOldFileBesideIt)
+{
+    const fs::path stick = driver.folder() / "stick";
+    fs::create_directories(stick);
+    const std::string log = (stick / "run.log").string();
+    start();
+    const int panel = connectAlmo();
+    int view = startKeyedLog(panel, 3, false, log);
+    takeRecords(panel, view, 3);
+    const std::string old = bytesOf(stick / "run.log");
+    ASSERT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
+    view = startKeyedLog(panel, 100, true, log);
+    takeRecords(panel, view, kCheckpointRecords + 2);
+    driver.killProgram();
+
+    start();
+    const fs::path kept = stick / "run (before overwrite).log";
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(kept)});
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(stick)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+    EXPECT_EQ(fs::file_size(stick / "run.log"), 513u + kCheckpointRecords * kAlmoRecord + 1);
+    EXPECT_EQ(bytesOf(kept), old);
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 }
@@ -313,6 +404,10 @@ TEST_F(DataSafety, AStartLeavesEntriesOfOtherKindsAndForeignJournalsWhereTheyAre
     std::sort(before.begin(), before.end());
 
     start();
+    const std::vector<std::string> told = startMessages();
+    ASSERT_EQ(told.size(), 1u) << "one message tells what start-up left";
+    EXPECT_TRUE(told[0].starts_with("Start-up left these where they are:\n"));
+    EXPECT_NE(told[0].find(".morvetin-group-Abs123: it names a file"), std::string::npos) << told[0];
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 

@@ -23,11 +23,7 @@ using e2e::Session;
 
 constexpr int kKeypadMenuKey = 2;
 
-// Values of the log set-up panel's rings: the graph view, a leak test.
-constexpr int kGraphView = 1;
-constexpr int kLeakTest = 1;
-// Leak graph view: its START, the leak rate and the pressure change.
-constexpr int kLeakGraphStart = 6;
+// Leak graph view: the leak rate and the pressure change.
 constexpr int kLeakRate = 8;
 constexpr int kPressureChange = 17;
 // Calibration procedure panel: its name and Export.
@@ -96,19 +92,11 @@ TEST(Instruments, LeakTestAgainstALeakGivesTheLeakRateItImplies) {
     // 0.1 bar a second lost, a reading every two seconds for ten.
     Session session("vlm", {"--log-interval", "2", "--leak-duration", "10", "--profile", "leak:10:6"});
     ASSERT_NO_FATAL_FAILURE(goOnline(session));
-    session.menu("logSet");
-    const int setUp = session.panel(kLogSetUpPanel);
+    const int setUp = session.chooseLeakTest("logSet");
     ASSERT_GT(setUp, 0);
-    session.set(setUp, kLogOrLeak, kLeakTest);
-    session.commit(setUp, kLogOrLeak);
     EXPECT_EQ(session.get(setUp, kRecordCount)["value"].toInt(), 5);
-    session.set(setUp, kLogView, kGraphView);
-    session.commit(setUp, kLogOk);
-    const int graph = session.panel(kLeakGraphPanel);
+    const int graph = session.startLeakGraph(setUp, "data/leak.log");
     ASSERT_GT(graph, 0);
-    session.answer({QJsonObject{{"file", "data/leak.log"}}});
-    session.commit(graph, kLeakGraphStart);
-    session.commit(graph, kLeakGraphStart);
     ASSERT_TRUE(session.shows(kLogCompleted, kSessionSeconds));
 
     // In bar a second: the interval counts seconds.

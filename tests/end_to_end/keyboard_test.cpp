@@ -3,6 +3,7 @@
 // (it would answer the file dialog itself).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "end_to_end/desktop.h"
 #include "end_to_end/driver.h"
@@ -34,6 +36,24 @@ constexpr int kCertHeader = 15;
 constexpr int kCertFooter = 20;
 // The log text view's title.
 constexpr char kLogViewTitle[] = "Log text display in real time";
+// The graph monitor: its title, STOP and SAVE.
+constexpr int kMonitorPanel = 39;
+constexpr char kMonitorTitle[] = "Monitoring in Graphical Form";
+constexpr int kMonitorStop = 15;
+constexpr int kMonitorSave = 14;
+// The leak test's graph view.
+constexpr char kLeakGraphTitle[] = "Graphical Leak Display";
+// The ALMO's vacuum point panel and the point panel of an adjustment, with
+// its value.
+constexpr char kVacuumTitle[] = "Vacuum Point";
+constexpr int kPointValue = 2;
+constexpr char kPointTitle[] = "Set Zero";
+// The user names: users 1 to 10, top to bottom.
+constexpr int kUserNamesPanel = 10;
+constexpr char kUserNamesTitle[] = "Certificate User Names";
+constexpr int kUserBoxes[] = {2, 4, 5, 6, 7, 12, 10, 11, 9, 8};
+// The main window's title, and the titles of what its menus open.
+constexpr char kMainTitle[] = "Morvetin Monitor";
 
 // A timed log of the VLM with two readings, as the program writes one.
 std::string vlmLog() {
@@ -87,6 +107,18 @@ protected:
                 {"XDG_RUNTIME_DIR", folder_.string()}};
     }
 
+    // Escape pressed in the window whose title holds `title`.
+    bool escapeIn(const std::string& title) { return desktop_.focus(title) && desktop_.keys({"Escape"}); }
+
+    // Presses `control` with `answer` queued for what it asks; whether
+    // `done` was shown then.
+    static bool pressAnswered(e2e::Session& session, int panel, int control, const QJsonObject& answer,
+                              const e2e::Popup& done) {
+        session.answer({answer});
+        session.commit(panel, control);
+        return session.shows(done, Desktop::kWindowSeconds);
+    }
+
     e2e::Desktop desktop_;
     fs::path folder_;
 };
@@ -107,7 +139,7 @@ TEST_F(KeyboardTest, EnterOnTheFocusedOkOfTheRs232PanelStoresItsSettings) {
     EXPECT_TRUE(desktop_.noWindow(kRs232Title));
 }
 
-TEST_F(KeyboardTest, TabLeavesTheCertificatesHeaderBoxWithNothingTyped) {
+TEST_F(KeyboardTest, TabLeavesTheCertificatesHeaderBoxAndEscapeKeepsWhatWasTyped) {
     e2e::Session session("rx3pro", {"--latency", "0.01"});
     ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
     session.menu("makeCert");
@@ -122,23 +154,197 @@ TEST_F(KeyboardTest, TabLeavesTheCertificatesHeaderBoxWithNothingTyped) {
     EXPECT_TRUE(session.waitFor([&] { return session.text(certificate, kCertFooter) == "f"; }, Desktop::kWindowSeconds))
         << "the footer has the keys";
     EXPECT_EQ(session.text(certificate, kCertHeader), "");
+
+    // Escape would drop what was typed: the certificate stays, and the key
+    // typed after the Escape reaches it.
+    ASSERT_TRUE(desktop_.keys({"Escape"}));
+    ASSERT_TRUE(desktop_.type("g"));
+    EXPECT_TRUE(session.waitFor([&] { return session.text(certificate, kCertFooter) == "fg"; }, Desktop::kWindowSeconds));
+    EXPECT_EQ(session.panel(kCertPanel), certificate) << "the certificate stays open";
 }
 
-TEST_F(KeyboardTest, EscapeOnARunningLogsViewLeavesTheLogRunning) {
+TEST_F(KeyboardTest, EscapeLeavesARunningLogAndClosesItsViewOnceStoppedAndSaved) {
     e2e::Session session("almo", {"--latency", "0.01"});
     ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
     ASSERT_NO_FATAL_FAILURE(session.connect());
     const int view = session.startTextLog("LogEventSet", 10, "data/run.log");
     ASSERT_GT(view, 0);
 
-    ASSERT_TRUE(desktop_.focus(kLogViewTitle));
-    ASSERT_TRUE(desktop_.keys({"Escape"}));
+    ASSERT_TRUE(escapeIn(kLogViewTitle));
     // EVENT clicked after the Escape runs after it: once its record is
     // stored, the Escape has had its turn.
     ASSERT_TRUE(desktop_.clickControl(kLogViewTitle, kLogTextPanel, kLogEvent));
     EXPECT_TRUE(session.waitFor([&] { return session.text(view, kShownCount) == "1"; }, Desktop::kWindowSeconds))
         << "the log takes its record";
     EXPECT_EQ(session.panel(kLogTextPanel), view) << "the view stays open";
+
+    // Yes: save the records received.
+    ASSERT_TRUE(pressAnswered(session, view, kStopAndSave, {{"confirm", 1}}, {"Logging ", "Saved"}));
+    ASSERT_TRUE(escapeIn(kLogViewTitle));
+    EXPECT_TRUE(desktop_.noWindow(kLogViewTitle)) << "stopped and saved, its close loses nothing";
+}
+
+// A leak test runs to its end whatever Escape was pressed in its view, and
+// the view stays for the restart.
+TEST_F(KeyboardTest, EscapeLeavesARunningLeakTestToItsEnd) {
+    e2e::Session session("vlm", {"--latency", "0.01", "--log-interval", "2", "--leak-duration", "10"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    const int setUp = session.chooseLeakTest("logSet");
+    ASSERT_GT(setUp, 0);
+    const int graph = session.startLeakGraph(setUp, "data/leak.log");
+    ASSERT_GT(graph, 0);
+
+    ASSERT_TRUE(escapeIn(kLeakGraphTitle));
+    EXPECT_TRUE(session.shows({"Logging", "Logging completed and File stored"}, Desktop::kWindowSeconds));
+    EXPECT_EQ(session.panel(kLeakGraphPanel), graph) << "the view stays";
+}
+
+// Escape on a panel of settings is its Cancel: what was typed is dropped,
+// the panel shows the settings as they were when opened again.
+TEST_F(KeyboardTest, EscapeClosesAPanelOfSettingsAndDropsWhatWasTyped) {
+    struct Case {
+        const char* what;
+        const char* menu;
+        int resource;
+        const char* title;
+        int typedInto;  // 0: nothing typed
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"untouched", "RS232Config", kRs232Panel, kRs232Title, 0, ""},
+        {"a number typed", "setup_Internet", kWebPanel, "Internet Setup", kUploadInterval, "7"},
+        {"a text typed", "setup_Internet", kWebPanel, "Internet Setup", kWebAddress, "x"},
+        {"a count typed", "LogEventSet", kLogSetUpPanel, "Logging Set up", kRecordCount, "9"},
+    };
+    e2e::Session session("rx3pro", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.menu(c.menu);
+        const int panel = session.panel(c.resource);
+        ASSERT_GT(panel, 0);
+        const QJsonValue before = c.typedInto != 0 ? session.get(panel, c.typedInto)["value"] : QJsonValue();
+        if (c.typedInto != 0) {
+            ASSERT_TRUE(desktop_.clickControl(c.title, c.resource, c.typedInto));
+            ASSERT_TRUE(desktop_.keys({"ctrl+a"}));
+            ASSERT_TRUE(desktop_.type(c.typed));
+        }
+        ASSERT_TRUE(escapeIn(c.title));
+        EXPECT_TRUE(desktop_.noWindow(c.title));
+        EXPECT_EQ(session.panel(c.resource), 0);
+        if (c.typedInto != 0) {
+            session.menu(c.menu);
+            const int again = session.panel(c.resource);
+            ASSERT_GT(again, 0);
+            EXPECT_EQ(session.get(again, c.typedInto)["value"], before) << "what was typed is dropped";
+            session.ok({{"op", "close"}, {"panel", again}});
+        }
+    }
+}
+
+// A graph monitor that runs keeps its window; once the person stopped and
+// saved it, Escape closes it.
+TEST_F(KeyboardTest, EscapeLeavesARunningMonitorAndClosesItOnceStoppedAndSaved) {
+    e2e::Session session("rx3pro", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    session.menu("StartMonGraphical");
+    const int monitor = session.panel(kMonitorPanel);
+    ASSERT_GT(monitor, 0);
+    ASSERT_TRUE(escapeIn(kMonitorTitle));
+    // STOP clicked after the Escape is handled after it.
+    ASSERT_TRUE(desktop_.clickControl(kMonitorTitle, kMonitorPanel, kMonitorStop));
+    EXPECT_TRUE(session.waitFor([&] { return session.get(monitor, kMonitorStop)["dimmed"].toBool(); },
+                                Desktop::kWindowSeconds));
+    EXPECT_EQ(session.panel(kMonitorPanel), monitor) << "the running monitor stays";
+
+    ASSERT_TRUE(pressAnswered(session, monitor, kMonitorSave, {{"file", "data/kept.mon"}}, {"File save", "File saved"}));
+    ASSERT_TRUE(escapeIn(kMonitorTitle));
+    EXPECT_TRUE(desktop_.noWindow(kMonitorTitle)) << "stopped and saved";
+}
+
+// The ALMO's vacuum point panel closes on Escape with nothing sent; the
+// point an adjustment waits for stays, as closing it would abort it.
+TEST_F(KeyboardTest, EscapeClosesTheVacuumPointUnsentAndLeavesAnAdjustmentsPoint) {
+    e2e::Session session("almo", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    session.menu("doalmovaccumpoint");
+    ASSERT_TRUE(escapeIn(kVacuumTitle));
+    EXPECT_TRUE(desktop_.noWindow(kVacuumTitle));
+    session.popups();
+    EXPECT_EQ(std::count_if(session.seen.begin(), session.seen.end(),
+                            [](const e2e::Popup& popup) { return popup.title == "Vacuum"; }),
+              0)
+        << "the point that its OK confirms was not sent";
+
+    session.answer({QJsonObject{{"button", 1}}});  // two points
+    session.menu("almozero");
+    const int password = e2e::awaitPanel(session.driver, kPasswordPanel);
+    ASSERT_GT(password, 0);
+    session.set(password, kPasswordEntry, "4711");
+    ASSERT_TRUE(session.driver.send({{"op", "commit"}, {"panel", password}, {"control", kPasswordOk}, {"id", "adjust"}}));
+    const int point = e2e::awaitPanel(session.driver, kPointPanel);
+    ASSERT_GT(point, 0);
+    const double preset = session.get(point, kPointValue)["value"].toDouble();
+    ASSERT_TRUE(desktop_.clickControl(kPointTitle, kPointPanel, kPointValue));
+    ASSERT_TRUE(desktop_.keys({"Escape", "Up"}));
+    EXPECT_TRUE(session.waitFor([&] { return session.get(point, kPointValue)["value"].toDouble() > preset; },
+                                Desktop::kWindowSeconds))
+        << "the key after the Escape reaches the point";
+    EXPECT_EQ(session.panel(kPointPanel), point) << "the adjustment still waits for its point";
+}
+
+// Tab on the user names walks the users from the first to the tenth, top
+// to bottom, whatever stands beside them: each gets one letter, in order.
+TEST_F(KeyboardTest, TabWalksTheUserNamesTopToBottom) {
+    e2e::Session session("rx3pro", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    session.menu("certUserName");
+    const int names = session.panel(kUserNamesPanel);
+    ASSERT_GT(names, 0);
+    for (const int box : kUserBoxes) {
+        session.set(names, box, "");
+    }
+    ASSERT_TRUE(desktop_.clickControl(kUserNamesTitle, kUserNamesPanel, kUserBoxes[0]));
+    // From user 1 past the Active User, OK and Cancel beside the users to user 10.
+    std::vector<std::string> keys{"a"};
+    for (char letter = 'b'; letter <= 'm'; ++letter) {
+        keys.insert(keys.end(), {"Tab", std::string(1, letter)});
+    }
+    ASSERT_TRUE(desktop_.keys(keys));
+    ASSERT_TRUE(session.waitFor([&] { return !session.text(names, kUserBoxes[9]).empty(); }, Desktop::kWindowSeconds))
+        << "Tab does not reach user 10";
+    std::string walked;
+    for (const int box : kUserBoxes) {
+        const std::string typed = session.text(names, box);
+        EXPECT_EQ(typed.size(), 1u) << "user box " << box << " holds '" << typed << "'";
+        walked += typed;
+    }
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end())) << walked;
+}
+
+// F10 opens the first menu, Alt with a title's letter its menu: Mode >
+// Monitor > Graphical asks for the instrument (offline), File > View > Text
+// for a file.
+TEST_F(KeyboardTest, F10AndAltWithATitlesLetterOpenTheMenus) {
+    e2e::Session session("rx3pro", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_TRUE(desktop_.focus(kMainTitle));
+    ASSERT_TRUE(desktop_.keys({"F10", "Down", "Right", "Return"}));
+    EXPECT_TRUE(session.shows({"Monitor Graphical", "Unit not ONLINE"}, Desktop::kWindowSeconds));
+
+    ASSERT_TRUE(desktop_.focus(kMainTitle));
+    ASSERT_TRUE(desktop_.keys({"alt+f", "Right", "Down", "Return"}));
+    EXPECT_TRUE(session.waitFor(
+        [&] {
+            session.popups();
+            return std::any_of(session.seen.begin(), session.seen.end(),
+                               [](const e2e::Popup& popup) { return popup.title == "Name of file to view"; });
+        },
+        Desktop::kWindowSeconds));
 }
 
 TEST_F(KeyboardTest, APersonOpensALogThroughTheFileDialog) {

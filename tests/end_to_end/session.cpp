@@ -25,6 +25,9 @@ constexpr int kRecordCount = 4;
 constexpr int kLogOk = 5;
 constexpr Session::LogView kTextLogView{0, 36, 9};
 constexpr Session::LogView kGraphLogView{1, 34, 11};
+// A leak test chosen on the set-up panel, and the START of its graph view.
+constexpr int kLeakTest = 1;
+constexpr int kLeakGraphStart = 6;
 
 // The KRT581 configuration panel.
 constexpr int kKrtConfigPanel = 16;
@@ -155,6 +158,28 @@ void Session::logTimedByThePc(int seconds) {
     commit(config, kKrtConfigCancel);
     ASSERT_EQ(state()["online"].toInt(), 1);
     ASSERT_NO_FATAL_FAILURE(takeMainPanel());
+}
+
+int Session::chooseLeakTest(const std::string& setUpCallback) {
+    menu(setUpCallback);
+    const int setUp = panel(kLogSetUpPanel);
+    if (setUp > 0) {
+        set(setUp, kLogOrLeak, kLeakTest);
+        commit(setUp, kLogOrLeak);
+    }
+    return setUp;
+}
+
+int Session::startLeakGraph(int setUp, const std::string& file) {
+    set(setUp, kLogView, kGraphLogView.choice);
+    commit(setUp, kLogOk);
+    const int view = panel(kLeakGraphPanel);
+    if (view > 0) {
+        answer({QJsonObject{{"file", QString::fromStdString(file)}}});
+        commit(view, kLeakGraphStart);
+        commit(view, kLeakGraphStart);
+    }
+    return view;
 }
 
 std::chrono::steady_clock::time_point Session::publishToTheWeb(double seconds, const std::string& address) {

@@ -66,6 +66,13 @@ public:
     // panel, which goes online again to take it and builds the main panel
     // anew (use inside ASSERT_NO_FATAL_FAILURE).
     void logTimedByThePc(int seconds);
+    // Chooses a leak test on the log set-up panel that the main menu bar's
+    // item bound to `setUpCallback` opens. The set-up panel, or 0.
+    int chooseLeakTest(const std::string& setUpCallback);
+    // Presses OK on the log set-up `setUp` for the graph view, then the
+    // view's START twice: the first takes `file` (below the root), the
+    // second starts the test. The view, or 0.
+    int startLeakGraph(int setUp, const std::string& file);
     // Switches web publishing on through its set-up panel, an upload every
     // `seconds`, to `address` (by default one nobody serves). When its
     // Update was pressed: filling the panel takes a reading's time for each

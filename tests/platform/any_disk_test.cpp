@@ -1,6 +1,6 @@
-// Every kind of save on disks without hard links or renames that replace
-// nothing: the program's own disk with the platform refusing both, and
-// real vfat and exFAT images (a loop mount where the kernel has the file
+// Every kind of save on the program's own disk, and on disks without hard
+// links or renames that replace nothing: the program's own disk with the
+// platform refusing both, and real vfat and exFAT images (a loop mount where the kernel has the file
 // system, else FUSE: fusefat, exfat-fuse). An image that cannot be mounted
 // here (not root, no /dev/fuse, tools missing: scripts/setup) skips
 // its tests and says why.
@@ -25,11 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Disk { linksRefused, vfat, exfat };
+enum class Disk { local, linksRefused, vfat, exfat };
 
 std::string nameOf(Disk disk)
 {
     switch (disk) {
+    case Disk::local:
+        return "Local";
     case Disk::linksRefused:
         return "LinksRefused";
     case Disk::vfat:
@@ -182,11 +184,11 @@ protected:
     void SetUp() override
     {
         fs::path below;
-        if (GetParam() == Disk::linksRefused) {
+        if (GetParam() == Disk::local || GetParam() == Disk::linksRefused) {
             std::string pattern = (fs::temp_directory_path() / "any_disk_own.XXXXXX").string();
             ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
             below = pattern;
-            files::simulateLinksRefused(true);
+            files::simulateLinksRefused(GetParam() == Disk::linksRefused);
         } else {
             const Image& image = Images::instance().image(GetParam());
             if (!image.whyNot.empty()) {
@@ -228,15 +230,17 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::vector<std::string> dataNames() const
+    static std::vector<std::string> namesIn(const fs::path& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(data())) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    std::vector<std::string> dataNames() const { return namesIn(data()); }
 
     // Kills `work` (run in a child) after a random moment, `kills` times,
     // and checks what the next start finds with `check`.
@@ -346,48 +350,56 @@ TEST_P(AnyDiskTest, PairsKilledAtRandomMomentsStayWhole)
 }
 
 // A log over an older file, checkpointed and grown in place, then declined,
-// again and again: whenever it is killed, the next start finds a log a
-// viewer opens under the name and the older file byte for byte, under its
-// own name or beside it.
+// again and again, in the data folder and in a folder outside the root (a
+// USB stick): whenever it is killed, the next start finds a log a viewer
+// opens under the name and the older file byte for byte, under its own
+// name or beside it, and nothing under a hidden name.
 TEST_P(AnyDiskTest, AnOverwritingLogKilledAtRandomMomentsNeverLosesTheOldFile)
 {
     if (skipsKills()) {
         GTEST_SKIP() << "fusefat does not survive a killed writer; kills run on exFAT";
     }
     const std::string old = header('O') + records('O', 0, 40) + '\0';
-    const std::string path = "c:\\morvetin\\data\\run.log";
-    place("run.log", old);
-    killAtRandomMoments(
-        20,
-        [&](int) {
-            for (char tag = 'a';; tag = tag == 'z' ? 'a' : static_cast<char>(tag + 1)) {
-                const std::string log = header(tag) + records(tag, 0, 50) + '\0';
-                std::optional<files::Aside> aside = files::writeWholeKeepingOld(path, log);
-                for (int checkpoint = 1; aside && checkpoint <= 4; ++checkpoint) {
-                    files::writeAt(path, kHeader + 50 * checkpoint * kRecord, records(tag, 50 * checkpoint, 50) + '\0');
+    const fs::path stick = scratch / "stick";
+    fs::create_directories(stick);
+    for (const fs::path& folder : {data(), stick}) {
+        SCOPED_TRACE(folder);
+        const std::string path = (folder / "run.log").string();
+        std::ofstream(folder / "run.log", std::ios::binary) << old;
+        killAtRandomMoments(
+            folder == stick ? 10 : 20,
+            [&](int) {
+                for (char tag = 'a';; tag = tag == 'z' ? 'a' : static_cast<char>(tag + 1)) {
+                    const std::string log = header(tag) + records(tag, 0, 50) + '\0';
+                    std::optional<files::Aside> aside = files::writeWholeKeepingOld(path, log);
+                    for (int checkpoint = 1; aside && checkpoint <= 4; ++checkpoint) {
+                        files::writeAt(path, kHeader + 50 * checkpoint * kRecord,
+                                       records(tag, 50 * checkpoint, 50) + '\0');
+                    }
+                    if (aside) {
+                        aside->putBack();
+                    }
                 }
-                if (aside) {
-                    aside->putBack();
+            },
+            [&](int kill) {
+                SCOPED_TRACE(kill);
+                const std::string log = contentOf(folder / "run.log");
+                EXPECT_TRUE(isWholeLog(log));
+                const std::vector<std::string> names = namesIn(folder);
+                if (log == old) {
+                    EXPECT_EQ(names, std::vector<std::string>{"run.log"});
+                } else {
+                    EXPECT_EQ(names, (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+                    EXPECT_EQ(contentOf(folder / "run (before overwrite).log"), old);
                 }
-            }
-        },
-        [&](int kill) {
-            SCOPED_TRACE(kill);
-            const std::string log = contentOf(data() / "run.log");
-            EXPECT_TRUE(isWholeLog(log));
-            const std::vector<std::string> names = dataNames();
-            if (log == old) {
-                EXPECT_EQ(names, std::vector<std::string>{"run.log"});
-            } else {
-                EXPECT_EQ(names, (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
-                EXPECT_EQ(contentOf(data() / "run (before overwrite).log"), old);
-            }
-            fs::remove(data() / "run (before overwrite).log");
-            place("run.log", old);
-        });
+                EXPECT_EQ(namesIn(rootFolder), std::vector<std::string>{"data"});
+                fs::remove(folder / "run (before overwrite).log");
+                std::ofstream(folder / "run.log", std::ios::binary) << old;
+            });
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, AnyDiskTest, ::testing::Values(Disk::linksRefused, Disk::vfat, Disk::exfat),
+INSTANTIATE_TEST_SUITE_P(Disks, AnyDiskTest, ::testing::Values(Disk::local, Disk::linksRefused, Disk::vfat, Disk::exfat),
                          [](const ::testing::TestParamInfo<Disk>& info) { return nameOf(info.param); });
 
 }  // namespace

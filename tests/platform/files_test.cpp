@@ -77,6 +77,18 @@ protected:
         return names;
     }
 
+    // The notes in the root of files outside it.
+    std::vector<std::string> notes() const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : namesIn(rootFolder)) {
+            if (name.starts_with(".morvetin-outside-")) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    }
+
     fs::path scratch;
     fs::path rootFolder;
 };
@@ -626,43 +638,49 @@ TEST_F(FilesTest, ADataFolderThatIsASymbolicLinkIsCleanedLikeAnyOther)
     EXPECT_EQ(namesIn(other), std::vector<std::string>{".x.cer.morvetin-tmp-Ab12Cd"});
 }
 
+// Inside the root and outside it (where a note in the root stands for the
+// file while it is aside, for as long as the write is undecided).
 TEST_F(FilesTest, AWriteKeptAsideIsTakenBackOrKept)
 {
-    const fs::path log = rootFolder / "data/run.log";
     const std::string old("old\0records", 11);
     struct Case {
         const char* what;
         bool oldFile;
         bool takeBack;
     };
-    for (const Case& c : {Case{"over an old file, taken back", true, true}, Case{"over an old file, kept", true, false},
-                          Case{"a new file, taken back", false, true}, Case{"a new file, kept", false, false}}) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(rootFolder / "data");
-        if (c.oldFile) {
-            place("data/run.log", old);
-        }
-        fs::create_directories(log.parent_path());
-        std::optional<files::Aside> aside = files::writeWholeKeepingOld("c:\\morvetin\\data\\run.log", "new");
-        ASSERT_TRUE(aside);
-        EXPECT_EQ(contentOf(log), "new");
-        EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
-        files::finishInterruptedSaves();  // another copy starting meanwhile
-        EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
-
-        if (c.takeBack) {
-            aside->putBack();
-        } else {
-            aside->letGo();
-        }
-        if (c.takeBack && c.oldFile) {
-            EXPECT_EQ(contentOf(log), old);
-        }
-        if (!c.takeBack) {
+    for (const fs::path& log : {rootFolder / "data/run.log", scratch / "stick/run.log"}) {
+        for (const Case& c : {Case{"over an old file, taken back", true, true}, Case{"over an old file, kept", true, false},
+                              Case{"a new file, taken back", false, true}, Case{"a new file, kept", false, false}}) {
+            SCOPED_TRACE(log.string() + ": " + c.what);
+            fs::remove_all(log.parent_path());
+            fs::create_directories(log.parent_path());
+            fs::create_directories(rootFolder);
+            if (c.oldFile) {
+                std::ofstream(log, std::ios::binary) << old;
+            }
+            std::optional<files::Aside> aside = files::writeWholeKeepingOld(log.string(), "new");
+            ASSERT_TRUE(aside);
             EXPECT_EQ(contentOf(log), "new");
+            EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
+            files::finishInterruptedSaves();  // another copy starting meanwhile
+            EXPECT_EQ(namesIn(log.parent_path()).size(), c.oldFile ? 2u : 1u);
+            EXPECT_EQ(notes().size(), c.oldFile && log.parent_path() != rootFolder / "data" ? 1u : 0u);
+
+            if (c.takeBack) {
+                aside->putBack();
+            } else {
+                aside->letGo();
+            }
+            if (c.takeBack && c.oldFile) {
+                EXPECT_EQ(contentOf(log), old);
+            }
+            if (!c.takeBack) {
+                EXPECT_EQ(contentOf(log), "new");
+            }
+            EXPECT_EQ(namesIn(log.parent_path()),
+                      c.takeBack && !c.oldFile ? std::vector<std::string>{} : std::vector<std::string>{"run.log"});
+            EXPECT_EQ(notes(), std::vector<std::string>{});
         }
-        EXPECT_EQ(namesIn(log.parent_path()),
-                  c.takeBack && !c.oldFile ? std::vector<std::string>{} : std::vector<std::string>{"run.log"});
     }
 }
 
@@ -724,6 +742,91 @@ TEST_F(FilesTest, AnOverwriteCutShortKeepsTheOldFileBesideTheNewOne)
             }
             EXPECT_EQ(after, c.after);
         }
+    }
+}
+
+// An overwrite of a file outside the root (a USB stick) killed while the
+// old file is aside: a note in the root lets the next start settle it as
+// one inside the root, and the next save of the file settles it as well; a
+// note whose disk is away stays for a later start.
+TEST_F(FilesTest, AnOverwriteOutsideTheRootCutShortIsSettledByTheNextStartOrSaveOfTheFile)
+{
+    const fs::path stick = scratch / "stick";
+    const fs::path away = scratch / "stick-away";
+    enum class Then { start, save, startWhileAway };
+    for (const Then then : {Then::start, Then::save, Then::startWhileAway}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        fs::remove_all(stick);
+        fs::create_directories(stick);
+        fs::create_directories(rootFolder);
+        std::ofstream(stick / "run.log") << "old";
+        EXPECT_EXIT(
+            {
+                files::writeWholeKeepingOld((stick / "run.log").string(), "new");
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        ASSERT_EQ(namesIn(stick).size(), 2u) << "the old file hidden aside";
+        ASSERT_EQ(notes().size(), 1u);
+
+        if (then == Then::save) {
+            std::optional<files::Aside> saved = files::writeWholeKeepingOld((stick / "run.log").string(), "newer");
+            ASSERT_TRUE(saved);
+            saved->letGo();
+        }
+        if (then == Then::startWhileAway) {
+            fs::rename(stick, away);
+            files::finishInterruptedSaves();
+            EXPECT_EQ(notes().size(), 1u);
+            EXPECT_EQ(files::lastStartReport().leftAlone.size(), 1u);
+            fs::rename(away, stick);
+        }
+        files::finishInterruptedSaves();
+        EXPECT_EQ(namesIn(stick), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+        EXPECT_EQ(contentOf(stick / "run (before overwrite).log"), "old");
+        EXPECT_EQ(contentOf(stick / "run.log"), then == Then::save ? "newer" : "new");
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+        if (then != Then::save) {
+            EXPECT_EQ(files::lastStartReport().kept,
+                      std::vector<std::string>{(stick / "run (before overwrite).log").string()});
+        }
+    }
+}
+
+// Records the person has not decided about stay beside their file under a
+// reserved name while the program runs, and go when the person decides; a
+// kill keeps them as "NAME (unsaved).EXT", inside the root or outside it.
+TEST_F(FilesTest, UnsavedRecordsStayUntilDroppedAndAKillKeepsThem)
+{
+    for (const fs::path& folder : {rootFolder / "data", scratch / "stick"}) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(folder);
+        fs::create_directories(rootFolder);
+        std::ofstream(folder / "run.log") << "old";
+        const std::string path = (folder / "run.log").string();
+        std::optional<files::Unsaved> unsaved = files::keepUnsaved(path, "records");
+        ASSERT_TRUE(unsaved);
+        EXPECT_EQ(namesIn(folder).size(), 2u);
+        files::finishInterruptedSaves();  // another copy starting meanwhile
+        EXPECT_EQ(namesIn(folder).size(), 2u);
+        unsaved->drop();
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.log"});
+
+        EXPECT_EXIT(
+            {
+                files::keepUnsaved(path, "records");
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        std::ofstream(folder / "run (unsaved).log") << "the person's";
+        for (int start = 0; start < 2; ++start) {
+            files::finishInterruptedSaves();
+            EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"run (unsaved 2).log", "run (unsaved).log", "run.log"}));
+            EXPECT_EQ(contentOf(folder / "run (unsaved 2).log"), "records");
+            EXPECT_EQ(contentOf(folder / "run.log"), "old");
+        }
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+        fs::remove_all(folder);
     }
 }
 

@@ -81,11 +81,34 @@ panel 3 "Settings" size 300 260 closecontrol 3
   control 8 string "Unit" at 20 180 size 100 24 indicator 1
   control 9 textmsg "Hint" at 130 182 size 100 20
 end
+panel 4 "Names" size 300 150 closecontrol 9
+  control 20 textmsg "" at 10 13 size 40 18 value "1"
+  control 5 string "First" at 60 10 size 100 24
+  control 21 textmsg "" at 10 43 size 40 18 value "2"
+  control 3 string "Second" at 60 40 size 100 24
+  control 22 textmsg "" at 10 73 size 40 18 value "3"
+  control 2 string "Third" at 60 70 size 100 24
+  control 9 button "Cancel" at 60 110 size 80 24 callback viewTestCommit
+end
 menubar 1
   menu 1 "File"
     item 2 "Open" callback viewTestMenu
     separator
     item 3 "Quit" callback viewTestMenu
+  end
+end
+menubar 2
+  menu 1 "File"
+    item 2 "Open" callback viewTestMenu
+  end
+  menu 3 "form"
+    item 4 "Fill" callback viewTestMenu
+  end
+  menu 5 "Mode & Co"
+    item 6 "Text" callback viewTestMenu
+  end
+  menu 7 "3 Points"
+    item 8 "Zero" callback viewTestMenu
   end
 end
 )";
@@ -513,6 +536,8 @@ TEST_F(ViewTest, APersonsChangeMarksThePanel) {
         {"typed into an entry", [](int p) { type(view::controlWidget(p, 8), QStringLiteral("x")); }, true},
         {"typed into a text box", [](int p) { type(view::controlWidget(p, 9), QStringLiteral("x")); }, true},
         {"a number stepped", [](int p) { type(view::controlWidget(p, 2), {}, Qt::Key_Up); }, true},
+        {"a number's first key", [](int p) { type(view::controlWidget(p, 2), QStringLiteral("5"), Qt::Key_5); },
+         true},
         {"a ring item chosen", [](int p) { Q_EMIT qobject_cast<QComboBox*>(view::controlWidget(p, 4))->activated(1); },
          true},
         {"a button pressed", [](int p) { qobject_cast<QPushButton*>(view::controlWidget(p, 3))->click(); }, false},
@@ -636,6 +661,38 @@ TEST_F(ViewTest, TabFollowsTheReadingOrderAndLeavesEveryBox) {
     notes->setFocus();
     press(notes, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
     EXPECT_EQ(ui::textValue(settings, 5), "") << "nothing typed";
+}
+
+// Labels between the boxes take no focus and keep none of the boxes out of
+// the reading order.
+TEST_F(ViewTest, TabFollowsTheReadingOrderPastLabels) {
+    const int names = ui::loadPanel(0, 4);
+    ui::displayPanel(names);
+    std::vector<QWidget*> expected;
+    for (const int control : {5, 3, 2, 9}) {
+        expected.push_back(view::controlWidget(names, control));
+    }
+    EXPECT_EQ(tabChain(view::panelWindow(names)), expected);
+    EXPECT_EQ(view::controlWidget(names, 20)->focusPolicy(), Qt::NoFocus);
+}
+
+// Alt with the first letter of a title on the bar opens its menu where no
+// other title starts with that letter; the texts stay as the program gave
+// them.
+TEST_F(ViewTest, MenuTitlesTakeAltWithTheirFirstLetterWhereItIsUnique) {
+    const int bar = ui::loadMenuBar(panel, 2);
+    QMenuBar* menuBar = view::menuBarWidget(bar);
+    ASSERT_NE(menuBar, nullptr);
+    QStringList titles;
+    for (const QAction* title : menuBar->actions()) {
+        titles.append(title->text());
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("form"), QStringLiteral("&Mode && Co"),
+                                   QStringLiteral("3 &Points")}));
+    EXPECT_EQ(menuBar->actions()[0]->menu()->actions()[0]->text(), QStringLiteral("Open"));
+    ui::setMenuName(bar, 3, "Table");
+    EXPECT_EQ(menuBar->actions()[0]->text(), QStringLiteral("&File")) << "F is the File menu's alone now";
+    EXPECT_EQ(ui::menuItems(bar)[2].name, "Table");
 }
 
 // A child larger than its parent, or a parent near the screen's edge, still

@@ -449,8 +449,9 @@ TEST_F(Logging, CompletedLeakTestKeepsItsGraphViewReadyForRestart)
 }
 
 // A log's view is closed only where that ends no session: not from its
-// set-up to its exit, stopped too while it holds records not saved.
-TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsWouldEndIt)
+// set-up to its exit, stopped too while it holds records not saved; once
+// they are saved (Stop and Save), its close loses nothing.
+TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsNotSavedWouldEndIt)
 {
     onlineRx3proPushingByHand();
     setUpLog(5);
@@ -465,6 +466,13 @@ TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsWouldEndIt)
     EXPECT_FALSE(closeEndsSession(mainPanel));
     ASSERT_TRUE(ui::commit(view, kTextExit));
     EXPECT_FALSE(closeEndsSession(view)) << "gone";
+
+    setUpLog(5);
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    pushRecords(1, 2);
+    answers_->push({1, std::nullopt});
+    ASSERT_TRUE(ui::commit(logViewHandle, kStopAndSave));
+    EXPECT_FALSE(closeEndsSession(logViewHandle)) << "stopped and saved";
 }
 
 TEST_F(Logging, StopWithNothingLoggedAsksNothing)
@@ -1009,7 +1017,8 @@ void pullAdapterOut()
 // However a log ends or stops being fed without the person deciding, an
 // unsaved log never stays in place of the file it would overwrite, and a
 // new file keeps what its checkpoints wrote. Where the session waits on,
-// its records can still be saved.
+// its records can still be saved, and wait on disk beside the old file
+// meanwhile.
 TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
 {
     struct Way {
@@ -1058,11 +1067,21 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
             endQuit();
             EXPECT_TRUE(fileBytes(kLogFile) == (overwrite ? oldLog : logImage(kCheckpointRecords)))
                 << "run.log holds " << files::size(kLogFile) << " bytes";
-            EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
+            std::vector<std::string> names = dataFolder();
+            std::sort(names.begin(), names.end());
+            if (way.sessionWaits && overwrite) {
+                ASSERT_EQ(names.size(), 2u);
+                EXPECT_TRUE(names[0].starts_with(".run.log.morvetin-unsaved-"));
+                EXPECT_TRUE(fileBytes(defaultPath + std::string("\\") + names[0]) == logImage(kCheckpointRecords + 2))
+                    << "the records taken wait on disk";
+                names.erase(names.begin());
+            }
+            EXPECT_EQ(names, std::vector<std::string>{"run.log"});
             if (way.sessionWaits) {
                 answers_->push({1, std::nullopt});
                 ASSERT_TRUE(ui::commit(logViewHandle, kStopAndSave));
                 EXPECT_TRUE(fileBytes(kLogFile) == logImage(kCheckpointRecords + 2)) << "the records stay to be saved";
+                EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
             }
             popups::takeShown();
         }

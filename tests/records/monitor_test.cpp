@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "morvetin/app/going_online.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/session_views.h"
 #include "sim/rx3pro.h"
 #include "sim/vlm.h"
 #include "tests/records/monitor_probe.h"
@@ -215,6 +217,47 @@ TEST_F(Monitor, CancelledSaveWritesNothingButStillRestarts)
     EXPECT_EQ(numOfMonReadings, 0);
     EXPECT_EQ(shown(mp::startDate), today('/'));
     EXPECT_TRUE(ui::plots(monitorgraph_handle, mp::topGraph).empty());
+}
+
+// Closing the graph monitor ends its session, except once the series the
+// person stopped was saved: the series its SAVE then starts by itself holds
+// nothing the person asked for, until they stop or restart it.
+TEST_F(Monitor, ClosingEndsTheSessionUnlessTheStoppedSeriesWasSaved)
+{
+    attach<sim::Vlm>(2);
+    startGraphMonitor();
+    const std::string path = kDataFolder + "kept.mon";
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool ends;
+    };
+    const Step steps[] = {
+        {"running", [] { ticks(2); }, true},
+        {"stopped", [] { press(mp::stopButton); }, true},
+        {"its save cancelled", [] { press(mp::saveButton); }, true},
+        {"restarted and stopped",
+         [] {
+             ticks(1);
+             press(mp::stopButton);
+         },
+         true},
+        {"saved",
+         [&] {
+             chooseFile(path);
+             press(mp::saveButton);
+         },
+         false},
+        {"the next series collecting", [] { ticks(2); }, false},
+        {"the next series stopped", [] { press(mp::stopButton); }, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(closeEndsSession(monitorgraph_handle), step.ends) << step.what;
+    }
+    ui::close(monitorgraph_handle);
+    startGraphMonitor();
+    EXPECT_TRUE(closeEndsSession(monitorgraph_handle)) << "a new monitor";
 }
 
 TEST_F(Monitor, MenuCommandsRefuseWhileOffline)

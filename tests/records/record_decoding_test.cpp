@@ -39,9 +39,10 @@ protected:
         const std::string path = storeFile(name, bytes);
         openByKind(fileKindByName(path, false), path, static_cast<long long>(bytes.size()));
         ASSERT_EQ(numberOfRecords, static_cast<int>(records.size()));
+        const RecordDecoder decoder(g_fileType);
         for (int i = 0; i < numberOfRecords; ++i) {
             readRecord(path, i);
-            extractFileDetails(g_fileType, i, mode);
+            decoder.decode(i, mode);
             each(i);
         }
     }
@@ -305,9 +306,10 @@ TEST_F(ImportDecoding, Rx3isImportWithATemperatureBottomLine)
     setIMP(path, static_cast<long long>(bytes.size()));
     ASSERT_EQ(numberOfRecords, 2);
     std::vector<double> bottoms;
+    const RecordDecoder decoder(g_fileType);
     for (int i = 0; i < 2; ++i) {
         readRecord(path, i);
-        extractFileDetails(g_fileType, i, 1);
+        decoder.decode(i, 1);
         if (i == 0) {
             EXPECT_DOUBLE_EQ(f_pr2min, -21.5) << "the bottom range starts from the number at 37";
         }

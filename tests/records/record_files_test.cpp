@@ -327,10 +327,10 @@ TEST_F(Openers, RecordsReadInBlocksAreTheRecordsReadOneByOne)
     }
     std::vector<std::string> inBlocks;
     std::memset(readBuffer, 'Z', kReadBufferSize);
-    forEachRecord(path, count, [&](int index) {
-        EXPECT_EQ(index, static_cast<int>(inBlocks.size()));
+    for (RecordReader records(path, count); records.next();) {
+        EXPECT_EQ(records.index(), static_cast<int>(inBlocks.size()));
         inBlocks.emplace_back(readBuffer, 57);
-    });
+    }
     EXPECT_EQ(inBlocks, oneByOne);
     EXPECT_EQ(inBlocks[1499].substr(0, 4), "1499");
 }

@@ -278,13 +278,13 @@ TEST_F(ConfigImage, DefaultRoutinesSetTheSettingsInMemory)
 {
     const struct {
         const char* what;
-        void (*routine)();
+        int family;
         int bottom;
         int resolution;
         int leakDuration;
     } cases[] = {
-        {"ALMO", loadalmodefaultsintocfg, 4, 7, 3},
-        {"KRT581", loadkrt581defaultsintocfg, 0, 2, 30},
+        {"ALMO", kAlmo, 4, 7, 3},
+        {"KRT581", kKrt581, 0, 2, 30},
     };
     for (const auto& c : cases) {
         g_uomSelected = 5;
@@ -293,7 +293,7 @@ TEST_F(ConfigImage, DefaultRoutinesSetTheSettingsInMemory)
         g_almoOverLoads[9] = AlmoOverload{7, 7.0f};
         g_doingDaisy = 1;
         g_krtReadOffset = 4;
-        c.routine();
+        loadSettingDefaults(*family::of(c.family).start.settingDefaults);
         EXPECT_EQ(g_uomSelected, 0) << c.what;
         EXPECT_EQ(g_bottomUnit, c.bottom) << c.what;
         EXPECT_EQ(g_lowerAlarmLimit, -1.0) << c.what;

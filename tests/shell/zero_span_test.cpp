@@ -22,8 +22,9 @@ namespace {
 
 using configtest::ShownPopup;
 
-// An item of the VLM and ALMO menu bars.
+// Items of the VLM and ALMO menu bars.
 constexpr int kResetZeroItem = 85;
+constexpr int kVacuumPointItem = 86;
 
 // Password panel 52, span panel 49, point panel 28, absolute-zero panel 1.
 constexpr int kValue = 2;
@@ -31,6 +32,8 @@ constexpr int kSpanOk = 3;
 constexpr int kAbort = 5;
 constexpr int kAbsoluteZeroValue = 3;
 constexpr int kAbsoluteZeroOk = 4;
+// Vacuum-point panel 51.
+constexpr int kVacuumOk = 3;
 
 constexpr double kPsi = 14.50377;
 
@@ -364,6 +367,51 @@ TEST_F(ZeroSpan, AlmoAbortOrAbsoluteZeroCancelEndsTheSequenceWithCx)
         popupsShown();
         events::run();  // ends a quit the case asked for
     }
+}
+
+// While the adjustment waits for a point, closing the point's panel would
+// abort it; once the adjustment is over, nothing would.
+TEST_F(ZeroSpan, ClosingThePanelAnAdjustmentWaitsForWouldAbortIt)
+{
+    attachAlmo();
+    std::int32_t pointPanel = 0;
+    const auto pointPanelAborts = [&pointPanel] {
+        if (almoPointPO != 1) {
+            return false;
+        }
+        pointPanel = almoPointP;
+        EXPECT_TRUE(closeAbortsAdjustment(almoPointP));
+        EXPECT_FALSE(closeAbortsAdjustment(mainPanel));
+        return true;
+    };
+    ui::selectMenu(mainMenuBar, kZeroSpanItem);
+    script({pointPanelAborts, typeAndPress(almoPointPO, almoPointP, kValue, 0.0, kPointOk),
+            typeAndPress(almoPointPO, almoPointP, kValue, 2.0, kPointOk)});
+    typePassword("4711");
+    ASSERT_GT(pointPanel, 0);
+    EXPECT_FALSE(closeAbortsAdjustment(pointPanel));
+}
+
+// The vacuum-point panel's close box closes it and sends the module
+// nothing; only its OK sends the point.
+TEST_F(ZeroSpan, AlmoVacuumPointClosesWithNothingSent)
+{
+    const auto almo = attachAlmo();
+    g_conversionFactor = 1.0;
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kVacuumPointItem));
+    ASSERT_EQ(almovacPOpen, 1);
+    const int panel = almovacP;
+    newLines(*almo);
+    EXPECT_TRUE(ui::close(panel));
+    EXPECT_EQ(almovacPOpen, 0);
+    EXPECT_FALSE(ui::panelExists(panel));
+    EXPECT_EQ(newLines(*almo), std::vector<std::string>{});
+    EXPECT_EQ(popupsShown(), std::vector<ShownPopup>{});
+
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kVacuumPointItem));
+    ASSERT_TRUE(ui::commit(almovacP, kVacuumOk));
+    const auto lines = newLines(*almo);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("*CP"); }));
 }
 
 TEST_F(ZeroSpan, AlmoPointLimitsFollowTheRangeAndThePointBefore)
