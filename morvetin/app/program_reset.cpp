@@ -7,6 +7,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
@@ -49,6 +50,7 @@ void resetModelStates()
     resetRecordsState();
     resetRunFlags();
     resetShellState();
+    resetConfigImage();
     resetStartupState();
     resetWebState();
     whichLanguage = 0;

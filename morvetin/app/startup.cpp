@@ -196,11 +196,8 @@ void takeModemSettings()
 
 void storeModemSettings()
 {
-    std::memcpy(cfg_buffer + cfg::kTelephoneNumber, telephone_number, cfg::kTelephoneNumberSize);
-    cfg_buffer[cfg::kModemInUse] = modem_status;
-    cfg_buffer[cfg::kDialLetter] = modem_pulse_tone;
-    cfg_buffer[cfg::kModemResultMode] = modem_result_mode;
-    cfg_buffer[cfg::kWritten] = 0;
+    setCfgModemSettings();
+    resetCfgWrittenMark();
     storeConfigImage();
 }
 
@@ -233,7 +230,7 @@ void loadConfiguration(int first)
     if (g_ddeOn != 0) {
         stopWebBridge();
     }
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    fillConfigImage(' ');
     if (!readConfigImage()) {
         createConfigFile(first);
         return;

@@ -145,16 +145,16 @@ void loadAlmoConfiguration()
     if (std::strncmp(CFG_PATH, CFG_PATHS[g_morvefor].data(), 20) != 0) {
         std::memcpy(CFG_PATH, CFG_PATHS[g_morvefor].data(), kCfgPathSize);
     }
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    fillConfigImage(' ');
     if (!readConfigImage()) {
         fillNewConfigImage(false);
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
         storeConfigImage();
         return;
     }
     readAlmoSettings();
     if (correctAlmoSettings()) {
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
         storeConfigImage();
     }
 }

@@ -11,7 +11,6 @@
 
 #include "morvetin/model/unit_tables.h"
 
-inline constexpr int kConfigImageSize = 2000;
 inline constexpr int kAlmoOverloadSlots = 10;
 
 // One slot of the ALMO overload history: a module serial and the number of
@@ -62,8 +61,7 @@ struct ShellState {
     // ---- display line of the ALMO and KRT581 readings ----
     char displayBuffer[52] = {};
 
-    // ---- configuration image ----
-    char cfg_buffer[kConfigImageSize] = {};
+    // ---- configuration image (its bytes are config_image's own) ----
     char CFG_PATH[26] = {};
     // A new image opens the exported files in the person's own office
     // programs.
@@ -111,7 +109,6 @@ inline auto& krt581switchstatusC = shellState.krt581switchstatusC;
 inline auto& krtloweralarm = shellState.krtloweralarm;
 inline auto& krthighalarm = shellState.krthighalarm;
 inline auto& displayBuffer = shellState.displayBuffer;
-inline auto& cfg_buffer = shellState.cfg_buffer;
 inline auto& CFG_PATH = shellState.CFG_PATH;
 inline auto& msExcelPath = shellState.msExcelPath;
 inline auto& msWordPath = shellState.msWordPath;

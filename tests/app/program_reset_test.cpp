@@ -15,6 +15,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
@@ -70,9 +71,11 @@ TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
         field("certificate data", certPanelOpened, 1),
         field("certificate document", printoffset, 120),
         field("certificate", logLeakCert, 1),
+        writtenBy("configuration image", cfg_buffer[cfg::kWritten], [] { setCfgByte(cfg::kWritten, 1); }),
         field("export", displayMsPanel, 1),
         field("leak test", leakStage, 1),
         field("link", unitOnline, 1),
+        writtenBy("top maximum and minimum", g_topMin, [] { keepMaxMin(-2.0); }),
         field("live", handBlink, 0),
         field("monitor", numOfMonReadings, 7),
         field("opened file", g_recLen, 40),

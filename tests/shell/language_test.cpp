@@ -146,7 +146,7 @@ TEST_F(LanguageCommand, ShortFileIsCompletedWithBlanks)
 TEST_F(LanguageCommand, UnreadableFileIsNotWrittenAndTheRowStaysInForce)
 {
     useFamily(kRx3pro);
-    std::memset(cfg_buffer, 'x', sizeof cfg_buffer);
+    fillConfigImage('x');
     choose("setToSpanish");
     EXPECT_FALSE(files::exists(configFileName()));
     EXPECT_EQ(whichLanguage, 4);
