@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "platform/workbook.h"
 #include "platform/zip_archive.h"
 #include "tests/certificates/prepared_workbook.h"
+#include "tellux/web_request.h"
 #include "tests/platform/endless_server.h"
 
 namespace bench {
@@ -75,7 +77,17 @@ int fillWorkbook(const char* file)
     return 0;
 }
 
-int endlessWebReply(double seconds, bool endlessHeader)
+// CPU seconds this thread has used: the request's, not the server's,
+// which runs on a thread of its own.
+double threadCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int endlessWebReply(bool endlessHeader)
 {
     int argc = 1;
     char name[] = "morvetin-bench";
@@ -84,13 +96,14 @@ int endlessWebReply(double seconds, bool endlessHeader)
     const webtest::EndlessServer server(endlessHeader ? webtest::EndlessServer::Sends::header
                                                       : webtest::EndlessServer::Sends::body);
     const Memory memory = Memory::mark();
+    const double cpuBefore = threadCpuSeconds();
     const double start = bench::seconds();
-    const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
-    const http::Result result = http::get(server.address(), timeout);
+    const http::Result result = http::get(server.address(), kWebTimeout);
     const double taken = bench::seconds() - start;
+    const double cpu = threadCpuSeconds() - cpuBefore;
     std::fprintf(stderr, "morvetin-bench: status %d, %s; the server sent %lld bytes\n", result.status,
                  result.replied() ? "replied" : result.error.c_str(), server.bytesSent());
-    report(taken, memory.peakGrowth());
+    std::printf("%.6f %lld %.6f\n", taken, memory.peakGrowth(), cpu);
     return 0;
 }
 

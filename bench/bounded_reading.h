@@ -12,8 +12,9 @@ int makeWorkbook(const char* file, long megabytes);
 // Fills a copy of the prepared workbook `file` as the Excel export does,
 // into a folder of its own.
 int fillWorkbook(const char* file);
-// One web request of tellux to a local server that sends without end (a
-// body, or a header that never ends), given up after `seconds`.
-int endlessWebReply(double seconds, bool endlessHeader);
+// One web request of tellux, with its own time-out, to a local server that
+// sends without end (a body, or a header that never ends): prints the
+// seconds, the peak memory growth and the CPU seconds the request took.
+int endlessWebReply(bool endlessHeader);
 
 }  // namespace bench

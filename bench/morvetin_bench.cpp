@@ -5,6 +5,8 @@
 //
 //   morvetin-bench make-log FILE RECORDS
 //       writes an RX3PRO .log file of RECORDS readings, one a second
+//   morvetin-bench listing FILE
+//       lists the .log FILE as File > Print does before it prints
 //   morvetin-bench viewer RESOURCE FILE headless|view
 //       opens FILE in the record viewer's graph view
 //   morvetin-bench monitor RESOURCE POINTS READINGS headless|view
@@ -26,9 +28,10 @@
 //       writes a prepared workbook whose first sheet unpacks to MEGABYTES MiB
 //   morvetin-bench fill FILE
 //       fills a copy of the prepared workbook FILE as the Excel export does
-//   morvetin-bench web SECONDS body|header
-//       one web request of tellux to a server that sends without end (a body,
-//       or a header that never ends), given up after SECONDS
+//   morvetin-bench web body|header
+//       one web request of tellux, with its own time-out, to a server that
+//       sends without end (a body, or a header that never ends); prints the
+//       seconds, bytes and CPU seconds
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +67,11 @@
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
+#include "morvetin/records/file_listing.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/monitor_graph.h"
+#include "morvetin/records/record_file.h"
+#include "morvetin/records/record_layout.h"
 #include "morvetin/records/viewer.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -159,6 +165,19 @@ void settle() {
 }
 
 constexpr int kViewerUpperGraph = 28;
+
+// The listing's length is printed in place of bytes, as the reference
+// prints its own.
+int listing(const char* file) {
+    bindFamilyDrivers();
+    const std::string path = fs::absolute(file).string();
+    const double start = bench::seconds();
+    openByKind(kLogFile, path, files::size(path));
+    const std::string text = recordFileListing(path, kLogFile);
+    const double taken = bench::seconds() - start;
+    bench::report(taken, static_cast<long long>(text.size()));
+    return 0;
+}
 
 int viewer(const char* resource, const char* file, bool view) {
     if (!startProgramParts(resource, view)) {
@@ -400,10 +419,10 @@ int startup(const char* program, double fixedWait) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: morvetin-bench make-log FILE RECORDS | viewer RESOURCE FILE headless|view |\n"
+                 "usage: morvetin-bench make-log FILE RECORDS | listing FILE | viewer RESOURCE FILE headless|view |\n"
                  "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY | floor FAMILY |\n"
                  "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT | make-workbook FILE MEGABYTES |\n"
-                 "       fill FILE | web SECONDS body|header\n");
+                 "       fill FILE | web body|header\n");
     return 2;
 }
 
@@ -414,6 +433,9 @@ int main(int argc, char** argv) {
     const std::string what = args.empty() ? "" : args[0];
     if (what == "make-log" && args.size() == 3) {
         return makeLog(argv[2], std::atol(argv[3]));
+    }
+    if (what == "listing" && args.size() == 2) {
+        return listing(argv[2]);
     }
     if (what == "viewer" && args.size() == 4) {
         return viewer(argv[2], argv[3], args[3] == "view");
@@ -439,8 +461,8 @@ int main(int argc, char** argv) {
     if (what == "fill" && args.size() == 2) {
         return bench::fillWorkbook(argv[2]);
     }
-    if (what == "web" && args.size() == 3) {
-        return bench::endlessWebReply(std::atof(argv[2]), args[2] == "header");
+    if (what == "web" && args.size() == 2) {
+        return bench::endlessWebReply(args[1] == "header");
     }
     return usage();
 }

@@ -1,6 +1,7 @@
 // Filling a copy of a workbook the person prepared: the parts of its
 // package as any program may have written them, NUL-separated in the order
-// below. Every well-formed part the fill rewrites must come out well-formed.
+// below. A fill that succeeds leaves every part it rewrote well-formed,
+// whatever the part was before.
 #include <QByteArray>
 #include <QXmlStreamReader>
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ziparchive::Member& member : members) {
         for (const ziparchive::Member& before : prepared) {
             const bool rewritten = before.name == member.name && before.bytes != member.bytes;
-            if (rewritten && wellFormed(before.bytes) && !wellFormed(member.bytes)) {
+            if (rewritten && !wellFormed(member.bytes)) {
                 std::fprintf(stderr, "%s comes out not well-formed:\n%s\n", member.name.c_str(), member.bytes.c_str());
                 std::abort();
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
@@ -47,6 +48,9 @@ constexpr std::size_t kNoteLimit = 4096;
 
 fs::path overriddenRoot;
 WriteFault simulatedFault = WriteFault::none;
+// The system's error of the last file operation that failed; 0 when it
+// said none, or the last one did not fail.
+int lastFailure = 0;
 int killAfterRenames = -1;
 bool linksRefused = false;
 
@@ -68,6 +72,26 @@ bool failsAs(WriteFault fault, int error)
     return true;
 }
 
+// Runs one file operation of those below, noting the system's reason when
+// it fails (an operation that fails without one notes none).
+template <typename Operation>
+auto noting(Operation operation)
+{
+    errno = 0;
+    auto done = operation();
+    lastFailure = done ? 0 : errno;
+    return done;
+}
+
+// Undoes part of a failed operation without losing the reason it failed.
+template <typename Undo>
+void undoKeepingReason(Undo undo)
+{
+    const int error = errno;
+    undo();
+    errno = error;
+}
+
 // The configuration under the root holds passwords: only the owner may
 // enter a folder this program creates.
 bool makeOwnerOnly(const fs::path& folder)
@@ -87,7 +111,11 @@ bool makeOwnerOnly(const fs::path& folder)
         ::chmod(folder.c_str(), kFolderMode);
         return true;
     }
-    return errno == EEXIST && fs::is_directory(folder, ignored);
+    if (errno != EEXIST) {
+        return false;
+    }
+    errno = ENOTDIR;  // unless a folder was made there in between
+    return fs::is_directory(folder, ignored);
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -162,7 +190,23 @@ bool targetWritable(const fs::path& target)
     if (::stat(target.c_str(), &info) != 0) {
         return errno == ENOENT;
     }
-    return S_ISREG(info.st_mode) && ::access(target.c_str(), W_OK) == 0;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return ::access(target.c_str(), W_OK) == 0;
+}
+
+// A folder to make files in; false with errno saying why not.
+bool isFolder(const fs::path& folder)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (fs::is_directory(status)) {
+        return true;
+    }
+    errno = error ? error.value() : (fs::exists(status) ? ENOTDIR : ENOENT);
+    return false;
 }
 
 // The name of the file that a temporary or a file kept aside called
@@ -267,9 +311,7 @@ bool renameToFreeName(int fromFolder, const char* from, int toFolder, const char
         return false;
     }
     if (::renameat(fromFolder, from, toFolder, to) != 0) {
-        const int error = errno;
-        ::unlinkat(toFolder, to, 0);
-        errno = error;
+        undoKeepingReason([&] { ::unlinkat(toFolder, to, 0); });
         return false;
     }
     return true;
@@ -1060,7 +1102,10 @@ fs::path map(std::string_view programPath)
     return rest.empty() ? root() : onDisk(root(), withSlashes(rest));
 }
 
-bool makeFolder(std::string_view programPath) { return makeOwnerOnly(map(programPath)); }
+bool makeFolder(std::string_view programPath)
+{
+    return noting([programPath] { return makeOwnerOnly(map(programPath)); });
+}
 
 std::string shownPath(std::string_view programPath)
 {
@@ -1076,35 +1121,40 @@ bool isOtherDrivePath(std::string_view programPath)
 
 std::optional<Bytes> readWhole(std::string_view programPath)
 {
-    return readRange(programPath, 0, std::numeric_limits<std::size_t>::max());
+    return noting([programPath] { return readRange(programPath, 0, std::numeric_limits<std::size_t>::max()); });
 }
 
 bool writeWhole(std::string_view programPath, const Bytes& bytes)
 {
-    return replaceFile(map(programPath), bytes.data(), bytes.size());
+    return noting([&] { return replaceFile(map(programPath), bytes.data(), bytes.size()); });
 }
 
 bool writeWhole(std::string_view programPath, std::string_view text)
 {
-    return replaceFile(map(programPath), bytesOf(text), text.size());
+    return noting([&] { return replaceFile(map(programPath), bytesOf(text), text.size()); });
 }
 
 bool writeNew(std::string_view programPath, const Bytes& bytes)
 {
-    std::optional<Pending> pending = writeBeside(map(programPath), bytes.data(), bytes.size());
-    return pending && putInPlaceAsNew(*pending);
+    return noting([&] {
+        std::optional<Pending> pending = writeBeside(map(programPath), bytes.data(), bytes.size());
+        return pending && putInPlaceAsNew(*pending);
+    });
 }
 
 bool canReplace(std::string_view programPath)
 {
-    const fs::path target = map(programPath);
-    const fs::path folder = folderOf(target);
-    std::error_code ignored;
-    return fs::is_directory(folder, ignored) && ::access(folder.c_str(), W_OK | X_OK) == 0 &&
-           targetWritable(target) && !failsAs(WriteFault::readOnly, EROFS);
+    return noting([programPath] {
+        const fs::path target = map(programPath);
+        const fs::path folder = folderOf(target);
+        return isFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0 && targetWritable(target) &&
+               !failsAs(WriteFault::readOnly, EROFS);
+    });
 }
 
-bool writeWholeTogether(const std::vector<Replacement>& replacements)
+namespace {
+
+bool writeAllTogether(const std::vector<Replacement>& replacements)
 {
     std::vector<Pending> written;
     std::vector<std::string> listed;
@@ -1144,6 +1194,13 @@ bool writeWholeTogether(const std::vector<Replacement>& replacements)
         ::close(journal->hold);
     }
     return allInPlace;
+}
+
+}  // namespace
+
+bool writeWholeTogether(const std::vector<Replacement>& replacements)
+{
+    return noting([&replacements] { return writeAllTogether(replacements); });
 }
 
 Held::~Held() { letGo(); }
@@ -1203,32 +1260,33 @@ void Aside::letGo()
 
 std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes)
 {
-    Aside aside;
-    aside.target_ = map(programPath);
-    struct stat info {};
-    const bool replacing = ::lstat(aside.target_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (replacing) {
-        aside.note_ = noteOutside(aside.target_);
-    }
-    std::optional<Pending> pending = writeBeside(aside.target_, bytesOf(bytes), bytes.size());
-    if (!pending) {
-        aside.note_.remove();
-        return std::nullopt;
-    }
-    if (replacing) {
-        std::optional<KeptAside> kept = keepAside(aside.target_, uniqueSuffixOf(pending->temporary));
-        if (!kept) {
-            discard(*pending);
-            aside.note_.remove();
+    return noting([programPath, bytes]() -> std::optional<Aside> {
+        Aside aside;
+        aside.target_ = map(programPath);
+        struct stat info {};
+        const bool replacing = ::lstat(aside.target_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        if (replacing) {
+            aside.note_ = noteOutside(aside.target_);
+        }
+        std::optional<Pending> pending = writeBeside(aside.target_, bytesOf(bytes), bytes.size());
+        if (!pending) {
+            undoKeepingReason([&] { aside.note_.remove(); });
             return std::nullopt;
         }
-        aside.old_ = Held(kept->path, kept->hold);
-    }
-    if (!putInPlace(*pending)) {
-        aside.letGo();  // the old file is still in place
-        return std::nullopt;
-    }
-    return aside;
+        if (replacing) {
+            std::optional<KeptAside> kept = keepAside(aside.target_, uniqueSuffixOf(pending->temporary));
+            if (!kept) {
+                undoKeepingReason([&] { discard(*pending); aside.note_.remove(); });
+                return std::nullopt;
+            }
+            aside.old_ = Held(kept->path, kept->hold);
+        }
+        if (!putInPlace(*pending)) {
+            undoKeepingReason([&] { aside.letGo(); });  // the old file is still in place
+            return std::nullopt;
+        }
+        return aside;
+    });
 }
 
 void Unsaved::drop()
@@ -1239,27 +1297,30 @@ void Unsaved::drop()
 
 std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_view bytes)
 {
-    const fs::path target = map(programPath);
-    Unsaved unsaved;
-    unsaved.note_ = noteOutside(target);
-    std::optional<Pending> pending = writeBeside(target, bytesOf(bytes), bytes.size());
-    if (!pending) {
-        unsaved.note_.remove();
-        return std::nullopt;
-    }
-    const fs::path copy = folderOf(target) / ("." + target.filename().string() + std::string(kUnsavedMark) +
-                                              uniqueSuffixOf(pending->temporary));
-    if (!renameToFreeName(AT_FDCWD, pending->temporary.c_str(), AT_FDCWD, copy.c_str())) {
-        discard(*pending);
-        unsaved.note_.remove();
-        return std::nullopt;
-    }
-    syncFolder(folderOf(target));
-    unsaved.copy_ = Held(copy, pending->fd);
-    return unsaved;
+    return noting([programPath, bytes]() -> std::optional<Unsaved> {
+        const fs::path target = map(programPath);
+        Unsaved unsaved;
+        unsaved.note_ = noteOutside(target);
+        std::optional<Pending> pending = writeBeside(target, bytesOf(bytes), bytes.size());
+        if (!pending) {
+            undoKeepingReason([&] { unsaved.note_.remove(); });
+            return std::nullopt;
+        }
+        const fs::path copy = folderOf(target) / ("." + target.filename().string() + std::string(kUnsavedMark) +
+                                                  uniqueSuffixOf(pending->temporary));
+        if (!renameToFreeName(AT_FDCWD, pending->temporary.c_str(), AT_FDCWD, copy.c_str())) {
+            undoKeepingReason([&] { discard(*pending); unsaved.note_.remove(); });
+            return std::nullopt;
+        }
+        syncFolder(folderOf(target));
+        unsaved.copy_ = Held(copy, pending->fd);
+        return unsaved;
+    });
 }
 
-bool writeAt(std::string_view programPath, long long offset, std::string_view bytes)
+namespace {
+
+bool writeInPlace(std::string_view programPath, long long offset, std::string_view bytes)
 {
     if (offset < 0 || failsAs(WriteFault::readOnly, EROFS)) {
         return false;
@@ -1275,6 +1336,15 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
     }
     return refusedByFileSystem(errno) && writeSpliced(target, fd.get(), offset, bytes);
 }
+
+}  // namespace
+
+bool writeAt(std::string_view programPath, long long offset, std::string_view bytes)
+{
+    return noting([&] { return writeInPlace(programPath, offset, bytes); });
+}
+
+std::string failureReason() { return lastFailure == 0 ? "" : std::strerror(lastFailure); }
 
 int finishInterruptedSaves()
 {
@@ -1335,7 +1405,7 @@ bool remove(std::string_view programPath)
 
 std::optional<Bytes> readAt(std::string_view programPath, long long offset, std::size_t count)
 {
-    return readRange(programPath, offset, count);
+    return noting([&] { return readRange(programPath, offset, count); });
 }
 
 }  // namespace files

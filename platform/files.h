@@ -182,6 +182,10 @@ struct StartReport {
     std::vector<std::string> leftAlone;
 };
 const StartReport& lastStartReport();
+// Why the last of the reads and writes above failed, as the system says
+// it ("Read-only file system", "No space left on device", "Permission
+// denied"); "" when it said nothing, or the last one did not fail.
+std::string failureReason();
 
 // Test seam: makes every write fail from now on as on a read-only folder
 // (no file can be created or written) or on a full disk (files are created

@@ -2,65 +2,180 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace http {
 
 namespace {
 
-QNetworkAccessManager& manager()
-{
-    // Lives as long as the application object it belongs to.
-    static QNetworkAccessManager* shared = new QNetworkAccessManager(QCoreApplication::instance());
-    return *shared;
-}
+using Clock = std::chrono::steady_clock;
 
-// Our own words for what went wrong: the toolkit's texts name the URL.
-std::string describe(QNetworkReply::NetworkError error, bool timedOut)
+// The most of a reply's header read: past it the reply is no reply to
+// wait for, however long the server goes on.
+constexpr qsizetype kMostHeader = 16 * 1024;
+// Redirects followed before the one reached counts as the reply.
+constexpr int kMostRedirects = 50;
+
+constexpr const char* kTimedOut = "the web server did not answer in time";
+
+// Our own words for what went wrong: the toolkit's texts name the host.
+std::string describe(QAbstractSocket::SocketError error)
 {
-    if (timedOut) {
-        return "the web server did not answer in time";
-    }
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return "the web server refused the connection";
-    case QNetworkReply::RemoteHostClosedError: return "the web server closed the connection";
-    case QNetworkReply::HostNotFoundError: return "the web server's host was not found";
-    case QNetworkReply::TimeoutError: return "the web server did not answer in time";
-    case QNetworkReply::SslHandshakeFailedError: return "the secure connection to the web server failed";
-    case QNetworkReply::ProtocolUnknownError: return "the web address is not an http or https address";
+    case QAbstractSocket::ConnectionRefusedError: return "the web server refused the connection";
+    case QAbstractSocket::RemoteHostClosedError: return "the web server closed the connection";
+    case QAbstractSocket::HostNotFoundError: return "the web server's host was not found";
+    case QAbstractSocket::SocketTimeoutError: return kTimedOut;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError: return "the secure connection to the web server failed";
     default: return "the web request failed (network error " + std::to_string(static_cast<int>(error)) + ")";
     }
-}
-
-constexpr qint64 kBodyKept = 16 * 1024;
-
-// The status of the reply once its header is in.
-std::optional<int> statusOf(const QNetworkReply& reply)
-{
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
-}
-
-// The status once the reply that counts has its header in: a redirect the
-// toolkit is about to follow is not it, the reply to the address it leads
-// to is. Its header comes before the toolkit marks it as followed; one it
-// does not follow ends the reply, which ends the wait as well.
-std::optional<int> finalStatusOf(const QNetworkReply& reply)
-{
-    const std::optional<int> status = statusOf(reply);
-    const bool redirect = status && *status / 100 == 3 && reply.hasRawHeader("Location");
-    return redirect && !reply.isFinished() ? std::nullopt : status;
 }
 
 bool webAddress(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
+}
+
+bool secure(const QUrl& url) { return url.scheme() == "https"; }
+
+// What one request came to: the reply's status and the address a redirect
+// leads to, or why no reply came.
+struct Answer {
+    int status = 0;
+    QUrl redirect;
+    std::string error;
+};
+
+// The request, asking the server to close the connection after its reply.
+QByteArray requestFor(const QUrl& url)
+{
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty()) {
+        target = "/";
+    }
+    const int defaultPort = secure(url) ? 443 : 80;
+    QByteArray host = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::RemovePath |
+                                    QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemovePort);
+    host = host.mid(host.startsWith("//") ? 2 : 0);
+    if (url.port(defaultPort) != defaultPort) {
+        host += ":" + QByteArray::number(url.port());
+    }
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+}
+
+// The status of a status line ("HTTP/1.1 200 OK"); none when it is none.
+std::optional<int> statusOf(const QByteArray& line)
+{
+    const qsizetype space = line.indexOf(' ');
+    const QByteArray code = space < 0 ? QByteArray() : line.mid(space + 1, 3);
+    bool number = false;
+    const int status = code.toInt(&number);
+    const bool digits =
+        code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return line.startsWith("HTTP/") && number && digits ? std::optional<int>(status) : std::nullopt;
+}
+
+// The reply whose whole header is `header`: its status, and for a
+// redirect the address its Location names, relative to `url`.
+Answer answerOf(const QUrl& url, const QByteArray& header)
+{
+    const QList<QByteArray> lines = header.split('\n');
+    const std::optional<int> status = statusOf(lines.front().trimmed());
+    if (!status) {
+        return {0, {}, "the web server's reply is not an HTTP reply"};
+    }
+    Answer answer{*status, {}, ""};
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (*status / 100 == 3 && colon > 0 && line.left(colon).trimmed().toLower() == "location") {
+            answer.redirect = url.resolved(QUrl::fromEncoded(line.mid(colon + 1).trimmed()));
+        }
+    }
+    return answer;
+}
+
+// Where the header ends: at its blank line, which some servers end with
+// bare line feeds.
+std::optional<qsizetype> headerEnd(const QByteArray& header)
+{
+    const qsizetype crlf = header.indexOf("\r\n\r\n");
+    const qsizetype lf = header.indexOf("\n\n");
+    if (crlf < 0 || lf < 0) {
+        return crlf < 0 && lf < 0 ? std::nullopt : std::optional<qsizetype>(std::max(crlf, lf));
+    }
+    return std::min(crlf, lf);
+}
+
+// One GET of `url`, its reply's header read in blocks up to kMostHeader,
+// waited for in the event loop until `until`. The connection is let go of
+// as soon as the header is in.
+Answer requestOnce(const QUrl& url, Clock::time_point until)
+{
+    const std::unique_ptr<QTcpSocket> socket =
+        secure(url) ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+    // The toolkit takes no more off the connection than the header may
+    // hold; the rest waits in the system, costing nothing.
+    socket->setReadBufferSize(kMostHeader);
+    QEventLoop wait;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QByteArray header;
+    std::optional<Answer> answer;
+    const auto end = [&](Answer reached) {
+        if (!answer) {
+            answer = std::move(reached);
+            wait.quit();
+        }
+    };
+    const auto send = [&] { socket->write(requestFor(url)); };
+    QObject::connect(socket.get(), &QAbstractSocket::readyRead, &wait, [&] {
+        while (!answer && socket->bytesAvailable() > 0) {
+            header += socket->read(kMostHeader - header.size());
+            if (const std::optional<qsizetype> ends = headerEnd(header)) {
+                end(answerOf(url, header.left(*ends)));
+            } else if (header.size() >= kMostHeader) {
+                end({0, {}, "the web server's reply header is longer than 16 KB"});
+            }
+        }
+    });
+    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &wait,
+                     [&](QAbstractSocket::SocketError error) { end({0, {}, describe(error)}); });
+    QObject::connect(&deadline, &QTimer::timeout, &wait, [&] { end({0, {}, kTimedOut}); });
+    if (auto* encrypted = qobject_cast<QSslSocket*>(socket.get())) {
+        if (!QSslSocket::supportsSsl()) {
+            return {0, {}, describe(QAbstractSocket::SslInternalError)};
+        }
+        QObject::connect(encrypted, &QSslSocket::encrypted, &wait, send);
+        encrypted->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
+    } else {
+        QObject::connect(socket.get(), &QAbstractSocket::connected, &wait, send);
+        socket->connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    deadline.start(std::max(left, std::chrono::milliseconds(0)));
+    if (!answer) {
+        wait.exec();
+    }
+    // Whatever else the server sends, it sends to nobody.
+    socket->abort();
+    return *answer;
+}
+
+// A redirect is followed unless it leads from a secure address to a plain
+// one, which would send what the address holds unprotected.
+bool follows(const QUrl& from, const Answer& answer)
+{
+    return answer.error.empty() && answer.redirect.isValid() && webAddress(answer.redirect) &&
+           !(secure(from) && !secure(answer.redirect));
 }
 
 }  // namespace
@@ -70,44 +185,17 @@ Result get(const std::string& url, std::chrono::milliseconds timeout)
     if (QCoreApplication::instance() == nullptr) {
         return {0, "the event loop has not been set up"};
     }
-    const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
+    QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
     if (!webAddress(target)) {
         return {0, "the web address is not a valid http or https address"};
     }
-    QNetworkReply* reply = manager().get(QNetworkRequest(target));
-    // The body is never read: the toolkit keeps no more of it than this
-    // before it stops taking more from the server.
-    reply->setReadBufferSize(kBodyKept);
-    QEventLoop wait;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &wait, [&] {
-        if (finalStatusOf(*reply)) {
-            wait.quit();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &wait, [&] {
-        timedOut = true;
-        wait.quit();
-    });
-    deadline.start(timeout);
-    if (!reply->isFinished() && !finalStatusOf(*reply)) {
-        wait.exec();
+    const Clock::time_point until = Clock::now() + timeout;
+    Answer answer = requestOnce(target, until);
+    for (int redirects = 0; redirects < kMostRedirects && follows(target, answer); ++redirects) {
+        target = answer.redirect;
+        answer = requestOnce(target, until);
     }
-    deadline.stop();
-    const std::optional<int> status = statusOf(*reply);
-    Result result;
-    if (status && !timedOut) {
-        result.status = *status;
-    } else {
-        result.error = describe(reply->error(), timedOut);
-    }
-    // Whatever else the server sends, it sends to nobody.
-    reply->abort();
-    reply->deleteLater();
-    return result;
+    return {answer.error.empty() ? answer.status : 0, answer.error};
 }
 
 }  // namespace http

@@ -1,7 +1,8 @@
 // Web requests: one HTTP GET of a URL, waited for while the event loop
 // serves other events, and given up after a time-out. The reply's body is
-// not read: the request ends once the reply's status is in, whatever the
-// server goes on sending.
+// not read: the request ends once the reply's header is in, whatever the
+// server goes on sending; a header longer than 16 KB ends it at once as no
+// reply. Redirects are followed, never from https to http.
 #pragma once
 
 #include <chrono>

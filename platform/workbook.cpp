@@ -139,7 +139,8 @@ std::string putInPlace(const MemoryFile& written, std::string_view programPath)
         return "cannot read the written workbook";
     }
     if (!files::writeNew(programPath, *bytes)) {
-        return "cannot write " + files::shownPath(programPath);
+        const std::string reason = files::failureReason();
+        return "cannot write " + files::shownPath(programPath) + (reason.empty() ? "" : ": " + reason);
     }
     return "";
 }

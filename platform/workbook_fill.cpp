@@ -316,6 +316,15 @@ std::pair<int, int> cellOf(QStringView name)
     return number && column > 0 && row > 0 ? std::pair{row, column} : std::pair{0, 0};
 }
 
+// "12" as 12; 0 when it is no row number.
+int rowOf(const QString& number)
+{
+    constexpr int kMostRows = 1048576;
+    bool valid = false;
+    const int row = number.toInt(&valid);
+    return valid && row > 0 && row <= kMostRows ? row : 0;
+}
+
 // ---- the cells written ----
 
 // A character that XML cannot carry is written as the workbook format's
@@ -364,7 +373,7 @@ public:
     {
         bool worksheet = false;
         bool sheetData = false;
-        while (xml_.next()) {
+        while (failure_.empty() && xml_.next()) {
             if (xml_.isStart(u"worksheet")) {
                 worksheet = true;
                 prefix_ = xml_.prefix();
@@ -388,6 +397,10 @@ public:
             } else {
                 xml_.copy();
             }
+        }
+        if (!failure_.empty()) {
+            error = "its first sheet " + failure_;
+            return std::nullopt;
         }
         std::optional<std::string> written = xml_.result();
         if (!written) {
@@ -447,12 +460,20 @@ private:
     }
 
     // A row keeps its attributes; one that gets cells loses its span of
-    // columns, a hint that would no longer hold; its number is written
-    // out, as rows may be added before it.
+    // columns, a hint that would no longer hold. Its number is written out
+    // in place of the one it had, as rows may be added before it: a row
+    // without a number, or with one that is no row, follows the row before.
+    // Rows come in order, each once, or the fill would put cells in the
+    // wrong place.
     void startRow()
     {
-        const QString number = xml_.attribute(QLatin1StringView("r"));
-        row_ = number.isEmpty() ? row_ + 1 : number.toInt();
+        const int named = rowOf(xml_.attribute(QLatin1StringView("r")));
+        const int row = named > 0 ? named : row_ + 1;
+        if (row <= row_) {
+            failure_ = "lists row " + std::to_string(row) + " twice or out of order";
+            return;
+        }
+        row_ = row;
         column_ = 0;
         inRow_ = true;
         writeRowsBefore(row_);
@@ -463,20 +484,38 @@ private:
             ++nextRow_;
         }
         out().writeStartElement(xml_.prefix() + "row");
+        writeAttributesNamed(QString::number(row_), filled ? u"spans" : QStringView());
+    }
+
+    // The attributes of the element just read, its reference "r" (written
+    // in its place, or added) being `reference`, without `dropped`.
+    void writeAttributesNamed(const QString& reference, QStringView dropped)
+    {
+        bool referenced = false;
         for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
-            if (!(filled && attribute.qualifiedName() == u"spans")) {
+            if (attribute.qualifiedName() == u"r") {
+                out().writeAttribute("r", reference);
+                referenced = true;
+            } else if (dropped.isEmpty() || attribute.qualifiedName() != dropped) {
                 out().writeAttribute(attribute);
             }
         }
-        if (number.isEmpty()) {
-            out().writeAttribute("r", QString::number(row_));
+        if (!referenced) {
+            out().writeAttribute("r", reference);
         }
     }
 
+    // Cells of a row come in column order, each once; a cell without a
+    // name, or with one that is no cell, follows the cell before.
     void passCell()
     {
-        const QString name = xml_.attribute(QLatin1StringView("r"));
-        column_ = name.isEmpty() ? column_ + 1 : cellOf(name).second;
+        const int named = cellOf(xml_.attribute(QLatin1StringView("r"))).second;
+        const int column = named > 0 ? named : column_ + 1;
+        if (column <= column_) {
+            failure_ = "lists cell " + cellName(row_, column).toStdString() + " twice or out of order";
+            return;
+        }
+        column_ = column;
         writeCellsBefore(column_);
         const QString style = xml_.attribute(QLatin1StringView("s"));
         if (rowCells_ != nullptr && nextCell_ != rowCells_->end() && nextCell_->first == column_) {
@@ -492,16 +531,14 @@ private:
             out().writeEndElement();
             xml_.skip();
         } else {
-            copyCell(name.isEmpty());
+            copyCell();
         }
     }
 
-    void copyCell(bool unnamed)
+    void copyCell()
     {
-        xml_.copy();
-        if (unnamed) {
-            out().writeAttribute("r", cellName(row_, column_));
-        }
+        out().writeStartElement(xml_.reader().qualifiedName().toString());
+        writeAttributesNamed(cellName(row_, column_), {});
         bool formula = false;
         while (xml_.next() && !xml_.isEnd(u"c")) {
             formula = formula || xml_.isStart(u"f");
@@ -547,6 +584,7 @@ private:
     bool inRow_ = false;
     int row_ = 0;
     int column_ = 0;
+    std::string failure_;  // what makes the sheet one not to fill
 };
 
 // ---- the workbook's other parts ----
@@ -630,7 +668,7 @@ void erase(std::vector<Member>& members, const Member* part)
 // the workbook damaged to a spreadsheet program. Without a chain, the
 // program builds its own.
 bool dropCalculationChain(std::vector<Member>& members, const std::string& workbookPart,
-                          const std::vector<Relationship>& relationships)
+                          const std::vector<Relationship>& relationships, std::vector<std::string>& changed)
 {
     const Relationship* chain = ofType(relationships, kCalcChainType);
     if (chain == nullptr) {
@@ -652,6 +690,8 @@ bool dropCalculationChain(std::vector<Member>& members, const std::string& workb
     }
     links->bytes = std::move(*keptLinks);
     types->bytes = std::move(*keptTypes);
+    changed.push_back(links->name);
+    changed.push_back(types->name);
     if (const Member* chainMember = findPart(members, chainPart)) {
         erase(members, chainMember);
     }
@@ -676,9 +716,9 @@ std::vector<Member*> sheetsOf(std::vector<Member>& members, const Member& workbo
 // A sheet whose formulas may refer to the cells filled: the results
 // stored with its formulas go, so that a spreadsheet program computes them
 // afresh (some keep a stored result whatever the workbook asks). A sheet
-// without formulas stays as it is, byte for byte. False when it is not
-// well-formed.
-bool dropFormulaResults(Member& sheet)
+// without formulas stays as it is, byte for byte; one that changes is
+// noted in `changed`. False when it is not well-formed.
+bool dropFormulaResults(Member& sheet, std::vector<std::string>& changed)
 {
     XmlCopy xml(sheet.bytes);
     bool inCell = false;
@@ -700,6 +740,7 @@ bool dropFormulaResults(Member& sheet)
     std::optional<std::string> kept = xml.result();
     if (kept && dropped) {
         sheet.bytes = std::move(*kept);
+        changed.push_back(sheet.name);
     }
     return kept.has_value();
 }
@@ -712,10 +753,61 @@ std::string workbookPartOf(std::vector<Member>& members)
     return document == nullptr ? "" : resolve("", document->target);
 }
 
+// Two parts of one name, as a reader that compares names without regard
+// to case would take them: the fill would change one and a reader might
+// read the other. "" when every name is the part's own, else the message.
+std::string repeatedPartName(const std::vector<Member>& members)
+{
+    std::map<std::string, const std::string*> seen;
+    for (const Member& member : members) {
+        std::string folded = member.name;
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto [earlier, added] = seen.emplace(std::move(folded), &member.name);
+        if (!added) {
+            const std::string first = cp1252::fromFileName(*earlier->second);
+            return *earlier->second == member.name
+                       ? "it holds two parts named " + first
+                       : "it holds two parts named " + first + " and " + cp1252::fromFileName(member.name);
+        }
+    }
+    return "";
+}
+
+// Why the part is no XML a reader takes, or "".
+std::string notWellFormed(const std::string& part)
+{
+    PartReader reader(part);
+    while (!reader->atEnd() && !reader->hasError()) {
+        reader->readNext();
+    }
+    if (!reader->hasError()) {
+        return "";
+    }
+    return reader->errorString().toStdString() + " (line " + std::to_string(reader->lineNumber()) + ")";
+}
+
+// Each part the fill changed, read back as a reader would before the copy
+// is called written.
+std::string changedPartsChecked(std::vector<Member>& members, const std::vector<std::string>& changed)
+{
+    for (const std::string& name : changed) {
+        const Member* part = findPart(members, name);
+        const std::string why = part == nullptr ? "" : notWellFormed(part->bytes);
+        if (!why.empty()) {
+            return "its part " + cp1252::fromFileName(name) + " would not be well-formed once filled: " + why;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string fillFirstSheet(std::vector<Member>& members, const std::vector<Cell>& cells, Area cleared)
 {
+    if (std::string repeated = repeatedPartName(members); !repeated.empty()) {
+        return repeated;
+    }
     const std::string workbookPart = workbookPartOf(members);
     Member* workbook = workbookPart.empty() ? nullptr : findPart(members, workbookPart);
     if (workbook == nullptr) {
@@ -737,15 +829,16 @@ std::string fillFirstSheet(std::vector<Member>& members, const std::vector<Cell>
     }
     sheets.front()->bytes = std::move(*filled);
     workbook->bytes = std::move(*calculating);
+    std::vector<std::string> changed = {sheets.front()->name, workbook->name};
     for (auto sheet = sheets.begin() + 1; sheet != sheets.end(); ++sheet) {
-        if (*sheet != nullptr && !dropFormulaResults(**sheet)) {
+        if (*sheet != nullptr && !dropFormulaResults(**sheet, changed)) {
             return "its sheet " + cp1252::fromFileName((*sheet)->name) + " is not well-formed";
         }
     }
-    if (!dropCalculationChain(members, workbookPart, relationships)) {
+    if (!dropCalculationChain(members, workbookPart, relationships, changed)) {
         return "its relationships are not well-formed";
     }
-    return "";
+    return changedPartsChecked(members, changed);
 }
 
 }  // namespace workbook

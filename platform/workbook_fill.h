@@ -16,7 +16,9 @@ namespace workbook {
 // stays; formulas are computed afresh when the workbook is opened: the
 // results stored with them on every sheet go, as some spreadsheet programs
 // show a stored result whatever the workbook asks. Returns "" or why the
-// members make no workbook with a first sheet.
+// members make no workbook to fill: no first sheet, two parts of one name
+// (letter case aside), rows or cells repeated or out of order, or a part
+// that would not be well-formed XML once filled.
 std::string fillFirstSheet(std::vector<ziparchive::Member>& members, const std::vector<Cell>& cells, Area cleared);
 
 }  // namespace workbook

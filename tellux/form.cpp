@@ -17,7 +17,6 @@ namespace {
 constexpr int kFrmMainResource = 1;
 constexpr char kBoxTitle[] = "tellux";
 constexpr int kCloseTimeout = 1;  // tenths of a second
-constexpr std::chrono::seconds kWebTimeout{60};
 
 void showLinkText(const std::string& data)
 {

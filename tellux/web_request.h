@@ -3,6 +3,7 @@
 // (the serial) and "mydata" (the record after its address, '*' ended).
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,3 +12,6 @@
 // each query value percent-encoded. Nothing when the record has fewer
 // than four ';'.
 std::optional<std::string> webRequestUrl(std::string_view record);
+
+// How long tellux waits for the web server's reply to a request.
+inline constexpr std::chrono::seconds kWebTimeout{60};

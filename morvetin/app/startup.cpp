@@ -364,8 +364,8 @@ void prepareDataFolder()
 {
     files::finishInterruptedSaves();
     if (!files::makeFolder(defaultPath)) {
-        popups::message(msgs[kFileErrorTitle],
-                        textfmt::join(msgs[kOpenFileError], "\n", files::shownPath(defaultPath)));
+        popups::message(msgs[kFileErrorTitle], withFailureReason(textfmt::join(msgs[kOpenFileError], "\n",
+                                                                               files::shownPath(defaultPath))));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/control_numbers.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
@@ -338,7 +339,7 @@ std::optional<std::string> chooseCertificateTextFile(int overwriteMessage)
         if (files::canReplace(*chosen) && files::canReplace(cerPathOf(*chosen))) {
             return chosen;
         }
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
     }
 }
 
@@ -351,7 +352,7 @@ void writeCertificatePair(const std::string& textPath, int savedTitleMessage, in
     const std::string record = cerPathOf(textPath);
     if (!files::writeWholeTogether(
             {{textPath, text}, {record, std::string_view(certBuf, static_cast<std::size_t>(recordLength))}})) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
         return;
     }
     popups::message(msgs[savedTitleMessage], msgs[173]);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
@@ -180,7 +181,7 @@ int setPageOffset(int, int, int event, int, int)
     if (stored) {
         popups::message(msgs[kOffsetTitle], msgs[kOffsetUpdated]);
     } else {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
     }
     closeLayout();
     return 0;

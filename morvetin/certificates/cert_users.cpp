@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/localisation.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
@@ -72,7 +73,7 @@ void closeNumberPanel()
     ui::discardPanel(rx3CertificateNumberPanel);
 }
 
-void reportNotStored() { popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]); }
+void reportNotStored() { popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError])); }
 
 bool committed(int event) { return event == ui::kEventCommit; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morvetin/certificates/procedure_editor.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/procedure_state.h"
@@ -379,7 +380,7 @@ int newCalSave(int, int, int event, int, int)
         printSaveCalFile(kCalFileImage);
         const files::Bytes image(calBuffer, calBuffer + kCalBufferSize);
         if (!files::writeWhole(*path, image)) {
-            popups::message(msgs[kProcedureOpenFileTitle], msgs[kOpenFileError]);
+            popups::message(msgs[kProcedureOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
             continue;
         }
         popups::message(msgs[kFileSaved], msgs[kSaved]);

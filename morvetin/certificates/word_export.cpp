@@ -11,6 +11,7 @@
 #include "morvetin/link/display_text.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/family.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/opened_file.h"
@@ -193,7 +194,7 @@ int exportToWord()
     msMorveFileName = docPathOf(msMorveFileName);
     // A word processor here reads plain text as UTF-8.
     if (!files::writeWholeUtf8(msMorveFileName, text)) {
-        popups::message(msgs[kWordTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kWordTitle], withFailureReason(msgs[kOpenFileError]));
         endExportSession();
         return 0;
     }

@@ -223,7 +223,7 @@ bool readConfigImage()
 
 bool writeConfigImage() { return writeImageFile(); }
 
-void reportConfigNotStored() { popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]); }
+void reportConfigNotStored() { popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError])); }
 
 void storeConfigImage()
 {

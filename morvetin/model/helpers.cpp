@@ -5,6 +5,7 @@
 
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/texts.h"
+#include "platform/files.h"
 #include "platform/popups.h"
 
 namespace {
@@ -23,6 +24,12 @@ char hexDigit(int half)
 }
 
 }  // namespace
+
+std::string withFailureReason(std::string_view text)
+{
+    const std::string reason = files::failureReason();
+    return reason.empty() ? std::string(text) : textfmt::join(text, "\n", reason);
+}
 
 int checkOnline(const char* title)
 {

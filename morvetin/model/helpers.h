@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/format.h"
+
+// A message of a file that could not be read or written, with the reason
+// the system gave for the last file operation that failed on a line of its
+// own after it, when it gave one.
+std::string withFailureReason(std::string_view text);
 
 // Shows "Unit not ONLINE" under `title` and returns 1 when no instrument is
 // online; returns 0 and shows nothing otherwise.

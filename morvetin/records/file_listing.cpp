@@ -155,9 +155,9 @@ void cleanRecord(char* record, int kind)
     }
 }
 
-std::string recordBlock(const std::string& path, int kind, int index)
+// The block of record `index`, which `readBuffer` holds.
+std::string recordBlock(int kind, int index)
 {
-    readRecord(path, index);
     char record[kReadBufferSize];
     std::memcpy(record, readBuffer, sizeof record);
     cleanRecord(record, kind);
@@ -235,8 +235,8 @@ std::string recordFileListing(const std::string& path, int kind)
     f_instrumentID = familyOfDigit(header[commonheader::familyDigit]);
     f_av_mode = header[commonheader::familyDigit] == commonheader::avFamilyDigit ? 1 : 0;
     std::string listing = textfmt::join(path, "\n", headerLines(header, kind));
-    for (int i = 0; i < numberOfRecords && listing.size() < kListingLimit; ++i) {
-        listing += recordBlock(path, kind, i);
+    for (RecordReader records(path, numberOfRecords); listing.size() < kListingLimit && records.next();) {
+        listing += recordBlock(kind, records.index());
     }
     listing.resize(std::min(listing.size(), kListingLimit));
     return listing;

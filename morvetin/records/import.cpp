@@ -129,7 +129,7 @@ bool writeImportImage(long long length)
     if (files::writeWhole(path, std::string_view(langBuffer, static_cast<std::size_t>(length)))) {
         return true;
     }
-    failImport(msgs[kImportFileTitle], textfmt::join("The file could not be written:\n", path));
+    failImport(msgs[kImportFileTitle], withFailureReason(textfmt::join("The file could not be written:\n", path)));
     return false;
 }
 
@@ -283,7 +283,8 @@ void RX3_Import_File(int, int, int)
     }
     // An existing file stays whole until the finished import replaces it.
     if (!files::canReplace(*path)) {
-        popups::message(msgs[kImportTitle], textfmt::join("The file could not be created:\n", *path));
+        popups::message(msgs[kImportTitle],
+                        withFailureReason(textfmt::join("The file could not be created:\n", *path)));
         return;
     }
     f_fileName = *path;

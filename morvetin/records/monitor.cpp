@@ -285,7 +285,7 @@ void saveMonitoredRecords()
             popups::message(msgs[kFileSaveTitle], msgs[kFileSaved]);
             return;
         }
-        popups::message(msgs[kMonitorOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kMonitorOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "morvetin/model/family.h"
 #include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
@@ -26,7 +27,7 @@ std::string_view header() { return {target_buff, kRecordFileHeaderSize}; }
 
 int recordLength() { return family::loaded().records.logRecordLength; }
 
-void tellNotWritten() { popups::message(msgs[kLeakOpenFileTitle], msgs[kOpenFileError]); }
+void tellNotWritten() { popups::message(msgs[kLeakOpenFileTitle], withFailureReason(msgs[kOpenFileError])); }
 
 // While the person answers, no timer tick may reach the session, which
 // would take records behind the ones being saved.

@@ -2,6 +2,7 @@
 
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/formats.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
@@ -92,7 +93,7 @@ int updateAlmoConfig(int, int, int event, int, int)
     g_resolution = ring(almoctl::resolution) + kResolutionBase;
     set_Almoformat(static_cast<float>(g_overLoadPr * g_conversionFactor), g_almoformat);
     if (!patchConfigImage([&settings] { applySettings(settings); })) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
         return 1;
     }
     popups::message(msgs[kNewConfigurationTitle], msgs[kDone]);

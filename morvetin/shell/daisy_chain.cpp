@@ -7,6 +7,7 @@
 #include "morvetin/link/online_requests.h"
 #include "morvetin/model/config_image.h"
 #include "morvetin/model/formats.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
@@ -72,7 +73,7 @@ void storeDaisyBytes(bool on)
         resetCfgWrittenMark();
     });
     if (!stored) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
     }
 }
 

@@ -182,7 +182,7 @@ bool storeLogging(int panel, bool& changed)
     }
     changed = true;
     if (!patchConfigImage([&s] { useLoggingSettings(s); })) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
         return false;
     }
     return true;

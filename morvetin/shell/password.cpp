@@ -109,7 +109,7 @@ bool storeHeldValue(const Held& value)
     });
 }
 
-void reportNotStored() { popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]); }
+void reportNotStored() { popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError])); }
 
 // ---- the change panel ----
 

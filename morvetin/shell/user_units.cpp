@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "morvetin/model/config_image.h"
+#include "morvetin/model/helpers.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/model/shell_state.h"
@@ -139,7 +140,7 @@ int update_user_units(int, int, int event, int, int)
         takeIntoUse(kSlots[i], names[i]);
     }
     if (!storeUserUnits()) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
     }
     closePanel();
     for (std::size_t i = 0; i < kSlots.size(); ++i) {

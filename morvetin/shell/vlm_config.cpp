@@ -231,7 +231,7 @@ bool storePortSettings(int baudIndex)
     const bool stored = patchConfigImage([baudIndex] { setCfgPortSettings(baudIndex); });
     events::setBusy(false);
     if (!stored) {
-        popups::message(msgs[kOpenFileTitle], msgs[kOpenFileError]);
+        popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
     }
     return stored;
 }

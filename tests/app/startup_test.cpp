@@ -45,6 +45,7 @@
 #include "sim/families.h"
 #include "sim/rx3pro.h"
 #include "tests/panel_numbers.h"
+#include "tests/platform/refusing_disk.h"
 #include "tests/shell/ui_fixture.h"
 
 namespace {
@@ -246,7 +247,7 @@ TEST_F(Startup, StartUpRemovesTheTemporariesOfCutWritesAndRunsOnWithoutADataFold
     startProgram();
     EXPECT_FALSE(fs::exists(root / ".morvetin.cfg.morvetin-tmp-a1B2c3"));
     EXPECT_EQ(readFile("data"), (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
-    EXPECT_EQ(popupTexts(), Texts{"File Error / Error opening file\n" + (root / "data").string()});
+    EXPECT_EQ(popupTexts(), Texts{"File Error / Error opening file\n" + (root / "data").string() + "\nNot a directory"});
     EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
 }
 
@@ -254,14 +255,30 @@ TEST_F(Startup, ConfigurationFilesThatCannotBeWrittenAreToldAtStartAndQuit)
 {
     files::simulateWriteFault(files::WriteFault::readOnly);
     startProgram();
-    EXPECT_EQ(popupTexts(), (Texts{"File Error / Error opening file\n" + (root / "data").string(),
-                                   "OpenFile / Error opening file", "OpenFile / Error opening file"}));
+    EXPECT_EQ(popupTexts(), (Texts{"File Error / Error opening file\n" + (root / "data").string() +
+                                       "\nRead-only file system",
+                                   "OpenFile / Error opening file\nRead-only file system",
+                                   "OpenFile / Error opening file\nRead-only file system"}));
     EXPECT_TRUE(ui::panelVisible(mainPanel)) << "the program runs on";
     EXPECT_FALSE(fs::exists(root / "own.cfg"));
     EXPECT_FALSE(fs::exists(root / "morvetin.cfg"));
 
     closeshop();
-    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file"});
+    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file\nRead-only file system"});
+}
+
+// A root the system made read-only after the start: the quit's save of
+// the configuration says why it failed.
+TEST_F(Startup, AConfigurationSaveOnAReadOnlyRootSaysWhy)
+{
+    startProgram();
+    popupTexts();
+    const disktest::RefusingDisk readOnly(root, disktest::RefusingDisk::Refuses::writes);
+    if (!readOnly.whyNot.empty()) {
+        GTEST_SKIP() << readOnly.whyNot;
+    }
+    closeshop();
+    EXPECT_EQ(popupTexts(), Texts{"OpenFile / Error opening file\nRead-only file system"});
 }
 
 TEST_F(Startup, OwnCfgWithoutAFamilyDigitGivesFamilyOne)

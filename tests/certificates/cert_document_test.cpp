@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morvetin/certificates/cert_reload.h"
@@ -182,8 +183,10 @@ TEST_F(CertDocumentTest, APairIsWholeBeforeItIsCalledSavedAndAFailedSaveReplaces
     auto witness = std::make_shared<PairWitness>();
     popups::setAnswerer(witness);
 
-    for (const files::WriteFault fault : {files::WriteFault::readOnly, files::WriteFault::fullDisk}) {
-        SCOPED_TRACE(static_cast<int>(fault));
+    const std::pair<files::WriteFault, const char*> faults[] = {
+        {files::WriteFault::readOnly, "Read-only file system"}, {files::WriteFault::fullDisk, "No space left on device"}};
+    for (const auto& [fault, reason] : faults) {
+        SCOPED_TRACE(reason);
         witness->files = {kDataFolder + "PAIR.TXT"};
         files::simulateWriteFault(fault);
         ASSERT_TRUE(ui::commit(certPanel, kSaveButton));
@@ -192,7 +195,8 @@ TEST_F(CertDocumentTest, APairIsWholeBeforeItIsCalledSavedAndAFailedSaveReplaces
         for (const popups::Shown& popup : popups::takeShown()) {
             said.push_back(popup.request.title + " / " + popup.request.text);
         }
-        EXPECT_NE(std::find(said.begin(), said.end(), "OpenFile / Error opening file"), said.end());
+        EXPECT_NE(std::find(said.begin(), said.end(), std::string("OpenFile / Error opening file\n") + reason),
+                  said.end());
         EXPECT_EQ(std::find(said.begin(), said.end(), "File saved / Cert file saved"), said.end());
         EXPECT_EQ(files::readWhole(kDataFolder + "PAIR.TXT"), files::Bytes({'o', 'l', 'd', ' ', 't', 'e', 'x', 't'}));
         EXPECT_EQ(files::size(kDataFolder + "PAIR.cer"), 10);

@@ -32,6 +32,7 @@
 #include "tests/certificates/prepared_workbook.h"
 #include "tests/certificates/xlsx_reader.h"
 #include "tests/family_numbers.h"
+#include "tests/platform/refusing_disk.h"
 #include "tests/records/records_fixture.h"
 
 namespace {
@@ -376,7 +377,7 @@ TEST_F(Export, WordFileThatCannotBeWrittenIsReported)
     fs::create_directories(files::map(recordstest::kDataFolder + "run.doc"));
     openSession(storeFile("run.log", rx3proLog(kThreeRecords)), 1);
     ui::commit(msFileConvertPanel, kConvertOk);
-    EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / Error opening file"});
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"Word Doc / Error opening file\nIs a directory"});
     EXPECT_FALSE(fs::exists(office_.argsFile));
     expectSessionEnded();
 }
@@ -574,6 +575,7 @@ TEST_F(Export, WorkbookThatCannotBeWrittenIsReported)
         ASSERT_EQ(shown.size(), 1u);
         const std::string written = (files::map(recordstest::kDataFolder) / "morvetin-").string();
         EXPECT_EQ(shown[0].rfind("Excel conversion / Error opening file\ncannot write " + written, 0), 0u) << shown[0];
+        EXPECT_TRUE(shown[0].ends_with(".xlsx: Read-only file system")) << shown[0];
         EXPECT_EQ(writtenWorkbooks(), std::vector<fs::path>{});
         EXPECT_EQ(preparedBytes(), before);
         EXPECT_FALSE(fs::exists(office_.argsFile));
@@ -721,6 +723,25 @@ TEST_F(Export, SecondExportLeavesTheFirstWorkbookAlone)
     EXPECT_EQ(files::readWhole(first[0].string()), firstBytes);
 }
 
+// A full disk is named as the reason the workbook was not written.
+TEST_F(Export, WorkbookOnAFullDiskSaysWhy)
+{
+    const fs::path data = files::map(recordstest::kDataFolder);
+    const disktest::RefusingDisk full(data, disktest::RefusingDisk::Refuses::space);
+    if (!full.whyNot.empty()) {
+        GTEST_SKIP() << full.whyNot;
+    }
+    openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+    full.fillUp();
+    ui::commit(msFileConvertPanel, kConvertOk);
+    const std::vector<std::string> shown = popupTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string written = (data / "morvetin-").string();
+    EXPECT_TRUE(shown[0].starts_with("Excel conversion / Error opening file\ncannot write " + written)) << shown[0];
+    EXPECT_TRUE(shown[0].ends_with(".xlsx: No space left on device")) << shown[0];
+    expectSessionEnded();
+}
+
 // A prepared workbook that cannot be filled is named in a message; nothing
 // is written, no program is started and the prepared file stays.
 TEST_F(Export, PreparedWorkbookThatCannotBeFilledIsNamed)
@@ -783,6 +804,76 @@ TEST_F(Export, PreparedWorkbookThatCannotBeFilledIsNamed)
         EXPECT_EQ(preparedBytes(), before);
         EXPECT_FALSE(fs::exists(office_.argsFile));
         expectSessionEnded();
+    }
+}
+
+// A first sheet with references left empty is filled with each row and
+// cell under one name of its own; one that lists a row or cell twice, a
+// package with two parts of one name (letter case aside, as a package's
+// readers compare them) and a sheet that would not be well-formed once
+// copied are refused, naming the file. Never a copy a reader refuses.
+TEST_F(Export, PreparedWorkbookWithOddNamesIsFilledWholeOrRefused)
+{
+    const auto withSheet = [](const std::string& from, const std::string& to) {
+        std::vector<ziparchive::Member> members = xlsxtest::preparedWorkbook();
+        for (ziparchive::Member& member : members) {
+            if (member.name == "xl/worksheets/sheet1.xml") {
+                const std::size_t at = member.bytes.find(from);
+                EXPECT_NE(at, std::string::npos) << from;
+                member.bytes.replace(at, from.size(), to);
+            }
+        }
+        return members;
+    };
+    const auto withMember = [](const std::string& name) {
+        std::vector<ziparchive::Member> members = xlsxtest::preparedWorkbook();
+        members.push_back({name, R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                                 R"(<sheetData/></worksheet>)",
+                           0x5A210000});
+        return members;
+    };
+    const std::string refused = "Excel conversion / Error opening file\n" + files::map(kPreparedWorkbook).string() +
+                                " is not a workbook to fill: ";
+    const std::string row40 = R"(<row r="40"><c r="C40"><v>1</v></c></row>)";
+    struct Case {
+        const char* name;
+        std::vector<ziparchive::Member> members;
+        std::string why;  // "" when the copy is written
+    };
+    const Case cases[] = {
+        {"row without its number", withSheet(R"(<row r="12">)", R"(<row r="">)"), ""},
+        {"cell without its name", withSheet(R"(<c r="B12">)", R"(<c r="">)"), ""},
+        {"row named twice", withSheet(row40, row40 + row40), "its first sheet lists row 40 twice or out of order"},
+        {"cell named twice", withSheet(R"(<c r="C40"><v>1</v></c>)", R"(<c r="C40"><v>1</v></c><c r="C40"/>)"),
+         "its first sheet lists cell C40 twice or out of order"},
+        {"rows out of order", withSheet(R"(<row r="60">)", R"(<row r="39">)"),
+         "its first sheet lists row 39 twice or out of order"},
+        {"part twice", withMember("xl/worksheets/sheet1.xml"),
+         "it holds two parts named xl/worksheets/sheet1.xml"},
+        {"parts differing in letter case", withMember("XL/Worksheets/Sheet1.xml"),
+         "it holds two parts named xl/worksheets/sheet1.xml and XL/Worksheets/Sheet1.xml"},
+        {"prefix never declared", withSheet(R"(<row r="60">)", R"(<x:note/><row r="60">)"),
+         "its part xl/worksheets/sheet1.xml would not be well-formed once filled: Namespace prefix 'x' not "
+         "declared (line 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = prepare(c.members);
+        openSession(storeFile("run.log", rx3proLog(kThreeRecords)), kExcel);
+        ui::commit(msFileConvertPanel, kConvertOk);
+        const std::vector<std::string> shown = popupTexts();
+        EXPECT_EQ(preparedBytes(), before);
+        if (!c.why.empty()) {
+            EXPECT_EQ(shown, std::vector<std::string>{refused + c.why});
+            EXPECT_EQ(writtenWorkbooks(), std::vector<fs::path>{});
+            continue;
+        }
+        const fs::path copy = takeWrittenWorkbook();
+        EXPECT_EQ(shown, std::vector<std::string>{notice(files::map(recordstest::kDataFolder) / copy.filename())});
+        const xlsxtest::Read read = xlsxtest::readFirstSheet(copy);
+        EXPECT_EQ(read.error, "");
+        EXPECT_EQ(read.cells.count({12, 2}) == 1 ? read.cells.at({12, 2}) : Value(std::string("none")), Value(12.5));
+        EXPECT_EQ(xlsxtest::readByStrictReaders(copy), "Data B11: 12.345\nSummary A1: =Data!B11*2 stored: None\n");
     }
 }
 

@@ -1,7 +1,8 @@
 // Web requests against local servers: one that never stops sending, whose
 // reply the request reads only as far as what tells it that a reply came,
-// letting go of the connection no later than its time-out and keeping
-// nothing of what pours in; one that redirects, followed to its end.
+// or no further than a header may reach, letting go of the connection at
+// once and keeping nothing of what pours in; one that redirects, followed
+// to its end.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -121,6 +122,19 @@ TEST(Http, ARedirectIsFollowedAndTheStatusIsThatOfItsTarget)
     EXPECT_EQ(server.asked(), (std::vector<std::string>{"/a", "/b"}));
 }
 
+// A server that takes the request and never answers is given up at the
+// time-out.
+TEST(Http, AServerThatNeverAnswersIsGivenUpAtTheTimeOut)
+{
+    initEvents();
+    int port = 0;
+    const int listener = webtest::listenOnLoopback(port);  // connections wait in its backlog
+    const http::Result result = http::get("http://127.0.0.1:" + std::to_string(port) + "/up.asp", 200ms);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.error, "the web server did not answer in time");
+    ::close(listener);
+}
+
 TEST(Http, AServerThatSendsWithoutEndIsLetGoOnceItsReplyIsKnown)
 {
     initEvents();
@@ -129,13 +143,10 @@ TEST(Http, AServerThatSendsWithoutEndIsLetGoOnceItsReplyIsKnown)
         EndlessServer::Sends sends;
         int status;
         const char* error;
-        // A header cut short by the time-out leaves its connection with the
-        // toolkit until the program ends, as tellux does on that error.
-        bool closedAtOnce;
     };
     const Case cases[] = {
-        {"a body without end", EndlessServer::Sends::body, 200, "", true},
-        {"a header without end", EndlessServer::Sends::header, 0, "the web server did not answer in time", false},
+        {"a body without end", EndlessServer::Sends::body, 200, ""},
+        {"a header without end", EndlessServer::Sends::header, 0, "the web server's reply header is longer than 16 KB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,13 +156,11 @@ TEST(Http, AServerThatSendsWithoutEndIsLetGoOnceItsReplyIsKnown)
         EXPECT_EQ(result.error, c.error);
         // The connection is let go of as the event loop goes on.
         const auto until = std::chrono::steady_clock::now() + 30s;
-        while (c.closedAtOnce && !server.letGo() && std::chrono::steady_clock::now() < until) {
+        while (!server.letGo() && std::chrono::steady_clock::now() < until) {
             events::processEvents();
             std::this_thread::sleep_for(10ms);
         }
-        if (c.closedAtOnce) {
-            EXPECT_TRUE(server.letGo());
-        }
+        EXPECT_TRUE(server.letGo());
         EXPECT_LT(server.bytesSent(), kMostSent);
     }
 }

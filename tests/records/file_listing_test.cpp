@@ -1,9 +1,11 @@
 // The File menu's print and delete of stored record files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "morvetin/model/monitor_state.h"
 #include "morvetin/model/panel_handles.h"
 #include "morvetin/records/file_listing.h"
 #include "platform/files.h"
@@ -57,6 +59,30 @@ TEST_F(FileListing, LogFilesByFamily)
                                 bytesOf(55, {{1, "10:20:30"}, {10, "050624"}, {16, " 2.5 bar"}, {34, "0.5 %"}}) + " ");
     EXPECT_EQ(printed(is), is + "\n" + std::string(13, ' ') + "\n" + std::string(13, ' ') + "\n\n10:20:30 05/06/24\n" +
                                " 2.5 bar         \n0.5 %         ");
+}
+
+// A log longer than a day: every record in its order, read in one pass,
+// up to what the print buffer holds.
+TEST_F(FileListing, ALongLogIsListedInOrderUpToWhatThePrintBufferHolds)
+{
+    constexpr int kRecords = 130000;
+    std::string records;
+    std::string blocks;
+    for (int i = 0; i < kRecords; ++i) {
+        char stamp[8];
+        std::snprintf(stamp, sizeof stamp, "%02d%02d%02d", i / 3600 % 24, i / 60 % 60, i % 60);
+        const std::string reading = "reading " + std::to_string(i);
+        records += bytesOf(57, {{0, stamp}, {6, "010224"}, {12, reading}});
+        blocks += "\n" + std::string(stamp, 2) + ":" + std::string(stamp + 2, 2) + ":" + std::string(stamp + 4, 2) +
+                  " 01/02/24\n" + reading + std::string(32 - reading.size(), ' ');
+    }
+    const std::string path =
+        storeFile("DAYS.LOG", headerOf('1', {{82, "PRO-SERIAL-01"}, {96, "PM-SERIAL-002"}}) + records + " ");
+    const std::string expected = path + "\nPRO-SERIAL-01\nPM-SERIAL-002\n" + blocks;
+    ASSERT_GT(expected.size(), static_cast<std::size_t>(kMonitorBufferSize));
+    const std::string text = printed(path);
+    EXPECT_EQ(text.size(), static_cast<std::size_t>(kMonitorBufferSize - 1));
+    EXPECT_TRUE(text == expected.substr(0, text.size())) << "the listing differs from its records";
 }
 
 TEST_F(FileListing, SecondHalfImportPrintsShortTimesForItsFirstHalf)

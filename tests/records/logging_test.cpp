@@ -664,7 +664,7 @@ TEST_F(Logging, AFailedLogWriteIsToldAndNeverReportedAsStored)
         files::simulateWriteFault(files::WriteFault::none);
 
         const auto shown = popups::takeShown();
-        EXPECT_TRUE(wasShown(shown, "Leak Open file", "Error opening file"));
+        EXPECT_TRUE(wasShown(shown, "Leak Open file", "Error opening file\nNo space left on device"));
         EXPECT_FALSE(!c.success.first.empty() && wasShown(shown, c.success.first, c.success.second));
         EXPECT_EQ(shown.back().request.kind, popups::Kind::File) << "another file may be chosen";
         EXPECT_EQ(fileBytes(kLogFile), "the old log");
@@ -703,7 +703,7 @@ TEST_F(Logging, AFailedCheckpointIsToldOnceAndTriedAgainLater)
     pushRecord(51);
     int told = 0;
     for (const popups::Shown& popup : popups::takeShown()) {
-        told += popup.request.text == "Error opening file" ? 1 : 0;
+        told += popup.request.text == "Error opening file\nNo space left on device" ? 1 : 0;
     }
     EXPECT_EQ(told, 1) << "two checkpoints failed";
     EXPECT_FALSE(files::exists(kLogFile));

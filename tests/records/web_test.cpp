@@ -462,7 +462,7 @@ TEST_F(WebSettings, AnUnreadableFileIsReportedAndNothingIsSaved)
     open();
     enter(0, "http://h/p", "secret", 0, 0, 20);
     EXPECT_EQ(update_webCfg(webP, kWebUpdate, ui::kEventCommit, 0, 0), 1);
-    EXPECT_EQ(popupTexts(), std::vector<std::string>{"OpenFile / Error opening file"});
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"OpenFile / Error opening file\nNo such file or directory"});
     EXPECT_FALSE(files::exists(configFileName()));
     EXPECT_EQ(webPOpen, 1);
     EXPECT_EQ(g_int_webRefreshRate_s, 20);
@@ -479,7 +479,7 @@ TEST_F(WebSettings, AFileThatCannotBeWrittenIsReportedAndThePanelStaysOpen)
     files::simulateWriteFault(files::WriteFault::readOnly);
     EXPECT_EQ(update_webCfg(webP, kWebUpdate, ui::kEventCommit, 0, 0), 1);
     files::simulateWriteFault(files::WriteFault::none);
-    EXPECT_EQ(popupTexts(), std::vector<std::string>{"OpenFile / Error opening file"});
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"OpenFile / Error opening file\nRead-only file system"});
     EXPECT_EQ(files::readWhole(configFileName()), before);
     EXPECT_EQ(webPOpen, 1);
     ui::close(webP);

@@ -167,7 +167,8 @@ TEST_F(LanguageCommand, AFileThatCannotBeWrittenIsToldAndKeptAsItWas)
     const auto shown = popups::takeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].request.title, messageText(3, 170)) << "told in the new language";
-    EXPECT_EQ(shown[0].request.text, messageText(3, 48));
+    EXPECT_EQ(shown[0].request.text, std::string(messageText(3, 48)) + "\nNo space left on device")
+        << "with the system's own reason";
     EXPECT_EQ(fileBytes(), image);
     EXPECT_EQ(whichLanguage, 3) << "the row stays in force for the run";
 }
