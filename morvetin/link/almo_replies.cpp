@@ -346,10 +346,8 @@ int decodeAlmoReading()
     g_tare = g_conversionFactor * g_almoTareBar;
     updateMaxMin();
     const char flag = limitFor(g_almoPressureBar);
-    limitFlag[0] = flag;
-    limitFlag[1] = '\0';
-    g_lowerLineAlarm[0] = flag;
-    g_lowerLineAlarm[1] = '\0';
+    setLiveLimitFlag(flag);
+    setLowerLineAlarm(flag);
     g_pect = 100.0 * (g_almoPressureBar + std::fabs(g_lowerAlarmLimit)) /
              (g_highAlarmLimit + std::fabs(g_lowerAlarmLimit));
     const std::string topText = formatted(g_almoformat, g_topReading);

@@ -96,10 +96,8 @@ void readConversionFactor(std::optional<double> factor)
 
 void noteLimitFlag(char flag)
 {
-    limitFlag[0] = flag;
-    limitFlag[1] = '\0';
-    g_lowerLineAlarm[0] = flag;
-    g_lowerLineAlarm[1] = '\0';
+    setLiveLimitFlag(flag);
+    setLowerLineAlarm(flag);
 }
 
 bool beginsWithMessage(int pos, int message)
@@ -142,8 +140,7 @@ bool isElectrical(char code) { return code == '6' || code == '7' || code == '8';
 void finishDisplay(int cursorPos, char flag)
 {
     lineNumber = rxBuffer[cursorPos];
-    rangeFlag[0] = flag;
-    rangeFlag[1] = '\0';
+    setLiveRangeFlag(flag);
 }
 
 // ---- RX3PRO display ----

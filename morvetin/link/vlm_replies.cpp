@@ -145,8 +145,7 @@ int decodeVlmReading()
 {
     const auto top = reply::numberAt(8);
     reply::keep(g_topReading, top);
-    limitFlag[0] = rxBuffer[43];
-    limitFlag[1] = '\0';
+    setLiveLimitFlag(rxBuffer[43]);
     readUnit(45);
     if (const auto selection = reply::hex1At(46); selection && acceptBottomSelection(*selection)) {
         g_bottomUnit = *selection;

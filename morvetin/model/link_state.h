@@ -107,9 +107,6 @@ struct LinkState {
     char g_topUnitText[10] = {};
     std::int8_t topLineDecPlaces = 0;
     std::int8_t bottomLineDecPlaces = 0;
-    char limitFlag[2] = {' ', 0};
-    char rangeFlag[2] = {' ', 0};
-    char g_lowerLineAlarm[2] = {' ', 0};
     double oldConversionFactor = 0.0;
     std::int32_t g_unitschanged = 0;
 
@@ -184,6 +181,17 @@ void setMinimum(double value);
 
 extern const double& g_topMax;
 extern const double& g_topMin;
+
+// The reading's flags, each one character and a NUL (' ' when clear): the
+// top line's limit flag, the range flag and the lower line's alarm. Only
+// these functions change them.
+void setLiveLimitFlag(char flag);
+void setLiveRangeFlag(char flag);
+void setLowerLineAlarm(char flag);
+
+extern const char (&limitFlag)[2];
+extern const char (&rangeFlag)[2];
+extern const char (&g_lowerLineAlarm)[2];
 
 // The names by which the program addresses the link state.
 inline auto& rxBuffer = linkState.rxBuffer;
@@ -265,9 +273,6 @@ inline auto& g_pect = linkState.g_pect;
 inline auto& g_topUnitText = linkState.g_topUnitText;
 inline auto& topLineDecPlaces = linkState.topLineDecPlaces;
 inline auto& bottomLineDecPlaces = linkState.bottomLineDecPlaces;
-inline auto& limitFlag = linkState.limitFlag;
-inline auto& rangeFlag = linkState.rangeFlag;
-inline auto& g_lowerLineAlarm = linkState.g_lowerLineAlarm;
 inline auto& oldConversionFactor = linkState.oldConversionFactor;
 inline auto& g_unitschanged = linkState.g_unitschanged;
 

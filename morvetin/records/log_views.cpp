@@ -122,7 +122,8 @@ void decodeRx3proRecord()
     if (g_bottomUnit != '6' && g_bottomUnit != '7' && g_bottomUnit != '8') {
         g_displayingMvVMa = 0;
     }
-    limitFlag[0] = g_lowerLineAlarm[0] = rxBuffer[kRx3proFlag];
+    setLiveLimitFlag(rxBuffer[kRx3proFlag]);
+    setLowerLineAlarm(rxBuffer[kRx3proFlag]);
     const char* text = rxBuffer + kRx3proText;
     if (beginsWithMessage(text, kNotCalibrated) || beginsWithMessage(text, kNoModule)) {
         g_displayingPressure = 0;

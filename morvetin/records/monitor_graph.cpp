@@ -348,8 +348,7 @@ void setMonitorCloser(MonitorCloser closer) { monitorCloser = closer; }
 void showRx3MonitorFlags()
 {
     striptopUnit(g_topUnitText);
-    g_lowerLineAlarm[0] = rxBuffer[family::loaded().records.limitFlag];
-    g_lowerLineAlarm[1] = '\0';
+    setLowerLineAlarm(rxBuffer[family::loaded().records.limitFlag]);
     ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
     display_VI_Symbols();
 }

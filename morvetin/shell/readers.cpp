@@ -91,10 +91,8 @@ char krt581LimitFlag()
 
 void noteLimitFlag(char flag)
 {
-    limitFlag[0] = flag;
-    limitFlag[1] = '\0';
-    rangeFlag[0] = flag;
-    rangeFlag[1] = '\0';
+    setLiveLimitFlag(flag);
+    setLiveRangeFlag(flag);
 }
 
 // ---- bar graph ----

@@ -76,6 +76,7 @@ TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
         field("leak test", leakStage, 1),
         field("link", unitOnline, 1),
         writtenBy("top maximum and minimum", g_topMin, [] { keepMaxMin(-2.0); }),
+        writtenBy("reading flags", g_lowerLineAlarm[0], [] { setLowerLineAlarm('*'); }),
         field("live", handBlink, 0),
         field("monitor", numOfMonReadings, 7),
         field("opened file", g_recLen, 40),

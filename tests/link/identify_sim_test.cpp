@@ -676,7 +676,7 @@ TEST_F(SimLink, FailedRepliesChangeNoState)
         std::strcpy(g_instrumentserialno, "KEPT");
         std::strcpy(g_pmUnitNumber, "KEPT");
         g_topReading = -42.0;
-        limitFlag[0] = 'K';
+        setLiveLimitFlag('K');
         attachFamily(c.family)->setFaults(c.faults);
         EXPECT_EQ(sendAndGet(c.letter), 1);
         EXPECT_STREQ(g_instrumentserialno, "KEPT");

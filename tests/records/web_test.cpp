@@ -200,7 +200,7 @@ TEST_F(Web, OnlyPressuresWithinWhatTheFamilyPublishesMakeARecord)
         resetAllProgramState();
         g_morvefor = static_cast<std::uint8_t>(c.family);
         setSettings("a", "p");
-        limitFlag[0] = c.limit;
+        setLiveLimitFlag(c.limit);
         g_displayingPressure = c.pressure ? 1 : 0;
         EXPECT_EQ(buildPublishRecord().has_value(), c.published);
         // The reset flag turns once it is copied, whether or not the
