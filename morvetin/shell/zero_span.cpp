@@ -130,12 +130,15 @@ int enterAlmoCalibrationMode()
     return 0;
 }
 
+// The open panel of the point or the absolute zero that a step waits for.
+bool stepPanel(int panel)
+{
+    return (almoPointPO == 1 && panel == almoPointP) || (absZeroPOpen == 1 && panel == absZeroP);
+}
+
 // The point panel's OK and Abort, and the absolute zero's, run inside the
 // wait for the point.
-bool ownStepInput(const events::Input& input)
-{
-    return (almoPointPO == 1 && input.panel == almoPointP) || (absZeroPOpen == 1 && input.panel == absZeroP);
-}
+bool ownStepInput(const events::Input& input) { return stepPanel(input.panel); }
 
 // Opens a step's panel and serves events until its point is sent or the
 // user aborts; false after an abort, which has closed the sequence. Going
@@ -280,8 +283,7 @@ int checkzerospanpass(int, int, int event, int, int)
 
 bool closeAbortsAdjustment(int panel)
 {
-    return panel != 0 && ((almoPointPO == 1 && panel == almoPointP) || (normspanPOpen == 1 && panel == normspanP) ||
-                          (absZeroPOpen == 1 && panel == absZeroP));
+    return panel != 0 && (stepPanel(panel) || (normspanPOpen == 1 && panel == normspanP));
 }
 
 int zerospanpasswordexit(int, int, int event, int, int)
