@@ -2,7 +2,9 @@
 // is read into, the port settings, the protocol flags, and the instrument
 // state that the reply decoders fill. It is kept in one struct so that a
 // test can put it back to its start values; the names the rest of the
-// program uses are references to its members.
+// program uses are references to its members. The top line's maximum and
+// minimum and the reading's flags are link_state.cpp's own: the program
+// reads them, and changes them through the functions below.
 #pragma once
 
 #include <cstdint>

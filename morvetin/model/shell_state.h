@@ -1,7 +1,8 @@
 // Program-wide state of the application shell that the instrument link
 // reads and writes: the loaded family, the unit tables and selection, the
 // ALMO tare and display format, the KRT581 daisy-chain addressing, the
-// display line and the configuration image. Kept in one struct so that a
+// display line and the configuration file's path and office programs (the
+// image itself is config_image's own). Kept in one struct so that a
 // test can put it back to its start values; the program uses the names
 // below, which are references to its members.
 #pragma once
@@ -61,7 +62,7 @@ struct ShellState {
     // ---- display line of the ALMO and KRT581 readings ----
     char displayBuffer[52] = {};
 
-    // ---- configuration image (its bytes are config_image's own) ----
+    // ---- configuration file ----
     char CFG_PATH[26] = {};
     // A new image opens the exported files in the person's own office
     // programs.
