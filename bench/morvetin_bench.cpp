@@ -21,9 +21,10 @@
 //       the live scan of a simulated FAMILY with the view: per reading, the
 //       process's CPU seconds, the seconds the reading holds the line and
 //       the seconds its bytes take on the wire
-//   morvetin-bench startup PROGRAM WAIT
+//   morvetin-bench startup PROGRAM WAIT [DATA]
 //       starting PROGRAM until it first answers on the automation socket
-//       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait
+//       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait; with
+//       DATA, the data folder is a symbolic link to that folder
 //   morvetin-bench make-workbook FILE MEGABYTES
 //       writes a prepared workbook whose first sheet unpacks to MEGABYTES MiB
 //   morvetin-bench fill FILE
@@ -400,10 +401,15 @@ double startToAnswer(const char* program, const std::vector<std::string>& enviro
 }
 
 // A start as a person makes it every day: a first start (which writes the
-// program's configuration files) has been made before.
-int startup(const char* program, double fixedWait) {
+// program's configuration files) has been made before. A data folder
+// linked to a large tree (/usr, as a person might link it to /) shows what
+// start-up's walk costs there.
+int startup(const char* program, double fixedWait, const char* linkedData) {
     const Root folder;
     fs::create_directories(folder.path() / "root");
+    if (linkedData) {
+        fs::create_symlink(linkedData, folder.path() / "root" / "data");
+    }
     const fs::path socketPath = folder.path() / "automation";
     const std::vector<std::string> environment = {"MORVETIN_ROOT=" + (folder.path() / "root").string(),
                                                   "MORVETIN_AUTOMATION=" + socketPath.string()};
@@ -421,7 +427,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: morvetin-bench make-log FILE RECORDS | listing FILE | viewer RESOURCE FILE headless|view |\n"
                  "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY | floor FAMILY |\n"
-                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT | make-workbook FILE MEGABYTES |\n"
+                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT [DATA] | make-workbook FILE MEGABYTES |\n"
                  "       fill FILE | web body|header\n");
     return 2;
 }
@@ -452,8 +458,8 @@ int main(int argc, char** argv) {
     if (what == "scan" && args.size() == 4) {
         return scan(argv[2], argv[3], std::atoi(argv[4]));
     }
-    if (what == "startup" && args.size() == 3) {
-        return startup(argv[2], std::atof(argv[3]));
+    if (what == "startup" && (args.size() == 3 || args.size() == 4)) {
+        return startup(argv[2], std::atof(argv[3]), args.size() == 4 ? argv[4] : nullptr);
     }
     if (what == "make-workbook" && args.size() == 3) {
         return bench::makeWorkbook(argv[2], std::atol(argv[3]));

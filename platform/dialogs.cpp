@@ -2,11 +2,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 #include <algorithm>
 #include <filesystem>
 
@@ -31,17 +34,46 @@ namespace {
 
 QString unicode(const std::string& bytes) { return cp1252::toUnicode(bytes); }
 
+// The width a dialog needs for the window manager to show its whole
+// title: the title in a bold face, as title bars mostly set it, beside the
+// frame's icon and buttons.
+int widthForTitle(const QString& title) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    constexpr int kFrameControls = 8;  // icon, buttons and gaps, in text lines
+    return metrics.horizontalAdvance(title) + kFrameControls * metrics.height();
+}
+
+// A message box sizes itself to its text and buttons alone; a spacer
+// across its grid keeps it as wide as its title needs.
+void fitTitle(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(widthForTitle(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+popups::Answer message(const popups::Request& request) {
+    QMessageBox box(QMessageBox::Information, unicode(request.title), unicode(request.text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    fitTitle(box);
+    box.exec();
+    return popups::defaultAnswer(request);
+}
+
 popups::Answer confirm(const popups::Request& request) {
-    const auto chosen = QMessageBox::question(QApplication::activeWindow(), unicode(request.title),
-                                              unicode(request.text), QMessageBox::Yes | QMessageBox::No,
-                                              request.preset == popups::Preset::No ? QMessageBox::No
-                                                                                   : QMessageBox::Yes);
-    return {chosen == QMessageBox::Yes ? 1 : 0, std::nullopt};
+    QMessageBox box(QMessageBox::Question, unicode(request.title), unicode(request.text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(request.preset == popups::Preset::No ? QMessageBox::No : QMessageBox::Yes);
+    fitTitle(box);
+    return {box.exec() == QMessageBox::Yes ? 1 : 0, std::nullopt};
 }
 
 popups::Answer generic(const popups::Request& request) {
     QMessageBox box(QMessageBox::NoIcon, unicode(request.title), unicode(request.text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    fitTitle(box);
     std::vector<QPushButton*> buttons;
     for (const std::string& caption : request.buttons) {
         buttons.push_back(box.addButton(unicode(caption), QMessageBox::ActionRole));
@@ -61,8 +93,12 @@ popups::Answer prompt(const popups::Request& request) {
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(unicode(request.title));
     dialog.setLabelText(unicode(request.text));
-    if (auto* entry = dialog.findChild<QLineEdit*>(); entry && request.maxLength > 0) {
-        entry->setMaxLength(request.maxLength);
+    if (auto* entry = dialog.findChild<QLineEdit*>()) {
+        // The entry spans the dialog, which sizes itself to what it holds.
+        entry->setMinimumWidth(widthForTitle(dialog.windowTitle()));
+        if (request.maxLength > 0) {
+            entry->setMaxLength(request.maxLength);
+        }
     }
     if (dialog.exec() != QDialog::Accepted) {
         return {0, std::nullopt};
@@ -117,8 +153,7 @@ public:
     popups::Answer answer(const popups::Request& request) override {
         switch (request.kind) {
         case popups::Kind::Message:
-            QMessageBox::information(QApplication::activeWindow(), unicode(request.title), unicode(request.text));
-            return popups::defaultAnswer(request);
+            return message(request);
         case popups::Kind::Confirm:
             return confirm(request);
         case popups::Kind::Generic:

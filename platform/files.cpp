@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,9 +35,11 @@ constexpr std::string_view kTemporaryMark = ".morvetin-tmp-";
 constexpr std::string_view kAsideMark = ".morvetin-aside-";
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
 // A journal of a save of several files lies in the root: kJournalName and
-// six unique characters. It holds the full paths of the save's
-// temporaries, each ended by a NUL.
+// six unique characters. It holds the names below the root of the save's
+// temporaries, each ended by a NUL (an older build wrote full paths).
 constexpr std::string_view kJournalName = ".morvetin-group-";
+// The lock file in the root that marks it as a running program's.
+constexpr std::string_view kLockName = ".morvetin.lock";
 // Records the person has not decided about are kept beside their file as
 // a file kept aside is, with kUnsavedMark.
 constexpr std::string_view kUnsavedMark = ".morvetin-unsaved-";
@@ -227,6 +230,16 @@ bool isRootEntryName(std::string_view name, std::string_view prefix)
 }
 
 bool isJournalName(std::string_view name) { return isRootEntryName(name, kJournalName); }
+
+// The names the program keeps for itself: its lock, journals, notes, files
+// kept aside, unsaved records and temporaries. Nothing start-up finishes
+// ever lands on one.
+bool isReservedName(std::string_view name)
+{
+    return name == kLockName || isJournalName(name) || isRootEntryName(name, kNoteName) ||
+           !ownerName(name, kAsideMark).empty() || !ownerName(name, kUnsavedMark).empty() ||
+           !ownerName(name, kTemporaryMark).empty();
+}
 
 // ---- descriptors and what a disk refuses ----
 
@@ -610,20 +623,21 @@ struct Listed {
 };
 
 // The temporaries a journal lists, each in its folder inside the root; an
-// error saying why when it lists anything else or is cut short.
-std::optional<std::vector<Listed>> readJournal(int rootFolder, int journal, std::string& why)
+// error saying why when it lists anything else or would put a file in
+// place under a name the program keeps for itself.
+std::optional<std::vector<Listed>> readJournal(int rootFolder, const std::string& entries, std::string& why)
 {
-    const std::optional<Bytes> bytes = readFrom(journal, 0, kJournalLimit + 1);
-    const std::string entries = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    why = !bytes ? "it cannot be read" : entries.size() > kJournalLimit ? "it is too long for a journal"
-          : !entries.empty() && entries.back() != '\0'                  ? "it is cut short"
-                                                                        : "";
     std::vector<Listed> listed;
     for (std::size_t from = 0, end = 0; why.empty() && from < entries.size(); from = end + 1) {
         end = entries.find('\0', from);
         std::vector<std::string> parts = componentsOf(std::string_view(entries).substr(from, end - from));
-        if (!std::all_of(parts.begin(), parts.end(), isPlainName) || ownerName(parts.back(), kTemporaryMark).empty()) {
+        const std::string owner = ownerName(parts.back(), kTemporaryMark);
+        if (!std::all_of(parts.begin(), parts.end(), isPlainName) || owner.empty()) {
             why = "it names a file that is not a temporary of the program's own inside the root";
+            break;
+        }
+        if (isReservedName(owner)) {
+            why = "it would put a file in place as " + owner + ", a name the program keeps for itself";
             break;
         }
         Listed entry{Descriptor(), parts.back()};
@@ -645,22 +659,66 @@ std::optional<std::vector<Listed>> readJournal(int rootFolder, int journal, std:
     return listed;
 }
 
+// Why a journal's bytes are no whole journal, "" when they are.
+std::string journalDefect(const std::optional<Bytes>& bytes, const std::string& entries)
+{
+    if (!bytes) {
+        return "it cannot be read";
+    }
+    if (entries.size() > kJournalLimit) {
+        return "it is too long for a journal";
+    }
+    return !entries.empty() && entries.back() != '\0' ? "it is cut short" : "";
+}
+
+// The temporaries of the journals start-up leaves (one an older build
+// wrote among them) stay where they are, for the person or a later build
+// to finish the save with.
+struct LeftJournals {
+    std::set<std::string> temporaries;  // their names, wherever they lie
+    bool unread = false;                // one could not be read: every temporary stays
+};
+
+// Notes the temporaries a journal left alone names, in whatever form it
+// names them (the last part of each entry).
+void noteTemporariesOf(const std::optional<Bytes>& bytes, const std::string& entries, LeftJournals& left)
+{
+    left.unread = left.unread || !bytes || entries.size() > kJournalLimit;
+    for (std::size_t from = 0; from < entries.size();) {
+        const std::size_t end = std::min(entries.find('\0', from), entries.size());
+        const std::string_view entry = std::string_view(entries).substr(from, end - from);
+        const std::string_view name = entry.substr(entry.rfind('/') + 1);
+        if (!ownerName(name, kTemporaryMark).empty()) {
+            left.temporaries.emplace(name);
+        }
+        from = end + 1;
+    }
+}
+
 // Completes the save a journal lists: every temporary still there goes in
 // place. A journal that lists anything but temporaries inside the root is
-// left as it is.
-void finishSave(int rootFolder, const std::string& name)
+// left as it is, and so are the temporaries it names.
+void finishSave(int rootFolder, const std::string& name, LeftJournals& left)
 {
     const fs::path shown = root() / name;
     if (!isOwnKind(rootFolder, name, shown)) {
         return;
     }
-    const Descriptor hold(takeHold(rootFolder, name.c_str()));
+    Descriptor hold(openRegular(rootFolder, name.c_str()));
     if (!hold.valid()) {
+        left.unread = true;
+        reportLeftAlone(shown.string(), "it cannot be read");
         return;
     }
-    std::string why;
-    const std::optional<std::vector<Listed>> listed = readJournal(rootFolder, hold.get(), why);
+    if (::flock(hold.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;  // a running save holds it and its temporaries
+    }
+    const std::optional<Bytes> bytes = readFrom(hold.get(), 0, kJournalLimit + 1);
+    const std::string entries = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    std::string why = journalDefect(bytes, entries);
+    const std::optional<std::vector<Listed>> listed = readJournal(rootFolder, entries, why);
     if (!listed) {
+        noteTemporariesOf(bytes, entries, left);
         reportLeftAlone(shown.string(), why);
         return;
     }
@@ -744,6 +802,17 @@ void keepBeside(int folder, const std::string& name, const std::string& owner, c
     reportLeftAlone(shown.string(), "no free name to keep it under");
 }
 
+// True, and reported, when the file kept beside `owner` (a file kept
+// aside, unsaved records) is kept for a name the program keeps for itself:
+// it is no person's file and stays as it is.
+bool ownedByReservedName(const std::string& owner, const fs::path& shown)
+{
+    if (isReservedName(owner)) {
+        reportLeftAlone(shown.string(), "it is kept for " + owner + ", a name the program keeps for itself");
+    }
+    return isReservedName(owner);
+}
+
 // A file kept aside by a write nobody settled: when the write's file is
 // missing the old one goes back; when the write's file is the old one
 // still, the copy goes; else both stay, the old one under a name that says
@@ -751,7 +820,7 @@ void keepBeside(int folder, const std::string& name, const std::string& owner, c
 void settleAside(int folder, const std::string& name, const fs::path& shown)
 {
     const std::string owner = ownerName(name, kAsideMark);
-    if (!isOwnKind(folder, name, shown)) {
+    if (!isOwnKind(folder, name, shown) || ownedByReservedName(owner, shown)) {
         return;
     }
     const Descriptor hold(takeHold(folder, name.c_str()));
@@ -773,7 +842,7 @@ void settleAside(int folder, const std::string& name, const fs::path& shown)
 // that says what they are.
 void settleUnsaved(int folder, const std::string& name, const fs::path& shown)
 {
-    if (!isOwnKind(folder, name, shown)) {
+    if (!isOwnKind(folder, name, shown) || ownedByReservedName(ownerName(name, kUnsavedMark), shown)) {
         return;
     }
     const Descriptor hold(takeHold(folder, name.c_str()));
@@ -862,6 +931,26 @@ std::vector<std::string> namesIn(int folder)
     return names;
 }
 
+// The walk of start-up stays in the folders the program writes to: the
+// root and the data folder (the person's choice of place, on any disk,
+// which may be a symbolic link), each on its own file system, and the
+// folders below them to this depth below the root (data/2024/customer/a).
+constexpr int kSweepDepth = 4;
+
+// Opens the folder `name` in `folder` for the walk: none when it is no
+// folder, a symbolic link (but the data folder below the root) or on
+// another file system than `folder` (but the data folder).
+Descriptor openToSweep(int folder, const std::string& name, bool dataFolder)
+{
+    const int follow = dataFolder ? 0 : O_NOFOLLOW;
+    Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
+    struct stat above {};
+    struct stat inside {};
+    const bool sameDisk = below.valid() && ::fstat(folder, &above) == 0 && ::fstat(below.get(), &inside) == 0 &&
+                          above.st_dev == inside.st_dev;
+    return dataFolder || sameDisk ? std::move(below) : Descriptor();
+}
+
 bool isLeftoverName(std::string_view name)
 {
     return !ownerName(name, kAsideMark).empty() || !ownerName(name, kUnsavedMark).empty() ||
@@ -869,9 +958,10 @@ bool isLeftoverName(std::string_view name)
 }
 
 // Settles the files kept aside and the unsaved records among `names` in
-// `folder`, then removes the stale temporaries among them. Returns how
-// many temporaries were removed.
-int settleLeftovers(int folder, const std::vector<std::string>& names, const fs::path& shown)
+// `folder`, then removes the stale temporaries among them that no journal
+// left alone names. Returns how many temporaries were removed.
+int settleLeftovers(int folder, const std::vector<std::string>& names, const fs::path& shown,
+                    const LeftJournals& left)
 {
     for (const std::string& name : names) {
         if (!ownerName(name, kAsideMark).empty()) {
@@ -885,27 +975,27 @@ int settleLeftovers(int folder, const std::vector<std::string>& names, const fs:
     }
     int removed = 0;
     for (const std::string& name : names) {
-        if (!ownerName(name, kTemporaryMark).empty() && isOwnKind(folder, name, shown / name)) {
+        const bool listed = left.unread || left.temporaries.contains(name);
+        if (!ownerName(name, kTemporaryMark).empty() && isOwnKind(folder, name, shown / name) && !listed) {
             removed += removeWhenStale(folder, name.c_str()) ? 1 : 0;
         }
     }
     return removed;
 }
 
-// Settles what crashes left in `folder` and every folder below it; a
-// symbolic link is followed only for the data folder below the root.
-// Returns how many temporaries were removed.
-int sweepFolder(int folder, const fs::path& shown, bool isRoot)
+// Settles what crashes left in `folder` and the folders below it, `depth`
+// levels below the root. Returns how many temporaries were removed.
+int sweepFolder(int folder, const fs::path& shown, int depth, const LeftJournals& left)
 {
     std::vector<std::string> names = namesIn(folder);
     std::sort(names.begin(), names.end());
-    int removed = settleLeftovers(folder, names, shown);
+    int removed = settleLeftovers(folder, names, shown, left);
     for (const std::string& name : names) {
         const bool ours = isLeftoverName(name);
-        const int follow = isRoot && name == kDataFolder ? 0 : O_NOFOLLOW;
-        const Descriptor below(ours ? -1 : ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
+        const bool dataFolder = depth == 0 && name == kDataFolder;
+        const Descriptor below(ours || depth >= kSweepDepth ? Descriptor() : openToSweep(folder, name, dataFolder));
         if (below.valid()) {
-            removed += sweepFolder(below.get(), shown / name, false);
+            removed += sweepFolder(below.get(), shown / name, depth + 1, left);
         }
     }
     return removed;
@@ -927,7 +1017,7 @@ void settleLeftoversOf(int folder, const std::string& own, const fs::path& shown
         }
     }
     std::sort(names.begin(), names.end());
-    settleLeftovers(folder, names, shownFolder);
+    settleLeftovers(folder, names, shownFolder, LeftJournals{});
 }
 
 void settleLeftoversOutside(const fs::path& target)
@@ -1070,24 +1160,30 @@ fs::path root()
 
 void setRoot(const fs::path& path) { overriddenRoot = path; }
 
-bool lockRoot()
+RootLock lockRoot()
 {
     static int lockFd = -1;
     if (lockFd >= 0) {
-        return true;
+        return {RootLock::State::ours, {}};
     }
-    const fs::path lockFile = root() / ".morvetin.lock";
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
-    if (fd < 0) {
-        return true;
+    const fs::path lockFile = root() / kLockName;
+    // Whatever else is there is never opened: a device might answer.
+    struct stat info {};
+    if (::lstat(lockFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return {RootLock::State::notAFile, kindOf(info.st_mode)};
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return !held;
+    Descriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode));
+    if (fd.valid() && ::fstat(fd.get(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return {RootLock::State::notAFile, kindOf(info.st_mode)};  // put there meanwhile
     }
-    lockFd = fd;
-    return true;
+    if (!fd.valid()) {
+        return {RootLock::State::ours, {}};  // a lock file that cannot be made blocks nothing
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return {errno == EWOULDBLOCK ? RootLock::State::heldByAnother : RootLock::State::ours, {}};
+    }
+    lockFd = fd.release();
+    return {RootLock::State::ours, {}};
 }
 
 fs::path map(std::string_view programPath)
@@ -1356,9 +1452,10 @@ int finishInterruptedSaves()
     startReport = &reportOfLastStart;
     std::vector<std::string> names = namesIn(top.get());
     std::sort(names.begin(), names.end());
+    LeftJournals left;
     for (const std::string& name : names) {
         if (isJournalName(name)) {
-            finishSave(top.get(), name);
+            finishSave(top.get(), name, left);
         }
     }
     for (const std::string& name : names) {
@@ -1366,7 +1463,7 @@ int finishInterruptedSaves()
             settleNote(top.get(), name);
         }
     }
-    const int removed = sweepFolder(top.get(), root(), true);
+    const int removed = sweepFolder(top.get(), root(), 0, left);
     startReport = nullptr;
     return removed;
 }

@@ -32,11 +32,22 @@ std::filesystem::path root();
 // Overrides the root (tests); an empty path returns to the environment.
 void setRoot(const std::filesystem::path& path);
 
+// What became of the lock on the root.
+struct RootLock {
+    enum class State {
+        ours,           // held by this process, or no lock file can be made (which blocks nothing)
+        heldByAnother,  // another copy runs on the root
+        notAFile,       // the lock file's name holds something else, which stays where it is
+    };
+    State state;
+    std::string_view kind;  // what is there when notAFile: "a folder", "a symbolic link"...
+};
 // Marks the root as this process's for as long as it runs: an advisory
-// lock on a lock file in the root, which the system lets go when the
-// process ends, however it ends. False when another process holds it; a
-// lock file that cannot be made blocks nothing.
-bool lockRoot();
+// lock on the lock file in the root, which the system lets go when the
+// process ends, however it ends. A lock file that is not a regular file
+// (c:\morvetin\.morvetin.lock) locks nothing and is never replaced: the
+// start cannot go on.
+RootLock lockRoot();
 
 // Maps a program path (c:\morvetin\data\a.log, or a relative name) to a
 // path on this system: c:\morvetin, in any letter case and with either
@@ -165,13 +176,18 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // saves of several files whose journal is in place are completed, then
 // what the notes in the root name outside it is settled as below, then
 // files kept aside and unsaved records are settled (see Aside and
-// Unsaved), then temporaries of cut writes are removed. Only regular files are taken, never through a symbolic link
-// but the data folder's (data below the root, which may be one); a journal
-// that lists anything but the program's temporaries inside the root, and
-// an entry of a reserved name that is not a regular file, are left where
-// they are and reported on the standard error. Running it again, or after
-// it was cut short itself, changes nothing more. Returns how many
-// temporaries were removed.
+// Unsaved), then temporaries of cut writes are removed. Only regular files
+// are taken, never through a symbolic link but the data folder's (data
+// below the root, which may be one), only in the folders the program
+// writes to: the root and the data folder, each on its own file system,
+// and the folders below them a few levels deep. A journal that lists
+// anything but the program's temporaries inside the root, or would put one
+// in place under a reserved name (the lock, a journal, a note, a file kept
+// aside, unsaved records, a temporary), is left where it is with the
+// temporaries it names; so is what is kept for a reserved name and an
+// entry of a reserved name that is not a regular file; each is reported on
+// the standard error. Running it again, or after it was cut short itself,
+// changes nothing more. Returns how many temporaries were removed.
 int finishInterruptedSaves();
 
 // What the last finishInterruptedSaves kept for the person beside their

@@ -79,6 +79,7 @@ struct Panel {
     std::string title;
     bool visible = false;
     bool popup = false;
+    int displays = 0;  // each display asks for the panel on top, shown or not
     std::string callback;
     int closeControl = 0;
     Geometry geometry;
@@ -497,6 +498,7 @@ int loadPanel(int parent, int resourceId) {
 void displayPanel(int panel) {
     changePanel(__func__, panel, [&](Panel& p) {
         p.visible = true;
+        ++p.displays;
         model().activePanel = panel;
     });
 }
@@ -515,6 +517,7 @@ void installPopup(int panel) {
     changePanel(__func__, panel, [&](Panel& p) {
         p.visible = true;
         p.popup = true;
+        ++p.displays;
         model().activePanel = panel;
     });
 }
@@ -539,6 +542,8 @@ std::string panelTitle(int panel) {
 }
 
 bool panelVisible(int panel) { return readPanel(__func__, panel, false, [](const Panel& p) { return p.visible; }); }
+
+int panelDisplays(int panel) { return readPanel(__func__, panel, 0, [](const Panel& p) { return p.displays; }); }
 
 int panelResource(int panel) { return readPanel(__func__, panel, 0, [](const Panel& p) { return p.resource; }); }
 

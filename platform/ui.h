@@ -76,6 +76,9 @@ bool panelExists(int panel);
 void setPanelTitle(int panel, std::string_view title);
 std::string panelTitle(int panel);
 bool panelVisible(int panel);
+// How often the panel has been displayed: a display of a shown panel
+// brings it to the top.
+int panelDisplays(int panel);
 int panelResource(int panel);
 int panelParent(int panel);
 void setActivePanel(int panel);

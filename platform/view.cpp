@@ -277,14 +277,17 @@ public:
             window->setWindowModality(modality);
         }
         const bool shown = ui::panelVisible(panel);
+        const int displays = ui::panelDisplays(panel);
         if (shown && !window->isVisible()) {
             window->show();
-            window->raise();
-            window->activateWindow();
+            bringToTop(window);
             record->focused = 0;  // focus given while hidden is lost
+        } else if (shown && displays != record->displays) {
+            bringToTop(window);
         } else if (!shown && window->isVisible()) {
             window->hide();
         }
+        record->displays = displays;
         focusActiveControl(panel, *record);
     }
 
@@ -371,6 +374,7 @@ private:
         QPointer<PanelWindow> window;
         std::map<int, ControlView*> controls;  // owned by the window
         int focused = 0;
+        int displays = 0;  // the panel's displays the window has followed
     };
 
     struct MenuRecord {
@@ -384,6 +388,11 @@ private:
             return nullptr;
         }
         return &it->second;
+    }
+
+    static void bringToTop(QWidget* window) {
+        window->raise();
+        window->activateWindow();
     }
 
     // The window goes once control returns to the event loop: the signal

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr const char* kRoot = "c:\\morvetin";
+constexpr const char* kLockFile = "c:\\morvetin\\.morvetin.lock";
 
 constexpr const char* kUsage =
     "usage: morvetin [--help | --version]\n"
@@ -92,16 +94,29 @@ int fail(const std::string& error)
     return 1;
 }
 
+// What a copy that cannot have the root says, naming the root and its
+// lock file.
+std::string rootRefusal(const files::RootLock& lock, const std::string& root, const std::string& lockFile)
+{
+    if (lock.state == files::RootLock::State::notAFile) {
+        return "morvetin cannot lock the folder " + root + ": " + lockFile + " is " + std::string(lock.kind) +
+               ", not the program's lock file. Move it away and start again.";
+    }
+    return "morvetin is already running with the folder " + root + ".";
+}
+
 // A second copy on the same root would overwrite the first one's files:
-// it says so and ends before it writes anything.
+// it says so and ends before it writes anything. So does a copy that
+// finds something else under the lock file's name, which locks nothing.
 bool onlyCopyOnRoot()
 {
-    if (files::lockRoot()) {
+    const files::RootLock lock = files::lockRoot();
+    if (lock.state == files::RootLock::State::ours) {
         return true;
     }
-    constexpr const char* kAlreadyRunning = "morvetin is already running with the folder ";
-    std::fprintf(stderr, "morvetin: %s%s.\n", kAlreadyRunning, files::root().c_str());
-    popups::message("morvetin", kAlreadyRunning + files::shownPath("c:\\morvetin") + ".");
+    const std::string told = rootRefusal(lock, files::root().string(), files::map(kLockFile).string());
+    std::fprintf(stderr, "morvetin: %s\n", told.c_str());
+    popups::message("morvetin", rootRefusal(lock, files::shownPath(kRoot), files::shownPath(kLockFile)));
     return false;
 }
 

@@ -220,6 +220,23 @@ protected:
         return names;
     }
 
+    // Every entry below `folder`, sorted: its path and, for a file, what
+    // it holds.
+    static std::vector<std::string> entriesUnder(const fs::path& folder)
+    {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            std::string line = entry.path().string();
+            if (entry.symlink_status().type() == fs::file_type::regular) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                line += " " + std::string(std::istreambuf_iterator<char>(in), {});
+            }
+            entries.push_back(line);
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
+
     Simulator simulator;
     Driver driver;
 };
@@ -397,11 +414,7 @@ TEST_F(DataSafety, AStartLeavesEntriesOfOtherKindsAndForeignJournalsWhereTheyAre
         ASSERT_EQ(::mkfifo((driver.root() / (stem + "P")).c_str(), 0600), 0);
         fs::create_symlink(outside / "x.log", driver.root() / (stem + "L"));
     }
-    std::vector<std::string> before;
-    for (const auto& entry : fs::recursive_directory_iterator(driver.folder())) {
-        before.push_back(entry.path().string());
-    }
-    std::sort(before.begin(), before.end());
+    const std::vector<std::string> before = entriesUnder(driver.folder());
 
     start();
     const std::vector<std::string> told = startMessages();
@@ -411,17 +424,35 @@ TEST_F(DataSafety, AStartLeavesEntriesOfOtherKindsAndForeignJournalsWhereTheyAre
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 
-    std::vector<std::string> after;
-    for (const auto& entry : fs::recursive_directory_iterator(driver.folder())) {
-        after.push_back(entry.path().string());
-    }
-    std::sort(after.begin(), after.end());
+    const std::vector<std::string> after = entriesUnder(driver.folder());
     std::vector<std::string> missing;
     std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(missing));
     EXPECT_EQ(missing, std::vector<std::string>{});
     std::ifstream kept(outside / "x.log");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside");
     EXPECT_TRUE(fs::is_fifo(driver.root() / "data/.run.log.morvetin-aside-Ab12CP"));
+}
+
+// A data folder that is a link to a folder reaching far (/ on a person's
+// machine): start-up settles the folders the program writes to, a few
+// levels deep, and changes nothing further down what the link leads to.
+TEST_F(DataSafety, AStartWithTheDataFolderLinkedFarOutChangesNothingFurtherDown)
+{
+    const fs::path reach = driver.folder() / "reach";
+    const fs::path deep = reach / "home/person/projects/2019";
+    fs::create_directories(deep);
+    std::ofstream(deep / ".x.cer.morvetin-tmp-Ab12Cd") << "another copy's, on another root";
+    std::ofstream(deep / "x.log") << "new";
+    std::ofstream(deep / ".x.log.morvetin-aside-Ab12Cd") << "old";
+    const std::vector<std::string> before = entriesUnder(reach);
+    std::ofstream(reach / ".run.log.morvetin-tmp-Ab12Cd") << "cut short in the data folder";
+    fs::create_directories(driver.root());
+    fs::create_symlink(reach, driver.root() / "data");
+
+    start();
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+    EXPECT_EQ(entriesUnder(reach), before);
 }
 
 TEST_F(DataSafety, AQuitDuringAnOverwritingLogLeavesTheOldFileByteForByte)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <cstdlib>
 #include <spawn.h>
@@ -16,6 +17,10 @@
 #include "platform/resource.h"
 #include "platform/ui.h"
 #include "tests/build_paths.h"
+
+// Last: Xlib defines words such as Bool and None as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace e2e {
 namespace {
@@ -53,7 +58,56 @@ const ui::detail::Resource& programResource() {
     return parsed;
 }
 
+// A connection to the test's X server, closed with this object.
+class XConnection {
+public:
+    explicit XConnection(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    ~XConnection() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    ::Display* get() const { return display_; }
+
+private:
+    ::Display* display_;
+};
+
+// A window's child of the root: the window itself, or under a window
+// manager the frame that holds it.
+Window topLevelOf(::Display* display, Window window) {
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+            return 0;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
 }  // namespace
+
+bool eventually(double seconds, const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return true;
+}
 
 bool onPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -143,6 +197,34 @@ std::string Desktop::start() {
     return "";
 }
 
+bool Desktop::startWindowManager() {
+    if (!onPath("openbox")) {
+        return false;
+    }
+    windowManager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"},
+                                             std::map<std::string, std::string>{{"DISPLAY", display_}});
+    // A window manager that manages says so on the root window.
+    return eventually(kWindowSeconds, [this] {
+        const XConnection x(display_);
+        if (x.get() == nullptr) {
+            return false;
+        }
+        const Atom check = XInternAtom(x.get(), "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        const bool set = XGetWindowProperty(x.get(), DefaultRootWindow(x.get()), check, 0, 1, False, AnyPropertyType,
+                                            &type, &format, &items, &left, &data) == Success &&
+                         items > 0;
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return set;
+    });
+}
+
 bool Desktop::xdotool(std::vector<std::string> words, double seconds) {
     words.insert(words.begin(), "xdotool");
     return Child(words, {{"DISPLAY", display_}}).wait(seconds) == 0;
@@ -207,6 +289,57 @@ bool Desktop::clickControl(const std::string& title, int panel, int control, int
         }
     }
     return false;
+}
+
+unsigned long Desktop::windowId(const std::string& title) {
+    Child query({"xdotool", "search", "--name", title}, {{"DISPLAY", display_}}, true);
+    const std::string line = query.firstLine();
+    return line.empty() ? 0 : std::stoul(line);
+}
+
+int Desktop::colours(const std::string& title) {
+    const unsigned long id = windowId(title);
+    const XConnection x(display_);
+    XWindowAttributes attributes;
+    if (id == 0 || x.get() == nullptr || XGetWindowAttributes(x.get(), id, &attributes) == 0) {
+        return 0;
+    }
+    XImage* image = XGetImage(x.get(), id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return 0;
+    }
+    std::set<unsigned long> seen;
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            seen.insert(XGetPixel(image, x, y));
+        }
+    }
+    XDestroyImage(image);
+    return static_cast<int>(seen.size());
+}
+
+bool Desktop::above(const std::string& upper, const std::string& lower) {
+    const unsigned long upperId = windowId(upper);
+    const unsigned long lowerId = windowId(lower);
+    const XConnection x(display_);
+    if (upperId == 0 || lowerId == 0 || x.get() == nullptr) {
+        return false;
+    }
+    const Window upperTop = topLevelOf(x.get(), upperId);
+    const Window lowerTop = topLevelOf(x.get(), lowerId);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x.get(), DefaultRootWindow(x.get()), &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    // From the bottom of the stack to its top.
+    const std::vector<Window> stack(children, children + count);
+    XFree(children);
+    const auto upperAt = std::find(stack.begin(), stack.end(), upperTop);
+    const auto lowerAt = std::find(stack.begin(), stack.end(), lowerTop);
+    return upperAt != stack.end() && lowerAt != stack.end() && upperAt > lowerAt;
 }
 
 }  // namespace e2e

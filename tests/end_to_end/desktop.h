@@ -4,6 +4,7 @@
 // deadline, so a busy machine makes a test slower, never wrong.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ namespace e2e {
 
 // Whether `name` is a program on PATH.
 bool onPath(const std::string& name);
+
+// Asks `done` every tenth of a second for up to `seconds`; whether it said yes.
+bool eventually(double seconds, const std::function<bool()>& done);
 
 // A program started with `environment` laid over the test's own, its output
 // read from a pipe when asked, ended (SIGTERM) with this object.
@@ -47,6 +51,9 @@ public:
     std::string start();
     static bool available();
     const std::string& display() const { return display_; }
+    // Starts a window manager (openbox) on the server and waits until it
+    // manages; false where none is installed or it did not start.
+    bool startWindowManager();
 
     // Runs xdotool with `words`; true when it ended well within `seconds`.
     bool xdotool(std::vector<std::string> words, double seconds = kWindowSeconds);
@@ -68,12 +75,24 @@ public:
     // shown in the window whose title holds `title`, where the resource
     // places it (below the window's menu bar, when it has one).
     bool clickControl(const std::string& title, int panel, int control, int clicks = 1);
+    // The number of colours in what the window whose title holds `title`
+    // holds now, read from the server (0: no such window). Read from the
+    // window itself: xwd reads overlapping windows that have a colormap of
+    // their own region by region, and gives a window over two others as
+    // black.
+    int colours(const std::string& title);
+    // Whether the window whose title holds `upper` stands above the one
+    // whose title holds `lower` (their frames, under a window manager).
+    bool above(const std::string& upper, const std::string& lower);
 
 private:
     // The height of the window whose title holds `title`, or -1.
     int windowHeight(const std::string& title);
+    // The window whose title holds `title`, or 0.
+    unsigned long windowId(const std::string& title);
 
     std::unique_ptr<Child> server_;
+    std::unique_ptr<Child> windowManager_;  // ends before the server
     std::string display_;
 };
 

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "end_to_end/driver.h"
 #include "end_to_end/session.h"
@@ -26,6 +28,7 @@ using e2e::Session;
 using e2e::secondsSince;
 
 constexpr double kSecondCopySeconds = 10.0;
+constexpr int kPollMilliseconds = 20;
 constexpr double kLostLineSeconds = 5.0;
 // The identification rounds a Connect no longer runs on such a port took
 // 7.6 s.
@@ -52,6 +55,37 @@ std::vector<std::string> popupTexts(Session& session)
     return texts;
 }
 
+// How a copy that cannot have its root ended: its exit code and what it
+// wrote on the standard error.
+struct Refused {
+    int exitCode = -1;
+    std::string told;
+};
+
+// Starts a copy of the program on `root`, its automation channel at
+// `socket`; what it writes on the standard error is kept.
+void startCopyOn(QProcess& copy, const fs::path& root, const std::string& device, const fs::path& socket)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MORVETIN_ROOT", QString::fromStdString(root.string()));
+    environment.insert("MORVETIN_HEADLESS", "1");
+    environment.insert("MORVETIN_COM1", QString::fromStdString(device));
+    environment.insert("MORVETIN_AUTOMATION", QString::fromStdString(socket.string()));
+    copy.setProcessEnvironment(environment);
+    copy.start(QString::fromStdString(e2e::builtProgram().string()), {});
+}
+
+// Runs a copy of the program on `root` until it ends by itself; a copy
+// that still runs after kSecondCopySeconds fails the test.
+Refused runCopyOn(const fs::path& root, const std::string& device, const fs::path& socket)
+{
+    QProcess copy;
+    startCopyOn(copy, root, device, socket);
+    const bool ended = copy.waitForFinished(static_cast<int>(kSecondCopySeconds * 1000));
+    EXPECT_TRUE(ended) << "the copy runs";
+    return ended ? Refused{copy.exitCode(), copy.readAllStandardError().toStdString()} : Refused{};
+}
+
 TEST(OneCopy, ASecondCopyOnTheSameRootEndsWithItsMessageAndChangesNothing)
 {
     Session first("rx3pro");
@@ -59,18 +93,9 @@ TEST(OneCopy, ASecondCopyOnTheSameRootEndsWithItsMessageAndChangesNothing)
     const fs::path root = first.driver.root();
     const auto before = filesUnder(root);
 
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MORVETIN_ROOT", QString::fromStdString(root.string()));
-    environment.insert("MORVETIN_HEADLESS", "1");
-    environment.insert("MORVETIN_COM1", QString::fromStdString(first.simulator.device()));
-    environment.insert("MORVETIN_AUTOMATION", QString::fromStdString((first.driver.folder() / "second").string()));
-    second.setProcessEnvironment(environment);
-    second.start(QString::fromStdString(e2e::builtProgram().string()), {});
-    ASSERT_TRUE(second.waitForFinished(static_cast<int>(kSecondCopySeconds * 1000)));
-    EXPECT_EQ(second.exitCode(), 1);
-    EXPECT_NE(second.readAllStandardError().toStdString().find("morvetin is already running with the folder " +
-                                                               root.string() + "."),
+    const Refused second = runCopyOn(root, first.simulator.device(), first.driver.folder() / "second");
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.told.find("morvetin is already running with the folder " + root.string() + "."),
               std::string::npos);
     EXPECT_EQ(filesUnder(root), before);
     EXPECT_EQ(first.state()["ok"].toBool(), true) << "the first copy runs on";
@@ -79,6 +104,78 @@ TEST(OneCopy, ASecondCopyOnTheSameRootEndsWithItsMessageAndChangesNothing)
     first.driver.killProgram();
     Driver next;
     EXPECT_EQ(next.start({{"MORVETIN_ROOT", root.string()}, {"MORVETIN_COM1", first.simulator.device()}}), "");
+}
+
+// A journal planted to put a file in place of the lock is left with its
+// temporary, and the first copy says so: the lock stays the first copy's,
+// and a second copy is refused.
+TEST(OneCopy, AJournalNamingTheLocksTemporaryIsReportedAndLeavesTheLockToTheFirstCopy)
+{
+    Driver folders;
+    const fs::path root = folders.root();
+    const fs::path temporary = root / "..morvetin.lock.morvetin-tmp-Ab12Cd";
+    const fs::path journal = root / ".morvetin-group-Qr90St";
+    fs::create_directories(root);
+    std::ofstream(temporary) << "planted";
+    std::ofstream(journal) << temporary.filename().string() << '\0';
+
+    QProcess first;
+    const fs::path socket = folders.folder() / "first";
+    startCopyOn(first, root, "/dev/null", socket);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Driver::kReplySeconds);
+    while (!fs::exists(socket) && !first.waitForFinished(kPollMilliseconds) &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    ASSERT_TRUE(fs::exists(socket)) << "the first copy did not start";
+
+    const Refused second = runCopyOn(root, "/dev/null", folders.folder() / "second");
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.told.find("morvetin is already running"), std::string::npos) << second.told;
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy runs on";
+    first.kill();
+    first.waitForFinished();
+    const std::string told = first.readAllStandardError().toStdString();
+    EXPECT_NE(told.find("start-up left " + journal.string() +
+                        " where it is: it would put a file in place as .morvetin.lock"),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(fs::exists(journal));
+    std::ifstream kept(temporary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "planted");
+}
+
+// Under the lock file's name a folder, a FIFO or a symbolic link locks
+// nothing: no copy runs on that root, each says why naming the lock file,
+// and the entry stays as it is.
+TEST(OneCopy, ALockFileThatIsNoFileStopsEveryStartWithItsName)
+{
+    struct Case {
+        const char* kind;
+        void (*make)(const fs::path& lock);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }},
+        {"a FIFO", [](const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+        {"a symbolic link", [](const fs::path& lock) { fs::create_symlink(lock.parent_path() / "elsewhere", lock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Driver driver;
+        const fs::path lock = driver.root() / ".morvetin.lock";
+        fs::create_directories(driver.root());
+        c.make(lock);
+        const fs::file_type kind = fs::symlink_status(lock).type();
+        for (const char* copy : {"first", "second"}) {
+            const Refused refused = runCopyOn(driver.root(), "/dev/null", driver.folder() / copy);
+            EXPECT_EQ(refused.exitCode, 1) << copy;
+            EXPECT_NE(refused.told.find("morvetin cannot lock the folder " + driver.root().string() + ": " +
+                                        lock.string() + " is " + c.kind + ", not the program's lock file."),
+                      std::string::npos)
+                << refused.told;
+        }
+        EXPECT_EQ(fs::symlink_status(lock).type(), kind);
+        EXPECT_FALSE(fs::exists(driver.root() / "elsewhere"));
+    }
 }
 
 TEST(OneCopy, ASecondProgramOnTheSameDeviceIsToldItIsInUseAndSendsNothing)

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -27,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using e2e::Driver;
-using Clock = std::chrono::steady_clock;
 
 // Every main panel's title holds it.
 constexpr char kMainTitle[] = "Morvetin Monitor";
@@ -74,17 +72,6 @@ const ConnectCase kCases[] = {
     {"rx3is", 8, 45, 5},
     {"krt581", 9, 14, 14},
 };
-
-bool eventually(double seconds, const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
 
 // The program on a simulated instrument of the case's family, under a
 // virtual X server of the test's own.
@@ -139,7 +126,7 @@ protected:
     // Online with the timers running, the reading moving, and still online
     // afterwards: a press that ran late would have taken it offline.
     void expectOnlineAndLive() {
-        ended = eventually(kOnlineSeconds, [&] {
+        ended = e2e::eventually(kOnlineSeconds, [&] {
             const QJsonObject now = state();
             return now["online"].toInt() == 1 && !now["timersSuspended"].toBool();
         });
@@ -149,7 +136,7 @@ protected:
         EXPECT_EQ(now["family"].toInt(), param().family);
         if (param().reading != 0) {
             std::string first;
-            EXPECT_TRUE(eventually(kLiveSeconds, [&] {
+            EXPECT_TRUE(e2e::eventually(kLiveSeconds, [&] {
                 const std::string shown = reading();
                 if (first.empty()) {
                     first = shown;
@@ -227,7 +214,7 @@ TEST_P(ConnectPressedAgain, TheSecondPressIsDroppedAndTheInstrumentEndsOnlineAnd
         ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton, 2));
     } else {
         ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
-        ASSERT_TRUE(eventually(kOnlineSeconds, [&] { return connectButton()["dimmed"].toBool(); }))
+        ASSERT_TRUE(e2e::eventually(kOnlineSeconds, [&] { return connectButton()["dimmed"].toBool(); }))
             << "going online does not show itself";
         ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "end_to_end/desktop.h"
+#include "end_to_end/desktop_fixture.h"
 #include "end_to_end/driver.h"
 #include "end_to_end/session.h"
 #include "tests/panel_numbers.h"
@@ -73,40 +74,8 @@ std::string vlmLog() {
     return bytes + '\0';
 }
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public e2e::DesktopFixture {
 protected:
-    void SetUp() override {
-        if (!e2e::Desktop::available()) {
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup screenshot)";
-        }
-        ASSERT_EQ(desktop_.start(), "");
-        std::string folder = (fs::temp_directory_path() / "morvetin-keyboard-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            fs::remove_all(folder_, ignored);
-        }
-    }
-
-    // The program's real windows on this desktop, driven over the channel too.
-    std::map<std::string, std::string> withWindows() const {
-        return {{"DISPLAY", desktop_.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"MORVETIN_HEADLESS", "0"}};
-    }
-
-    // The program alone on this desktop, with no channel and no instrument,
-    // its root in the test's folder.
-    std::map<std::string, std::string> alone() const {
-        return {{"DISPLAY", desktop_.display()},
-                {"QT_QPA_PLATFORM", "xcb"},
-                {"MORVETIN_ROOT", (folder_ / "root").string()},
-                {"MORVETIN_COM1", (folder_ / "no-port").string()},
-                {"XDG_RUNTIME_DIR", folder_.string()}};
-    }
-
     // Escape pressed in the window whose title holds `title`.
     bool escapeIn(const std::string& title) { return desktop_.focus(title) && desktop_.keys({"Escape"}); }
 
@@ -118,9 +87,6 @@ protected:
         session.commit(panel, control);
         return session.shows(done, Desktop::kWindowSeconds);
     }
-
-    e2e::Desktop desktop_;
-    fs::path folder_;
 };
 
 TEST_F(KeyboardTest, EnterOnTheFocusedOkOfTheRs232PanelStoresItsSettings) {

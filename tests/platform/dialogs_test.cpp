@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QListView>
@@ -170,6 +171,41 @@ TEST(ConfirmDialogTest, EnterPressesThePresetButton) {
         });
         poll.start();
         EXPECT_EQ(popups::confirm("Delete file", " c:\\morvetin\\data\\run.log ", preset), answer);
+    }
+    popups::setAnswerer(nullptr);
+}
+
+// A box sized to a short text alone would cut a longer title in the window
+// manager's title bar: each kind leaves room for the title in a bold face
+// beside the frame's icon and buttons (three lines' height at least).
+TEST(DialogWidthTest, EveryBoxIsWideEnoughForItsTitle) {
+    popups::setAnswerer(view::makeDialogAnswerer());
+    const std::string title = "RS232 Comms. and a title longer than any text of its box";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"message", [&] { popups::message(title, "OK"); }},
+        {"confirm", [&] { popups::confirm(title, "Y/N?"); }},
+        {"generic", [&] { popups::generic(title, "?", {"A", "B"}, 2); }},
+        {"prompt", [&] { popups::prompt(title, "?", 8); }},
+    };
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int needed = metrics.horizontalAdvance(QString::fromStdString(title)) + 3 * metrics.height();
+    for (const auto& [kind, ask] : cases) {
+        SCOPED_TRACE(kind);
+        int width = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                poll.stop();
+                width = box->width();
+                box->reject();
+            }
+        });
+        poll.start();
+        ask();
+        EXPECT_GE(width, needed);
     }
     popups::setAnswerer(nullptr);
 }

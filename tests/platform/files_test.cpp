@@ -77,6 +77,42 @@ protected:
         return names;
     }
 
+    // Every entry below `folder`: its path, kind and, for a file, content.
+    static std::vector<std::string> treeOf(const fs::path& folder)
+    {
+        std::vector<std::string> tree;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const fs::file_type type = entry.symlink_status().type();
+            tree.push_back(entry.path().string() + " " + std::to_string(static_cast<int>(type)) +
+                           (type == fs::file_type::regular ? " " + contentOf(entry.path()) : ""));
+        }
+        std::sort(tree.begin(), tree.end());
+        return tree;
+    }
+
+    // Two starts, each leaving everything under the root as it was; what
+    // the second one told.
+    std::string startTwiceChangingNothing()
+    {
+        const std::vector<std::string> before = treeOf(rootFolder);
+        std::string told;
+        for (int start = 0; start < 2; ++start) {
+            ::testing::internal::CaptureStderr();
+            files::finishInterruptedSaves();
+            told = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(treeOf(rootFolder), before) << "start " << start;
+        }
+        return told;
+    }
+
+    // Holds `path` as a running program holds its own files.
+    static int holdLike(const fs::path& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0) << path;
+        return fd;
+    }
+
     // The notes in the root of files outside it.
     std::vector<std::string> notes() const
     {
@@ -478,7 +514,9 @@ TEST_F(FilesTest, SavesOfPairsKilledAtRandomMomentsLeaveWholePairs)
 }
 
 // A journal names the save's temporaries below the root; one that names
-// anything else, or is cut short or garbage, is left whole and reported.
+// anything else, or is cut short or garbage, is left whole and reported,
+// and the temporaries it names stay for whoever finishes the save (an
+// older build wrote full paths).
 TEST_F(FilesTest, OnlyJournalsOfTheProgramsOwnTemporariesInsideTheRootAreFinished)
 {
     const fs::path outside = scratch / "outside";
@@ -488,21 +526,24 @@ TEST_F(FilesTest, OnlyJournalsOfTheProgramsOwnTemporariesInsideTheRootAreFinishe
         const char* what;
         std::string entries;
         bool finished;
+        bool temporaryStays;
     };
     const Case cases[] = {
-        {"a save inside the root", temporary + '\0', true},
-        {"an empty journal", "", true},
-        {"an absolute path", (rootFolder / temporary).string() + '\0', false},
-        {"a path outside the root", "../outside/.x.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
-        {"a way back up", "data/../data/.cal.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
-        {"a folder that is a symbolic link", "elsewhere/.cal.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
-        {"a temporary that is a symbolic link", "data/.link.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
-        {"a file that is not a temporary", "data/cal.bak" + std::string(1, '\0'), false},
-        {"a name with a newline", "data/.cal\n.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false},
-        {"an empty name", temporary + '\0' + '\0', false},
-        {"cut short", temporary, false},
-        {"garbage", std::string("\x01\xff\x00\x7f\x00", 5), false},
-        {"too long", std::string(70000, 'x') + '\0', false},
+        {"a save inside the root", temporary + '\0', true, false},
+        {"an empty journal", "", true, false},
+        {"an older build's: a full path", (rootFolder / temporary).string() + '\0', false, true},
+        {"a path outside the root", "../outside/.x.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false, false},
+        {"a way back up", "data/../data/.cal.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false, true},
+        {"a folder that is a symbolic link", "elsewhere/.cal.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false,
+         true},
+        {"a temporary that is a symbolic link", "data/.link.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false,
+         false},
+        {"a file that is not a temporary", "data/cal.bak" + std::string(1, '\0'), false, false},
+        {"a name with a newline", "data/.cal\n.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false, false},
+        {"an empty name", temporary + '\0' + '\0', false, true},
+        {"cut short", temporary, false, true},
+        {"garbage", std::string("\x01\xff\x00\x7f\x00", 5), false, false},
+        {"too long: what it names is not known", std::string(70000, 'x') + '\0', false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -526,6 +567,9 @@ TEST_F(FilesTest, OnlyJournalsOfTheProgramsOwnTemporariesInsideTheRootAreFinishe
         EXPECT_EQ(contentOf(rootFolder / "data/cal.bak"), "the person's file");
         EXPECT_EQ(contentOf(outside / "x.txt"), "outside");
         EXPECT_TRUE(fs::exists(outside / ".x.txt.morvetin-tmp-Ab12Cd"));
+        EXPECT_EQ(fs::exists(rootFolder / temporary), c.temporaryStays);
+        files::finishInterruptedSaves();
+        EXPECT_EQ(fs::exists(rootFolder / temporary), c.temporaryStays) << "a second start";
     }
 
     // A journal a running save holds stays as it is; a name that is not a
@@ -636,6 +680,189 @@ TEST_F(FilesTest, ADataFolderThatIsASymbolicLinkIsCleanedLikeAnyOther)
     EXPECT_EQ(contentOf(chosen / "cal.txt"), "new");
     EXPECT_TRUE(namesIn(chosen / "2024").empty());
     EXPECT_EQ(namesIn(other), std::vector<std::string>{".x.cer.morvetin-tmp-Ab12Cd"});
+}
+
+// The walk below the data folder stays in the folders the program writes
+// to: a few levels deep, on the data folder's own file system, however far
+// the folder it leads to reaches (data linked to / walks no whole disk).
+TEST_F(FilesTest, TheWalkOfStartUpStaysAFewLevelsDeepOnTheDataFoldersDisk)
+{
+    const fs::path chosen = scratch / "chosen";
+    fs::create_directories(chosen / "a/b/c/d");
+    fs::create_directories(rootFolder);
+    fs::create_symlink(chosen, rootFolder / "data");
+    std::ofstream(chosen / "a/b/c/.x.cer.morvetin-tmp-Ab12Cd") << "cut short, where the program writes";
+    std::ofstream(chosen / "a/b/c/d/.x.cer.morvetin-tmp-Ab12Cd") << "too deep";
+    std::ofstream(chosen / "a/b/c/d/x.log") << "new";
+    std::ofstream(chosen / "a/b/c/d/.x.log.morvetin-aside-Ab12Cd") << "old";
+
+    EXPECT_EQ(files::finishInterruptedSaves(), 1);
+    EXPECT_EQ(namesIn(chosen / "a/b/c"), std::vector<std::string>{"d"});
+    EXPECT_EQ(namesIn(chosen / "a/b/c/d"),
+              (std::vector<std::string>{".x.cer.morvetin-tmp-Ab12Cd", ".x.log.morvetin-aside-Ab12Cd", "x.log"}));
+
+    // Another file system mounted below the folder data leads to.
+    struct stat device {};
+    struct stat shared {};
+    if (::stat("/dev", &device) != 0 || ::stat("/dev/shm", &shared) != 0 || device.st_dev == shared.st_dev) {
+        GTEST_SKIP() << "no file system of its own at /dev/shm";
+    }
+    std::string pattern = "/dev/shm/files_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path stale = fs::path(pattern) / ".x.log.morvetin-tmp-Ab12Cd";
+    std::ofstream(stale) << "on another disk";
+    fs::remove(rootFolder / "data");
+    fs::create_symlink("/dev", rootFolder / "data");
+    files::finishInterruptedSaves();
+    EXPECT_TRUE(fs::exists(stale));
+    fs::remove_all(pattern);
+}
+
+// Nothing a journal asks for lands on a name the program keeps for itself:
+// the lock (a second copy would run), a journal, a file kept aside (the
+// person's old file) or a temporary. The journal and its temporary stay.
+TEST_F(FilesTest, AJournalPutsNothingInPlaceUnderAReservedName)
+{
+    const fs::path outside = scratch / "outside.log";
+    const char* const reserved[] = {".morvetin.lock",
+                                    ".morvetin-group-Ab12Cd",
+                                    ".morvetin-outside-Ab12Cd",
+                                    "data/.run.log.morvetin-aside-Ab12Cd",
+                                    "data/.run.log.morvetin-unsaved-Ab12Cd",
+                                    "data/.run.log.morvetin-tmp-Ab12Cd"};
+    for (const std::string owner : reserved) {
+        SCOPED_TRACE(owner);
+        fs::remove_all(rootFolder);
+        const fs::path ownerPath = place(owner, "the program's own");
+        int holder = -1;
+        if (owner.starts_with(".morvetin-group-")) {
+            fs::remove(ownerPath);
+            fs::create_symlink(outside, ownerPath);
+        } else {
+            holder = holdLike(ownerPath);
+        }
+        const fs::path ownerFolder = ownerPath.parent_path();
+        const fs::path temporary = ownerFolder / ("." + ownerPath.filename().string() + ".morvetin-tmp-Ef34Gh");
+        std::ofstream(temporary) << "planted";
+        const std::string listed = fs::relative(temporary, rootFolder).string() + '\0';
+        const fs::path journal = place(".morvetin-group-Qr90St", listed);
+        const std::string told = startTwiceChangingNothing();
+        EXPECT_NE(told.find(journal.string() + " where it is: it would put a file in place as " +
+                            ownerPath.filename().string()),
+                  std::string::npos)
+            << told;
+        EXPECT_FALSE(fs::exists(outside));
+        ::close(holder);
+    }
+}
+
+// A file kept aside, or unsaved records, for a reserved name (one that
+// carries two marks among them) is no person's file: it stays as it is,
+// start after start.
+TEST_F(FilesTest, AFileKeptAsideForAReservedNameStaysAsItIs)
+{
+    const char* const names[] = {
+        "data/..run.log.morvetin-aside-Ab12Cd.morvetin-aside-Ab12Cd",
+        "..morvetin.lock.morvetin-aside-Ab12Cd",
+        "..morvetin-group-Ab12Cd.morvetin-aside-Ef34Gh",
+        "data/..run.log.morvetin-tmp-Ab12Cd.morvetin-aside-Ef34Gh",
+        "data/..run.log.morvetin-unsaved-Ab12Cd.morvetin-unsaved-Ab12Cd",
+        "..morvetin-outside-Ab12Cd.morvetin-unsaved-Ef34Gh",
+    };
+    for (const std::string name : names) {
+        SCOPED_TRACE(name);
+        fs::remove_all(rootFolder);
+        place(name, "kept aside");
+        place("data/run.log", "the log");
+        const std::string told = startTwiceChangingNothing();
+        EXPECT_NE(told.find((rootFolder / name).string() + " where it is"), std::string::npos) << told;
+    }
+}
+
+// Random roots of the program's own names, marks on marks, of every kind,
+// with a journal naming some of them: a second start changes nothing the
+// first did not, and nothing outside the root changes.
+TEST_F(FilesTest, ASecondStartChangesNothingTheFirstDidNot)
+{
+    constexpr int kRoots = 300;
+    constexpr int kEntries = 10;
+    std::mt19937 random(2024);
+    const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> folders = {"", "data/", "data/2024/"};
+    const auto anyName = [&] {
+        std::string name =
+            pick({"run.log", "cal.cer", ".morvetin.lock", ".morvetin-group-Ab12Cd", ".morvetin-outside-Ab12Cd"});
+        for (unsigned marks = random() % 3; marks > 0; --marks) {
+            name = "." + name + pick({".morvetin-tmp-", ".morvetin-aside-", ".morvetin-unsaved-"}) +
+                   pick({"Ab12Cd", "Ef34Gh"});
+        }
+        return pick(folders) + name;
+    };
+    const fs::path outside = scratch / "outside";
+    for (int tree = 0; tree < kRoots; ++tree) {
+        SCOPED_TRACE(tree);
+        fs::remove_all(rootFolder);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        std::ofstream(outside / "x.log") << "outside";
+        fs::create_directories(rootFolder / "data/2024");
+        for (int entry = 0; entry < kEntries; ++entry) {
+            const fs::path path = rootFolder / anyName();
+            if (fs::exists(fs::symlink_status(path))) {
+                continue;
+            }
+            const unsigned kind = random() % 5;
+            if (kind == 0) {
+                fs::create_directories(path);
+            } else if (kind == 1) {
+                fs::create_symlink(outside / "x.log", path);
+            } else if (kind == 2) {
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+            } else {
+                std::ofstream(path) << path.filename().string();
+            }
+        }
+        std::string listed;
+        for (unsigned entry = random() % 3; entry > 0; --entry) {
+            listed += anyName() + '\0';
+        }
+        place(".morvetin-group-Qr90St", listed);
+        const std::vector<std::string> outsideBefore = treeOf(outside);
+
+        ::testing::internal::CaptureStderr();
+        files::finishInterruptedSaves();
+        const std::vector<std::string> first = treeOf(rootFolder);
+        files::finishInterruptedSaves();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(treeOf(rootFolder), first);
+        EXPECT_EQ(treeOf(outside), outsideBefore);
+    }
+}
+
+// A lock file that is no regular file locks nothing: the start is refused
+// and the entry stays as it is (a link's target is never made).
+TEST_F(FilesTest, ALockFileThatIsNoFileRefusesTheStartAndStaysAsItIs)
+{
+    const fs::path lock = rootFolder / ".morvetin.lock";
+    const fs::path target = scratch / "target";
+    for (const std::string_view kind : {"a folder", "a FIFO", "a symbolic link"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(rootFolder);
+        fs::create_directories(rootFolder);
+        if (kind == "a folder") {
+            fs::create_directories(lock);
+        } else if (kind == "a FIFO") {
+            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink(target, lock);
+        }
+        const std::vector<std::string> before = treeOf(rootFolder);
+        const files::RootLock taken = files::lockRoot();
+        EXPECT_EQ(taken.state, files::RootLock::State::notAFile);
+        EXPECT_EQ(taken.kind, kind);
+        EXPECT_EQ(treeOf(rootFolder), before);
+        EXPECT_FALSE(fs::exists(target));
+    }
 }
 
 // Inside the root and outside it (where a note in the root stands for the
