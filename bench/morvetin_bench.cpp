@@ -222,7 +222,7 @@ int monitor(const char* resource, long points, int readings, bool view) {
     std::strcpy(g_bottomUnitText, "deg.C");
     monitorgraph_handle = ui::loadPanel(mainPanel, monitorpanel::resourceId);
     ui::installPopup(monitorgraph_handle);
-    displayMode = 1;
+    setDisplayMode(1);
     startMonitorSeries();
     long index = 0;
     const long before = std::max(1L, points - readings);

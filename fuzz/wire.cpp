@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "morvetin/link/dispatcher.h"
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
@@ -73,6 +74,7 @@ void exchangeCommands(Input& in, std::span<const std::uint8_t> families)
     (void)clockSet;
     resetLinkState();
     resetShellState();
+    resetConfigImage();
     g_morvefor = families[static_cast<std::size_t>(in.choose(static_cast<int>(families.size())))];
     g_doingDaisy = in.byte() & 1;
     std::vector<char> letters(static_cast<std::size_t>(1 + in.choose(kMaxCommands)));

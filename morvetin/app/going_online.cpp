@@ -207,8 +207,8 @@ void disconnect()
 
 void showOffline()
 {
-    unitMode = 0;
-    displayMode = 0;
+    setUnitMode(0);
+    setDisplayMode(0);
     ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
     if (family::loaded().readout == family::Readout::display) {
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);

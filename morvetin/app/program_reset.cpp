@@ -12,6 +12,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/family_driver.h"
 #include "morvetin/model/leak_state.h"
@@ -63,6 +64,7 @@ void resetModelStates()
     resetRecordsState();
     resetRunFlags();
     resetShellState();
+    resetConfigImage();
     resetStartupState();
     resetWebState();
     resetLanguage();

@@ -157,7 +157,7 @@ void giveUpInstrument()
     if (monitorgraph_handle != 0 && displayMode == 1) {
         closeMonitorGraph(msgs[kGoneOfflineTitle]);
     }
-    displayMode = 0;
+    setDisplayMode(0);
     ui::suspendTimers();
     putBackReplacedFile();
 }
@@ -195,7 +195,7 @@ bool liveRead(char letter)
         countFailedRead();
         return false;
     }
-    retriesForFail = 0;
+    clearFailedScans();
     return true;
 }
 
@@ -304,18 +304,17 @@ double bottomValue()
     return std::string_view(g_bottomUnitText).starts_with("mV") ? g_bottomReading / 1000.0 : g_bottomReading;
 }
 
-void keepMaxMin()
+void keepReadingMaxMin()
 {
     const bool electrical = g_displayingMvVMa == 1;
     if (numOfMonReadings == 1) {
-        g_topMax = g_topMin = g_topReading;
+        resetMaxMin(g_topReading);
         if (electrical) {
             g_bottomMax = g_bottomMin = bottomValue();
         }
         return;
     }
-    g_topMax = std::max(g_topMax, g_topReading);
-    g_topMin = std::min(g_topMin, g_topReading);
+    keepMaxMin(g_topReading);
     if (electrical) {
         g_bottomMax = std::max(g_bottomMax, bottomValue());
         g_bottomMin = std::min(g_bottomMin, bottomValue());
@@ -343,7 +342,8 @@ bool moduleChanged()
     if (rxBuffer[family::loaded().records.moduleDigit] - '0' == g_selectedPM) {
         return false;
     }
-    g_bottomReading = g_topReading = g_topMax = g_topMin = 0.0;
+    g_bottomReading = g_topReading = 0.0;
+    resetMaxMin(0.0);
     numOfMonReadings = 0;
     checkUnitState(0);
     return true;
@@ -357,7 +357,7 @@ void followUnitChange(const DisplayReply& reply)
     if (reply.keepsMaxMin) {
         sendAndGet('N');
     } else {
-        g_topMax = g_topMin = g_topReading;
+        resetMaxMin(g_topReading);
     }
     upDateGauge();
     g_unitschanged = 0;
@@ -373,7 +373,7 @@ void scanDisplay(const DisplayReply& reply)
         return;
     }
     if (g_displayingPressure == 1) {
-        keepMaxMin();
+        keepReadingMaxMin();
     }
     if (textView()) {
         displayText();
@@ -503,7 +503,7 @@ void scanWithReader(const ReaderScan& scan)
         scan.onFailedRead();
         return;
     }
-    retriesForFail = 0;
+    clearFailedScans();
     if (scan.setsDisplayingPressure) {
         g_displayingPressure = 1;
     }
@@ -557,8 +557,7 @@ int ResetMaxMin(int, int, int event, int, int)
     if (event != ui::kEventCommit) {
         return 0;
     }
-    g_topMax = g_topReading;
-    g_topMin = g_topReading;
+    resetMaxMin(g_topReading);
     ui::setValue(mainPanel, roleControl(mainrole::maxMeter), g_topMax);
     ui::setValue(mainPanel, roleControl(mainrole::minMeter), g_topMin);
     return 0;
@@ -566,7 +565,7 @@ int ResetMaxMin(int, int, int event, int, int)
 
 void countFailedRead()
 {
-    ++retriesForFail;
+    countFailedScan();
     giveUpWhenLost();
 }
 

@@ -58,7 +58,7 @@ void storeOverloadHistory()
             setCfgInt32(cfg::kOverloadCounts + slot, static_cast<std::int32_t>(g_almoOverLoads[i].count));
         }
         setCfgDigit(cfg::kOverloadSlotAssigned, g_almocfgIndexAt);
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
     });
     if (!stored && files::exists(configFileName())) {
         reportConfigNotStored();

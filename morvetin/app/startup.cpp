@@ -196,11 +196,8 @@ void takeModemSettings()
 
 void storeModemSettings()
 {
-    std::memcpy(cfg_buffer + cfg::kTelephoneNumber, telephone_number, cfg::kTelephoneNumberSize);
-    cfg_buffer[cfg::kModemInUse] = modem_status;
-    cfg_buffer[cfg::kDialLetter] = modem_pulse_tone;
-    cfg_buffer[cfg::kModemResultMode] = modem_result_mode;
-    cfg_buffer[cfg::kWritten] = 0;
+    setCfgModemSettings();
+    resetCfgWrittenMark();
     storeConfigImage();
 }
 
@@ -233,7 +230,7 @@ void loadConfiguration(int first)
     if (g_ddeOn != 0) {
         stopWebBridge();
     }
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    fillConfigImage(' ');
     if (!readConfigImage()) {
         createConfigFile(first);
         return;
@@ -304,11 +301,11 @@ void resetForNewInterface()
 {
     whichLanguage = 0;
     p_passwordSet = 0;
-    loggingOn = 0;
-    unitMode = 0;
-    displayMode = 0;
+    stopLogging();
+    setUnitMode(0);
+    setDisplayMode(0);
     g_displayingPressure = 0;
-    retriesForFail = 0;
+    clearFailedScans();
 }
 
 }  // namespace

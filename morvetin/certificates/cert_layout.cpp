@@ -118,11 +118,11 @@ int certHFUpdate(int, int, int event, int, int)
     }
     const std::string footer = fieldBytes(joinedLines(footerText, kFooterLines, cfg::kFooterTextSize), cfg::kFooterTextSize);
     const bool stored = patchConfigImage([&] {
-        cfg_buffer[cfg::kInsertHeader] = static_cast<char>(g_insertHeader);
-        std::memcpy(cfg_buffer + cfg::kHeaderText, header.data(), header.size());
-        cfg_buffer[cfg::kInsertFooter] = static_cast<char>(g_insertFooter);
-        std::memcpy(cfg_buffer + cfg::kFooterText, footer.data(), footer.size());
-        cfg_buffer[cfg::kWritten] = 0;
+        setCfgByte(cfg::kInsertHeader, g_insertHeader);
+        setCfgBytes(cfg::kHeaderText, header.data(), static_cast<int>(header.size()));
+        setCfgByte(cfg::kInsertFooter, g_insertFooter);
+        setCfgBytes(cfg::kFooterText, footer.data(), static_cast<int>(footer.size()));
+        resetCfgWrittenMark();
     });
     if (!stored) {
         popups::message("Open configuration File", "Could not open file ");
@@ -175,8 +175,8 @@ int setPageOffset(int, int, int event, int, int)
     const int offset = static_cast<int>(ui::numericValue(certLayoutPanel, kOffsetControl));
     certHeaderOffset = static_cast<std::int8_t>(std::clamp(offset, 0, kLargestOffset));
     const bool stored = patchConfigImage([] {
-        cfg_buffer[cfg::kPageOffset] = static_cast<char>(certHeaderOffset);
-        cfg_buffer[cfg::kWritten] = 0;
+        setCfgByte(cfg::kPageOffset, certHeaderOffset);
+        resetCfgWrittenMark();
     });
     if (stored) {
         popups::message(msgs[kOffsetTitle], msgs[kOffsetUpdated]);

@@ -145,10 +145,10 @@ void openLeakGraph(int readings)
     leakGraphPanelOpen = 1;
     numOfLogReadings = 0;
     datacount = 0;
-    loggingOn = 1;
+    startLogging();
     leakStarted = 0;
     logLeakCert = 1;
-    displayMode = 1;
+    setDisplayMode(1);
     logLeakMode = 1;
     ui::setAxisScaling(leakGraphHandle, leakgraph::graph, ui::Axis::X, false, 0, readings);
     ui::setAxisScaling(leakGraphHandle, leakgraph::graph, ui::Axis::Y, true, g_lowerPrRange, g_higherPrRange);
@@ -179,7 +179,7 @@ void leakPath()
     if (const int refusal = leakSettingsRefusal(); refusal != 0) {
         popups::message(msgs[kLeakRequestTitle], msgs[refusal]);
         checkForCertPanelOpen();
-        loggingOn = 0;
+        stopLogging();
         return;
     }
     setTimeTexts();

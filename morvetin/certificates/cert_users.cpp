@@ -52,12 +52,12 @@ void storeUserNames()
         char* slot = certUserNameList[user - 1];
         std::memset(slot, 0, kUserNameSlotSize);
         name.copy(slot, cfg::kUserNameSize);
-        std::memcpy(cfg_buffer + cfg::kUserNames + cfg::kUserNameSize * (user - 1), slot, cfg::kUserNameSize);
+        setCfgBytes(cfg::kUserNames + cfg::kUserNameSize * (user - 1), slot, cfg::kUserNameSize);
     }
-    cfg_buffer[cfg::kSelectedUser] = static_cast<char>(usernameindex);
-    std::memcpy(cfg_buffer + cfg::kCertificateNumber, cfgCertRx3Number, cfg::kCertificateNumberSize + 1);
-    std::memcpy(cfg_buffer + cfg::kExcelPath, msExcelPath, cfg::kPathSize);
-    cfg_buffer[cfg::kWritten] = 0;
+    setCfgByte(cfg::kSelectedUser, usernameindex);
+    setCfgBytes(cfg::kCertificateNumber, cfgCertRx3Number, cfg::kCertificateNumberSize + 1);
+    setCfgBytes(cfg::kExcelPath, msExcelPath, cfg::kPathSize);
+    resetCfgWrittenMark();
 }
 
 void closeUserNamePanel()
@@ -170,8 +170,8 @@ int certNumberExit(int, int, int event, int, int)
     std::memset(cfgCertRx3Number, 0, sizeof cfgCertRx3Number);
     std::string_view(text).substr(0, text.find('\n')).copy(cfgCertRx3Number, cfg::kCertificateNumberSize);
     const bool stored = patchConfigImage([] {
-        std::memcpy(cfg_buffer + cfg::kCertificateNumber, cfgCertRx3Number, cfg::kCertificateNumberSize);
-        cfg_buffer[cfg::kWritten] = 0;
+        setCfgBytes(cfg::kCertificateNumber, cfgCertRx3Number, cfg::kCertificateNumberSize);
+        resetCfgWrittenMark();
     });
     if (!stored) {
         reportNotStored();

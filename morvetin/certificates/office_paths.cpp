@@ -66,9 +66,9 @@ void storePaths()
     takePath(kExcelBox, msExcelPath);
     takePath(kWordBox, msWordPath);
     const bool stored = patchConfigImage([] {
-        std::memcpy(cfg_buffer + cfg::kExcelPath, msExcelPath, cfg::kPathSize);
-        std::memcpy(cfg_buffer + cfg::kWordPath, msWordPath, cfg::kPathSize);
-        cfg_buffer[cfg::kWritten] = 0;
+        setCfgBytes(cfg::kExcelPath, msExcelPath, cfg::kPathSize);
+        setCfgBytes(cfg::kWordPath, msWordPath, cfg::kPathSize);
+        resetCfgWrittenMark();
     });
     if (!stored) {
         reportConfigNotStored();

@@ -145,16 +145,16 @@ void loadAlmoConfiguration()
     if (std::strncmp(CFG_PATH, CFG_PATHS[g_morvefor].data(), 20) != 0) {
         std::memcpy(CFG_PATH, CFG_PATHS[g_morvefor].data(), kCfgPathSize);
     }
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    fillConfigImage(' ');
     if (!readConfigImage()) {
         fillNewConfigImage(false);
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
         storeConfigImage();
         return;
     }
     readAlmoSettings();
     if (correctAlmoSettings()) {
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
         storeConfigImage();
     }
 }
@@ -188,18 +188,17 @@ void updateMaxMin()
 {
     if (almoSetMaxMinFlag != 0) {
         almoSetMaxMinFlag = 0;
-        g_topMax = g_topReading;
-        g_topMin = g_topReading;
+        resetMaxMin(g_topReading);
         g_pr_max_in_bars = g_almoPressureBar;
         g_pr_min_in_bars = g_almoPressureBar;
     }
     if (g_almoPressureBar > g_pr_max_in_bars) {
         g_pr_max_in_bars = g_almoPressureBar;
-        g_topMax = g_almoPressureBar * g_conversionFactor;
+        setMaximum(g_almoPressureBar * g_conversionFactor);
     }
     if (g_almoPressureBar < g_pr_min_in_bars) {
         g_pr_min_in_bars = g_almoPressureBar;
-        g_topMin = g_almoPressureBar * g_conversionFactor;
+        setMinimum(g_almoPressureBar * g_conversionFactor);
     }
 }
 
@@ -347,10 +346,8 @@ int decodeAlmoReading()
     g_tare = g_conversionFactor * g_almoTareBar;
     updateMaxMin();
     const char flag = limitFor(g_almoPressureBar);
-    limitFlag[0] = flag;
-    limitFlag[1] = '\0';
-    g_lowerLineAlarm[0] = flag;
-    g_lowerLineAlarm[1] = '\0';
+    setLiveLimitFlag(flag);
+    setLowerLineAlarm(flag);
     g_pect = 100.0 * (g_almoPressureBar + std::fabs(g_lowerAlarmLimit)) /
              (g_highAlarmLimit + std::fabs(g_lowerAlarmLimit));
     const std::string topText = formatted(g_almoformat, g_topReading);

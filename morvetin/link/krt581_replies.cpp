@@ -91,8 +91,7 @@ int decodeInstantReading()
     case 1:
         if (const auto pressure = reply::numberIn(at(5), 6)) {
             g_topReading = *pressure;
-            g_topMax = std::max(g_topMax, g_topReading);
-            g_topMin = std::min(g_topMin, g_topReading);
+            keepMaxMin(g_topReading);
         }
         return 0;
     case 2: {

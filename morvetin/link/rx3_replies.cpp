@@ -90,17 +90,14 @@ void readConversionFactor(std::optional<double> factor)
     if (*factor != oldConversionFactor) {
         oldConversionFactor = *factor;
         g_unitschanged = 1;
-        g_topMax = 0.0;
-        g_topMin = 0.0;
+        resetMaxMin(0.0);
     }
 }
 
 void noteLimitFlag(char flag)
 {
-    limitFlag[0] = flag;
-    limitFlag[1] = '\0';
-    g_lowerLineAlarm[0] = flag;
-    g_lowerLineAlarm[1] = '\0';
+    setLiveLimitFlag(flag);
+    setLowerLineAlarm(flag);
 }
 
 bool beginsWithMessage(int pos, int message)
@@ -143,8 +140,7 @@ bool isElectrical(char code) { return code == '6' || code == '7' || code == '8';
 void finishDisplay(int cursorPos, char flag)
 {
     lineNumber = rxBuffer[cursorPos];
-    rangeFlag[0] = flag;
-    rangeFlag[1] = '\0';
+    setLiveRangeFlag(flag);
 }
 
 // ---- RX3PRO display ----
@@ -360,10 +356,10 @@ int decodeRx3proMaxMin()
 {
     const double factor = g_uomSelected == kKnots ? 1.0 : g_conversionFactor;
     if (const auto maximum = reply::numberIn(8, 8)) {
-        g_topMax = *maximum * factor;
+        setMaximum(*maximum * factor);
     }
     if (const auto minimum = reply::numberIn(16, 7)) {
-        g_topMin = *minimum * factor;
+        setMinimum(*minimum * factor);
     }
     return 0;
 }

@@ -122,10 +122,10 @@ int decodeVlmMaxMin()
 {
     const double factor = userUnitFactor();
     if (const auto maximum = reply::numberIn(8, 7)) {
-        g_topMax = *maximum * factor;
+        setMaximum(*maximum * factor);
     }
     if (const auto minimum = reply::numberIn(15, 7)) {
-        g_topMin = *minimum * factor;
+        setMinimum(*minimum * factor);
     }
     if (const auto tare = reply::numberIn(22, 7)) {
         g_tare = *tare * factor;
@@ -145,8 +145,7 @@ int decodeVlmReading()
 {
     const auto top = reply::numberAt(8);
     reply::keep(g_topReading, top);
-    limitFlag[0] = rxBuffer[43];
-    limitFlag[1] = '\0';
+    setLiveLimitFlag(rxBuffer[43]);
     readUnit(45);
     if (const auto selection = reply::hex1At(46); selection && acceptBottomSelection(*selection)) {
         g_bottomUnit = *selection;
@@ -164,11 +163,6 @@ int decodeVlmReading()
         convertReadingToUserUnit(top.has_value(), bottom.has_value());
     }
     topLineDecPlaces = static_cast<std::int8_t>(reply::decimalsInWord(8));
-    if (g_topReading > g_topMax) {
-        g_topMax = g_topReading;
-    }
-    if (g_topReading < g_topMin) {
-        g_topMin = g_topReading;
-    }
+    keepMaxMin(g_topReading);
     return 0;
 }

@@ -17,6 +17,8 @@
 
 namespace {
 
+char image[kConfigImageSize] = {};
+
 constexpr int kNewImageBaudIndex = 3;
 constexpr int kComNameLength = cfg::kStopBits - cfg::kComName;
 constexpr std::int8_t kNewPageOffset = 4;
@@ -32,7 +34,7 @@ Word wordAt(int offset)
 {
     Word word;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        word[i] = static_cast<std::uint8_t>(cfg_buffer[offset + static_cast<int>(i)]);
+        word[i] = static_cast<std::uint8_t>(image[offset + static_cast<int>(i)]);
     }
     return word;
 }
@@ -40,7 +42,7 @@ Word wordAt(int offset)
 void putWord(int offset, const Word& word)
 {
     for (std::size_t i = 0; i < word.size(); ++i) {
-        cfg_buffer[offset + static_cast<int>(i)] = static_cast<char>(word[i]);
+        image[offset + static_cast<int>(i)] = static_cast<char>(word[i]);
     }
 }
 
@@ -62,19 +64,12 @@ Word toLittleEndian(std::uint32_t value)
     return word;
 }
 
-void putBytes(int offset, const void* bytes, int count)
-{
-    std::memcpy(cfg_buffer + offset, bytes, static_cast<std::size_t>(count));
-}
-
 void putText(int offset, std::string_view text)
 {
-    putBytes(offset, text.data(), static_cast<int>(text.size()));
+    setCfgBytes(offset, text.data(), static_cast<int>(text.size()));
 }
 
-void putByte(int offset, int value) { cfg_buffer[offset] = static_cast<char>(value); }
-
-std::string_view numberField(int offset) { return {cfg_buffer + offset, cfg::kNumberTextWidth}; }
+std::string_view numberField(int offset) { return {image + offset, cfg::kNumberTextWidth}; }
 
 // The real in the 6 characters of a number text, with the most decimals
 // that fit. A value too large for the field even without decimals is cut.
@@ -92,7 +87,7 @@ std::string realNumberText(double value)
 
 bool writeImageFile()
 {
-    return files::writeWhole(configFileName(), files::Bytes(cfg_buffer, cfg_buffer + kConfigImageSize));
+    return files::writeWhole(configFileName(), files::Bytes(image, image + kConfigImageSize));
 }
 
 void putUserNames()
@@ -101,26 +96,26 @@ void putUserNames()
     for (int i = 0; i < cfg::kUserNameCount; ++i) {
         setCfgText(cfg::kUserNames + i * cfg::kUserNameSize, cfg::kUserNameSize, name);
     }
-    putByte(cfg::kSelectedUser, 1);
+    setCfgByte(cfg::kSelectedUser, 1);
 }
 
 void putCertificateDefaults()
 {
-    putBytes(cfg::kExcelPath, msExcelPath, cfg::kPathSize);
-    putBytes(cfg::kWordPath, msWordPath, cfg::kPathSize);
-    putByte(cfg::kPassword, 0);
-    putByte(cfg::kPageOffset, kNewPageOffset);
+    setCfgBytes(cfg::kExcelPath, msExcelPath, cfg::kPathSize);
+    setCfgBytes(cfg::kWordPath, msWordPath, cfg::kPathSize);
+    setCfgByte(cfg::kPassword, 0);
+    setCfgByte(cfg::kPageOffset, kNewPageOffset);
     setCfgDigit(cfg::kLanguage, 0);
-    putByte(cfg::kInsertHeader, 0);
+    setCfgByte(cfg::kInsertHeader, 0);
     setCfgText(cfg::kHeaderText, cfg::kHeaderTextSize, "");
-    putByte(cfg::kInsertFooter, 0);
+    setCfgByte(cfg::kInsertFooter, 0);
     setCfgText(cfg::kFooterText, cfg::kFooterTextSize, "");
 }
 
 void putUserUnits()
 {
     for (int i = 0; i < 2; ++i) {
-        putBytes(cfg::kUserUnitText + cfg::kUserUnitTextSize * i, unittext[kFirstUserUnit + i], cfg::kUserUnitTextSize);
+        setCfgBytes(cfg::kUserUnitText + cfg::kUserUnitTextSize * i, unittext[kFirstUserUnit + i], cfg::kUserUnitTextSize);
         setCfgHexFloat32(cfg::kUserUnitFactor + cfg::kHexFloatSize * i,
                          static_cast<float>(unittextConv[kFirstUserUnit + i]));
     }
@@ -131,20 +126,17 @@ void putModemSettings(bool firstStart)
 {
     if (firstStart) {
         // The number's field and the modem byte after it: 41 NULs.
-        std::memset(cfg_buffer + cfg::kTelephoneNumber, 0, cfg::kTelephoneNumberSize + 1);
-        putByte(cfg::kDialLetter, 'T');
-        putByte(cfg::kModemResultMode, 1);
+        clearCfgBytes(cfg::kTelephoneNumber, cfg::kTelephoneNumberSize + 1);
+        setCfgByte(cfg::kDialLetter, 'T');
+        setCfgByte(cfg::kModemResultMode, 1);
         return;
     }
-    putBytes(cfg::kTelephoneNumber, telephone_number, cfg::kTelephoneNumberSize);
-    putByte(cfg::kModemInUse, modem_status);
-    putByte(cfg::kDialLetter, modem_pulse_tone);
-    putByte(cfg::kModemResultMode, modem_result_mode);
+    setCfgModemSettings();
 }
 
 void putWebDefaults()
 {
-    putByte(cfg::kWebOn, 0);
+    setCfgByte(cfg::kWebOn, 0);
     setCfgText(cfg::kWebAddress, cfg::kWebAddressSize, "");
     setCfgText(cfg::kWebPassword, cfg::kWebPasswordSize, "");
     setCfgRealText(cfg::kUploadInterval, kNewUploadInterval);
@@ -171,7 +163,7 @@ void loadInstrumentDefaults(const family::SettingDefaults& defaults)
     setCfgInt32(cfg::kLeakDuration, defaults.leakDuration);
     setCfgDigit(cfg::kLeakDurationUnit, 0);
     // The binary 10, not a digit: read as one it is no slot at all.
-    putByte(cfg::kOverloadSlotAssigned, kAlmoOverloadSlots);
+    setCfgByte(cfg::kOverloadSlotAssigned, kAlmoOverloadSlots);
     for (int i = 0; i < kAlmoOverloadSlots; ++i) {
         setCfgInt32(cfg::kOverloadSerials + cfg::kOverloadSlotStride * i, kFirstSerial + i);
         setCfgInt32(cfg::kOverloadCounts + cfg::kOverloadSlotStride * i, 0);
@@ -206,6 +198,12 @@ ConfigPaths padPaths()
 
 const ConfigPaths CFG_PATHS = padPaths();
 
+const char (&cfg_buffer)[kConfigImageSize] = image;
+
+void resetConfigImage() { std::memset(image, 0, sizeof image); }
+
+void fillConfigImage(char fill) { clearBuf(image, kConfigImageSize, fill); }
+
 std::string configFileName()
 {
     const std::string_view path(CFG_PATH, strnlen(CFG_PATH, kCfgPathText));
@@ -219,7 +217,7 @@ bool readConfigImage()
         return false;
     }
     const std::size_t count = std::min(bytes->size(), static_cast<std::size_t>(kConfigImageSize));
-    std::copy_n(bytes->begin(), count, cfg_buffer);
+    std::copy_n(bytes->begin(), count, image);
     return true;
 }
 
@@ -237,10 +235,10 @@ void storeConfigImage()
 bool patchConfigImage(const std::function<void()>& change)
 {
     std::array<char, kConfigImageSize> held;
-    std::memcpy(held.data(), cfg_buffer, held.size());
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    std::memcpy(held.data(), image, held.size());
+    fillConfigImage(' ');
     if (!readConfigImage()) {
-        std::memcpy(cfg_buffer, held.data(), held.size());
+        std::memcpy(image, held.data(), held.size());
         return false;
     }
     change();
@@ -251,7 +249,7 @@ bool patchConfigDigit(int offset, int value)
 {
     return patchConfigImage([offset, value] {
         setCfgDigit(offset, value);
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
     });
 }
 
@@ -266,30 +264,49 @@ void setCfgFloat32(int offset, float value) { putWord(offset, toLittleEndian(std
 float cfgHexFloat32(int offset)
 {
     Word word{};
-    hex_to_byte(static_cast<std::uint8_t>(word.size()), cfg_buffer + offset, word.data());
+    hex_to_byte(static_cast<std::uint8_t>(word.size()), image + offset, word.data());
     return std::bit_cast<float>(fromLittleEndian(word));
 }
 
 void setCfgHexFloat32(int offset, float value)
 {
     const Word word = toLittleEndian(std::bit_cast<std::uint32_t>(value));
-    byte_to_hex(static_cast<int>(word.size()), word.data(), cfg_buffer + offset);
+    byte_to_hex(static_cast<int>(word.size()), word.data(), image + offset);
 }
 
-int cfgDigit(int offset) { return cfg_buffer[offset] - '0'; }
+int cfgDigit(int offset) { return image[offset] - '0'; }
 
-void setCfgDigit(int offset, int value) { putByte(offset, '0' + value); }
+void setCfgDigit(int offset, int value) { setCfgByte(offset, '0' + value); }
 
 void setCfgPortSettings(std::optional<int> baudIndex)
 {
-    putByte(cfg::kComPort, comsport);
-    putBytes(cfg::kComName, comsname, kComNameLength);
-    putByte(cfg::kStopBits, stopbits);
-    putByte(cfg::kCts, cts);
-    putByte(cfg::kXon, xon);
+    setCfgByte(cfg::kComPort, comsport);
+    setCfgBytes(cfg::kComName, comsname, kComNameLength);
+    setCfgByte(cfg::kStopBits, stopbits);
+    setCfgByte(cfg::kCts, cts);
+    setCfgByte(cfg::kXon, xon);
     if (baudIndex) {
-        putByte(cfg::kBaudIndex, *baudIndex);
+        setCfgByte(cfg::kBaudIndex, *baudIndex);
     }
+}
+
+void setCfgByte(int offset, int value) { image[offset] = static_cast<char>(value); }
+
+void setCfgBytes(int offset, const void* bytes, int count)
+{
+    std::memcpy(image + offset, bytes, static_cast<std::size_t>(count));
+}
+
+void clearCfgBytes(int offset, int count) { std::memset(image + offset, 0, static_cast<std::size_t>(count)); }
+
+void resetCfgWrittenMark() { setCfgByte(cfg::kWritten, 0); }
+
+void setCfgModemSettings()
+{
+    setCfgBytes(cfg::kTelephoneNumber, telephone_number, cfg::kTelephoneNumberSize);
+    setCfgByte(cfg::kModemInUse, modem_status);
+    setCfgByte(cfg::kDialLetter, modem_pulse_tone);
+    setCfgByte(cfg::kModemResultMode, modem_result_mode);
 }
 
 void setCfgText(int offset, int size, std::string_view text)
@@ -297,7 +314,7 @@ void setCfgText(int offset, int size, std::string_view text)
     const std::string_view stored = text.substr(0, static_cast<std::size_t>(size));
     putText(offset, stored);
     if (static_cast<int>(stored.size()) < size) {
-        putByte(offset + static_cast<int>(stored.size()), 0);
+        setCfgByte(offset + static_cast<int>(stored.size()), 0);
     }
 }
 
@@ -314,7 +331,7 @@ std::optional<std::int32_t> cfgIntegerText(int offset) { return textfmt::scanInt
 
 void fillNewConfigImage(bool firstStart)
 {
-    clearBuf(cfg_buffer, kConfigImageSize, ' ');
+    fillConfigImage(' ');
     setCfgPortSettings(kNewImageBaudIndex);
     putUserNames();
     putCertificateDefaults();
@@ -327,7 +344,7 @@ void fillNewConfigImage(bool firstStart)
     }
     putModemSettings(firstStart);
     putWebDefaults();
-    putByte(cfg::kWritten, 0);
+    resetCfgWrittenMark();
 }
 
 void loadSettingDefaults(const family::SettingDefaults& defaults)
@@ -336,8 +353,8 @@ void loadSettingDefaults(const family::SettingDefaults& defaults)
     if (!defaults.daisyChainOff) {
         return;
     }
-    putByte(cfg::kDaisyOn, 0);
-    putByte(cfg::kDaisyAddress, 0);
+    setCfgByte(cfg::kDaisyOn, 0);
+    setCfgByte(cfg::kDaisyAddress, 0);
     g_doingDaisy = 0;
     g_krtReadOffset = 0;
 }

@@ -1,6 +1,7 @@
 // The configuration image (`ConfigImage`): the 2000-byte settings file of
 // each instrument family, held in memory as `cfg_buffer` and always read
 // and written whole. The file of the loaded family is named by `CFG_PATH`.
+// Only the functions below change `cfg_buffer`; the program reads it.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "morvetin/model/family.h"
 
+inline constexpr int kConfigImageSize = 2000;
 inline constexpr int kCfgPathSize = 26;
 inline constexpr int kCfgPathText = 24;  // the path, blank-padded; 2 NULs follow
 
@@ -87,6 +89,13 @@ inline constexpr int kDaisyAddress = 1450;
 inline constexpr int kWritten = 1451;  // set to 0 by most writers
 }  // namespace cfg
 
+extern const char (&cfg_buffer)[kConfigImageSize];
+
+// Puts the image back to its start value: all bytes 0.
+void resetConfigImage();
+// Sets every byte of the image to `fill`.
+void fillConfigImage(char fill);
+
 // The file name of `CFG_PATH`: the path without its padding.
 std::string configFileName();
 
@@ -129,6 +138,17 @@ void setCfgDigit(int offset, int value);
 // XON/XOFF in use, and `baudIndex` (an index of `baudarray`); without an
 // index the stored baud rate stays.
 void setCfgPortSettings(std::optional<int> baudIndex);
+// A byte field: the value as it is (not as a digit).
+void setCfgByte(int offset, int value);
+// A field of `count` bytes, copied whole.
+void setCfgBytes(int offset, const void* bytes, int count);
+// A field of `count` NULs.
+void clearCfgBytes(int offset, int count);
+// Byte `kWritten` := 0, as most writers leave it.
+void resetCfgWrittenMark();
+// The modem settings in use: the telephone number, the modem in use, the
+// dial letter and the result mode.
+void setCfgModemSettings();
 // A text field of `size` bytes: the text, cut to the field, and a NUL
 // after it when it is shorter. The rest of the field keeps its bytes.
 void setCfgText(int offset, int size, std::string_view text);

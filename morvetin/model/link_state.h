@@ -2,7 +2,9 @@
 // is read into, the port settings, the protocol flags, and the instrument
 // state that the reply decoders fill. It is kept in one struct so that a
 // test can put it back to its start values; the names the rest of the
-// program uses are references to its members.
+// program uses are references to its members. The top line's maximum and
+// minimum and the reading's flags are link_state.cpp's own: the program
+// reads them, and changes them through the functions below.
 #pragma once
 
 #include <cstdint>
@@ -102,16 +104,11 @@ struct LinkState {
     // ---- the current reading ----
     double g_topReading = 0.0;
     double g_bottomReading = 0.0;
-    double g_topMax = 0.0;
-    double g_topMin = 0.0;
     double g_tare = 0.0;
     double g_pect = 0.0;
     char g_topUnitText[10] = {};
     std::int8_t topLineDecPlaces = 0;
     std::int8_t bottomLineDecPlaces = 0;
-    char limitFlag[2] = {' ', 0};
-    char rangeFlag[2] = {' ', 0};
-    char g_lowerLineAlarm[2] = {' ', 0};
     double oldConversionFactor = 0.0;
     std::int32_t g_unitschanged = 0;
 
@@ -172,7 +169,31 @@ struct LinkState {
 inline LinkState linkState;
 
 // Puts the whole link state back to its start values.
-inline void resetLinkState() { linkState = LinkState{}; }
+void resetLinkState();
+
+// The top line's maximum and minimum. Only these functions change them;
+// the program reads them as `g_topMax` and `g_topMin`.
+// Both become `value`: a new run of readings starts from it.
+void resetMaxMin(double value);
+// The maximum and minimum widen to take `reading` in.
+void keepMaxMin(double reading);
+// The instrument's own maximum or minimum, in the program's unit.
+void setMaximum(double value);
+void setMinimum(double value);
+
+extern const double& g_topMax;
+extern const double& g_topMin;
+
+// The reading's flags, each one character and a NUL (' ' when clear): the
+// top line's limit flag, the range flag and the lower line's alarm. Only
+// these functions change them.
+void setLiveLimitFlag(char flag);
+void setLiveRangeFlag(char flag);
+void setLowerLineAlarm(char flag);
+
+extern const char (&limitFlag)[2];
+extern const char (&rangeFlag)[2];
+extern const char (&g_lowerLineAlarm)[2];
 
 // The names by which the program addresses the link state.
 inline auto& rxBuffer = linkState.rxBuffer;
@@ -249,16 +270,11 @@ inline auto& g_ALMO_error_code = linkState.g_ALMO_error_code;
 
 inline auto& g_topReading = linkState.g_topReading;
 inline auto& g_bottomReading = linkState.g_bottomReading;
-inline auto& g_topMax = linkState.g_topMax;
-inline auto& g_topMin = linkState.g_topMin;
 inline auto& g_tare = linkState.g_tare;
 inline auto& g_pect = linkState.g_pect;
 inline auto& g_topUnitText = linkState.g_topUnitText;
 inline auto& topLineDecPlaces = linkState.topLineDecPlaces;
 inline auto& bottomLineDecPlaces = linkState.bottomLineDecPlaces;
-inline auto& limitFlag = linkState.limitFlag;
-inline auto& rangeFlag = linkState.rangeFlag;
-inline auto& g_lowerLineAlarm = linkState.g_lowerLineAlarm;
 inline auto& oldConversionFactor = linkState.oldConversionFactor;
 inline auto& g_unitschanged = linkState.g_unitschanged;
 

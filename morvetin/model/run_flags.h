@@ -1,6 +1,7 @@
 // Run flags that the live scan, the mode commands and the language
-// commands share. Kept in one struct so that a test can put them back to
-// their start values; the program uses the names below.
+// commands share. Only the functions below change them; the program reads
+// them by the names below. A test puts them back to their start values
+// with resetRunFlags.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,20 @@ struct RunFlags {
     std::int32_t retriesForFail = 0;  // failed scans in a row
 };
 
-inline RunFlags runFlags;
+void resetRunFlags();
 
-inline void resetRunFlags() { runFlags = RunFlags{}; }
+// A logging run, leak test or import begins or ends.
+void startLogging();
+void stopLogging();
+// 0 for the text view (or none), 1 for the graph view.
+void setDisplayMode(std::int32_t mode);
+// 0 monitor, 1 control.
+void setUnitMode(std::int32_t mode);
+// One more failed scan in a row; a good one starts the count again.
+void countFailedScan();
+void clearFailedScans();
 
-inline auto& unitMode = runFlags.unitMode;
-inline auto& loggingOn = runFlags.loggingOn;
-inline auto& displayMode = runFlags.displayMode;
-inline auto& retriesForFail = runFlags.retriesForFail;
+extern const std::int32_t& unitMode;
+extern const std::int8_t& loggingOn;
+extern const std::int32_t& displayMode;
+extern const std::int32_t& retriesForFail;

@@ -1,7 +1,8 @@
 // Program-wide state of the application shell that the instrument link
 // reads and writes: the loaded family, the unit tables and selection, the
 // ALMO tare and display format, the KRT581 daisy-chain addressing, the
-// display line and the configuration image. Kept in one struct so that a
+// display line and the configuration file's path and office programs (the
+// image itself is config_image's own). Kept in one struct so that a
 // test can put it back to its start values; the program uses the names
 // below, which are references to its members.
 #pragma once
@@ -11,7 +12,6 @@
 
 #include "morvetin/model/unit_tables.h"
 
-inline constexpr int kConfigImageSize = 2000;
 inline constexpr int kAlmoOverloadSlots = 10;
 
 // One slot of the ALMO overload history: a module serial and the number of
@@ -62,8 +62,7 @@ struct ShellState {
     // ---- display line of the ALMO and KRT581 readings ----
     char displayBuffer[52] = {};
 
-    // ---- configuration image ----
-    char cfg_buffer[kConfigImageSize] = {};
+    // ---- configuration file ----
     char CFG_PATH[26] = {};
     // A new image opens the exported files in the person's own office
     // programs.
@@ -111,7 +110,6 @@ inline auto& krt581switchstatusC = shellState.krt581switchstatusC;
 inline auto& krtloweralarm = shellState.krtloweralarm;
 inline auto& krthighalarm = shellState.krthighalarm;
 inline auto& displayBuffer = shellState.displayBuffer;
-inline auto& cfg_buffer = shellState.cfg_buffer;
 inline auto& CFG_PATH = shellState.CFG_PATH;
 inline auto& msExcelPath = shellState.msExcelPath;
 inline auto& msWordPath = shellState.msWordPath;

@@ -126,8 +126,7 @@ void convertToUserUnit(char* image)
 void takeVlmValues(const char* image)
 {
     g_topReading = textfmt::scanReal(std::string_view(image + kImageTopValue, kImageUnit)).value_or(0.0);
-    limitFlag[0] = image[kImageLimitFlag];
-    limitFlag[1] = '\0';
+    setLiveLimitFlag(image[kImageLimitFlag]);
     g_bottomReading =
         textfmt::scanReal(std::string_view(image + kImageBottomValue, kImageLimitFlag - kImageBottomValue))
             .value_or(0.0);
@@ -225,7 +224,7 @@ bool completeSession(const RecordSource& source)
         almologdataready = 0;
     }
     if (!leakTest()) {
-        loggingOn = 0;
+        stopLogging();
     }
     if (!endTimedLogging()) {
         return true;
@@ -241,7 +240,7 @@ bool completeSession(const RecordSource& source)
         readyLeakGraphForRestart();
         return false;
     }
-    displayMode = 0;
+    setDisplayMode(0);
     return true;
 }
 

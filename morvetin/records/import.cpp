@@ -110,7 +110,7 @@ void endImport()
 {
     importState.importPath.clear();
     importFile = 0;
-    loggingOn = 0;
+    stopLogging();
     ui::resumeTimers();
     events::setBusy(false);
 }
@@ -290,7 +290,7 @@ void RX3_Import_File(int, int, int)
     f_fileName = *path;
     importState.importPath = *path;
     importFile = 1;
-    loggingOn = 1;
+    startLogging();
     port::flushInput();
     showOnDisplayBox(msgs[kImportingFile]);
     std::memset(langBuffer, ' ', kBlankedLength);

@@ -189,7 +189,7 @@ void beginCounting()
 {
     logRecordsReceived = 0;
     getRecCount = logrecsrequired;
-    loggingOn = 1;
+    startLogging();
 }
 
 void markRunning()
@@ -203,8 +203,8 @@ void markRunning()
 void clearLeakSession()
 {
     logLeakMode = 0;
-    loggingOn = 0;
-    displayMode = 0;
+    stopLogging();
+    setDisplayMode(0);
     leakDoneOnce = 0;
     leakStage = 0;
     leakStarted = 0;
@@ -283,7 +283,7 @@ int secondGraphPress()
         return 0;
     }
     markRunning();
-    loggingOn = 1;
+    startLogging();
     ui::setDimmed(leakGraphHandle, leakgraph::startButton, true);
     ui::setText(leakGraphHandle, leakgraph::status, "Leak Test in progress");
     resumeTimersWhenOnline();
@@ -295,7 +295,7 @@ int firstTextPress()
     const std::optional<std::string> path = chooseLogFile(msgs[kLogFileChoice]);
     if (!path) {
         ui::discardPanel(leakTextHandle);
-        loggingOn = 0;
+        stopLogging();
         resumeTimersWhenOnline();
         return 1;
     }
@@ -328,7 +328,7 @@ void closeLogPanel()
         ui::discardPanel(logPanel);
     }
     logPanelOpen = 0;
-    loggingOn = 0;
+    stopLogging();
 }
 
 int LeakSelected(int panel, int, int event, int, int)

@@ -230,7 +230,7 @@ int LogGraphStart(int, int, int event, int, int)
         popups::message(msgs[kStartTitle], msgs[kNotReady]);
         return 0;
     }
-    loggingOn = 1;
+    startLogging();
     if (timedLogging() && switchLoggingOn() != 0) {
         graphSwitchFailed();
         return 0;
@@ -268,9 +268,9 @@ int LogGraphStop(int, int, int event, int, int)
     }
     offerSaveOfThoseDone();
     endSessionFile();
-    loggingOn = 0;
+    stopLogging();
     discardLogGraphView();
-    displayMode = 0;
+    setDisplayMode(0);
     clearSessionCounts();
     ui::resumeTimers();
     return 0;
@@ -298,7 +298,7 @@ int LogTextStop(int, int, int event, int, int)
     if (!commit(event) || loggingOn == 0) {
         return 0;
     }
-    loggingOn = 0;
+    stopLogging();
     ui::setDimmed(logViewHandle, logtext::startButton, false);
     log_start_button_pressed = 0;
     ui::suspendTimers();
@@ -318,7 +318,7 @@ int LogTextRestart(int, int, int event, int, int)
         popups::message(msgs[kStartTitle], msgs[kNotReady]);
         return 0;
     }
-    loggingOn = 1;
+    startLogging();
     log_start_button_pressed = 1;
     ui::setDimmed(logViewHandle, logtext::startButton, true);
     if (!timedLogging()) {
@@ -350,7 +350,7 @@ int LogViewStop(int, int, int event, int, int)
     if (!commit(event) || loggingOn == 0) {
         return 0;
     }
-    loggingOn = 0;
+    stopLogging();
     ui::setText(logViewHandle, logtext::record, " Logging turned off");
     ui::setActiveControl(logViewHandle, logtext::record);
     if (target_buff[0] == '\0') {
@@ -376,7 +376,7 @@ int LogTextExit(int, int, int event, int, int)
     discardLogTextView();
     f_fileOpen.clear();
     endSessionFile();
-    loggingOn = 0;
+    stopLogging();
     log_start_button_pressed = 0;
     ui::resumeTimers();
     return 0;

@@ -216,7 +216,7 @@ void openLogGraphView()
 
 void startPlainLog()
 {
-    loggingOn = 1;
+    startLogging();
     std::memset(target_buff, ' ', kBlankedImage);
     insertfileheader(target_buff);
     if (loggingMode == 1) {
@@ -262,7 +262,7 @@ void prepareLeakTest()
     numOfLogReadings = 0;
     datacount = 0;
     leakStarted = 0;
-    loggingOn = 1;
+    startLogging();
     if (graph) {
         showLeakGraphTexts(view);
         logLeakCert = 1;
@@ -360,7 +360,7 @@ int LogSetOk(int, int, int event, int, int)
         const std::optional<std::string> path = chooseLogFile(msgs[kLogFileChoice]);
         if (!path) {
             closeLogSetupPanel();
-            loggingOn = 0;
+            stopLogging();
             if (unitOnline != 0) {
                 ui::resumeTimers();
             }
@@ -375,7 +375,7 @@ int LogSetOk(int, int, int event, int, int)
     port::flushInput();
     logRecordsReceived = 0;
     getRecCount = logrecsrequired = count + (leakTest ? 1 : 0);
-    displayMode = view;
+    setDisplayMode(view);
     if (leakTest) {
         prepareLeakTest();
     } else {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "morvetin/link/dispatcher.h"
@@ -82,22 +81,15 @@ void showStart(int panel, int timeControl, int dateControl)
 
 void startExtremes()
 {
-    g_topMax = g_topMin = g_topReading;
+    resetMaxMin(g_topReading);
     g_bottomMax = g_bottomMin = g_bottomReading;
 }
 
 void updateExtremes()
 {
-    for (auto [value, most, least] : {std::tuple<double, double*, double*>{g_topReading, &g_topMax, &g_topMin},
-                                      std::tuple<double, double*, double*>{g_bottomReading, &g_bottomMax,
-                                                                           &g_bottomMin}}) {
-        if (value > *most) {
-            *most = value;
-        }
-        if (value < *least) {
-            *least = value;
-        }
-    }
+    keepMaxMin(g_topReading);
+    g_bottomMax = std::max(g_bottomMax, g_bottomReading);
+    g_bottomMin = std::min(g_bottomMin, g_bottomReading);
 }
 
 // ---- text view ----
@@ -130,7 +122,8 @@ void decodeRx3proRecord()
     if (g_bottomUnit != '6' && g_bottomUnit != '7' && g_bottomUnit != '8') {
         g_displayingMvVMa = 0;
     }
-    limitFlag[0] = g_lowerLineAlarm[0] = rxBuffer[kRx3proFlag];
+    setLiveLimitFlag(rxBuffer[kRx3proFlag]);
+    setLowerLineAlarm(rxBuffer[kRx3proFlag]);
     const char* text = rxBuffer + kRx3proText;
     if (beginsWithMessage(text, kNotCalibrated) || beginsWithMessage(text, kNoModule)) {
         g_displayingPressure = 0;

@@ -54,7 +54,7 @@ void LogStop(int, int, int)
     if (loggingOn == 0) {
         return;
     }
-    loggingOn = 0;
+    stopLogging();
     showLoggingOff();
     if (logPanelOpen != 0) {
         closeLogSetupPanel();
@@ -74,7 +74,7 @@ int LogCancel(int, int, int event, int, int)
 {
     if (commit(event)) {
         closeLogSetupPanel();
-        loggingOn = 0;
+        stopLogging();
     }
     return 0;
 }
@@ -100,7 +100,7 @@ int EndLogViewRecord(int, int, int event, int, int)
     if (commit(event)) {
         discardView(logViewHandle);
         endSessionFile();
-        loggingOn = 0;
+        stopLogging();
     }
     return 0;
 }
@@ -113,9 +113,9 @@ int LogGraphExit(int, int, int event, int, int)
     stopTimedLoggingOnExit();
     f_fileOpen.clear();
     endSessionFile();
-    displayMode = 0;
+    setDisplayMode(0);
     discardView(logGraphHandle);
-    loggingOn = 0;
+    stopLogging();
     ui::resumeTimers();
     return 0;
 }

@@ -169,7 +169,7 @@ void openMonitorPanel()
 // instrument, and the import and log commands are available.
 void enterMonitorMode(std::string_view modeText)
 {
-    unitMode = 0;
+    setUnitMode(0);
     if (family::loaded().readout == family::Readout::display) {
         setRX3buttons(1);
         ui::setText(mainPanel, roleControl(mainrole::modeText), modeText);
@@ -293,7 +293,7 @@ void exitmongraph()
 {
     ui::discardPanel(monitorgraph_handle);
     monitorgraph_handle = 0;
-    displayMode = 0;
+    setDisplayMode(0);
     g_display2ndGraph = 1;
     if (const char letter = views().monitorEndLetter; letter != family::kNoLetter) {
         sendAndGet(letter);
@@ -313,7 +313,7 @@ void monitorText(int, int, int)
     enterMonitorMode(msgs[kMonitorText]);
     ui::setMenuDimmed(mainMenuBar, kImportOrConvertItem, false);
     ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, false);
-    displayMode = 0;
+    setDisplayMode(0);
 }
 
 void monitorGraphical(int, int, int) { checkOnline(msgs[kMonitorModeRequest]); }
@@ -333,7 +333,7 @@ void StartMonGraphical(int, int, int)
     numOfMonReadings = 0;
     monitorSeriesSaved = false;
     noOfDataPoints = kGraphPoints;
-    displayMode = 1;
+    setDisplayMode(1);
     openMonitorPanel();
 }
 

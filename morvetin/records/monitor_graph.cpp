@@ -142,7 +142,7 @@ void setUpFirstPoint(bool withBottom)
         setBottomAxes(false, {});
         return;
     }
-    g_topMax = g_topMin = g_topReading;
+    resetMaxMin(g_topReading);
     g_bottomMax = g_bottomMin = g_bottomReading;
     const BottomNames names = firstBottomNames();
     setBottomAxes(true, names.axis);
@@ -237,7 +237,7 @@ void endWithoutPressure()
     if (monitorCloser != nullptr) {
         monitorCloser(msgs[kNotPressureTitle]);
     }
-    displayMode = 0;
+    setDisplayMode(0);
     ui::resumeTimers();
 }
 
@@ -354,8 +354,7 @@ void resetMonitorGraph()
 void showRx3MonitorFlags()
 {
     striptopUnit(g_topUnitText);
-    g_lowerLineAlarm[0] = rxBuffer[family::loaded().records.limitFlag];
-    g_lowerLineAlarm[1] = '\0';
+    setLowerLineAlarm(rxBuffer[family::loaded().records.limitFlag]);
     ui::setText(handle(), panel::limitFlag, g_lowerLineAlarm);
     display_VI_Symbols();
 }

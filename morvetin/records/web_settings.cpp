@@ -109,7 +109,7 @@ void storeEntries()
     setCfgText(cfg::kWebPassword, cfg::kWebPasswordSize, g_int_Password);
     g_int_DataUpRate = ui::numericValue(webP, webpanel::uploadInterval);
     setCfgRealText(cfg::kUploadInterval, g_int_DataUpRate);
-    cfg_buffer[cfg::kWebOn] = static_cast<char>(ui::ringIndex(webP, webpanel::status));
+    setCfgByte(cfg::kWebOn, ui::ringIndex(webP, webpanel::status));
     setCfgIntegerText(cfg::kRefreshHours, g_int_webRefreshRate_h);
     setCfgIntegerText(cfg::kRefreshMinutes, g_int_webRefreshRate_m);
     setCfgIntegerText(cfg::kRefreshSeconds, g_int_webRefreshRate_s);

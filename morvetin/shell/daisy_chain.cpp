@@ -66,11 +66,11 @@ void useDaisyChain(bool on)
 void storeDaisyBytes(bool on)
 {
     const bool stored = patchConfigImage([on] {
-        cfg_buffer[cfg::kDaisyOn] = on ? 1 : 0;
+        setCfgByte(cfg::kDaisyOn, on ? 1 : 0);
         if (on) {
-            cfg_buffer[cfg::kDaisyAddress] = static_cast<char>(g_krt581daisyDestAdd);
+            setCfgByte(cfg::kDaisyAddress, g_krt581daisyDestAdd);
         }
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
     });
     if (!stored) {
         popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));

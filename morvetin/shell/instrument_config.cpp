@@ -332,5 +332,5 @@ void useLoggingSettings(const LoggingSettings& s)
     setCfgDigit(cfg::kLogIntervalUnit, s.intervalUnit);
     setCfgInt32(cfg::kLeakDuration, s.leakDuration);
     setCfgDigit(cfg::kLeakDurationUnit, s.leakUnit);
-    cfg_buffer[cfg::kWritten] = 0;
+    resetCfgWrittenMark();
 }

@@ -55,7 +55,7 @@ void MonitorMode(int, int, int)
     if (checkOnline(msgs[kMonitorModeTitle]) != 0) {
         return;
     }
-    unitMode = 0;
+    setUnitMode(0);
     if (family::loaded().readout == family::Readout::display) {
         setRX3buttons(1);
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kMonitorText]);
@@ -70,7 +70,7 @@ void ControlMode(int, int, int)
     }
     if (family::loaded().readout == family::Readout::display) {
         setRX3buttons(0);
-        unitMode = 1;
+        setUnitMode(1);
         ui::setText(mainPanel, roleControl(mainrole::modeText), msgs[kControlText]);
     }
     ui::setMenuDimmed(mainMenuBar, kLogMenuOrNewItem, true);

@@ -75,16 +75,16 @@ void openChosenPort()
 void storeModemSettings()
 {
     const bool stored = patchConfigImage([] {
-        cfg_buffer[cfg::kComPort] = static_cast<char>(comsport);
-        std::memcpy(cfg_buffer + cfg::kComName, comsname, 4);
+        setCfgByte(cfg::kComPort, comsport);
+        setCfgBytes(cfg::kComName, comsname, 4);
         if (storedNumber().empty()) {
-            std::memset(cfg_buffer + cfg::kTelephoneNumber, 0, cfg::kTelephoneNumberSize);
+            clearCfgBytes(cfg::kTelephoneNumber, cfg::kTelephoneNumberSize);
         } else {
             setCfgText(cfg::kTelephoneNumber, cfg::kTelephoneNumberSize, storedNumber());
         }
-        cfg_buffer[cfg::kModemInUse] = modem_status;
-        cfg_buffer[cfg::kDialLetter] = modem_pulse_tone;
-        cfg_buffer[cfg::kModemResultMode] = modem_result_mode;
+        setCfgByte(cfg::kModemInUse, modem_status);
+        setCfgByte(cfg::kDialLetter, modem_pulse_tone);
+        setCfgByte(cfg::kModemResultMode, modem_result_mode);
     });
     if (!stored) {
         reportConfigNotStored();

@@ -104,8 +104,8 @@ void runGuardedAction(std::int32_t code)
 bool storeHeldValue(const Held& value)
 {
     return patchConfigImage([&value] {
-        std::memcpy(cfg_buffer + cfg::kPassword, value, kPasswordSize);
-        cfg_buffer[cfg::kWritten] = 0;
+        setCfgBytes(cfg::kPassword, value, kPasswordSize);
+        resetCfgWrittenMark();
     });
 }
 

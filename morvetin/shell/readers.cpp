@@ -34,7 +34,7 @@ void switchOffLine()
 // A failed ALMO query; true when it was the failure too many.
 bool almoQueryFailed()
 {
-    ++retriesForFail;
+    countFailedScan();
     if (retriesForFail <= kTolerableFailures) {
         return false;
     }
@@ -91,10 +91,8 @@ char krt581LimitFlag()
 
 void noteLimitFlag(char flag)
 {
-    limitFlag[0] = flag;
-    limitFlag[1] = '\0';
-    rangeFlag[0] = flag;
-    rangeFlag[1] = '\0';
+    setLiveLimitFlag(flag);
+    setLiveRangeFlag(flag);
 }
 
 // ---- bar graph ----

@@ -60,8 +60,8 @@ void changeAlmoUnit(std::int32_t unit)
     g_uomSelected = unit;
     applySelectedUnit();
     set_Almoformat(static_cast<float>(g_conversionFactor * g_overLoadPr), g_almoformat);
-    g_topMax = g_conversionFactor * g_pr_max_in_bars;
-    g_topMin = g_conversionFactor * g_pr_min_in_bars;
+    setMaximum(g_conversionFactor * g_pr_max_in_bars);
+    setMinimum(g_conversionFactor * g_pr_min_in_bars);
     g_tare = g_conversionFactor * g_almoTareBar;
     upDateGauge();
     showAlmoMeters();

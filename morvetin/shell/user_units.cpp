@@ -101,7 +101,7 @@ bool storeUserUnits()
             setCfgText(cfg::kUserUnitText + at * cfg::kUserUnitTextSize, cfg::kUserUnitTextSize, unitText(unit));
             setCfgHexFloat32(cfg::kUserUnitFactor + at * cfg::kHexFloatSize, static_cast<float>(unittextConv[unit]));
         }
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
     });
 }
 

@@ -256,8 +256,7 @@ void setAlmoTare()
 
 void resetAlmoMaxMin()
 {
-    g_topMax = g_topReading;
-    g_topMin = g_topReading;
+    resetMaxMin(g_topReading);
     g_pr_max_in_bars = g_almoPressureBar;
     g_pr_min_in_bars = g_almoPressureBar;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morvetin/model/acquisition_state.h"
@@ -17,6 +18,7 @@
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/export_state.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/link_state.h"
@@ -58,6 +60,14 @@ Field field(const char* state, T& member, V other)
     return {state, [&member, other] { member = static_cast<T>(other); }, [&member, start] { return member == start; }};
 }
 
+// A field that only its owner writes, changed through the owner's writer.
+template <typename T>
+Field writtenBy(const char* state, const T& member, std::function<void()> write)
+{
+    const T start = member;
+    return {state, std::move(write), [&member, start] { return member == start; }};
+}
+
 TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
 {
     resetAllProgramState();
@@ -67,16 +77,19 @@ TEST(ProgramReset, PutsEveryStateBackToItsStartValues)
         field("certificate data", certPanelOpened, 1),
         field("certificate document", printoffset, 120),
         field("certificate", logLeakCert, 1),
+        writtenBy("configuration image", cfg_buffer[cfg::kWritten], [] { setCfgByte(cfg::kWritten, 1); }),
         field("export", displayMsPanel, 1),
         field("leak test", leakStage, 1),
         field("link", unitOnline, 1),
+        writtenBy("top maximum and minimum", g_topMin, [] { keepMaxMin(-2.0); }),
+        writtenBy("reading flags", g_lowerLineAlarm[0], [] { setLowerLineAlarm('*'); }),
         field("live", handBlink, 0),
         field("monitor", numOfMonReadings, 7),
         field("opened file", g_recLen, 40),
         field("panel handles", mainMenuBar, 3),
         field("procedure", calPanelOpened, 1),
         field("records", xTimeScale, 60),
-        field("run flags", displayMode, 1),
+        writtenBy("run flags", displayMode, [] { setDisplayMode(1); }),
         field("shell", g_morvefor, 7),
         field("start-up", usernameindex, 5),
         field("web", g_int_Status, 1),

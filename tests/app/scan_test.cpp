@@ -132,7 +132,7 @@ TEST_F(Scan, SilentAlmoIsGivenUpAfterSixFailedQueries)
     // With the temperature query both queries count: three silent ticks.
     ui::resumeTimers();
     unitOnline = 1;
-    retriesForFail = 0;
+    clearFailedScans();
     g_almoCalMode = 0;
     ticks(2);
     EXPECT_TRUE(online());
@@ -209,7 +209,7 @@ TEST_F(Scan, PcTimedReadingGoesToTheRunningSessionInsteadOfTheDisplay)
     almo->state.reading = 3.25;
     ASSERT_EQ(readAlmoPresAndTemp(), 0);
     const std::string image(rxBuffer + readingimage::recordStart, 35);
-    loggingOn = 1;
+    startLogging();
     almologdataready = 1;
     ui::setText(mainPanel, control(mainrole::display), "before");
     const std::size_t written = almo->written().size();
@@ -236,7 +236,7 @@ TEST_F(Scan, RunningLogShowsTheInstrumentsDisplayInItsView)
     const auto rx3 = attach<sim::Rx3Pro>(1);
     rx3->state.reading = 1.25;
     logViewHandle = ui::loadPanel(mainPanel, 36);
-    loggingOn = 1;
+    startLogging();
     ui::setText(mainPanel, control(mainrole::display), "before");
     ticks(1);
     const std::string view = ui::textValue(logViewHandle, 19);
@@ -257,7 +257,7 @@ TEST_F(Scan, GraphViewFeedsTheMonitorUpToItsLimit)
 {
     const auto vlm = attach<sim::Vlm>(2);
     monitorgraph_handle = ui::loadPanel(mainPanel, 39);
-    displayMode = 1;
+    setDisplayMode(1);
     vlm->state.reading = 4.5;
     ticks(2);
     ASSERT_EQ(numOfMonReadings, 2);
@@ -276,7 +276,7 @@ TEST_F(Scan, LosingTheInstrumentOffersToSaveTheMonitoredReadings)
 {
     const auto vlm = attach<sim::Vlm>(2);
     monitorgraph_handle = ui::loadPanel(mainPanel, 39);
-    displayMode = 1;
+    setDisplayMode(1);
     ticks(1);
     silence(*vlm);
     ticks(kTolerableFailures + 1);
@@ -290,7 +290,8 @@ TEST_F(Scan, Rx3ShowingAnotherModuleGoesOnlineAgain)
 {
     const auto rx3 = attach<sim::Rx3Pro>(1);
     rx3->state.port = 1;
-    g_topReading = g_topMax = g_topMin = 5.0;
+    g_topReading = 5.0;
+    resetMaxMin(5.0);
     ticks(1);
     EXPECT_EQ(g_selectedPM, 1);  // the identity read again
     EXPECT_TRUE(online());
@@ -464,8 +465,8 @@ TEST_F(Scan, ResetMaxMinTakesTheReading)
 {
     attach<sim::Vlm>(2);
     g_topReading = 2.5;
-    g_topMax = 9.0;
-    g_topMin = -1.0;
+    setMaximum(9.0);
+    setMinimum(-1.0);
     ResetMaxMin(mainPanel, 9, ui::kEventCommit, 0, 0);
     EXPECT_EQ(g_topMax, 2.5);
     EXPECT_EQ(g_topMin, 2.5);

@@ -566,7 +566,7 @@ TEST_F(Startup, ConnectGoesOnlineAndDisconnectGoesOffline)
     EXPECT_STREQ(g_resetinternet, "RESETNO");
     EXPECT_EQ(popupTexts(), Texts{"RS232 Status / Please turn RS232 status OFF"}) << "the simulated unit's output is on";
 
-    unitMode = 1;
+    setUnitMode(1);
     connect();
     EXPECT_EQ(unitOnline, 0);
     EXPECT_EQ(led(12), 0.0) << "the LED follows the disconnect";

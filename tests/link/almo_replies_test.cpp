@@ -179,7 +179,7 @@ TEST_F(AlmoReplies, StoredSettingsAreTakenAndCorrected)
             setCfgDigit(cfg::kLogIntervalUnit, c.intervalUnit);
             setCfgInt32(cfg::kLeakDuration, c.leak);
             setCfgDigit(cfg::kLeakDurationUnit, c.leakUnit);
-            cfg_buffer[cfg::kWritten] = 9;
+            setCfgByte(cfg::kWritten, 9);
         });
         readHeader(Module{});
         EXPECT_EQ(g_event_time, c.expectedInterval);
@@ -205,7 +205,7 @@ TEST_F(AlmoReplies, AlarmsOutsideTheRangeAreBroughtIn)
     readHeader(Module{});
     EXPECT_DOUBLE_EQ(g_lowerAlarmLimit, 0.0);
     EXPECT_DOUBLE_EQ(g_highAlarmLimit, 2.0);
-    std::memcpy(cfg_buffer, storedConfiguration().data(), 2000);
+    setCfgBytes(0, storedConfiguration().data(), kConfigImageSize);
     EXPECT_FLOAT_EQ(cfgFloat32(cfg::kLowAlarm), 0.0f);
     EXPECT_FLOAT_EQ(cfgFloat32(cfg::kHighAlarm), 2.0f);
     EXPECT_EQ(cfg_buffer[cfg::kWritten], 0);
@@ -218,7 +218,7 @@ TEST_F(AlmoReplies, TimeUnitsAndResolutionOutsideTheirRangeReadAsDefaults)
         setCfgDigit(cfg::kLeakDurationUnit, 7);
         setCfgInt32(cfg::kLeakDuration, 100);
         setCfgDigit(cfg::kResolution, 4);
-        cfg_buffer[cfg::kWritten] = 9;
+        setCfgByte(cfg::kWritten, 9);
     });
     readHeader(Module{});
     EXPECT_EQ(g_event_unit, 0);

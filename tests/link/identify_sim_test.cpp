@@ -15,6 +15,7 @@
 #include "link_fixture.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/shell_state.h"
 #include "platform/files.h"
@@ -133,6 +134,7 @@ TEST_F(SimLink, IdentifiesEveryFamily)
         SCOPED_TRACE(std::string(c.family) + (c.chainUnits > 0 ? " on a chain" : ""));
         resetLinkState();
         resetShellState();
+        resetConfigImage();
         g_av_mode = 7;
         krt581isa_is = 7;
         if (c.chainUnits > 0) {
@@ -674,7 +676,7 @@ TEST_F(SimLink, FailedRepliesChangeNoState)
         std::strcpy(g_instrumentserialno, "KEPT");
         std::strcpy(g_pmUnitNumber, "KEPT");
         g_topReading = -42.0;
-        limitFlag[0] = 'K';
+        setLiveLimitFlag('K');
         attachFamily(c.family)->setFaults(c.faults);
         EXPECT_EQ(sendAndGet(c.letter), 1);
         EXPECT_STREQ(g_instrumentserialno, "KEPT");

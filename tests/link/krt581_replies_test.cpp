@@ -28,8 +28,8 @@ protected:
 
 TEST_F(Krt581Replies, InstantValuesBySubCommand)
 {
-    g_topMax = 1.0;
-    g_topMin = 1.0;
+    setMaximum(1.0);
+    setMinimum(1.0);
     subIRCmd = 1;
     answer("*IR1 12.500");
     EXPECT_EQ(decodeKrt581('n'), 0);

@@ -18,6 +18,7 @@
 #include "morvetin/app/program_reset.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/port_opening.h"
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/records_state.h"
 #include "morvetin/model/shell_state.h"
@@ -134,6 +135,7 @@ TEST_F(SimOverPty, OneExchangePerProtocol)
         SCOPED_TRACE(c.family);
         resetLinkState();
         resetShellState();
+        resetConfigImage();
         ASSERT_TRUE(serve(c.family));
         ASSERT_EQ(sendAndGet('0'), 0);
         EXPECT_EQ(g_talkingto, c.talkingTo);

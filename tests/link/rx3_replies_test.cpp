@@ -108,7 +108,7 @@ TEST_F(Rx3Replies, ConversionFactorIsKeptAsTheDisplayGivesIt)
 {
     decodePro({{50, "1.0"}});
     g_unitschanged = 0;
-    g_topMax = 5.0;
+    setMaximum(5.0);
     decodePro({{50, "1.0197"}});
     EXPECT_DOUBLE_EQ(g_conversionFactor, 1.0197);
     EXPECT_EQ(g_unitschanged, 1) << "bar to kg/cm2 is a change of unit";

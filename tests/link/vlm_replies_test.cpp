@@ -122,8 +122,8 @@ Bytes reading(const std::string& value, const std::string& bottomText, const std
 
 TEST_F(VlmReplies, ReadingInABuiltInUnit)
 {
-    g_topMax = 10.0;
-    g_topMin = 10.0;
+    setMaximum(10.0);
+    setMinimum(10.0);
     fillBuffer(reading("  10.000", "Max   ", "  11.000", ">", "0", "0"));
     EXPECT_EQ(decodeVlmReading(), 0);
     EXPECT_DOUBLE_EQ(g_topReading, 10.0);

@@ -399,7 +399,7 @@ TEST_F(Logging, VlmInAUserUnitStoresConvertedValuesAndTheUnitText)
     reply::copyText(g_vlm_format_string, "%s<%f[p3]");
     g_bottomUnit = 0;  // Max
     logViewHandle = ui::loadPanel(0, 36);
-    loggingOn = 1;
+    startLogging();
     loggingMode = 1;
     log_start_button_pressed = 1;
 
@@ -429,11 +429,11 @@ TEST_F(Logging, CompletedLeakTestKeepsItsGraphViewReadyForRestart)
     leakGraphHandle = ui::loadPanel(0, 32);
     ui::setDimmed(leakGraphHandle, 6, true);
     beginSessionFile(kLogFile);  // as the leak test's first START does
-    loggingOn = 1;
+    startLogging();
     loggingMode = 1;
     logLeakMode = 1;
     leakStarted = 1;
-    displayMode = 1;
+    setDisplayMode(1);
     log_start_button_pressed = 1;
     getRecCount = 3;  // two readings and the start value
     for (int n = 1; n <= 3; ++n) {
@@ -478,7 +478,7 @@ TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsNotSavedWouldEndIt)
 TEST_F(Logging, StopWithNothingLoggedAsksNothing)
 {
     onlineRx3pro();
-    loggingOn = 1;
+    startLogging();
     ASSERT_TRUE(ui::selectMenu(mainMenuBar, kStopLogging));
     EXPECT_TRUE(popups::takeShown().empty());
     EXPECT_EQ(loggingOn, 0);
@@ -494,8 +494,8 @@ TEST_F(Logging, RefusalsOpenNoSetUpPanel)
         const char* text;
     };
     const Case cases[] = {
-        {"already logging", [](sim::Rx3Pro&) { loggingOn = 1; }, kStartLogging, "Logging", "Already logging"},
-        {"an import runs", [](sim::Rx3Pro&) { loggingOn = 1; importFile = 1; }, kStartLogging, "Logging",
+        {"already logging", [](sim::Rx3Pro&) { startLogging(); }, kStartLogging, "Logging", "Already logging"},
+        {"an import runs", [](sim::Rx3Pro&) { startLogging(); importFile = 1; }, kStartLogging, "Logging",
          "Already logging"},
         {"not online", [](sim::Rx3Pro&) { unitOnline = 0; }, kLoggingSetUp, "Log Request", "Unit not ONLINE"},
         {"instrument logs itself", [](sim::Rx3Pro& unit) { unit.state.logStatus = 1; }, kLoggingSetUp, "Log Request",
@@ -506,7 +506,7 @@ TEST_F(Logging, RefusalsOpenNoSetUpPanel)
     onlineRx3pro();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loggingOn = 0;
+        stopLogging();
         importFile = 0;
         unitOnline = 1;
         rx3->state.logStatus = 0;

@@ -329,7 +329,7 @@ protected:
     {
         shelltest::openMainWindow(family);
         monitorgraph_handle = ui::loadPanel(mainPanel, mp::resourceId);
-        displayMode = 1;
+        setDisplayMode(1);
         monitortest::graphPoints() = 0;
         g_displayingPressure = 1;
     }

@@ -348,7 +348,7 @@ TEST_F(Views, LeakChoiceChecksTheSettingsAndCountsTheReadings)
         g_event_unit = c.intervalUnit;
         logPanel = ui::loadPanel(0, kLogSetUpPanel);
         logPanelOpen = 1;
-        loggingOn = 1;
+        startLogging();
         ui::setRingIndex(logPanel, 6, 1);
         ASSERT_TRUE(ui::commit(logPanel, 6));
         if (c.refusal) {
@@ -427,7 +427,7 @@ TEST_F(Views, CancelledFileChoiceClosesTheTextView)
 {
     shelltest::openMainWindow(families::almo);
     leakTextHandle = ui::loadPanel(0, kLeakTextPanel);
-    loggingOn = 1;
+    startLogging();
     cancelFile();
     EXPECT_EQ(LeakTextStart(leakTextHandle, 5, ui::kEventCommit, 0, 0), 1);
     EXPECT_FALSE(ui::panelExists(leakTextHandle));

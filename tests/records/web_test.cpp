@@ -168,8 +168,8 @@ TEST_F(Web, TheRecordCarriesTheSettingsTheReadingAndItsFamilyLayout)
         g_int_webRefreshRate_m = 1;
         g_int_webRefreshRate_s = 30;
         g_int_webRecords = 123456789;
-        g_topMax = 12.4;
-        g_topMin = -0.25;
+        setMaximum(12.4);
+        setMinimum(-0.25);
         g_displayingPressure = 1;
         c.prepare();
         const std::optional<std::string> record = buildPublishRecord();
@@ -200,7 +200,7 @@ TEST_F(Web, OnlyPressuresWithinWhatTheFamilyPublishesMakeARecord)
         resetAllProgramState();
         g_morvefor = static_cast<std::uint8_t>(c.family);
         setSettings("a", "p");
-        limitFlag[0] = c.limit;
+        setLiveLimitFlag(c.limit);
         g_displayingPressure = c.pressure ? 1 : 0;
         EXPECT_EQ(buildPublishRecord().has_value(), c.published);
         // The reset flag turns once it is copied, whether or not the

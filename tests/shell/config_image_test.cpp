@@ -144,7 +144,7 @@ TEST_F(ConfigImage, FieldsHoldTheirStoredForms)
         {"text longer than its field", [] { setCfgText(984, 5, "abcdefg"); }, "abcde#"},
     };
     for (const auto& c : cases) {
-        clearBuf(cfg_buffer, kConfigImageSize, '#');
+        fillConfigImage('#');
         c.store();
         EXPECT_EQ(std::string(cfg_buffer + 984, c.bytes.size()), c.bytes) << c.what;
     }
@@ -153,7 +153,7 @@ TEST_F(ConfigImage, FieldsHoldTheirStoredForms)
 TEST_F(ConfigImage, HexFactorsOfEarlierRunsReadBackTheSame)
 {
     for (const char* stored : {"0000803F", "0000(03F"}) {
-        std::memcpy(cfg_buffer + cfg::kUserUnitFactor, stored, cfg::kHexFloatSize);
+        setCfgBytes(cfg::kUserUnitFactor, stored, cfg::kHexFloatSize);
         EXPECT_EQ(cfgHexFloat32(cfg::kUserUnitFactor), 1.0f) << stored;
     }
 }
@@ -264,6 +264,7 @@ TEST_F(ConfigImage, NewFileOfEachFamilyHoldsTheDefaultsByteForByte)
     for (const auto& c : cases) {
         resetLinkState();
         resetShellState();
+        resetConfigImage();
         c.settingsInUse();
         useFamily(c.family);
         fillNewConfigImage(c.firstStart);
@@ -335,7 +336,7 @@ TEST_F(ConfigImage, EveryFamilyRoundTripsThroughItsOwnFile)
         const std::string written = imageText();
         EXPECT_EQ(fileText(family), written) << family;
 
-        clearBuf(cfg_buffer, kConfigImageSize, 'x');
+        fillConfigImage('x');
         ASSERT_TRUE(readConfigImage()) << family;
         EXPECT_EQ(imageText(), written) << family;
         EXPECT_EQ(cfgInt32(cfg::kLogInterval), -100000 * tag) << family;
@@ -356,7 +357,7 @@ TEST_F(ConfigImage, ShortFileReadsAsFarAsItGoes)
                                       "com2"s,
                                       ""s}) {
         writeFile(kRx3pro, stored);
-        clearBuf(cfg_buffer, kConfigImageSize, ' ');
+        fillConfigImage(' ');
         ASSERT_TRUE(readConfigImage());
         EXPECT_EQ(imageText(), stored + std::string(kConfigImageSize - stored.size(), ' ')) << stored.size();
     }
@@ -378,7 +379,7 @@ TEST_F(ConfigImage, PatchWriteChangesOnlyTheWritersBytesAndWritesTheWholeImage)
 {
     const auto setLanguage = [] {
         setCfgDigit(cfg::kLanguage, 3);
-        cfg_buffer[cfg::kWritten] = 0;
+        resetCfgWrittenMark();
     };
     for (const std::size_t size : {2000u, 100u, 2100u}) {
         useFamily(kAlmo);
@@ -408,7 +409,7 @@ TEST_F(ConfigImage, ImageThatCannotBeReadIsNeverWritten)
         fs::remove_all(file);
         c.prepare(file);
         const bool existed = fs::exists(file);
-        clearBuf(cfg_buffer, kConfigImageSize, 'x');
+        fillConfigImage('x');
         bool changed = false;
         EXPECT_FALSE(patchConfigImage([&changed] { changed = true; })) << c.what;
         EXPECT_FALSE(changed) << c.what;

@@ -67,7 +67,7 @@ protected:
     {
         krt = std::make_shared<sim::Krt581>(isVariant, chainLength);
         connect(kKrt581, krt);
-        std::memset(cfg_buffer, ' ', kConfigImageSize);
+        fillConfigImage(' ');
         writeConfigImage();
     }
 
@@ -461,7 +461,7 @@ TEST_F(Krt581Config, LoggingSettingsAreCheckedAndStored)
     set(kIntervalUnit, 1);  // 30 minutes
     set(kLeakDuration, 1);
     set(kLeakUnit, 2);  // 1 hour
-    cfg_buffer[cfg::kWritten] = 1;
+    setCfgByte(cfg::kWritten, 1);
     writeConfigImage();
     EXPECT_EQ(ok(), 0);
     EXPECT_TRUE(settingsSent().empty());
@@ -622,8 +622,8 @@ TEST_F(DaisyChain, StopReturnsToSingleUnitOperation)
     unitOnline = 0;
     g_doingDaisy = 1;
     g_krtReadOffset = 4;
-    cfg_buffer[cfg::kDaisyOn] = 1;
-    cfg_buffer[cfg::kDaisyAddress] = 1;
+    setCfgByte(cfg::kDaisyOn, 1);
+    setCfgByte(cfg::kDaisyAddress, 1);
     writeConfigImage();
 
     abortdaisychain(mainMenuBar, 92, mainPanel);

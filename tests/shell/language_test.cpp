@@ -146,7 +146,7 @@ TEST_F(LanguageCommand, ShortFileIsCompletedWithBlanks)
 TEST_F(LanguageCommand, UnreadableFileIsNotWrittenAndTheRowStaysInForce)
 {
     useFamily(kRx3pro);
-    std::memset(cfg_buffer, 'x', sizeof cfg_buffer);
+    fillConfigImage('x');
     choose("setToSpanish");
     EXPECT_FALSE(files::exists(configFileName()));
     EXPECT_EQ(whichLanguage, 4);
@@ -181,7 +181,7 @@ TEST_F(LanguageCommand, ModeTextFollowsTheNewRowExceptOnTheVlm)
             ASSERT_TRUE(files::writeWhole(configFileName(), someImage(kConfigImageSize)));
             const int modeBox = (*::family::of(family).screens.roles)[kModeTextRole];
             ui::setText(mainPanel, modeBox, "as before");
-            unitMode = mode;
+            setUnitMode(mode);
             choose("setToFrench");
             const std::string expected = family == kVlm ? "as before" : messageText(3, mode == 1 ? 249 : 248);
             EXPECT_EQ(ui::textValue(mainPanel, modeBox), expected) << "family " << family << ", mode " << mode;

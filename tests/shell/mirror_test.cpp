@@ -100,8 +100,8 @@ TEST_F(Mirror, DisplayWithoutCursorShowsTextVoltSymbolGaugeAndMeters)
                           {9, '9', "uparrow.bmp"}, {10, 0, "root.bmp"},   {11, 0, "rampup.bmp"},
                           {12, 0, "rampdown.bmp"}, {13, 0, "nudgeup.bmp"}, {0, '7', "blank.bmp"}};
     g_topReading = 2.5;
-    g_topMax = 3.0;
-    g_topMin = 1.0;
+    setMaximum(3.0);
+    setMinimum(1.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
         displayVoltSymbol = c.preset;
@@ -119,7 +119,7 @@ TEST_F(Mirror, DisplayWithoutCursorShowsTextVoltSymbolGaugeAndMeters)
     // A bottom line without its own meters: the gauge shows the sum.
     g_BottomLineDisplay = ':';
     g_bottomReading = 0.5;
-    g_topMax = 9.0;
+    setMaximum(9.0);
     displayText();
     EXPECT_EQ(value(mainrole::gauge), 3.0);
     EXPECT_EQ(value(mainrole::maxMeter), 3.0);

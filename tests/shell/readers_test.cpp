@@ -240,7 +240,7 @@ TEST_F(AlmoReader, FailedReadingQueryIsAFailureAndNoRecordIsMarkedReady)
     const std::string line(displayBuffer);
     // While that reading waits for a running session a tick reads nothing
     // over it.
-    loggingOn = 1;
+    startLogging();
     const std::size_t written = almo->written().size();
     eventTimer(mainPanel, 18, ui::kEventTimerTick, 0, 0);
     EXPECT_EQ(almo->written().size(), written);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "morvetin/model/config_image.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/shell/gauge.h"
 #include "morvetin/shell/units.h"
@@ -161,6 +162,7 @@ TEST_F(Units, BottomLineIsStoredForTheAlmoAndSentToTheVlm)
 
     ui::reset();
     resetShellState();
+    resetConfigImage();
     const auto vlm = connectVlm();
     g_uomSelected = 4;
     setBottomToPect(0, 0, 0);
