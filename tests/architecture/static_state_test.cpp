@@ -300,6 +300,7 @@ struct StaticVariable {
 };
 
 struct Reset {
+    std::string name;
     std::string file;
     std::string body;
 };
@@ -415,7 +416,8 @@ private:
         const Scope scope = scopes_.back();
         scopes_.pop_back();
         if (scope.kind == Kind::function && current() == Kind::space && isResetName(scope.function)) {
-            source_.resets.insert({scope.function, {file_, code_.substr(scope.start, at_ - scope.start)}});
+            source_.resets.insert(
+                {scope.function, {scope.function, file_, code_.substr(scope.start, at_ - scope.start)}});
         }
         bool goesOn = scope.kind == Kind::initializer || scope.kind == Kind::type;
         if (inCode()) {
@@ -534,11 +536,11 @@ std::string shown(const StaticVariable& variable)
 
 // A reset is reached by its name: two modules' resets of one name would
 // stand in for each other.
-std::vector<std::string> resetsSharingANameIn(const Source& source)
+std::vector<std::string> resetsSharingANameIn(const std::vector<Reset>& reached)
 {
     std::map<std::string, std::set<std::string>> modules;
-    for (const auto& [name, reset] : source.resets) {
-        modules[name].insert(moduleOf(reset.file));
+    for (const Reset& reset : reached) {
+        modules[reset.name].insert(moduleOf(reset.file));
     }
     std::vector<std::string> faults;
     for (const auto& [name, of] : modules) {
@@ -554,7 +556,7 @@ std::vector<std::string> resetsSharingANameIn(const Source& source)
 std::vector<std::string> unresetIn(const Source& source)
 {
     const std::vector<Reset> reached = reachedResets(source);
-    std::vector<std::string> faults = resetsSharingANameIn(source);
+    std::vector<std::string> faults = resetsSharingANameIn(reached);
     for (const StaticVariable& variable : source.variables) {
         const std::string& named = variable.holder.empty() ? variable.name : variable.holder;
         const bool reset = std::any_of(reached.begin(), reached.end(), [&](const Reset& r) {
@@ -662,7 +664,7 @@ TEST(StaticState, FailsOnAStaticThatNoReachedResetOfItsModuleNames)
          {{programReset, resetsTheModel},
           {"morvetin/model/model.cpp", "void resetModel() {}\nint next() { static int last; return ++last; }\n"}},
          {"morvetin/model/model.cpp: next's static last"}},
-        {"two modules' resets of one name",
+        {"two modules' resets of one name, reached",
          {{programReset, resetsTheModel},
           {"morvetin/model/model.h", "inline void resetModel() {}\n"},
           {"morvetin/shell/panel.cpp", "int shown;\nvoid resetModel() { shown = 0; }\n"}},
@@ -671,6 +673,11 @@ TEST(StaticState, FailsOnAStaticThatNoReachedResetOfItsModuleNames)
          {{programReset, "void resetAllProgramState() { held.reset(); }\n"},
           {"platform/ui.cpp", "Model model;\nvoid reset() { model = {}; }\n"}},
          {"platform/ui.cpp: model"}},
+        {"two modules' functions of one reset's name, neither reached",
+         {{programReset, resetsTheModel},
+          {"morvetin/model/model.h", "inline void resetModel() {}\ninline void resetMaxMin(double) {}\n"},
+          {"morvetin/shell/panel.cpp", "int resetMaxMin(int, int) { return 0; }\n"}},
+         {}},
         {"a class's own reset is not the module's",
          {{programReset, "void resetAllProgramState() { reset(); }\n"},
           {"platform/ui.cpp", "Model model;\nvoid reset() { model = {}; }\n"},
