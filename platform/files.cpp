@@ -487,21 +487,32 @@ Descriptor openFolderWithin(int rootFolder, const std::vector<std::string>& part
 
 Descriptor openRoot() { return Descriptor(::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
 
+// The name of `file` relative to the root, each part a plain name, when
+// it lies below the root by its path alone; none otherwise.
+std::optional<std::string> nameBelowRoot(const fs::path& file)
+{
+    const fs::path rootPath = fs::absolute(root()).lexically_normal();
+    const fs::path relative = fs::absolute(file).lexically_normal().lexically_relative(rootPath);
+    const std::vector<std::string> parts = componentsOf(relative.string());
+    if (relative.empty() || relative.is_absolute() || !std::all_of(parts.begin(), parts.end(), isPlainName)) {
+        return std::nullopt;
+    }
+    return relative.string();
+}
+
 // The name of `file` relative to the root when it lies inside it and is
 // reached from it without a symbolic link but the data folder's; none
 // otherwise.
 std::optional<std::string> nameWithinRoot(const fs::path& file)
 {
-    const fs::path rootPath = fs::absolute(root()).lexically_normal();
-    const fs::path relative = fs::absolute(file).lexically_normal().lexically_relative(rootPath);
-    const std::string name = relative.string();
-    std::vector<std::string> parts = componentsOf(name);
-    if (relative.empty() || relative.is_absolute() || !std::all_of(parts.begin(), parts.end(), isPlainName)) {
+    const std::optional<std::string> name = nameBelowRoot(file);
+    if (!name) {
         return std::nullopt;
     }
+    std::vector<std::string> parts = componentsOf(*name);
     parts.pop_back();
     const Descriptor top = openRoot();
-    return top.valid() && openFolderWithin(top.get(), parts).valid() ? std::optional(name) : std::nullopt;
+    return top.valid() && openFolderWithin(top.get(), parts).valid() ? name : std::nullopt;
 }
 
 // What the last start kept and left; `startReport` points to it while a
@@ -785,21 +796,23 @@ bool ownerIsTheOldFile(int folder, const std::string& owner, int old)
 }
 
 // A file kept for the person takes a name beside its owner that says
-// what it is.
-void keepBeside(int folder, const std::string& name, const std::string& owner, const fs::path& shown,
+// what it is. False, and reported, when it cannot.
+bool keepBeside(int folder, const std::string& name, const std::string& owner, const fs::path& shown,
                 std::string_view label)
 {
     for (int variant = 1; variant < 1000; ++variant) {
         const std::string kept = keptName(owner, label, variant);
-        if (renameToFreeName(folder, name.c_str(), folder, kept.c_str())) {
+        if (!failsAs(WriteFault::readOnly, EROFS) && renameToFreeName(folder, name.c_str(), folder, kept.c_str())) {
             reportKept(shown.parent_path() / kept);
-            return;
+            return true;
         }
         if (errno != EEXIST) {
-            break;
+            reportLeftAlone(shown.string(), std::strerror(errno));
+            return false;
         }
     }
     reportLeftAlone(shown.string(), "no free name to keep it under");
+    return false;
 }
 
 // True, and reported, when the file kept beside `owner` (a file kept
@@ -813,43 +826,62 @@ bool ownedByReservedName(const std::string& owner, const fs::path& shown)
     return isReservedName(owner);
 }
 
+// True when `done` (an operation on `name`) succeeded; else reports the
+// system's reason.
+bool doneOrReported(bool done, const fs::path& shown)
+{
+    if (!done) {
+        reportLeftAlone(shown.string(), std::strerror(errno));
+    }
+    return done;
+}
+
 // A file kept aside by a write nobody settled: when the write's file is
 // missing the old one goes back; when the write's file is the old one
 // still, the copy goes; else both stay, the old one under a name that says
-// what it is.
-void settleAside(int folder, const std::string& name, const fs::path& shown)
+// what it is. False when the folder refused the change: it stays for a
+// later try. A file held by a running program, or left alone for good, is
+// none of this start's to settle.
+bool settleAside(int folder, const std::string& name, const fs::path& shown)
 {
     const std::string owner = ownerName(name, kAsideMark);
     if (!isOwnKind(folder, name, shown) || ownedByReservedName(owner, shown)) {
-        return;
+        return true;
     }
     const Descriptor hold(takeHold(folder, name.c_str()));
     if (!hold.valid()) {
-        return;
+        return true;
     }
     struct stat info {};
+    bool settled = false;
     if (::fstatat(folder, owner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
-        ::renameat(folder, name.c_str(), folder, owner.c_str());
+        settled = doneOrReported(!failsAs(WriteFault::readOnly, EROFS) &&
+                                     ::renameat(folder, name.c_str(), folder, owner.c_str()) == 0,
+                                 shown);
     } else if (ownerIsTheOldFile(folder, owner, hold.get())) {
-        ::unlinkat(folder, name.c_str(), 0);
+        settled = doneOrReported(!failsAs(WriteFault::readOnly, EROFS) && ::unlinkat(folder, name.c_str(), 0) == 0,
+                                 shown);
     } else {
-        keepBeside(folder, name, owner, shown, kBeforeOverwrite);
+        settled = keepBeside(folder, name, owner, shown, kBeforeOverwrite);
     }
     ::fsync(folder);
+    return settled;
 }
 
 // Records nobody decided about are kept beside their file, under a name
-// that says what they are.
-void settleUnsaved(int folder, const std::string& name, const fs::path& shown)
+// that says what they are. False as for a file kept aside.
+bool settleUnsaved(int folder, const std::string& name, const fs::path& shown)
 {
     if (!isOwnKind(folder, name, shown) || ownedByReservedName(ownerName(name, kUnsavedMark), shown)) {
-        return;
+        return true;
     }
     const Descriptor hold(takeHold(folder, name.c_str()));
-    if (hold.valid()) {
-        keepBeside(folder, name, ownerName(name, kUnsavedMark), shown, kUnsavedLabel);
-        ::fsync(folder);
+    if (!hold.valid()) {
+        return true;
     }
+    const bool settled = keepBeside(folder, name, ownerName(name, kUnsavedMark), shown, kUnsavedLabel);
+    ::fsync(folder);
+    return settled;
 }
 
 // The old file of an overwrite, under its second name and held.
@@ -937,11 +969,22 @@ std::vector<std::string> namesIn(int folder)
 // folders below them to this depth below the root (data/2024/customer/a).
 constexpr int kSweepDepth = 4;
 
-// Opens the folder `name` in `folder` for the walk: none when it is no
-// folder, a symbolic link (but the data folder below the root) or on
-// another file system than `folder` (but the data folder).
-Descriptor openToSweep(int folder, const std::string& name, bool dataFolder)
+bool isLeftoverName(std::string_view name)
 {
+    return !ownerName(name, kAsideMark).empty() || !ownerName(name, kUnsavedMark).empty() ||
+           !ownerName(name, kTemporaryMark).empty();
+}
+
+// Opens the folder `name` in `folder`, `depth` levels below the root, for
+// the walk: none when it is too deep, no folder, named as a leftover, a
+// symbolic link (but the data folder below the root) or on another file
+// system than `folder` (but the data folder).
+Descriptor openToSweep(int folder, const std::string& name, int depth)
+{
+    if (isLeftoverName(name) || depth >= kSweepDepth) {
+        return Descriptor();
+    }
+    const bool dataFolder = depth == 0 && name == kDataFolder;
     const int follow = dataFolder ? 0 : O_NOFOLLOW;
     Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
     struct stat above {};
@@ -951,28 +994,29 @@ Descriptor openToSweep(int folder, const std::string& name, bool dataFolder)
     return dataFolder || sameDisk ? std::move(below) : Descriptor();
 }
 
-bool isLeftoverName(std::string_view name)
-{
-    return !ownerName(name, kAsideMark).empty() || !ownerName(name, kUnsavedMark).empty() ||
-           !ownerName(name, kTemporaryMark).empty();
-}
-
 // Settles the files kept aside and the unsaved records among `names` in
-// `folder`, then removes the stale temporaries among them that no journal
-// left alone names. Returns how many temporaries were removed.
-int settleLeftovers(int folder, const std::vector<std::string>& names, const fs::path& shown,
-                    const LeftJournals& left)
+// `folder`. False when one of them could not be settled now.
+bool settleKept(int folder, const std::vector<std::string>& names, const fs::path& shown)
 {
+    bool settled = true;
     for (const std::string& name : names) {
         if (!ownerName(name, kAsideMark).empty()) {
-            settleAside(folder, name, shown / name);
+            settled = settleAside(folder, name, shown / name) && settled;
         }
     }
     for (const std::string& name : names) {
         if (!ownerName(name, kUnsavedMark).empty()) {
-            settleUnsaved(folder, name, shown / name);
+            settled = settleUnsaved(folder, name, shown / name) && settled;
         }
     }
+    return settled;
+}
+
+// Removes the stale temporaries among `names` in `folder` that no journal
+// left alone names. Returns how many were removed.
+int removeStaleTemporaries(int folder, const std::vector<std::string>& names, const fs::path& shown,
+                           const LeftJournals& left)
+{
     int removed = 0;
     for (const std::string& name : names) {
         const bool listed = left.unread || left.temporaries.contains(name);
@@ -989,11 +1033,10 @@ int sweepFolder(int folder, const fs::path& shown, int depth, const LeftJournals
 {
     std::vector<std::string> names = namesIn(folder);
     std::sort(names.begin(), names.end());
-    int removed = settleLeftovers(folder, names, shown, left);
+    settleKept(folder, names, shown);
+    int removed = removeStaleTemporaries(folder, names, shown, left);
     for (const std::string& name : names) {
-        const bool ours = isLeftoverName(name);
-        const bool dataFolder = depth == 0 && name == kDataFolder;
-        const Descriptor below(ours || depth >= kSweepDepth ? Descriptor() : openToSweep(folder, name, dataFolder));
+        const Descriptor below(openToSweep(folder, name, depth));
         if (below.valid()) {
             removed += sweepFolder(below.get(), shown / name, depth + 1, left);
         }
@@ -1001,13 +1044,28 @@ int sweepFolder(int folder, const fs::path& shown, int depth, const LeftJournals
     return removed;
 }
 
-// ---- files outside the root ----
+// True when the walk of start-up goes into the folder of `file`: it lies
+// inside the root, no deeper than the walk goes, and each folder on its
+// way is one the walk opens.
+bool reachedByTheWalk(const fs::path& file)
+{
+    const std::optional<std::string> name = nameBelowRoot(file);
+    Descriptor folder = name ? openRoot() : Descriptor();
+    const std::vector<std::string> parts = name ? componentsOf(*name) : std::vector<std::string>{};
+    for (std::size_t depth = 0; depth + 1 < parts.size() && folder.valid(); ++depth) {
+        folder = openToSweep(folder.get(), parts[depth], static_cast<int>(depth));
+    }
+    return folder.valid();
+}
 
-// No walk of the root reaches a file outside it: a save there, and a start
-// that finds a note of it, settle what a kill left of earlier writes of
-// that file (in its folder `folder`, shown as `shownFolder`) as the walk
-// does inside the root.
-void settleLeftoversOf(int folder, const std::string& own, const fs::path& shownFolder)
+// ---- files the walk does not reach ----
+
+// The walk of start-up does not reach a file outside the root, nor one
+// too deep or on another disk inside it: a save there, and a start that
+// finds a note of it, settle what a kill left of earlier writes of that
+// file (in its folder `folder`, shown as `shownFolder`) as the walk does.
+// False when something kept there could not be settled now.
+bool settleLeftoversOf(int folder, const std::string& own, const fs::path& shownFolder)
 {
     std::vector<std::string> names;
     for (std::string& name : namesIn(folder)) {
@@ -1017,12 +1075,14 @@ void settleLeftoversOf(int folder, const std::string& own, const fs::path& shown
         }
     }
     std::sort(names.begin(), names.end());
-    settleLeftovers(folder, names, shownFolder, LeftJournals{});
+    const bool settled = settleKept(folder, names, shownFolder);
+    removeStaleTemporaries(folder, names, shownFolder, LeftJournals{});
+    return settled;
 }
 
 void settleLeftoversOutside(const fs::path& target)
 {
-    if (nameWithinRoot(target)) {
+    if (reachedByTheWalk(target)) {
         return;
     }
     const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -1031,13 +1091,13 @@ void settleLeftoversOutside(const fs::path& target)
     }
 }
 
-// Notes a file outside the root in the root, before anything the next
-// start must settle is made beside it, and holds the note. None for a file
-// inside the root, and when the note cannot be written: a later save of
-// the file still settles it.
+// Notes a file the walk of start-up does not reach in the root, before
+// anything the next start must settle is made beside it, and holds the
+// note. None for a file the walk reaches, and when the note cannot be
+// written: a later save of the file still settles it.
 Held noteOutside(const fs::path& target)
 {
-    if (nameWithinRoot(target)) {
+    if (reachedByTheWalk(target)) {
         return {};
     }
     std::string name = (root() / kNoteName).string();
@@ -1073,9 +1133,9 @@ std::optional<fs::path> readNote(int note, std::string& why)
     return why.empty() ? std::optional(named) : std::nullopt;
 }
 
-// Settles what a note names outside the root, then removes it. A note
-// whose folder cannot be reached (a disk not there now) stays for a later
-// start.
+// Settles what a note names, then removes it. A note whose folder cannot
+// be reached (a disk not there now) or settled (read-only now) stays for a
+// later start.
 void settleNote(int rootFolder, const std::string& name)
 {
     const fs::path shown = root() / name;
@@ -1098,7 +1158,10 @@ void settleNote(int rootFolder, const std::string& name)
             reportLeftAlone(shown.string(), "the folder of " + named->string() + " cannot be reached now");
             return;
         }
-        settleLeftoversOf(folder.get(), named->filename().string(), folderOf(*named));
+        if (!settleLeftoversOf(folder.get(), named->filename().string(), folderOf(*named))) {
+            reportLeftAlone(shown.string(), "what it names beside " + named->string() + " cannot be settled now");
+            return;
+        }
     }
     ::unlinkat(rootFolder, name.c_str(), 0);
     ::fsync(rootFolder);
@@ -1336,15 +1399,21 @@ void Held::letGo()
 
 void Aside::putBack()
 {
+    bool back = true;
     if (!old_.empty()) {
-        ::rename(old_.path().c_str(), target_.c_str());
+        back = !failsAs(WriteFault::readOnly, EROFS) && ::rename(old_.path().c_str(), target_.c_str()) == 0;
         old_.letGo();
     } else if (!target_.empty()) {
         ::unlink(target_.c_str());
     }
     syncFolder(folderOf(target_));
     target_.clear();
-    note_.remove();
+    // The old file still aside: its note lets a later start settle it.
+    if (back) {
+        note_.remove();
+    } else {
+        note_.letGo();
+    }
 }
 
 void Aside::letGo()

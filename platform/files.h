@@ -89,8 +89,9 @@ struct Replacement {
 // root lists them first, so that whenever the program is cut short the
 // next start puts the rest in place (finishInterruptedSaves) and the files
 // are all old or all new. No start looks outside the root: a save there has
-// no journal, and settles what a kill left of its own earlier saves of the
-// same files as a start does inside the root. False, with no file replaced, when any of them could not be
+// no journal. A save of a file the walk of start-up does not reach (outside
+// the root, or too deep or on another disk inside it) settles what a kill
+// left of its own earlier saves of the same file as a start does. False, with no file replaced, when any of them could not be
 // written.
 bool writeWholeTogether(const std::vector<Replacement>& replacements);
 
@@ -123,14 +124,17 @@ private:
 // the program runs, until putBack or letGo. When the program is cut short
 // in between, the next start keeps both: the new file under its name and
 // the old one beside it as "NAME (before overwrite).EXT" (or a free
-// variant of that name). For a file outside the root, a note in the root
-// names it, so that the next start settles it there too.
+// variant of that name). For a file the walk of start-up does not reach
+// (outside the root, or too deep or on another disk inside it), a note in
+// the root names it, so that the next start settles it there too.
 class Aside {
 public:
     Aside() = default;
 
     // Takes the write back: the old file is in place again byte for byte,
-    // or the new file is removed when the write made it.
+    // or the new file is removed when the write made it. When the disk
+    // refuses (read-only now), the old file stays aside with its note, for
+    // the next start to keep.
     void putBack();
     // Keeps the write: the old file is removed.
     void letGo();
@@ -147,8 +151,8 @@ private:
 std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes);
 
 // Records the person has not decided about yet, kept whole beside their
-// file under a reserved name (and noted in the root when the file is
-// outside it) while the file itself holds what it held before. When the
+// file under a reserved name (and noted in the root when the walk of
+// start-up does not reach the file) while the file itself holds what it held before. When the
 // program is cut short in between, the next start keeps them beside the
 // file as "NAME (unsaved).EXT" (or a free variant of that name).
 class Unsaved {
@@ -174,7 +178,8 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // Finishes what a crash or a kill cut short under the root, recognised by
 // their names and skipping what a running program still holds: first the
 // saves of several files whose journal is in place are completed, then
-// what the notes in the root name outside it is settled as below, then
+// what the notes in the root name is settled as below (a note whose files
+// cannot be settled now, on a disk away or read-only, stays), then
 // files kept aside and unsaved records are settled (see Aside and
 // Unsaved), then temporaries of cut writes are removed. Only regular files
 // are taken, never through a symbolic link but the data folder's (data

@@ -1022,6 +1022,112 @@ TEST_F(FilesTest, AnOverwriteOutsideTheRootCutShortIsSettledByTheNextStartOrSave
     }
 }
 
+// A file inside the root that the walk of start-up does not reach (deeper
+// than it goes, or on another disk below the data folder) is settled as
+// one outside the root: an overwrite killed while the old file is aside
+// leaves a note, and the next start or save of the file keeps the old one.
+TEST_F(FilesTest, AnOverwriteTheWalkDoesNotReachCutShortIsSettledByTheNextStartOrSave)
+{
+    struct stat device {};
+    struct stat shared {};
+    const bool otherDisk =
+        ::stat("/dev", &device) == 0 && ::stat("/dev/shm", &shared) == 0 && device.st_dev != shared.st_dev;
+    std::string pattern = "/dev/shm/files_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string onOtherDisk = "shm\\" + fs::path(pattern).filename().string();
+    struct Case {
+        const char* what;
+        std::string folder;  // below the data folder, in the program's letters
+        bool reached;
+    };
+    std::vector<Case> cases = {{"as deep as the walk goes", "a\\b\\c", true},
+                               {"deeper than the walk goes", "a\\b\\c\\d", false}};
+    if (otherDisk) {
+        cases.push_back({"on another disk", onOtherDisk, false});
+    }
+    for (const Case& c : cases) {
+        for (const bool saveFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (saveFirst ? ", then a save" : ", then a start"));
+            fs::remove_all(rootFolder);
+            fs::create_directories(rootFolder);
+            if (c.folder == onOtherDisk) {
+                fs::create_symlink("/dev", rootFolder / "data");
+            }
+            const std::string path = "c:\\morvetin\\data\\" + c.folder + "\\run.log";
+            ASSERT_TRUE(files::makeFolder("c:\\morvetin\\data\\" + c.folder));
+            const fs::path folder = files::map(path).parent_path();
+            std::ofstream(folder / "run.log") << "old";
+            EXPECT_EXIT(
+                {
+                    files::writeWholeKeepingOld(path, "new");
+                    ::raise(SIGKILL);
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+            ASSERT_EQ(namesIn(folder).size(), 2u) << "the old file hidden aside";
+            EXPECT_EQ(notes().size(), c.reached ? 0u : 1u);
+
+            if (saveFirst) {
+                std::optional<files::Aside> saved = files::writeWholeKeepingOld(path, "new");
+                ASSERT_TRUE(saved);
+                saved->letGo();
+            }
+            const std::vector<std::string> settled = {"run (before overwrite).log", "run.log"};
+            if (saveFirst && !c.reached) {
+                EXPECT_EQ(namesIn(folder), settled) << "settled by the save";
+            }
+            files::finishInterruptedSaves();
+            EXPECT_EQ(namesIn(folder), settled);
+            EXPECT_EQ(contentOf(folder / "run (before overwrite).log"), "old");
+            EXPECT_EQ(contentOf(folder / "run.log"), "new");
+            EXPECT_EQ(notes(), std::vector<std::string>{});
+            fs::remove_all(folder);
+        }
+    }
+    fs::remove_all(pattern);
+}
+
+// A start or a put-back that the disk refuses (read-only now) keeps the
+// note of the file outside the root, telling why; a later start settles it.
+TEST_F(FilesTest, ASettlingTheDiskRefusesKeepsItsNoteForALaterStart)
+{
+    const fs::path stick = scratch / "stick";
+    enum class Then { start, putBack };
+    for (const Then then : {Then::start, Then::putBack}) {
+        SCOPED_TRACE(then == Then::start ? "a start" : "a put-back");
+        fs::remove_all(stick);
+        fs::create_directories(stick);
+        fs::create_directories(rootFolder);
+        std::ofstream(stick / "run.log") << "old";
+        if (then == Then::start) {
+            EXPECT_EXIT(
+                {
+                    files::writeWholeKeepingOld((stick / "run.log").string(), "new");
+                    ::raise(SIGKILL);
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+            files::simulateWriteFault(files::WriteFault::readOnly);
+            files::finishInterruptedSaves();
+            const std::vector<std::string> told = files::lastStartReport().leftAlone;
+            ASSERT_EQ(told.size(), 2u);
+            EXPECT_NE(told[0].find("Read-only file system"), std::string::npos) << told[0];
+            EXPECT_NE(told[1].find("cannot be settled now"), std::string::npos) << told[1];
+        } else {
+            std::optional<files::Aside> aside = files::writeWholeKeepingOld((stick / "run.log").string(), "new");
+            ASSERT_TRUE(aside);
+            files::simulateWriteFault(files::WriteFault::readOnly);
+            aside->putBack();
+        }
+        EXPECT_EQ(namesIn(stick).size(), 2u) << "the old file still aside";
+        EXPECT_EQ(notes().size(), 1u);
+
+        files::simulateWriteFault(files::WriteFault::none);
+        files::finishInterruptedSaves();
+        EXPECT_EQ(namesIn(stick), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+        EXPECT_EQ(contentOf(stick / "run (before overwrite).log"), "old");
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+    }
+}
+
 // Records the person has not decided about stay beside their file under a
 // reserved name while the program runs, and go when the person decides; a
 // kill keeps them as "NAME (unsaved).EXT", inside the root or outside it.
