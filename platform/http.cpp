@@ -167,7 +167,8 @@ Answer requestOnce(const QUrl& url, Clock::time_point until)
     }
     // Whatever else the server sends, it sends to nobody.
     socket->abort();
-    return *answer;
+    // The program ending stops every loop, this one too, before any answer.
+    return answer.value_or(Answer{0, {}, "the request was cut short as the program ends"});
 }
 
 // A redirect is followed unless it leads from a secure address to a plain

@@ -5,6 +5,8 @@
 // to its end.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -132,6 +134,25 @@ TEST(Http, AServerThatNeverAnswersIsGivenUpAtTheTimeOut)
     const http::Result result = http::get("http://127.0.0.1:" + std::to_string(port) + "/up.asp", 200ms);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.error, "the web server did not answer in time");
+    ::close(listener);
+}
+
+// The program ending while a request waits, which ends every loop the
+// request's among them, ends the request as failed.
+TEST(Http, ARequestCutShortByTheProgramEndingFails)
+{
+    initEvents();
+    int port = 0;
+    const int listener = webtest::listenOnLoopback(port);  // connections wait in its backlog
+    QCoreApplication* app = QCoreApplication::instance();
+    http::Result result;
+    QTimer::singleShot(0, app, [&] {
+        QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+        result = http::get("http://127.0.0.1:" + std::to_string(port) + "/up.asp", 60s);
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.error, "the request was cut short as the program ends");
     ::close(listener);
 }
 
