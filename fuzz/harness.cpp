@@ -71,7 +71,6 @@ void setUpProgram()
     files::setRoot(folder);
     std::filesystem::create_directories(files::map(kDataFolder));
     clk::useTestClock();
-    popups::setAnswerer(answers());
     shelltest::registerStandInCallbacks(resourcePath());
     if (!ui::loadResource(resourcePath()).empty()) {
         std::abort();
@@ -82,7 +81,9 @@ void resetProgram(int mainPanelResource)
 {
     ui::reset();
     resetAllProgramState();
-    popups::takeShown();
+    // The program's reset drops the popups' answerer with the rest.
+    answers() = std::make_shared<popups::QueueAnswerer>();
+    popups::setAnswerer(answers());
     mainPanel = ui::loadPanel(0, mainPanelResource);
 }
 
