@@ -1460,6 +1460,12 @@ void Unsaved::drop()
     note_.remove();
 }
 
+void Unsaved::leave()
+{
+    copy_.letGo();
+    note_.letGo();
+}
+
 std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_view bytes)
 {
     return noting([programPath, bytes]() -> std::optional<Unsaved> {

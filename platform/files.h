@@ -153,12 +153,16 @@ std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::str
 // Records the person has not decided about yet, kept whole beside their
 // file under a reserved name (and noted in the root when the walk of
 // start-up does not reach the file) while the file itself holds what it held before. When the
-// program is cut short in between, the next start keeps them beside the
-// file as "NAME (unsaved).EXT" (or a free variant of that name).
+// program is cut short in between, or ends leaving them, the next start
+// keeps them beside the file as "NAME (unsaved).EXT" (or a free variant of
+// that name).
 class Unsaved {
 public:
     // The person decided: the copy goes.
     void drop();
+    // The program ends without the person deciding: the copy and its note
+    // stay for the next start.
+    void leave();
 
 private:
     friend std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_view bytes);

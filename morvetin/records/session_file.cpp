@@ -66,6 +66,16 @@ void dropWaitingRecords()
     }
 }
 
+// Nobody decided about the records kept while the session waited: they
+// stay on disk, for the next start to keep beside the file.
+void leaveWaitingRecords()
+{
+    if (session.waiting) {
+        session.waiting->leave();
+        session.waiting.reset();
+    }
+}
+
 // A checkpoint's whole write keeps the file it replaces aside until the
 // person has decided.
 bool writeUnsavedWholeFile()
@@ -217,7 +227,7 @@ void leaveSessionFile()
         takeBackUnsaved();
     }
     keepUnsaved();
-    dropWaitingRecords();
+    leaveWaitingRecords();
     resetSessionFileState();
 }
 

@@ -10,7 +10,8 @@
 // leaves the folder as it found it. A session that ends or waits without
 // the person deciding (Quit, the close box, Disconnect, a lost line, a save
 // that failed) never leaves an unsaved log in place of a file the person
-// had. A crash or a kill keeps the checkpoints.
+// had, nor drops the records it waited with. A crash or a kill keeps the
+// checkpoints.
 #pragma once
 
 #include <optional>
@@ -70,7 +71,9 @@ void putBackReplacedFile();
 // The session ends without the person deciding (Quit, the close box, a
 // save that failed with no other file chosen): a file the checkpoints
 // replaced is there again byte for byte, the records not saved go, and
-// its file takes no more checkpoints.
+// its file takes no more checkpoints. Records kept on disk while the
+// session waited stay there: the next start keeps them beside the file
+// ("NAME (unsaved).EXT") and says so, as after a kill.
 void leaveSessionFile();
 
 // After a record was stored and on the scan's ticks while the session

@@ -7,9 +7,9 @@
 // its first checkpoint, or the program quit while it runs, leaves the
 // older file of its name byte for byte, and one killed then keeps it beside
 // the records up to the checkpoint, outside the root as inside it; records
-// taken before a Disconnect survive a kill in the pause; the next start
-// tells in one message what it kept; a VLM whose logging-off exchange is
-// cut short by QUIT keeps the log saved so far.
+// taken before a Disconnect survive a kill, QUIT or the close box in the
+// pause; the next start tells in one message what it kept; a VLM whose
+// logging-off exchange is cut short by QUIT keeps the log saved so far.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -76,6 +77,14 @@ protected:
 
     // The family's main panel and menu bar, once the panel is loaded.
     int mainPanel(int resource) { return driver.panelFromResource(resource); }
+
+    // The main panel of the family the start loaded: the RX3PRO's on a
+    // first start, the ALMO's after an orderly quit with it loaded.
+    int loadedMainPanel()
+    {
+        const int rx3pro = mainPanel(kRx3proPanel);
+        return rx3pro > 0 ? rx3pro : mainPanel(kAlmoPanel);
+    }
 
     void menu(int panel, const char* callback)
     {
@@ -339,27 +348,48 @@ TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilled
 }
 
 // Disconnect puts the old file back at once, and the records taken wait on
-// disk for the person's decision: a kill in that pause keeps them beside
-// the old file, and the next start says so.
-TEST_F(DataSafety, RecordsTakenBeforeADisconnectSurviveAKillInThePause)
+// disk for the person's decision: a kill in that pause, or QUIT or the
+// close box, keeps them beside the old file, and the next start says so.
+TEST_F(DataSafety, RecordsTakenBeforeADisconnectSurviveTheEndOfTheProgramInThePause)
 {
-    start();
-    const int panel = connectAlmo();
-    const std::string old = keepAnOldLog(panel);
-    const int view = startKeyedLog(panel, 100, true);
-    takeRecords(panel, view, kCheckpointRecords + 2);
-    disconnect(panel);
-    EXPECT_EQ(logBytes(), old);
-    driver.killProgram();
+    struct Ending {
+        const char* name;
+        std::function<void(int panel)> end;
+    };
+    const Ending endings[] = {
+        {"kill", [this](int) { driver.killProgram(); }},
+        {"QUIT",
+         [this](int panel) {
+             commit(panel, kAlmoVlmQuit);
+             EXPECT_EQ(driver.waitForExit(), 0);
+         }},
+        {"close box",
+         [this](int panel) {
+             ok({{"op", "close"}, {"panel", panel}});
+             EXPECT_EQ(driver.waitForExit(), 0);
+         }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        fs::remove_all(driver.root());
+        start();
+        const int panel = connectAlmo();
+        const std::string old = keepAnOldLog(panel);
+        const int view = startKeyedLog(panel, 100, true);
+        takeRecords(panel, view, kCheckpointRecords + 2);
+        disconnect(panel);
+        EXPECT_EQ(logBytes(), old);
+        ending.end(panel);
 
-    start();
-    const fs::path unsaved = driver.root() / "data/run (unsaved).log";
-    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(unsaved)});
-    EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (unsaved).log", "run.log"}));
-    EXPECT_EQ(logBytes(), old);
-    EXPECT_EQ(fs::file_size(unsaved), 513u + (kCheckpointRecords + 2) * kAlmoRecord + 1);
-    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
-    EXPECT_EQ(driver.waitForExit(), 0);
+        start();
+        const fs::path unsaved = driver.root() / "data/run (unsaved).log";
+        EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(unsaved)});
+        EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (unsaved).log", "run.log"}));
+        EXPECT_EQ(logBytes(), old);
+        EXPECT_EQ(fs::file_size(unsaved), 513u + (kCheckpointRecords + 2) * kAlmoRecord + 1);
+        ok({{"op", "close"}, {"panel", loadedMainPanel()}});
+        EXPECT_EQ(driver.waitForExit(), 0);
+    }
 }
 
 // A log over a file on a USB stick, outside the root, killed while the old

@@ -1018,25 +1018,30 @@ void pullAdapterOut()
 // unsaved log never stays in place of the file it would overwrite, and a
 // new file keeps what its checkpoints wrote. Where the session waits on,
 // its records can still be saved, and wait on disk beside the old file
-// meanwhile.
+// meanwhile; a Quit or the close box in that pause leaves them there for
+// the next start.
 TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
 {
     struct Way {
         const char* what;
         std::function<void()> end;
         bool sessionWaits;
+        bool recordsStay;  // beside an old file, for a save or the next start
     };
+    const auto quit = [] { ui::commit(mainPanel, mainControlOf("Quit_Pressed")); };
+    const auto closeBox = [] { ui::close(mainPanel); };
+    const auto disconnect = [] { ui::commit(mainPanel, mainControlOf("RX3_Connection")); };
     const Way ways[] = {
-        {"Quit", [] { ui::commit(mainPanel, mainControlOf("Quit_Pressed")); }, false},
-        {"the close box", [] { ui::close(mainPanel); }, false},
-        {"Disconnect", [] { ui::commit(mainPanel, mainControlOf("RX3_Connection")); }, true},
+        {"Quit", quit, false, false},
+        {"the close box", closeBox, false, false},
+        {"Disconnect", disconnect, true, true},
         {"a lost line",
          [] {
              pullAdapterOut();
              get_RX3_display();
              ASSERT_EQ(unitOnline, 0);
          },
-         true},
+         true, true},
         {"a failed write at completion, no other file chosen",
          [this] {
              files::simulateWriteFault(files::WriteFault::fullDisk);
@@ -1044,7 +1049,19 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
              files::simulateWriteFault(files::WriteFault::none);
              ASSERT_EQ(loggingOn, 0);
          },
-         false},
+         false, false},
+        {"Disconnect, then Quit",
+         [&] {
+             disconnect();
+             quit();
+         },
+         false, true},
+        {"Disconnect, then the close box",
+         [&] {
+             disconnect();
+             closeBox();
+         },
+         false, true},
     };
     const std::string oldLog("the old log\0with a NUL", 22);
     for (const bool overwrite : {true, false}) {
@@ -1068,7 +1085,7 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
                 << "run.log holds " << files::size(kLogFile) << " bytes";
             std::vector<std::string> names = dataFolder();
             std::sort(names.begin(), names.end());
-            if (way.sessionWaits && overwrite) {
+            if (way.recordsStay && overwrite) {
                 ASSERT_EQ(names.size(), 2u);
                 EXPECT_TRUE(names[0].starts_with(".run.log.morvetin-unsaved-"));
                 EXPECT_TRUE(fileBytes(defaultPath + std::string("\\") + names[0]) == logImage(kCheckpointRecords + 2))
