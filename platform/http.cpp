@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSslError>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace http {
 
@@ -38,6 +41,84 @@ std::string describe(QAbstractSocket::SocketError error)
     case QAbstractSocket::SslInvalidUserDataError: return "the secure connection to the web server failed";
     default: return "the web request failed (network error " + std::to_string(static_cast<int>(error)) + ")";
     }
+}
+
+// What is wrong with a certificate the handshake refused, in the order a
+// message names them.
+enum class CertificateProblem { selfSigned, notTrusted, expired, notYetValid, otherHost, refused };
+
+struct CertificateProblemText {
+    CertificateProblem problem;
+    const char* text;
+};
+
+constexpr CertificateProblemText kCertificateProblemTexts[] = {
+    {CertificateProblem::selfSigned, "is not trusted (it is self-signed)"},
+    {CertificateProblem::notTrusted, "is not trusted"},
+    {CertificateProblem::expired, "has expired"},
+    {CertificateProblem::notYetValid, "is not valid yet"},
+    {CertificateProblem::otherHost, "was issued for another host name"},
+    {CertificateProblem::refused, "was refused"},
+};
+
+struct CertificateErrorKind {
+    QSslError::SslError error;
+    CertificateProblem problem;
+};
+
+// The errors that say what a person or an administrator can act on; any
+// other error refuses the certificate without saying why.
+constexpr CertificateErrorKind kCertificateErrorKinds[] = {
+    {QSslError::SelfSignedCertificate, CertificateProblem::selfSigned},
+    {QSslError::SelfSignedCertificateInChain, CertificateProblem::notTrusted},
+    {QSslError::UnableToGetIssuerCertificate, CertificateProblem::notTrusted},
+    {QSslError::UnableToGetLocalIssuerCertificate, CertificateProblem::notTrusted},
+    {QSslError::UnableToVerifyFirstCertificate, CertificateProblem::notTrusted},
+    {QSslError::InvalidCaCertificate, CertificateProblem::notTrusted},
+    {QSslError::CertificateUntrusted, CertificateProblem::notTrusted},
+    {QSslError::CertificateExpired, CertificateProblem::expired},
+    {QSslError::CertificateNotYetValid, CertificateProblem::notYetValid},
+    {QSslError::HostNameMismatch, CertificateProblem::otherHost},
+};
+
+CertificateProblem problemOf(QSslError::SslError error)
+{
+    for (const CertificateErrorKind& kind : kCertificateErrorKinds) {
+        if (kind.error == error) {
+            return kind.problem;
+        }
+    }
+    return CertificateProblem::refused;
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return text;
+}
+
+// Why the handshake refused the server's certificate: each problem once,
+// a self-signed certificate's distrust not named twice.
+std::string certificateRefused(const QList<QSslError>& errors)
+{
+    std::set<CertificateProblem> problems;
+    for (const QSslError& error : errors) {
+        problems.insert(problemOf(error.error()));
+    }
+    if (problems.contains(CertificateProblem::selfSigned)) {
+        problems.erase(CertificateProblem::notTrusted);
+    }
+    std::vector<std::string> texts;
+    for (const CertificateProblemText& row : kCertificateProblemTexts) {
+        if (problems.contains(row.problem)) {
+            texts.emplace_back(row.text);
+        }
+    }
+    return describe(QAbstractSocket::SslHandshakeFailedError) + ": the server's certificate " + listed(texts);
 }
 
 bool webAddress(const QUrl& url)
@@ -155,6 +236,8 @@ Answer requestOnce(const QUrl& url, Clock::time_point until)
             return {0, {}, describe(QAbstractSocket::SslInternalError)};
         }
         QObject::connect(encrypted, &QSslSocket::encrypted, &wait, send);
+        QObject::connect(encrypted, &QSslSocket::sslErrors, &wait,
+                         [&](const QList<QSslError>& errors) { end({0, {}, certificateRefused(errors)}); });
         encrypted->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
     } else {
         QObject::connect(socket.get(), &QAbstractSocket::connected, &wait, send);

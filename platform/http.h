@@ -18,7 +18,9 @@ struct Result {
 
 // `url` is an encoded URL (characters outside the URL syntax already
 // percent-encoded), http or https. Error texts never repeat the URL, which
-// may carry a password in its query.
+// may carry a password in its query; a server certificate that is refused
+// is named with what is wrong with it (not trusted, self-signed, expired,
+// not valid yet, issued for another host name).
 Result get(const std::string& url, std::chrono::milliseconds timeout);
 
 }  // namespace http

@@ -2,10 +2,15 @@
 // reply the request reads only as far as what tells it that a reply came,
 // or no further than a header may reach, letting go of the connection at
 // once and keeping nothing of what pours in; one that redirects, followed
-// to its end.
+// to its end; https servers whose certificates are refused, each for what
+// is wrong with it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTimer>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,6 +26,7 @@
 #include "platform/events.h"
 #include "platform/http.h"
 #include "tests/platform/endless_server.h"
+#include "tests/platform/test_certificates.h"
 
 namespace {
 
@@ -154,6 +160,53 @@ TEST(Http, ARequestCutShortByTheProgramEndingFails)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.error, "the request was cut short as the program ends");
     ::close(listener);
+}
+
+// An https server on this thread, served while a request waits in the
+// event loop, showing `certificate`.
+class TlsServer {
+public:
+    explicit TlsServer(const char* certificate)
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(QByteArray(certificate)));
+        configuration.setPrivateKey(QSslKey(QByteArray(tlstest::kKey), QSsl::Ec));
+        server_.setSslConfiguration(configuration);
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+    }
+
+    std::string address() const { return "https://127.0.0.1:" + std::to_string(server_.serverPort()) + "/up.asp"; }
+
+private:
+    QSslServer server_;
+};
+
+// A certificate the handshake refuses ends the request with what is
+// wrong with it, the one thing a person or an administrator can act on.
+TEST(Http, ARefusedCertificateIsNamedWithWhatIsWrongWithIt)
+{
+    initEvents();
+    struct Case {
+        const char* name;
+        const char* certificate;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"self-signed", tlstest::kSelfSigned, "is not trusted (it is self-signed)"},
+        {"expired", tlstest::kExpired, "is not trusted (it is self-signed) and has expired"},
+        {"not valid yet", tlstest::kNotYetValid, "is not trusted (it is self-signed) and is not valid yet"},
+        {"another host's", tlstest::kOtherHost,
+         "is not trusted (it is self-signed) and was issued for another host name"},
+        {"an unknown issuer's", tlstest::kUnknownIssuer, "is not trusted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TlsServer server(c.certificate);
+        const http::Result result = http::get(server.address(), 30s);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.error,
+                  std::string("the secure connection to the web server failed: the server's certificate ") + c.problem);
+    }
 }
 
 TEST(Http, AServerThatSendsWithoutEndIsLetGoOnceItsReplyIsKnown)
