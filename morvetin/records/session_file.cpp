@@ -66,16 +66,6 @@ void dropWaitingRecords()
     }
 }
 
-// Nobody decided about the records kept while the session waited: they
-// stay on disk, for the next start to keep beside the file.
-void leaveWaitingRecords()
-{
-    if (session.waiting) {
-        session.waiting->leave();
-        session.waiting.reset();
-    }
-}
-
 // A checkpoint's whole write keeps the file it replaces aside until the
 // person has decided.
 bool writeUnsavedWholeFile()
@@ -227,7 +217,11 @@ void leaveSessionFile()
         takeBackUnsaved();
     }
     keepUnsaved();
-    leaveWaitingRecords();
+    // Nobody decided about the records kept while the session waited:
+    // they stay on disk, for the next start to keep beside the file.
+    if (session.waiting) {
+        session.waiting->leave();
+    }
     resetSessionFileState();
 }
 
