@@ -18,7 +18,8 @@ struct Result {
 
 // `url` is an encoded URL (characters outside the URL syntax already
 // percent-encoded), http or https. Error texts never repeat the URL, which
-// may carry a password in its query.
-Result get(const std::string& url, std::chrono::milliseconds timeout);
+// may carry a password in its query. The request names its sender by
+// `userAgent` ("name/version"), as servers and their firewalls expect.
+Result get(const std::string& url, std::chrono::milliseconds timeout, const std::string& userAgent);
 
 }  // namespace http
