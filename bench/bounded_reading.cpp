@@ -98,7 +98,7 @@ int endlessWebReply(bool endlessHeader)
     const Memory memory = Memory::mark();
     const double cpuBefore = threadCpuSeconds();
     const double start = bench::seconds();
-    const http::Result result = http::get(server.address(), kWebTimeout);
+    const http::Result result = http::get(server.address(), kWebTimeout, kTelluxUserAgent);
     const double taken = bench::seconds() - start;
     const double cpu = threadCpuSeconds() - cpuBefore;
     std::fprintf(stderr, "morvetin-bench: status %d, %s; the server sent %lld bytes\n", result.status,

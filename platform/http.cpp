@@ -136,8 +136,9 @@ struct Answer {
     std::string error;
 };
 
-// The request, asking the server to close the connection after its reply.
-QByteArray requestFor(const QUrl& url)
+// The request as an ordinary client sends it, asking the server to close
+// the connection after its reply.
+QByteArray requestFor(const QUrl& url, const std::string& userAgent)
 {
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (target.isEmpty()) {
@@ -150,7 +151,8 @@ QByteArray requestFor(const QUrl& url)
     if (url.port(defaultPort) != defaultPort) {
         host += ":" + QByteArray::number(url.port());
     }
-    return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + QByteArray::fromStdString(userAgent) +
+           "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
 }
 
 // The status of a status line ("HTTP/1.1 200 OK"); none when it is none.
@@ -199,7 +201,7 @@ std::optional<qsizetype> headerEnd(const QByteArray& header)
 // One GET of `url`, its reply's header read in blocks up to kMostHeader,
 // waited for in the event loop until `until`. The connection is let go of
 // as soon as the header is in.
-Answer requestOnce(const QUrl& url, Clock::time_point until)
+Answer requestOnce(const QUrl& url, Clock::time_point until, const std::string& userAgent)
 {
     const std::unique_ptr<QTcpSocket> socket =
         secure(url) ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
@@ -217,7 +219,7 @@ Answer requestOnce(const QUrl& url, Clock::time_point until)
             wait.quit();
         }
     };
-    const auto send = [&] { socket->write(requestFor(url)); };
+    const auto send = [&] { socket->write(requestFor(url, userAgent)); };
     QObject::connect(socket.get(), &QAbstractSocket::readyRead, &wait, [&] {
         while (!answer && socket->bytesAvailable() > 0) {
             header += socket->read(kMostHeader - header.size());
@@ -264,7 +266,7 @@ bool follows(const QUrl& from, const Answer& answer)
 
 }  // namespace
 
-Result get(const std::string& url, std::chrono::milliseconds timeout)
+Result get(const std::string& url, std::chrono::milliseconds timeout, const std::string& userAgent)
 {
     if (QCoreApplication::instance() == nullptr) {
         return {0, "the event loop has not been set up"};
@@ -274,10 +276,10 @@ Result get(const std::string& url, std::chrono::milliseconds timeout)
         return {0, "the web address is not a valid http or https address"};
     }
     const Clock::time_point until = Clock::now() + timeout;
-    Answer answer = requestOnce(target, until);
+    Answer answer = requestOnce(target, until, userAgent);
     for (int redirects = 0; redirects < kMostRedirects && follows(target, answer); ++redirects) {
         target = answer.redirect;
-        answer = requestOnce(target, until);
+        answer = requestOnce(target, until, userAgent);
     }
     return {answer.error.empty() ? answer.status : 0, answer.error};
 }

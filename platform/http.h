@@ -20,7 +20,9 @@ struct Result {
 // percent-encoded), http or https. Error texts never repeat the URL, which
 // may carry a password in its query; a server certificate that is refused
 // is named with what is wrong with it (not trusted, self-signed, expired,
-// not valid yet, issued for another host name).
-Result get(const std::string& url, std::chrono::milliseconds timeout);
+// not valid yet, issued for another host name). The request names its
+// sender by `userAgent` ("name/version"), as servers and their firewalls
+// expect.
+Result get(const std::string& url, std::chrono::milliseconds timeout, const std::string& userAgent);
 
 }  // namespace http

@@ -64,10 +64,11 @@ constexpr int kTemperatureWidth = 7;
 constexpr int kDisplayLength = 55;
 constexpr int kPressureMarkerPos = 1;
 constexpr std::uint8_t kPressureMarker = 0xA0;
-// The value ends at byte 7, so the unit is the word after the blank at 8.
+// The top line: the value right-aligned in 2..8, a blank at 9, the unit
+// from 10; so the text from byte 8 holds the value's end, then the unit.
 constexpr int kTopValuePos = 2;
-constexpr int kTopValueWidth = 6;
-constexpr int kTopUnitPos = 9;
+constexpr int kTopValueWidth = 7;
+constexpr int kTopUnitPos = 10;
 constexpr int kUnitWidth = 6;
 constexpr int kTopLineTextPos = 2;
 constexpr int kTopLineTextWidth = 14;

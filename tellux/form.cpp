@@ -64,7 +64,7 @@ void txtData_LinkNotify()
         endWithError("the published record lacks its first four fields");
         return;
     }
-    if (const http::Result sent = http::get(*url, kWebTimeout); !sent.replied()) {
+    if (const http::Result sent = http::get(*url, kWebTimeout, kTelluxUserAgent); !sent.replied()) {
         endWithError(sent.error);
         return;
     }

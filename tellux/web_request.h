@@ -13,5 +13,9 @@
 // than four ';'.
 std::optional<std::string> webRequestUrl(std::string_view record);
 
+// How tellux names itself (name/version) to the web server: some
+// firewalls refuse a request that names no client.
+inline constexpr char kTelluxUserAgent[] = "tellux/1.0";
+
 // How long tellux waits for the web server's reply to a request.
 inline constexpr std::chrono::seconds kWebTimeout{60};

@@ -244,6 +244,9 @@ bool completeSession(const RecordSource& source)
     return true;
 }
 
+// The session holds the number of records it was set up to take.
+bool countReached() { return getRecCount != 0 && logRecordsReceived == getRecCount; }
+
 // Stores the waiting record as record n; false when it does not fit.
 bool storeRecord(const RecordSource& source)
 {
@@ -364,14 +367,20 @@ int checkLogging()
     }
     port::flushInput();
     checkpointWhenDue();
-    if (loggingMode == 0 && !leakTest()) {
-        if (logEventSet == 0) {
+    const bool keyedLog = loggingMode == 0 && !leakTest();
+    if (keyedLog && logEventSet == 0) {
+        // A record the instrument sent on its own is kept and counted but
+        // not shown; when it is the last one asked for, the log ends here.
+        if (!countReached()) {
             return 0;
         }
-        logEventSet = 0;
+    } else {
+        if (keyedLog) {
+            logEventSet = 0;
+        }
+        refreshView();
     }
-    refreshView();
-    if (getRecCount != 0 && logRecordsReceived == getRecCount && !completeSession(*source)) {
+    if (countReached() && !completeSession(*source)) {
         return 0;
     }
     ui::resumeTimers();

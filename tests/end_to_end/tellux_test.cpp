@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +170,13 @@ TEST_F(Tellux, EachAnnouncedRecordBecomesOneWebRequestWithItsFields)
     EXPECT_EQ(queryValue(target, "mydate"), "RESETNO");
     EXPECT_EQ(queryValue(target, "Myserialno"), "1234");
     EXPECT_EQ(queryValue(target, "mydata"), rest + "*");
+    // Named as an ordinary client names itself: firewalls refuse a request
+    // without a User-Agent.
+    const e2e::WebRequest sent = web.requests()[0];
+    EXPECT_TRUE(std::regex_match(sent.field("user-agent"), std::regex("tellux/[0-9]+(\\.[0-9]+)*")))
+        << sent.field("user-agent");
+    EXPECT_EQ(sent.field("host"), web.address().substr(std::strlen("http://")));
+    EXPECT_EQ(sent.field("accept"), "*/*");
 
     ASSERT_TRUE(announceUntilSent(web, web.address() + "/up.asp;NORESET;pw;1234;RX3PRO;rest;", 2));
     EXPECT_EQ(queryValue(web.targets()[1], "mydate"), "NORESET");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,8 +11,22 @@
 
 namespace e2e {
 
-// An HTTP server on a free local port that keeps the target of every GET
-// and answers each after `replyDelay` with "200 OK".
+// One request as the server took it: its target and its header fields,
+// each name in lower case.
+struct WebRequest {
+    std::string target;
+    std::map<std::string, std::string> fields;
+
+    // The value of the field `name` (lower case), "<missing>" without it.
+    std::string field(const std::string& name) const
+    {
+        const auto found = fields.find(name);
+        return found == fields.end() ? "<missing>" : found->second;
+    }
+};
+
+// An HTTP server on a free local port that keeps every GET it takes and
+// answers each after `replyDelay` with "200 OK".
 class WebServer {
 public:
     explicit WebServer(std::chrono::milliseconds replyDelay = std::chrono::milliseconds(0));
@@ -21,6 +36,7 @@ public:
 
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::vector<std::string> targets() const;
+    std::vector<WebRequest> requests() const;
 
 private:
     void serve();
@@ -31,7 +47,7 @@ private:
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
-    std::vector<std::string> targets_;
+    std::vector<WebRequest> requests_;
 };
 
 }  // namespace e2e

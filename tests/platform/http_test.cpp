@@ -37,6 +37,8 @@ using webtest::EndlessServer;
 // take, far above the kernel's buffers of a connection on this machine.
 constexpr long long kMostSent = 32LL << 20;
 
+constexpr char kAgent[] = "platform_tests/1";
+
 void initEvents()
 {
     static int argc = 1;
@@ -124,7 +126,7 @@ TEST(Http, ARedirectIsFollowedAndTheStatusIsThatOfItsTarget)
 {
     initEvents();
     const RedirectServer server;
-    const http::Result result = http::get(server.address("/a"), 10s);
+    const http::Result result = http::get(server.address("/a"), 10s, kAgent);
     EXPECT_EQ(result.status, 404);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(server.asked(), (std::vector<std::string>{"/a", "/b"}));
@@ -137,7 +139,7 @@ TEST(Http, AServerThatNeverAnswersIsGivenUpAtTheTimeOut)
     initEvents();
     int port = 0;
     const int listener = webtest::listenOnLoopback(port);  // connections wait in its backlog
-    const http::Result result = http::get("http://127.0.0.1:" + std::to_string(port) + "/up.asp", 200ms);
+    const http::Result result = http::get("http://127.0.0.1:" + std::to_string(port) + "/up.asp", 200ms, kAgent);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.error, "the web server did not answer in time");
     ::close(listener);
@@ -154,7 +156,7 @@ TEST(Http, ARequestCutShortByTheProgramEndingFails)
     http::Result result;
     QTimer::singleShot(0, app, [&] {
         QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
-        result = http::get("http://127.0.0.1:" + std::to_string(port) + "/up.asp", 60s);
+        result = http::get("http://127.0.0.1:" + std::to_string(port) + "/up.asp", 60s, kAgent);
     });
     QCoreApplication::exec();
     EXPECT_EQ(result.status, 0);
@@ -202,7 +204,7 @@ TEST(Http, ARefusedCertificateIsNamedWithWhatIsWrongWithIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TlsServer server(c.certificate);
-        const http::Result result = http::get(server.address(), 30s);
+        const http::Result result = http::get(server.address(), 30s, kAgent);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.error,
                   std::string("the secure connection to the web server failed: the server's certificate ") + c.problem);
@@ -225,7 +227,7 @@ TEST(Http, AServerThatSendsWithoutEndIsLetGoOnceItsReplyIsKnown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const EndlessServer server(c.sends);
-        const http::Result result = http::get(server.address(), 2s);
+        const http::Result result = http::get(server.address(), 2s, kAgent);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.error, c.error);
         // The connection is let go of as the event loop goes on.

@@ -44,6 +44,7 @@
 #include "platform/files.h"
 #include "sim/almo.h"
 #include "sim/krt581.h"
+#include "sim/rx3is.h"
 #include "sim/rx3pro.h"
 #include "sim/vlm.h"
 #include "tests/panel_numbers.h"
@@ -67,6 +68,7 @@ constexpr int kGraphStart = 11;
 
 constexpr int kAlmoLoggingTimer = 18;
 constexpr int kRx3proRecord = 57;
+constexpr int kRx3isRecord = 55;
 constexpr int kReadingRecord = 68;
 constexpr int kPushedData = 51;  // the log packet's data after its letter and number
 const std::string kLogFile = std::string(defaultPath) + "\\run.log";
@@ -331,6 +333,65 @@ TEST_F(Logging, KeyedLogShowsOnlyRequestedRecordsButStoresEveryOne)
     EXPECT_EQ(file.substr(57, 6), std::string("event\0", 6));
     EXPECT_EQ(rx3->state.keysPressed, "P") << "keyed logging is not switched off";
 }
+
+// An RX3 whose own timed logging is switched on after the set-up found it
+// off: EVENT's 'P' starts it, and it then sends a record every 2 s of its
+// own accord. Each is stored and counted, so the log ends with the record
+// that brings the count to the number asked for, whoever sent it, and the
+// file holds exactly that many.
+struct OwnRecordsCase {
+    const char* name;
+    std::uint8_t family;
+    std::shared_ptr<sim::SimInstrument> (*make)();
+    int recordLength;
+};
+
+void PrintTo(const OwnRecordsCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyedLogWithOwnRecords : public Logging, public ::testing::WithParamInterface<OwnRecordsCase> {};
+
+TEST_P(KeyedLogWithOwnRecords, EndsWhenTheCountIsReachedWhoeverSentTheRecord)
+{
+    constexpr int kAsked = 2;
+    const OwnRecordsCase& c = GetParam();
+    const std::shared_ptr<sim::SimInstrument> instrument = c.make();
+    connect(c.family, instrument);
+    g_talkingto = c.family;
+    setUpLog(kAsked);
+    ASSERT_EQ(loggingMode, 0) << "a keyed log";
+    instrument->state.autoLogStatus = 1;
+    instrument->state.eventTime = 2;
+    instrument->state.eventUnit = 0;
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    popups::takeShown();
+    livetest::TimerLoop timers;
+    // EVENT half a scan after a tick: the instrument's records then come
+    // between the scan's reads of the display, not in their replies.
+    timers.runFor(ui::interval(mainPanel, kScanTimer) / 2);
+
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogEvent));
+    ASSERT_TRUE(timers.runUntil([] { return logRecordsReceived == 1; }, 10.0)) << "the EVENT's record";
+    EXPECT_EQ(loggingOn, 1);
+    ASSERT_TRUE(timers.runUntil([] { return loggingOn == 0; }, 10.0)) << "the instrument's own record ends it";
+    EXPECT_TRUE(wasShown(popups::takeShown(), "Logging", "Logging completed and File stored"));
+    EXPECT_EQ(logViewHandle, 0);
+    const std::string file = fileBytes(kLogFile);
+    ASSERT_EQ(file.size(), 513u + kAsked * static_cast<std::size_t>(c.recordLength) + 1);
+
+    timers.runFor(10.0);
+    EXPECT_EQ(fileBytes(kLogFile), file) << "what the instrument sends after the end is not logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rx3Families, KeyedLogWithOwnRecords,
+    ::testing::Values(
+        OwnRecordsCase{"rx3pro", families::rx3pro, []() -> std::shared_ptr<sim::SimInstrument> {
+                           return std::make_shared<sim::Rx3Pro>();
+                       }, kRx3proRecord},
+        OwnRecordsCase{"rx3is", families::rx3is, []() -> std::shared_ptr<sim::SimInstrument> {
+                           return std::make_shared<sim::Rx3Is>();
+                       }, kRx3isRecord}),
+    [](const ::testing::TestParamInfo<OwnRecordsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Logging, StopFromTheMenuSavesTheRecordsTakenSoFar)
 {

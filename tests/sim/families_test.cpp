@@ -85,7 +85,8 @@ TEST_F(Families, IdentificationAndDecodedFieldsStandWhereTheReadersLook) {
         {"vlm", Wire::Framed, simtest::commandFrame('R'), 51, 43, ">"},
         {"vlm", Wire::Framed, simtest::commandFrame('A'), 56, 17, "20.0000 "},
         {"vlm", Wire::Framed, simtest::commandFrame('A'), 56, 51, "2"},
-        {"rx3is", Wire::Raw, Bytes{'O'}, 55, 2, "12.345 bar   "},
+        // The top line: the value ends at 8, the unit follows its blank.
+        {"rx3is", Wire::Raw, Bytes{'O'}, 55, 2, " 12.345 bar   "},
         {"rx3is", Wire::Raw, Bytes{'O'}, 55, 38, ">"},
         {"rx3is", Wire::Raw, Bytes{'B'}, 58, 34, "1:20.00:-1.00:"},
         {"almo", Wire::Line, line("*RP?:"), 0, 4, "12345.0"},
