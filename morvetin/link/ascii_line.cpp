@@ -20,6 +20,8 @@ constexpr int kPreparedBytes = 100;
 constexpr int kPcAddress = 22;
 // The destination and source addresses of a daisy-chain line.
 constexpr int kAddressDigits = 4;
+// The two checksum digits, CR and LF that end a line.
+constexpr int kChecksumAndEnd = 4;
 constexpr double kAlmoAnswerWait = 0.2;
 // The shortest answer line: start, two letters, two checksum digits, CR LF.
 constexpr int kShortestAnswer = 7;
@@ -73,6 +75,16 @@ public:
     }
 
     void send() const { port::writeBytes(bytes_, length_); }
+
+    // True when the answer in the receive buffer is this line come back
+    // round a daisy chain: the answer's text (up to the NUL that stands in
+    // place of its checksum) is the line's.
+    bool cameBack() const
+    {
+        const int textLength = length_ - kChecksumAndEnd;
+        return textLength > 0 && static_cast<int>(strnlen(rxBuffer, kRxBufferSize)) == textLength &&
+               std::memcmp(rxBuffer, bytes_, static_cast<std::size_t>(textLength)) == 0;
+    }
 
 private:
     char* bytes_;
@@ -270,7 +282,7 @@ int formatTx_krt581(const char* command, char operation, const char* data, int d
     if (result != 0) {
         return result;
     }
-    return answersLine(command, text, textLength, addressed ? kAddressDigits : 0) ? 0 : 1;
+    return !line.cameBack() && answersLine(command, text, textLength, addressed ? kAddressDigits : 0) ? 0 : 1;
 }
 
 bool answersAnotherLine(const char* command)

@@ -725,18 +725,20 @@ TEST_F(SimLink, LateReplyNeverFillsTheNextRequest)
     };
     struct Case {
         std::string_view family;
+        int chainUnits;  // 0: alone on the line
         Request identity, settings, reading;
     };
     const Case cases[] = {
-        {"rx3pro", {'B', "", rx3Identity}, {'A', "", rx3Settings}, {'O', "", rx3Display}},
-        {"rx3av", {'B', "", rx3Identity}, {'A', "", rx3Settings}, {'O', "", rx3Display}},
-        {"rx3is", {'B', "", rx3isIdentity}, {'A', "", rx3isSettings}, {'O', "", rx3Display}},
-        {"vlm", {'B', "", vlmIdentity}, {'A', "", vlmRange}, {'R', "", vlmReading}},
-        {"korbe", {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
-        {"fendal", {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
-        {"torvik", {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
-        {"almo", {'B', "", almoSpan}, {'A', "", almoHeader}, {'R', "", almoReading}},
-        {"krt581", {'y', "", krtSerial}, {'z', "", krtRange}, {'n', "1", krtReading}},
+        {"rx3pro", 0, {'B', "", rx3Identity}, {'A', "", rx3Settings}, {'O', "", rx3Display}},
+        {"rx3av", 0, {'B', "", rx3Identity}, {'A', "", rx3Settings}, {'O', "", rx3Display}},
+        {"rx3is", 0, {'B', "", rx3isIdentity}, {'A', "", rx3isSettings}, {'O', "", rx3Display}},
+        {"vlm", 0, {'B', "", vlmIdentity}, {'A', "", vlmRange}, {'R', "", vlmReading}},
+        {"korbe", 0, {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
+        {"fendal", 0, {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
+        {"torvik", 0, {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
+        {"almo", 0, {'B', "", almoSpan}, {'A', "", almoHeader}, {'R', "", almoReading}},
+        {"krt581", 0, {'y', "", krtSerial}, {'z', "", krtRange}, {'n', "1", krtReading}},
+        {"krt581", 3, {'y', "", krtSerial}, {'z', "", krtRange}, {'n', "1", krtReading}},
     };
     for (const Case& c : cases) {
         const Request requests[] = {c.identity, c.settings, c.reading};
@@ -744,7 +746,10 @@ TEST_F(SimLink, LateReplyNeverFillsTheNextRequest)
         resetShellState();
         resetConfigImage();
         subIRCmd = 1;
-        auto instrument = attachFamily(c.family);
+        if (c.chainUnits > 0) {
+            talkThroughChainTo(1);
+        }
+        auto instrument = attachFamily(c.family, c.chainUnits);
         identifyAndLoad();
         // Twice, for what one request takes from another (the ALMO's span
         // date falls back on the calibration date of its header).
@@ -758,7 +763,7 @@ TEST_F(SimLink, LateReplyNeverFillsTheNextRequest)
         }
         for (int late = 0; late < 3; ++late) {
             const int next = (late + 1) % 3;
-            SCOPED_TRACE(std::string(c.family) + ": " + requests[late].letter + " late, then " +
+            SCOPED_TRACE(std::string(c.family) + (c.chainUnits > 0 ? " on a chain: " : ": ") + requests[late].letter + " late, then " +
                          requests[next].letter);
             retry_comms = 0;
             instrument->setFaults(sim::Faults{.lateEvery = 1}, 1);
