@@ -76,6 +76,7 @@ double SimInstrument::readingAt(double at) { return moving_ ? moving_->takeAt(at
 void SimInstrument::setFaults(const Faults& faults, int transmissions) {
     faults_ = faults;
     faultTransmissionsLeft_ = transmissions;
+    lateCount_ = 0;
 }
 
 void SimInstrument::clearFaults() { setFaults(Faults{}); }
@@ -112,9 +113,20 @@ void SimInstrument::transmitAt(Bytes bytes, double due) {
     if (faults.shortReply && !bytes.empty()) bytes.pop_back();
     Bytes wire = lineNoise(faults.noiseBytes);
     wire.insert(wire.end(), bytes.begin(), bytes.end());
+    if (holdsBack(faults)) {
+        heldBack_.insert(heldBack_.end(), wire.begin(), wire.end());
+        return;
+    }
+    wire.insert(wire.begin(), heldBack_.begin(), heldBack_.end());
+    heldBack_.clear();
     // Replies leave in the order they were made, whatever the latency.
     if (!pending_.empty()) due = std::max(due, pending_.back().due);
     pending_.push_back({due, std::move(wire)});
+}
+
+bool SimInstrument::holdsBack(const Faults& faults) {
+    if (faults.lateEvery <= 0) return false;
+    return ++lateCount_ % faults.lateEvery == 0;
 }
 
 void SimInstrument::countTransmission() {

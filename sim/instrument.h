@@ -91,6 +91,10 @@ struct Faults {
     bool badChecksum = false;  // the checksum byte is one off
     bool missingAck = false;   // no ACK in front of a reply
     int noiseBytes = 0;        // garbage bytes sent in front
+    // Every `lateEvery`-th transmission (0: none) is held back and goes out
+    // in front of the next one: a reply that comes after the program's
+    // time-out, into the exchange that follows.
+    int lateEvery = 0;
 };
 
 class SimInstrument : public serial::Transport {
@@ -149,12 +153,16 @@ private:
         Bytes bytes;
     };
     void countTransmission();
+    // True when the late switch holds this transmission back.
+    bool holdsBack(const Faults& faults);
 
     std::optional<MovingReading> moving_;
     bool restartMaxMin_ = false;
     double lastSample_ = 0.0;
     Faults faults_;
     int faultTransmissionsLeft_ = kAlways;
+    int lateCount_ = 0;
+    Bytes heldBack_;
     Bytes written_;
     std::deque<Pending> pending_;
 };

@@ -3,7 +3,7 @@
 // '0' 15 bytes (the family digit at byte 8), 'A' 15, 'B' 58, 'F' 10 and 'O'
 // 55 (the display, also the probe of the identification). The six key
 // letters are taken without an answer; other bytes are ignored. Of the
-// fault switches only silent, short reply and noise apply.
+// fault switches only silent, short reply, noise and late apply.
 //
 // While it logs it sends one 55-byte block a reading (time, date, display
 // text, limit flag). On its export screen a carriage return sends the

@@ -106,6 +106,13 @@ std::string takeNoise(Options& o, const char* text) {
     return {};
 }
 
+std::string takeLate(Options& o, const char* text) {
+    const std::optional<int> every = parseCount(text, 2, 1000);
+    if (!every) return notA("a whole number 2 to 1000", text);
+    o.faults.lateEvery = *every;
+    return {};
+}
+
 std::string takeProfile(Options& o, const char* text) {
     std::string error;
     o.profile = sim::Profile::parse(text, error);
@@ -257,6 +264,9 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--noise", "COUNT", "send COUNT garbage bytes before every reply", "morvetin-sim rx3pro --noise 4",
      takeNoise},
+    {"--late", "EVERY", "hold every EVERY-th reply back and send it in front of the next one (2 to 1000):\n"
+     "a reply that comes after the program's time-out, into the exchange that follows",
+     "morvetin-sim rx3is --late 7", takeLate},
 };
 
 const OptionRow* findOption(std::string_view name) {

@@ -308,6 +308,9 @@ int decodeAlmoHeader()
 int almoSpanDateAndCalType()
 {
     const bool answered = formatTx_Almo("CD", '?', nullptr, 0, '0') == 0;
+    if (!answered && answersAnotherLine("CD")) {
+        return 1;
+    }
     if (answered && rxBuffer[5] != '\0') {
         reply::copyText(g_dateLastSpaned, reply::rawText(5, 8));
     } else {

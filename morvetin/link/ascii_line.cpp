@@ -18,6 +18,10 @@ namespace {
 constexpr int kLineBufferSize = 100;
 constexpr int kPreparedBytes = 100;
 constexpr int kPcAddress = 22;
+// The destination and source addresses of a daisy-chain line.
+constexpr int kAddressDigits = 4;
+// The two checksum digits, CR and LF that end a line.
+constexpr int kChecksumAndEnd = 4;
 constexpr double kAlmoAnswerWait = 0.2;
 // The shortest answer line: start, two letters, two checksum digits, CR LF.
 constexpr int kShortestAnswer = 7;
@@ -72,6 +76,16 @@ public:
 
     void send() const { port::writeBytes(bytes_, length_); }
 
+    // True when the answer in the receive buffer is this line come back
+    // round a daisy chain: the answer's text (up to the NUL that stands in
+    // place of its checksum) is the line's.
+    bool cameBack() const
+    {
+        const int textLength = length_ - kChecksumAndEnd;
+        return textLength > 0 && static_cast<int>(strnlen(rxBuffer, kRxBufferSize)) == textLength &&
+               std::memcmp(rxBuffer, bytes_, static_cast<std::size_t>(textLength)) == 0;
+    }
+
 private:
     char* bytes_;
     int length_ = 0;
@@ -86,6 +100,24 @@ void readTwoBytes()
 bool sameCommand(const char* command, const char* letters)
 {
     return letters[0] == command[0] && letters[1] == command[1];
+}
+
+bool sameLetter(char sent, char answered)
+{
+    return std::toupper(static_cast<unsigned char>(sent)) == std::toupper(static_cast<unsigned char>(answered));
+}
+
+// A KRT581 answer repeats the command's letters and the text sent after
+// them (the sub-command), `offset` bytes later on a daisy chain: one that
+// repeats others answers another line.
+bool answersLine(const char* command, const char* text, int textLength, int offset)
+{
+    const char* answered = rxBuffer + 1 + offset;
+    if (!sameLetter(command[0], answered[0]) || !sameLetter(command[1], answered[1])) {
+        return false;
+    }
+    return text == nullptr || textLength <= 0 ||
+           std::memcmp(answered + 2, text, static_cast<std::size_t>(textLength)) == 0;
 }
 
 // Lines that begin with '#' or an address, while a daisy chain's instrument
@@ -204,6 +236,8 @@ int formatTx_Almo(const char* command, char operation, const char* data, int dat
     if (!line.finish()) {
         return 1;
     }
+    // An answer left from an earlier line is no answer to this one.
+    port::flushInput();
     line.send();
     clk::sleep(kAlmoAnswerWait);
     if (operation == 'N') {
@@ -241,11 +275,20 @@ int formatTx_krt581(const char* command, char operation, const char* data, int d
         readTwoBytes();
         return 0;
     }
-    const int result = rx_Almo(command, 20);
+    int result = rx_Almo(command, 20);
     if (result == 0 && g_doingDaisy == 1 && !sameCommand("SA", command)) {
-        return rx_Almo(command, 20);
+        result = rx_Almo(command, 20);
     }
-    return result;
+    if (result != 0) {
+        return result;
+    }
+    return !line.cameBack() && answersLine(command, text, textLength, addressed ? kAddressDigits : 0) ? 0 : 1;
+}
+
+bool answersAnotherLine(const char* command)
+{
+    const bool started = rxBuffer[0] == '*' || rxBuffer[0] == '!';
+    return started && (!sameLetter(command[0], rxBuffer[1]) || !sameLetter(command[1], rxBuffer[2]));
 }
 
 int rx_Almo(const char* command, int mode)

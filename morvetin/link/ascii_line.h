@@ -23,6 +23,11 @@ int formatTx_Almo(const char* command, char operation, const char* data, int dat
 int formatTx_krt581(const char* command, char operation, const char* data, int dataLength, const char* text,
                     int textLength);
 
+// After a failed line: true when what was received began an answer to
+// another command than `command` (an answer that came after its own
+// line's time-out), not when nothing came or the answer was spoiled.
+bool answersAnotherLine(const char* command);
+
 // Receives an answer. Mode 0 reads nothing, mode 2 reads and drops two
 // bytes (both give 0); any other mode receives and checks one answer line,
 // or the multi-line header that answers "MU".

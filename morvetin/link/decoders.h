@@ -14,6 +14,11 @@ int decodeRx3isIdentity();        // 'B'
 int decodeRx3proMaxMin();         // 'N'
 int decodeRx3proDisplay();        // 'O'
 int decodeRx3isDisplay();         // 'O'
+// True when the RX3 IS's raw reply to `letter` in the receive buffer has
+// that reply's layout: its whole length (`bytesRead`), and digits,
+// hexadecimal digits, numbers and ':' where they belong. A letter whose
+// reply has no layout to go by passes.
+bool rx3isReplyFits(char letter);
 
 // VLM (family 2).
 int decodeVlmConfiguration();  // 'A'

@@ -23,6 +23,11 @@ constexpr int kIdentifyReplyLength = 12;
 constexpr int kRawIdentifyLength = 55;
 constexpr int kTemperatureReplyLength = 17;
 constexpr double kLineIdentifyWait = 1.0;
+// Raw replies shorter than this are not read at all.
+constexpr int kShortestRawReply = 3;
+// Long enough for the next bytes of a reply that goes on to have come,
+// through an adapter that hands bytes on in batches too.
+constexpr double kQuietAfterRawReply = 0.05;
 
 EventPump pumpEvents = events::processEvents;
 
@@ -32,9 +37,24 @@ using Exchange = int (*)(char letter, std::int8_t& counter);
 
 // ---- framed and ALMO exchanges ----
 
+// The RX3 IS answers raw, so only the reply's length, its layout and the
+// quiet after it tell it from another request's reply, from the rest of a
+// longer one or from a late reply followed by its own.
+bool rawReplyIsOwn(char letter, int length)
+{
+    if (length < kShortestRawReply) {
+        return true;
+    }
+    return bytesRead == length && rx3isReplyFits(letter) && port::quietAfter(kQuietAfterRawReply);
+}
+
 int framedExchange(char letter, std::int8_t&)
 {
-    return txCommand(letter, replyLength(g_morvefor, letter));
+    const int length = replyLength(g_morvefor, letter);
+    if (txCommand(letter, length) != 0) {
+        return 1;
+    }
+    return !family::loaded().line.unframed || rawReplyIsOwn(letter, length) ? 0 : 1;
 }
 
 struct AlmoLine {
@@ -146,7 +166,7 @@ bool identifyLineInstrument(std::int8_t& counter)
 int identify(char, std::int8_t& counter)
 {
     port::writeByte('O');
-    if (rx3isReply(kRawIdentifyLength) == 0) {
+    if (rx3isReply(kRawIdentifyLength) == 0 && rawReplyIsOwn('O', kRawIdentifyLength)) {
         g_talkingto = families::rx3is;
         g_i_type = families::rx3is;
         return 0;
@@ -290,9 +310,11 @@ int sendAndGet(char letter)
     // person's input for after the exchange, whose reply it would overwrite.
     const events::InputHold hold;
     trykrt581 = 0;
-    port::flushInput();
     std::int8_t counter = kAttempts;
     for (;;) {
+        // What an earlier exchange or attempt left, a reply that came after
+        // its time-out among it, is no answer to this one.
+        port::flushInput();
         if (rule->exchange(letter, counter) == 0) {
             return decodeGoodReply(*rule);
         }

@@ -17,6 +17,13 @@ constexpr int kDefaultReplyLength = 12;
 constexpr int kPreparedBytes = 100;  // bytes a command marks before its read
 constexpr int kAckPreparedBytes = 60;
 constexpr int kCommandPayload = 5;  // the letter and "0001"
+constexpr int kStatusAnswerLength = 2;
+
+// Where a framed reply puts its frame: ACK, STX, the letter answered; the
+// end byte and the checksum close it.
+constexpr int kReplyStxPos = 1;
+constexpr int kReplyLetterPos = 2;
+constexpr int kEndFromReplyEnd = 2;
 
 constexpr double kReplyWait = 0.3;
 constexpr double kDataReplyWait = 0.4;
@@ -78,11 +85,24 @@ bool frameChecks(int count)
     return false;
 }
 
+// The reply read is one whole frame, and it answers `letter`: a reply to
+// another letter (one that came after its own request's time-out) is no
+// answer to this one, whatever its checksum says.
+bool answersLetter(char letter)
+{
+    return bytesRead > kReplyLetterPos + kEndFromReplyEnd && byteOf(rxBuffer[kReplyStxPos]) == STX &&
+           rxBuffer[kReplyLetterPos] == letter && byteOf(rxBuffer[bytesRead - kEndFromReplyEnd]) == kFrameEnd;
+}
+
 int sendFramedCommand(char letter, int replyLength)
 {
     const char payload[kCommandPayload] = {letter, '0', '0', '0', '1'};
     txPacket(payload, kCommandPayload);
-    return waitingForACKNAK(replyLength);
+    const int result = waitingForACKNAK(replyLength);
+    if (result != 0 || replyLength == kStatusAnswerLength) {
+        return result;
+    }
+    return answersLetter(letter) ? 0 : 1;
 }
 
 void prepareCommand()

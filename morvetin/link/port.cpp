@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "morvetin/model/link_state.h"
+#include "platform/clock.h"
 #include "platform/serial.h"
 
 namespace port {
@@ -26,6 +27,12 @@ bool readReply(int count)
 int readByte() { return serial::readByte(comsport); }
 
 void flushInput() { serial::flushInput(comsport); }
+
+bool quietAfter(double seconds)
+{
+    clk::sleep(seconds);
+    return serial::inputQueueLength(comsport) == 0;
+}
 
 bool deviceGone() { return serial::deviceGone(comsport); }
 

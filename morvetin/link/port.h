@@ -20,6 +20,10 @@ int readByte();
 
 void flushInput();
 
+// True when, after `seconds`, no byte waits to be read: what came before
+// was all the instrument sent.
+bool quietAfter(double seconds);
+
 // True when the port's device is gone (hung up, failed, its device file
 // removed): no exchange can succeed until the port is opened again.
 bool deviceGone();

@@ -1,6 +1,9 @@
 // Replies of the RX3PRO (framed, data from byte 8) and the RX3 IS (raw
 // blocks, positions from the first byte).
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,6 +78,89 @@ const Field kRx3isIdentity[] = {
     {Rule::NumberAfterColon, 41, 0, &g_lowerPrRange},
     {Rule::NumberAfterColon, 47, 0, &g_overLoadPr},
 };
+
+// ---- the RX3 IS's raw replies: what each must look like ----
+
+// The RX3 IS answers without letters or framing, so a reply is told from
+// another reply (or from a record the instrument sends on its own) only by
+// its length and by what its layout puts where.
+enum class Mark : std::uint8_t {
+    digits,            // every byte of the span is a decimal digit
+    hexDigits,         // every byte of the span is a hexadecimal digit
+    number,            // a number within the span
+    numberAfterColon,  // a ':' within the span, a number after it within the span
+};
+
+struct Expected {
+    Mark mark;
+    int from;
+    int to;  // one past the span's last byte
+};
+
+constexpr Expected kRx3isSettingsLayout[] = {
+    {Mark::digits, 0, 1}, {Mark::digits, 2, 3}, {Mark::hexDigits, 4, 7}, {Mark::digits, 8, 9}, {Mark::hexDigits, 10, 13},
+};
+constexpr Expected kRx3isIdentityLayout[] = {
+    {Mark::digits, 29, 35},
+    {Mark::numberAfterColon, 34, 41},
+    {Mark::numberAfterColon, 41, 47},
+    {Mark::numberAfterColon, 47, 57},
+    {Mark::digits, 57, 58},
+};
+constexpr Expected kRx3isTemperatureLayout[] = {{Mark::number, 2, 10}};
+constexpr Expected kRx3isDisplayLayout[] = {{Mark::numberAfterColon, 42, kRx3isDisplayLength}};
+
+struct RawLayout {
+    char letter;
+    int length;
+    std::span<const Expected> expected;
+};
+
+constexpr RawLayout kRx3isLayouts[] = {
+    {'A', 15, kRx3isSettingsLayout},
+    {'B', 58, kRx3isIdentityLayout},
+    {'F', 10, kRx3isTemperatureLayout},
+    {'O', kRx3isDisplayLength, kRx3isDisplayLayout},
+};
+
+bool isDecimal(int c) { return std::isdigit(c) != 0; }
+bool isHexadecimal(int c) { return std::isxdigit(c) != 0; }
+
+bool everyByte(int from, int to, bool (*is)(int))
+{
+    for (int pos = from; pos < to; ++pos) {
+        if (!is(reply::byteAt(pos))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool numberAfterColonWithin(int from, int to)
+{
+    const std::string_view span = reply::from(from).substr(0, static_cast<std::size_t>(to - from));
+    const std::size_t colon = span.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const int after = from + static_cast<int>(colon) + 1;
+    return reply::numberIn(after, to - after).has_value();
+}
+
+bool holds(const Expected& expected)
+{
+    switch (expected.mark) {
+    case Mark::digits:
+        return everyByte(expected.from, expected.to, isDecimal);
+    case Mark::hexDigits:
+        return everyByte(expected.from, expected.to, isHexadecimal);
+    case Mark::number:
+        return reply::numberIn(expected.from, expected.to - expected.from).has_value();
+    case Mark::numberAfterColon:
+        return numberAfterColonWithin(expected.from, expected.to);
+    }
+    return false;
+}
 
 // ---- the display reply, common steps ----
 
@@ -381,6 +467,16 @@ int decodeRx3proDisplay()
     }
     finishDisplay(42, flag);
     return 0;
+}
+
+bool rx3isReplyFits(char letter)
+{
+    for (const RawLayout& layout : kRx3isLayouts) {
+        if (layout.letter == letter) {
+            return bytesRead == layout.length && std::all_of(layout.expected.begin(), layout.expected.end(), holds);
+        }
+    }
+    return true;
 }
 
 int decodeRx3isDisplay()

@@ -370,5 +370,17 @@ TEST_F(AlmoReplies, SpanDateAndCalibrationType)
     EXPECT_EQ(port->count(line("*CD0?:")), 2) << "one attempt each";
 }
 
+TEST_F(AlmoReplies, SpanDateAnsweredForAnotherLineIsAskedAgain)
+{
+    std::strcpy(g_dateCaled, "120324");
+    port->answer(line("*CD0?:"), line("*RP 0.500"));
+    port->answer(line("*CD0?:"), line("*CD0:15/06/24"));
+    port->answer(line("*RF?:"), line("*RF 2000mbarax"));
+    EXPECT_EQ(sendAndGet('B'), 0);
+    EXPECT_STREQ(g_dateLastSpaned, "15/06/24") << "not the calibration date of a date that never came";
+    EXPECT_EQ(port->count(line("*CD0?:")), 2);
+    EXPECT_EQ(port->count(line("*RF?:")), 1);
+}
+
 }  // namespace
 }  // namespace linktest

@@ -131,6 +131,35 @@ TEST_F(Krt581Line, DaisyChainQueryUsesTheSecondLine)
     EXPECT_STREQ(rxBuffer, "*2205RE 0042");
 }
 
+// An answer is taken only when it answers the line sent: its letters and
+// the text after them repeat the line's, and on a chain it is not the
+// line itself come back behind an answer that came late.
+TEST_F(Krt581Line, AnswerToAnotherLineIsRefused)
+{
+    struct Case {
+        const char* name;
+        int daisy;
+        Bytes answer;
+    };
+    const std::string echo = "*0522IR1?:";
+    const Case cases[] = {
+        {"other letters", 0, line("!SN=K58-1:")},
+        {"other sub-command", 0, line("!IR7=45.00")},
+        {"other letters on a chain", 1, line(echo) + line("!0522SN=K58-1:")},
+        {"its own line behind a late answer", 1, line("!0522IR1=2.5") + line(echo)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_doingDaisy = static_cast<std::uint8_t>(c.daisy);
+        g_krt581daisyDestAdd = 5;
+        port->answer(bytes(c.daisy == 1 ? echo : "#IR1?:"), c.answer);
+        EXPECT_EQ(formatTx_krt581("IR", '?', nullptr, 0, "1", 1), 1);
+    }
+    g_doingDaisy = 0;
+    port->answer(bytes("#IR1?:"), line("!ir1=2.5"));
+    EXPECT_EQ(formatTx_krt581("IR", '?', nullptr, 0, "1", 1), 0) << "letters in lower case";
+}
+
 TEST_F(Krt581Line, ResetAndAnswerAddressingKeepTheDirectStart)
 {
     g_doingDaisy = 1;

@@ -64,7 +64,7 @@ TEST_F(Dispatcher, RetriesOffGivesOneAttempt)
 TEST_F(Dispatcher, AGoodAttemptAfterFailuresIsDecoded)
 {
     g_morvefor = 1;
-    const Bytes good = framedReply(48, {{8, "SER-123;"}, {21, "PM-77"}, {34, "253"}, {37, "311011201"}});
+    const Bytes good = framedReply('B', 48, {{8, "SER-123;"}, {21, "PM-77"}, {34, "253"}, {37, "311011201"}});
     Bytes bad = good;
     bad.back() ^= 0x40;
     port->answer(commandFrame('B'), bad, 2);
@@ -80,7 +80,7 @@ TEST_F(Dispatcher, RepliesThatFailChangeNoState)
     g_morvefor = 1;
     std::strcpy(g_instrumentserialno, "KEPT");
     g_rs232Status = 7;
-    Bytes bad = framedReply(48, {{8, "SER-123;"}, {37, "311011201"}});
+    Bytes bad = framedReply('B', 48, {{8, "SER-123;"}, {37, "311011201"}});
     bad.back() ^= 0x40;
     port->answer(commandFrame('B'), bad, ScriptedPort::kAlways);
     EXPECT_EQ(sendAndGet('B'), 1);
@@ -91,15 +91,15 @@ TEST_F(Dispatcher, RepliesThatFailChangeNoState)
 TEST_F(Dispatcher, GoodReplyWithoutADecoderGivesOne)
 {
     g_morvefor = 1;
-    port->answer(commandFrame('W'), framedReply(17, {{8, "21.5"}}));
+    port->answer(commandFrame('W'), framedReply('W', 17, {{8, "21.5"}}));
     EXPECT_EQ(sendAndGet('W'), 1) << "the RX3PRO has no temperature decoder";
     EXPECT_EQ(port->count(commandFrame('W')), 1);
     EXPECT_EQ(bytesRead, 17) << "read with the temperature length, not the table's";
 
     g_morvefor = 3;
-    port->answer(commandFrame('A'), framedReply(51, {}));
+    port->answer(commandFrame('A'), framedReply('A', 51, {}));
     EXPECT_EQ(sendAndGet('A'), 0) << "'A' is good for every family";
-    port->answer(commandFrame('B'), framedReply(48, {}));
+    port->answer(commandFrame('B'), framedReply('B', 48, {}));
     EXPECT_EQ(sendAndGet('B'), 1);
 }
 
@@ -150,7 +150,7 @@ protected:
 
 TEST_F(Identification, Rx3IsAnswersTheRawByte)
 {
-    port->answer(Bytes{'O'}, rawBlock(55, {{0, "IS"}}));
+    port->answer(Bytes{'O'}, rawBlock(55, {{0, "IS"}, {43, ":1.0"}}));
     EXPECT_EQ(sendAndGet('0'), 0);
     EXPECT_EQ(g_talkingto, 8);
     EXPECT_EQ(g_i_type, 8);
@@ -166,7 +166,7 @@ TEST_F(Identification, FramedTypeDigit)
     };
     const Case cases[] = {{'1', 1, 0}, {'6', 1, 1}, {'2', 2, 0}, {'4', 4, 0}};
     for (const Case& c : cases) {
-        port->answer(commandFrame('0'), framedReply(12, {{8, std::string(1, c.digit)}}));
+        port->answer(commandFrame('0'), framedReply('0', 12, {{8, std::string(1, c.digit)}}));
         EXPECT_EQ(sendAndGet('0'), 0) << c.digit;
         EXPECT_EQ(g_talkingto, c.family) << c.digit;
         EXPECT_EQ(g_i_type, c.family) << c.digit;

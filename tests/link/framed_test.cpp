@@ -30,15 +30,15 @@ TEST_F(Framed, PayloadSummingToZeroIsSentWithChecksumOne)
 
 TEST_F(Framed, ReplyWhosePayloadSumsToZeroNeedsChecksumOne)
 {
-    port->answer(commandFrame('T'), Bytes{0x06, 0x02, 0x80, 0x80, 0x19, 0x01});
+    port->answer(commandFrame('T'), Bytes{0x06, 0x02, 'T', 0xAC, 0x19, 0x01});
     EXPECT_EQ(txCommand('T', 6), 0);
-    port->answer(commandFrame('T'), Bytes{0x06, 0x02, 0x80, 0x80, 0x19, 0x02});
+    port->answer(commandFrame('T'), Bytes{0x06, 0x02, 'T', 0xAC, 0x19, 0x02});
     EXPECT_EQ(txCommand('T', 6), 1);
 }
 
 TEST_F(Framed, GoodReplyStandsInTheBufferAndIsCounted)
 {
-    const Bytes reply = framedReply(12, {{8, "1"}});
+    const Bytes reply = framedReply('0', 12, {{8, "1"}});
     port->answer(commandFrame('0'), reply);
     EXPECT_EQ(txCommand('0', 12), 0);
     EXPECT_EQ(bytesRead, 12);
@@ -48,7 +48,7 @@ TEST_F(Framed, GoodReplyStandsInTheBufferAndIsCounted)
 
 TEST_F(Framed, RepliesThatFailTheirChecks)
 {
-    const Bytes good = framedReply(12, {{8, "1"}});
+    const Bytes good = framedReply('0', 12, {{8, "1"}});
     Bytes badSum = good;
     badSum.back() ^= 0x01;
     Bytes noAck = good;
@@ -64,7 +64,7 @@ TEST_F(Framed, RepliesThatFailTheirChecks)
 
 TEST_F(Framed, ShortReplyWaitsForTheTimeOutAndFails)
 {
-    const Bytes good = framedReply(12, {{8, "1"}});
+    const Bytes good = framedReply('0', 12, {{8, "1"}});
     port->answer(commandFrame('0'), Bytes(good.begin(), good.end() - 1));
     const double start = clk::now();
     EXPECT_EQ(txCommand('0', 12), 1);
@@ -97,7 +97,7 @@ TEST_F(Framed, AcknowledgementOfADataPacket)
 
 TEST_F(Framed, DataPacketWithAReply)
 {
-    const Bytes reply = framedReply(12, {{8, "OK"}});
+    const Bytes reply = framedReply('G', 12, {{8, "OK"}});
     port->answer(frame(bytes("G0001") + Bytes{'4', '0', '1'}), reply);
     const double start = clk::now();
     EXPECT_EQ(formatPacketrx("401", 'G', 3, 1, 12), 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -94,7 +95,7 @@ protected:
         g_morvefor = g_talkingto;
     }
 
-    // A KRT581 letter with its sub-command text.
+    // A letter, with the sub-command text a KRT581 letter sends.
     static int krtQuery(char letter, const char* text)
     {
         std::strcpy(txAlmoCmdStr, text);
@@ -683,6 +684,97 @@ TEST_F(SimLink, FailedRepliesChangeNoState)
         EXPECT_STREQ(g_pmUnitNumber, "KEPT");
         EXPECT_DOUBLE_EQ(g_topReading, -42.0);
         EXPECT_EQ(limitFlag[0], 'K');
+    }
+}
+
+// What one request fills, as text, to compare before and after.
+template <typename... Values>
+std::string kept(const Values&... values)
+{
+    std::ostringstream text;
+    ((text << values << '|'), ...);
+    return text.str();
+}
+
+std::string nothingKept() { return {}; }
+std::string rx3Identity() { return kept(g_instrumentserialno, g_pmUnitNumber, g_unitAccuracy, g_logStatus, g_tempComp); }
+std::string rx3Settings() { return kept(g_leak_unit, g_leak_duration, g_event_unit, g_event_time, g_higherPrRange); }
+std::string rx3Display() { return kept(g_topReading, g_topUnitText, g_conversionFactor, limitFlag[0]); }
+std::string rx3isIdentity() { return rx3Identity() + kept(g_higherPrRange, g_lowerPrRange, g_overLoadPr); }
+std::string rx3isSettings() { return kept(g_leak_unit, g_leak_duration, g_event_unit, g_event_time); }
+std::string vlmIdentity() { return kept(g_instrumentserialno, g_unitAccuracy, g_baudRate, g_highAlarmLimit); }
+std::string vlmRange() { return kept(g_higherPrRange, g_lowerPrRange, g_dateCaled, g_uomSelected); }
+std::string vlmReading() { return kept(g_topReading, g_bottomReading, limitFlag[0]); }
+std::string almoSpan() { return kept(g_dateLastSpaned, g_calType); }
+std::string almoHeader() { return kept(g_presentAlmoSerialNo, g_higherPrRange, g_unitAccuracy, g_dateCaled); }
+std::string almoReading() { return kept(g_topReading, limitFlag[0]); }
+std::string krtSerial() { return kept(g_pmUnitNumber); }
+std::string krtRange() { return kept(g_higherPrRange, g_calType, g_instrumentserialno); }
+std::string krtReading() { return kept(g_topReading); }
+
+// A reply that comes after its request's time-out reaches the exchange that
+// follows, in front of that exchange's own reply. It is never taken for that
+// reply: the late request keeps what it had, the next one is filled from
+// its own reply after a retry, and the late one is answered again after.
+TEST_F(SimLink, LateReplyNeverFillsTheNextRequest)
+{
+    struct Request {
+        char letter;
+        const char* text;  // the KRT581's sub-command
+        std::string (*fields)();
+    };
+    struct Case {
+        std::string_view family;
+        int chainUnits;  // 0: alone on the line
+        Request identity, settings, reading;
+    };
+    const Case cases[] = {
+        {"rx3pro", 0, {'B', "", rx3Identity}, {'A', "", rx3Settings}, {'O', "", rx3Display}},
+        {"rx3av", 0, {'B', "", rx3Identity}, {'A', "", rx3Settings}, {'O', "", rx3Display}},
+        {"rx3is", 0, {'B', "", rx3isIdentity}, {'A', "", rx3isSettings}, {'O', "", rx3Display}},
+        {"vlm", 0, {'B', "", vlmIdentity}, {'A', "", vlmRange}, {'R', "", vlmReading}},
+        {"korbe", 0, {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
+        {"fendal", 0, {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
+        {"torvik", 0, {'B', "", nothingKept}, {'A', "", nothingKept}, {'O', "", nothingKept}},
+        {"almo", 0, {'B', "", almoSpan}, {'A', "", almoHeader}, {'R', "", almoReading}},
+        {"krt581", 0, {'y', "", krtSerial}, {'z', "", krtRange}, {'n', "1", krtReading}},
+        {"krt581", 3, {'y', "", krtSerial}, {'z', "", krtRange}, {'n', "1", krtReading}},
+    };
+    for (const Case& c : cases) {
+        const Request requests[] = {c.identity, c.settings, c.reading};
+        resetLinkState();
+        resetShellState();
+        resetConfigImage();
+        subIRCmd = 1;
+        if (c.chainUnits > 0) {
+            talkThroughChainTo(1);
+        }
+        auto instrument = attachFamily(c.family, c.chainUnits);
+        identifyAndLoad();
+        // Twice, for what one request takes from another (the ALMO's span
+        // date falls back on the calibration date of its header).
+        int results[3];
+        std::string filled[3];
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < 3; ++i) {
+                results[i] = krtQuery(requests[i].letter, requests[i].text);
+                filled[i] = requests[i].fields();
+            }
+        }
+        for (int late = 0; late < 3; ++late) {
+            const int next = (late + 1) % 3;
+            SCOPED_TRACE(std::string(c.family) + (c.chainUnits > 0 ? " on a chain: " : ": ") + requests[late].letter + " late, then " +
+                         requests[next].letter);
+            retry_comms = 0;
+            instrument->setFaults(sim::Faults{.lateEvery = 1}, 1);
+            krtQuery(requests[late].letter, requests[late].text);
+            EXPECT_EQ(requests[late].fields(), filled[late]);
+            retry_comms = 1;
+            EXPECT_EQ(krtQuery(requests[next].letter, requests[next].text), results[next]);
+            EXPECT_EQ(requests[next].fields(), filled[next]);
+            EXPECT_EQ(krtQuery(requests[late].letter, requests[late].text), results[late]);
+            EXPECT_EQ(requests[late].fields(), filled[late]);
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "link_fixture.h"
 #include "morvetin/link/decoders.h"
+#include "morvetin/link/dispatcher.h"
+#include "morvetin/link/reply_fields.h"
 
 namespace linktest {
 namespace {
@@ -268,6 +270,53 @@ TEST_F(Rx3Replies, IsElectricalValueIsReadWhateverTheFlag)
     decodeIs({{53, "4"}, {28, "%"}, {19, " 50.0"}});
     EXPECT_DOUBLE_EQ(g_bottomReading, 50.0);
     EXPECT_EQ(bottomLineDecPlaces, 6) << "percent leaves the decimals";
+}
+
+// The RX3 IS answers raw: a block of another kind (a record it sends on its
+// own, another letter's reply, a late reply followed by its own) is told by
+// its length, its layout and what follows it, and the letter is asked again.
+TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
+{
+    const Bytes record = rawBlock(55, {{1, "12:34:56"}, {10, "171226"}, {17, "   0.000"}, {26, "bar"}});
+    const Bytes identity = rawBlock(58, {{0, "RX3IS-00815;"}, {13, "IS25-4711"}, {26, "253"}, {29, "110110"},
+                                         {35, ":20.0"}, {41, ":-1.0"}, {47, ":30.0"}, {57, "0"}});
+    const Bytes settings = rawBlock(15, {{0, "0"}, {2, "1"}, {4, "005"}, {8, "0"}, {10, "00A"}});
+    const Bytes display =
+        rawBlock(55, {{1, "\xA0  3.125 bar"}, {35, "9"}, {38, " "}, {42, "0:1.0"}, {53, "9"}});
+    const Bytes temperature = rawBlock(10, {{2, "22.5"}});
+    struct Case {
+        const char* name;
+        char letter;
+        Bytes first;
+        Bytes good;
+        bool (*filled)();
+    };
+    const Case cases[] = {
+        {"its own record in front", 'B', record + identity, identity,
+         [] { return std::string(g_instrumentserialno) == "RX3IS-00815"; }},
+        {"a late display in front", 'B', display + identity, identity,
+         [] { return std::string(g_instrumentserialno) == "RX3IS-00815"; }},
+        {"a late identity in its place", 'A', identity, settings, [] { return g_leak_duration == 5; }},
+        {"a late reply of its own kind, its own after it", 'A', settings + settings, settings,
+         [] { return g_event_time == 0x00A; }},
+        {"its own record in its place", 'O', record, display, [] { return g_topReading == 3.125; }},
+        {"a late temperature in front", 'O', temperature + display, display,
+         [] { return g_topReading == 3.125; }},
+        {"a late settings reply in its place", 'F', settings, temperature,
+         [] { return reply::numberIn(2, 7) == 22.5; }},
+    };
+    g_morvefor = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLinkState();
+        g_morvefor = 8;
+        port->clearWritten();
+        port->answer(Bytes{static_cast<std::uint8_t>(c.letter)}, c.first);
+        port->answer(Bytes{static_cast<std::uint8_t>(c.letter)}, c.good);
+        EXPECT_EQ(sendAndGet(c.letter), 0);
+        EXPECT_EQ(port->written(), Bytes(2, static_cast<std::uint8_t>(c.letter)));
+        EXPECT_TRUE(c.filled());
+    }
 }
 
 }  // namespace

@@ -48,15 +48,17 @@ inline Bytes frame(const Bytes& payload)
 inline Bytes commandFrame(char letter) { return frame(bytes(std::string(1, letter) + "0001")); }
 
 // A framed reply of exactly `length` bytes as it stands in the receive
-// buffer: ACK, STX, the data (blank-padded), end byte, sum. `fields` are
-// written at their buffer positions (from the ACK at 0).
+// buffer: ACK, STX, the letter answered, the number "0001", the status '0',
+// the data (blank-padded), end byte, sum. `fields` are written at their
+// buffer positions (from the ACK at 0).
 struct Field {
     int pos;
     std::string text;
 };
-inline Bytes framedReply(int length, const std::vector<Field>& fields)
+inline Bytes framedReply(char letter, int length, const std::vector<Field>& fields)
 {
     std::string data(static_cast<std::size_t>(length - 4), ' ');
+    data.replace(0, 6, std::string(1, letter) + "00010");
     for (const Field& field : fields) {
         data.replace(static_cast<std::size_t>(field.pos - 2), field.text.size(), field.text);
     }

@@ -76,6 +76,25 @@ TEST_F(FaultsTest, FaultsForACountOfTransmissionsThenClear) {
     EXPECT_FALSE(unit.faults().silent);
 }
 
+Bytes joined(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST_F(FaultsTest, LateReplyGoesOutInFrontOfTheNextOne) {
+    const Bytes settings = exchange(unit, 'A');
+    unit.setFaults({.lateEvery = 1}, 1);
+    EXPECT_TRUE(exchange(unit, '0').empty()) << "held back past any time-out";
+    EXPECT_EQ(exchange(unit, 'A'), joined(clean, settings));
+    EXPECT_EQ(exchange(unit, '0'), clean);
+
+    unit.setFaults({.lateEvery = 3});
+    EXPECT_EQ(exchange(unit, '0'), clean);
+    EXPECT_EQ(exchange(unit, '0'), clean);
+    EXPECT_TRUE(exchange(unit, '0').empty());
+    EXPECT_EQ(exchange(unit, 'A'), joined(clean, settings));
+}
+
 TEST_F(FaultsTest, PushedFramesSufferTheFaultsToo) {
     unit.setFaults({.badChecksum = true});
     unit.pushPacket('L', 1, sim::toBytes("data"));
