@@ -525,9 +525,11 @@ TEST_F(DataSafety, AStickThatDoesNotAnswerOrIsOutKeepsWhatALogKilledLeftUntilItI
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE(told[0].starts_with("Start-up left these where they are:\n")) << told[0];
         EXPECT_NE(told[0].find("the folder of " + away.told), std::string::npos) << told[0];
+        // Before the program ends: a leak check at its end waits for every
+        // thread, one waiting on the stopped disk too.
+        stick.resumeServer();
         ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
         EXPECT_EQ(driver.waitForExit(), 0);
-        stick.resumeServer();
     }
 
     ASSERT_TRUE(stick.plugIn());

@@ -125,6 +125,21 @@ protected:
         return found;
     }
 
+    // "old" in `folder`/run.log, and an overwrite of it with "new" killed
+    // while the old file is aside.
+    void killOverwritingRunLog(const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        fs::create_directories(rootFolder);
+        std::ofstream(folder / "run.log") << "old";
+        EXPECT_EXIT(
+            {
+                files::writeWholeKeepingOld((folder / "run.log").string(), "new");
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+    }
+
     fs::path scratch;
     fs::path rootFolder;
 };
@@ -986,15 +1001,7 @@ TEST_F(FilesTest, AnOverwriteOutsideTheRootCutShortIsSettledByTheNextStartOrSave
     for (const Then then : {Then::start, Then::save, Then::startWhileAway}) {
         SCOPED_TRACE(static_cast<int>(then));
         fs::remove_all(stick);
-        fs::create_directories(stick);
-        fs::create_directories(rootFolder);
-        std::ofstream(stick / "run.log") << "old";
-        EXPECT_EXIT(
-            {
-                files::writeWholeKeepingOld((stick / "run.log").string(), "new");
-                ::raise(SIGKILL);
-            },
-            ::testing::KilledBySignal(SIGKILL), "");
+        killOverwritingRunLog(stick);
         ASSERT_EQ(namesIn(stick).size(), 2u) << "the old file hidden aside";
         ASSERT_EQ(notes().size(), 1u);
 
@@ -1153,15 +1160,7 @@ TEST_F(FilesTest, ANoteIsSettledOnlyInTheFolderItWasWrittenFor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(scratch);
-        fs::create_directories(stick);
-        fs::create_directories(rootFolder);
-        std::ofstream(stick / "run.log") << "old";
-        EXPECT_EXIT(
-            {
-                files::writeWholeKeepingOld((stick / "run.log").string(), "new");
-                ::raise(SIGKILL);
-            },
-            ::testing::KilledBySignal(SIGKILL), "");
+        killOverwritingRunLog(stick);
         ASSERT_EQ(notes().size(), 1u);
         if (c.olderNote) {
             std::ofstream(rootFolder / notes()[0], std::ios::binary) << (stick / "run.log").string() << '\0';
@@ -1200,17 +1199,8 @@ TEST_F(FilesTest, AFolderThatDoesNotAnswerKeepsItsNoteAndHoldsUpNoStart)
 {
     const fs::path share = scratch / "share";
     const fs::path stick = scratch / "stick";
-    fs::create_directories(rootFolder);
-    for (const fs::path& folder : {share, stick}) {
-        fs::create_directories(folder);
-        std::ofstream(folder / "run.log") << "old";
-        EXPECT_EXIT(
-            {
-                files::writeWholeKeepingOld((folder / "run.log").string(), "new");
-                ::raise(SIGKILL);
-            },
-            ::testing::KilledBySignal(SIGKILL), "");
-    }
+    killOverwritingRunLog(share);
+    killOverwritingRunLog(stick);
     ASSERT_EQ(notes().size(), 2u);
 
     files::simulateHungFolder(share);
