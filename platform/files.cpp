@@ -1,7 +1,11 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -9,10 +13,15 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -50,12 +59,13 @@ constexpr std::string_view kNoteName = ".morvetin-outside-";
 constexpr std::size_t kNoteLimit = 4096;
 
 fs::path overriddenRoot;
-WriteFault simulatedFault = WriteFault::none;
+// The seams a worker settling a folder outside the root reads too.
+std::atomic<WriteFault> simulatedFault = WriteFault::none;
 // The system's error of the last file operation that failed; 0 when it
 // said none, or the last one did not fail.
 int lastFailure = 0;
 int killAfterRenames = -1;
-bool linksRefused = false;
+std::atomic<bool> linksRefused = false;
 
 fs::path rootFromEnvironment()
 {
@@ -520,6 +530,15 @@ std::optional<std::string> nameWithinRoot(const fs::path& file)
 StartReport reportOfLastStart;
 StartReport* startReport = nullptr;
 
+// What a worker settling a folder outside the root kept and left: the
+// start tells it, on its own thread, once the worker answered in time.
+struct Told {
+    std::vector<fs::path> kept;
+    std::vector<std::pair<std::string, std::string>> leftAlone;  // the path and why
+};
+// Set on such a worker for as long as it settles, and on no other thread.
+thread_local Told* workerTold = nullptr;
+
 // A path as the person reads it, control characters shown as '?'.
 std::string printable(const std::string& path)
 {
@@ -530,22 +549,40 @@ std::string printable(const std::string& path)
     return shown;
 }
 
+bool listed(const std::vector<std::string>& entries, const std::string& entry)
+{
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+}
+
 // Tells the person, on the standard error, what start-up found and left
-// where it is.
+// where it is, once however often it is found.
 void reportLeftAlone(const std::string& path, std::string_view why)
 {
     const std::string shown = printable(path);
+    if (workerTold) {
+        workerTold->leftAlone.emplace_back(shown, why);
+        return;
+    }
+    const std::string entry = cp1252::fromFileName(shown) + ": " + std::string(why);
+    if (startReport && listed(startReport->leftAlone, entry)) {
+        return;
+    }
     std::fprintf(stderr, "morvetin: start-up left %s where it is: %.*s\n", shown.c_str(), static_cast<int>(why.size()),
                  why.data());
     if (startReport) {
-        startReport->leftAlone.push_back(cp1252::fromFileName(shown) + ": " + std::string(why));
+        startReport->leftAlone.push_back(entry);
     }
 }
 
 void reportKept(const fs::path& path)
 {
-    if (startReport) {
-        startReport->kept.push_back(cp1252::fromFileName(printable(path.string())));
+    if (workerTold) {
+        workerTold->kept.push_back(path);
+        return;
+    }
+    const std::string entry = cp1252::fromFileName(printable(path.string()));
+    if (startReport && !listed(startReport->kept, entry)) {
+        startReport->kept.push_back(entry);
     }
 }
 
@@ -1091,10 +1128,43 @@ void settleLeftoversOutside(const fs::path& target)
     }
 }
 
+// A folder as its disk names it: the device and the inode numbers. An empty
+// folder standing where a disk is mounted at other times (a mount point),
+// or a folder made again, is another folder.
+struct FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> identityOf(const struct stat& info)
+{
+    return S_ISDIR(info.st_mode) ? std::optional(FolderIdentity{info.st_dev, info.st_ino}) : std::nullopt;
+}
+
+std::string identityText(const FolderIdentity& folder)
+{
+    return std::to_string(folder.device) + " " + std::to_string(folder.inode);
+}
+
+std::optional<FolderIdentity> identityFromText(std::string_view text)
+{
+    FolderIdentity folder;
+    const char* end = text.data() + text.size();
+    const auto [space, deviceError] = std::from_chars(text.data(), end, folder.device);
+    if (deviceError != std::errc() || space == end || *space != ' ') {
+        return std::nullopt;
+    }
+    const auto [last, inodeError] = std::from_chars(space + 1, end, folder.inode);
+    return inodeError == std::errc() && last == end ? std::optional(folder) : std::nullopt;
+}
+
 // Notes a file the walk of start-up does not reach in the root, before
 // anything the next start must settle is made beside it, and holds the
 // note. None for a file the walk reaches, and when the note cannot be
-// written: a later save of the file still settles it.
+// written: a later save of the file still settles it. The note holds the
+// file's full path ended by a NUL, then the identity of its folder ended by
+// a NUL (an older build wrote the path alone).
 Held noteOutside(const fs::path& target)
 {
     if (reachedByTheWalk(target)) {
@@ -1108,6 +1178,11 @@ Held noteOutside(const fs::path& target)
     }
     std::string entry = fs::absolute(target).lexically_normal().string();
     entry.push_back('\0');
+    struct stat info {};
+    if (const std::optional<FolderIdentity> folder = ::stat(folderOf(target).c_str(), &info) == 0 ? identityOf(info)
+                                                                                                  : std::nullopt) {
+        entry.append(identityText(*folder)).push_back('\0');
+    }
     ::flock(fd.get(), LOCK_EX | LOCK_NB);
     if (!writeAll(fd.get(), bytesOf(entry), entry.size()) || ::fsync(fd.get()) != 0) {
         ::unlink(name.c_str());
@@ -1117,54 +1192,283 @@ Held noteOutside(const fs::path& target)
     return Held(name, fd.release());
 }
 
-// The file a note names; "" for a note cut short before anything was made
+// What a note names: the file, and its folder's identity when the note
+// was written (none from an older build, which the start takes for
+// another folder's).
+struct Note {
+    fs::path file;
+    std::optional<FolderIdentity> folder;
+};
+
+// The note's file is "" for a note cut short before anything was made
 // outside; none, with `why` set, for one that names no file of a folder.
-std::optional<fs::path> readNote(int note, std::string& why)
+std::optional<Note> readNote(int note, std::string& why)
 {
     const std::optional<Bytes> bytes = readFrom(note, 0, kNoteLimit + 1);
-    const std::string entry = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    if (bytes && (entry.empty() || entry.back() != '\0')) {
-        return fs::path();
+    if (!bytes) {
+        why = "it cannot be read";
+        return std::nullopt;
     }
-    const fs::path named = entry.substr(0, entry.size() - 1);
-    const std::vector<std::string> parts = componentsOf(named.relative_path().string());
-    const bool plain = entry.find('\0') == entry.size() - 1 && std::all_of(parts.begin(), parts.end(), isPlainName);
-    why = !bytes ? "it cannot be read" : !named.is_absolute() || !plain ? "it names no file of a folder" : "";
-    return why.empty() ? std::optional(named) : std::nullopt;
+    const std::string entry(bytes->begin(), bytes->end());
+    if (entry.empty() || entry.back() != '\0') {
+        return Note{};
+    }
+    const std::size_t pathEnd = entry.find('\0');
+    const std::string_view identity = std::string_view(entry).substr(pathEnd + 1);  // "" or ended by a NUL
+    const Note read{entry.substr(0, pathEnd),
+                    identity.empty() ? std::nullopt : identityFromText(identity.substr(0, identity.size() - 1))};
+    const std::vector<std::string> parts = componentsOf(read.file.relative_path().string());
+    const bool oneIdentity = identity.empty() || identity.find('\0') == identity.size() - 1;
+    if (!read.file.is_absolute() || !oneIdentity || !std::all_of(parts.begin(), parts.end(), isPlainName)) {
+        why = "it names no file of a folder";
+        return std::nullopt;
+    }
+    return read;
 }
 
-// Settles what a note names, then removes it. A note whose folder cannot
-// be reached (a disk not there now) or settled (read-only now) stays for a
-// later start.
-void settleNote(int rootFolder, const std::string& name)
+// ---- settling the folders notes name, each on a worker ----
+
+// A folder outside the root that has not answered in this time (a network
+// share whose server is down) keeps its notes for a later start.
+constexpr std::chrono::seconds kFolderAnswerTime{3};
+
+// What became of a note's file.
+enum class Outcome {
+    noAnswer,   // its folder did not answer in time
+    away,       // its folder cannot be reached, or another stands in its place
+    settled,    // what a kill left beside it is settled: the note goes
+    unsettled,  // something beside it cannot be settled now
+};
+
+// A note's file in its folder, and what became of it.
+struct NotedFile {
+    std::string name;
+    std::optional<FolderIdentity> folder;
+    Outcome outcome = Outcome::noAnswer;
+};
+
+// A folder the notes of a start name, settled on a worker of its own with
+// plain file-system calls. Its start takes the outcome once `done` is set
+// within kFolderAnswerTime; after that the worker is abandoned and what it
+// does is nobody's, and it changes nothing more once it sees so.
+struct FolderJob {
+    fs::path folder;
+    std::vector<NotedFile> files;
+    Told told;
+    std::atomic<bool> abandoned = false;
+    std::promise<void> done;     // set by the worker
+    std::future<void> answered;  // read by the start
+};
+
+// The test seam of a folder that does not answer. Never destroyed: a
+// worker may still wait on it as the program ends.
+struct HungFolder {
+    std::mutex guard;
+    std::condition_variable changed;
+    fs::path folder;
+};
+
+HungFolder& hungFolder()
+{
+    static HungFolder* const hung = new HungFolder;
+    return *hung;
+}
+
+void waitWhileHung(const fs::path& folder)
+{
+    HungFolder& hung = hungFolder();
+    std::unique_lock lock(hung.guard);
+    hung.changed.wait(lock, [&] { return hung.folder != folder; });
+}
+
+// True when `names` hold the file `own` or something a write of it left.
+bool holdsFileOrLeftovers(const std::vector<std::string>& names, const std::string& own)
+{
+    return std::any_of(names.begin(), names.end(), [&own](const std::string& name) {
+        return name == own || ownerName(name, kAsideMark) == own || ownerName(name, kUnsavedMark) == own ||
+               ownerName(name, kTemporaryMark) == own;
+    });
+}
+
+// The folder is the one a note was written for when it is the same folder
+// of the same disk, or holds the note's file or its leftovers (a disk
+// mounted again under another device number). An empty folder standing in
+// its place is not.
+Outcome settleNotedFile(int folder, const fs::path& shownFolder, const NotedFile& file,
+                        const std::optional<FolderIdentity>& now, const std::vector<std::string>& names)
+{
+    const bool same = file.folder && file.folder == now;
+    if (!same && !holdsFileOrLeftovers(names, file.name)) {
+        return Outcome::away;
+    }
+    return settleLeftoversOf(folder, file.name, shownFolder) ? Outcome::settled : Outcome::unsettled;
+}
+
+void settleFolder(FolderJob& job)
+{
+    waitWhileHung(job.folder);
+    const Descriptor folder(::open(job.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    const std::optional<FolderIdentity> now =
+        folder.valid() && ::fstat(folder.get(), &info) == 0 ? identityOf(info) : std::nullopt;
+    const std::vector<std::string> names = now ? namesIn(folder.get()) : std::vector<std::string>{};
+    workerTold = &job.told;
+    for (NotedFile& file : job.files) {
+        if (job.abandoned) {
+            break;
+        }
+        file.outcome = now ? settleNotedFile(folder.get(), job.folder, file, now, names) : Outcome::away;
+    }
+    workerTold = nullptr;
+}
+
+// A note being settled: its name in the root, held until its folder's
+// outcome is taken, and its job.
+struct PendingNote {
+    std::string name;
+    Descriptor hold;
+    fs::path file;
+    std::shared_ptr<FolderJob> job;
+    std::size_t index = 0;  // of its file in the job
+};
+
+// What a start settles on workers, from its beginning to its end.
+struct NoteSettling {
+    Descriptor root;
+    std::vector<PendingNote> notes;
+    std::vector<std::shared_ptr<FolderJob>> jobs;
+    std::chrono::steady_clock::time_point deadline;
+};
+NoteSettling noteSettling;
+
+// Lets go of the notes a start holds, for a later start, and of their
+// workers, which change nothing more.
+void resetNoteSettling()
+{
+    for (const std::shared_ptr<FolderJob>& job : noteSettling.jobs) {
+        job->abandoned = true;
+    }
+    noteSettling = NoteSettling();
+}
+
+void runOnWorker(const std::shared_ptr<FolderJob>& job)
+{
+    job->answered = job->done.get_future();
+    try {
+        std::thread([job] {
+            settleFolder(*job);
+            job->done.set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        job->done.set_value();  // no worker: the folder did not answer
+    }
+}
+
+// The job of `folder`, made for the first note naming it.
+std::shared_ptr<FolderJob> jobFor(const fs::path& folder)
+{
+    for (const std::shared_ptr<FolderJob>& job : noteSettling.jobs) {
+        if (job->folder == folder) {
+            return job;
+        }
+    }
+    noteSettling.jobs.push_back(std::make_shared<FolderJob>());
+    noteSettling.jobs.back()->folder = folder;
+    return noteSettling.jobs.back();
+}
+
+// Reads a note and gives its file to its folder's job; a note that names
+// nothing made outside goes at once, one that cannot be read stays.
+void takeNote(int rootFolder, const std::string& name)
 {
     const fs::path shown = root() / name;
     if (!isOwnKind(rootFolder, name, shown)) {
         return;
     }
-    const Descriptor hold(takeHold(rootFolder, name.c_str()));
+    Descriptor hold(takeHold(rootFolder, name.c_str()));
     if (!hold.valid()) {
         return;
     }
     std::string why;
-    const std::optional<fs::path> named = readNote(hold.get(), why);
-    if (!named) {
+    const std::optional<Note> note = readNote(hold.get(), why);
+    if (!note) {
         reportLeftAlone(shown.string(), why);
         return;
     }
-    if (!named->empty()) {
-        const Descriptor folder(::open(folderOf(*named).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.valid()) {
-            reportLeftAlone(shown.string(), "the folder of " + named->string() + " cannot be reached now");
-            return;
-        }
-        if (!settleLeftoversOf(folder.get(), named->filename().string(), folderOf(*named))) {
-            reportLeftAlone(shown.string(), "what it names beside " + named->string() + " cannot be settled now");
-            return;
+    if (note->file.empty()) {
+        ::unlinkat(rootFolder, name.c_str(), 0);
+        ::fsync(rootFolder);
+        return;
+    }
+    const std::shared_ptr<FolderJob> job = jobFor(folderOf(note->file));
+    job->files.push_back({note->file.filename().string(), note->folder});
+    noteSettling.notes.push_back({name, std::move(hold), note->file, job, job->files.size() - 1});
+}
+
+void startSettlingNotes(int rootFolder, const std::vector<std::string>& names)
+{
+    noteSettling.root = Descriptor(::fcntl(rootFolder, F_DUPFD_CLOEXEC, 0));
+    noteSettling.deadline = std::chrono::steady_clock::now() + kFolderAnswerTime;
+    for (const std::string& name : names) {
+        if (isRootEntryName(name, kNoteName)) {
+            takeNote(rootFolder, name);
         }
     }
-    ::unlinkat(rootFolder, name.c_str(), 0);
-    ::fsync(rootFolder);
+    for (const std::shared_ptr<FolderJob>& job : noteSettling.jobs) {
+        runOnWorker(job);
+    }
+}
+
+// Tells what a job that answered in time kept and left.
+void tellJob(const FolderJob& job)
+{
+    for (const fs::path& kept : job.told.kept) {
+        reportKept(kept);
+    }
+    for (const auto& [path, why] : job.told.leftAlone) {
+        reportLeftAlone(path, why);
+    }
+}
+
+// A settled note goes; any other stays for a later start, saying why.
+void closeNote(const PendingNote& note, Outcome outcome)
+{
+    const std::string shown = (root() / note.name).string();
+    const std::string file = note.file.string();
+    switch (outcome) {
+    case Outcome::settled:
+        ::unlinkat(noteSettling.root.get(), note.name.c_str(), 0);
+        ::fsync(noteSettling.root.get());
+        return;
+    case Outcome::away:
+        reportLeftAlone(shown, "the folder of " + file + " cannot be reached now");
+        return;
+    case Outcome::unsettled:
+        reportLeftAlone(shown, "what it names beside " + file + " cannot be settled now");
+        return;
+    case Outcome::noAnswer:
+        reportLeftAlone(shown, "the folder of " + file + " did not answer within " +
+                                   std::to_string(kFolderAnswerTime.count()) + " seconds");
+        return;
+    }
+}
+
+// Takes what became of the notes' folders, waiting for each until the
+// deadline; a job that did not answer by then is abandoned.
+void endSettlingNotes()
+{
+    std::vector<std::shared_ptr<FolderJob>> answered;
+    for (const std::shared_ptr<FolderJob>& job : noteSettling.jobs) {
+        if (job->answered.wait_until(noteSettling.deadline) == std::future_status::ready) {
+            answered.push_back(job);
+            tellJob(*job);
+        }
+    }
+    for (const PendingNote& note : noteSettling.notes) {
+        const bool inTime = std::find(answered.begin(), answered.end(), note.job) != answered.end();
+        closeNote(note, inTime ? note.job->files[note.index].outcome : Outcome::noAnswer);
+    }
+    resetNoteSettling();
 }
 
 std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count)
@@ -1517,8 +1821,9 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 
 std::string failureReason() { return lastFailure == 0 ? "" : std::strerror(lastFailure); }
 
-int finishInterruptedSaves()
+int beginFinishingInterruptedSaves()
 {
+    resetNoteSettling();
     reportOfLastStart = {};
     const Descriptor top = openRoot();
     if (!top.valid()) {
@@ -1533,13 +1838,23 @@ int finishInterruptedSaves()
             finishSave(top.get(), name, left);
         }
     }
-    for (const std::string& name : names) {
-        if (isRootEntryName(name, kNoteName)) {
-            settleNote(top.get(), name);
-        }
-    }
+    startSettlingNotes(top.get(), names);
     const int removed = sweepFolder(top.get(), root(), 0, left);
     startReport = nullptr;
+    return removed;
+}
+
+void endFinishingInterruptedSaves()
+{
+    startReport = &reportOfLastStart;
+    endSettlingNotes();
+    startReport = nullptr;
+}
+
+int finishInterruptedSaves()
+{
+    const int removed = beginFinishingInterruptedSaves();
+    endFinishingInterruptedSaves();
     return removed;
 }
 
@@ -1551,13 +1866,26 @@ void simulateKillAfterRenames(int count) { killAfterRenames = count; }
 
 void simulateLinksRefused(bool refused) { linksRefused = refused; }
 
+void simulateHungFolder(const fs::path& folder)
+{
+    HungFolder& hung = hungFolder();
+    {
+        const std::lock_guard lock(hung.guard);
+        hung.folder = folder;
+    }
+    hung.changed.notify_all();
+}
+
 void resetFiles()
 {
     simulatedFault = WriteFault::none;
     killAfterRenames = -1;
     linksRefused = false;
+    simulateHungFolder({});
+    resetNoteSettling();
     reportOfLastStart = {};
     startReport = nullptr;
+    workerTold = nullptr;
     lastFailure = 0;
 }
 

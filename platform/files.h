@@ -182,8 +182,7 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // Finishes what a crash or a kill cut short under the root, recognised by
 // their names and skipping what a running program still holds: first the
 // saves of several files whose journal is in place are completed, then
-// what the notes in the root name is settled as below (a note whose files
-// cannot be settled now, on a disk away or read-only, stays), then
+// what the notes in the root name is settled as below, then
 // files kept aside and unsaved records are settled (see Aside and
 // Unsaved), then temporaries of cut writes are removed. Only regular files
 // are taken, never through a symbolic link but the data folder's (data
@@ -195,9 +194,26 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // aside, unsaved records, a temporary), is left where it is with the
 // temporaries it names; so is what is kept for a reserved name and an
 // entry of a reserved name that is not a regular file; each is reported on
-// the standard error. Running it again, or after it was cut short itself,
-// changes nothing more. Returns how many temporaries were removed.
+// the standard error, and reported once however often it is found.
+// Running it again, or after it was cut short itself, changes nothing more.
+// Returns how many temporaries were removed.
+//
+// The folder a note names is settled only when it is the folder the note
+// was written for (the same folder of the same disk, or one that holds the
+// file or what its writes left): an empty folder where a disk is mounted
+// at other times is not. Each such folder is settled on a worker of its
+// own, so that a disk that does not answer (a network share whose server
+// is down) holds up no start for more than a few seconds. A note stays for
+// a later start, and says why, when its folder cannot be reached, is
+// another folder, does not answer in time, or something beside its file
+// cannot be settled now (read-only).
 int finishInterruptedSaves();
+// finishInterruptedSaves in two halves, for a start-up that goes on
+// meanwhile: the first does all of it but the folders the notes name,
+// which it starts settling; the second takes what became of them, waiting
+// until a few seconds after the first began at most.
+int beginFinishingInterruptedSaves();
+void endFinishingInterruptedSaves();
 
 // What the last finishInterruptedSaves kept for the person beside their
 // files (their paths) and left where it is (the path and why), in the
@@ -220,6 +236,10 @@ void simulateWriteFault(WriteFault fault);
 // Test seam: from now on the disk refuses hard links and renames that
 // replace nothing, as vfat, exFAT and some network shares do.
 void simulateLinksRefused(bool refused);
+// Test seam: from now on the folder a note names does not answer start-up,
+// as on a share whose server is down, until the seam names another folder
+// or none (an empty path).
+void simulateHungFolder(const std::filesystem::path& folder);
 // Test seam: the next save of several files kills the program (SIGKILL)
 // once it has put `count` of its files in place; a negative count never.
 void simulateKillAfterRenames(int count);

@@ -359,10 +359,11 @@ void showKrt581Mode()
 
 // The data folder is where every record, certificate and procedure is
 // saved: a new installation gets it owner-only, like the root. Saves cut
-// short by a crash or kill are finished or undone first.
+// short by a crash or kill are finished or undone first; a disk outside the
+// root that does not answer holds up no more than its own notes.
 void prepareDataFolder()
 {
-    files::finishInterruptedSaves();
+    files::beginFinishingInterruptedSaves();
     if (!files::makeFolder(defaultPath)) {
         popups::message(msgs[kFileErrorTitle], withFailureReason(textfmt::join(msgs[kOpenFileError], "\n",
                                                                                files::shownPath(defaultPath))));
@@ -371,6 +372,7 @@ void prepareDataFolder()
 
 void tellWhatStartKept()
 {
+    files::endFinishingInterruptedSaves();
     const files::StartReport& report = files::lastStartReport();
     std::string text;
     if (!report.kept.empty()) {

@@ -11,10 +11,13 @@
 inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 
 // Makes the data folder when missing, owner-only, and finishes or undoes
-// the saves a crash or kill cut short.
+// the saves a crash or kill cut short; the folders outside the root that
+// notes name are settled while start-up goes on.
 void prepareDataFolder();
-// Tells the person, in one message, what that start kept for them beside
-// their files and left where it was; nothing when it did neither.
+// Takes what became of those folders (waiting at most a few seconds from
+// the start for one that does not answer), then tells the person, in one
+// message, what that start kept for them beside their files and left where
+// it was; nothing when it did neither.
 void tellWhatStartKept();
 
 // Sets `g_morvefor` from own.cfg. A missing file gives family 1 and is

@@ -6,7 +6,9 @@
 // each time the next start's viewer opens the log. A log declined after
 // its first checkpoint, or the program quit while it runs, leaves the
 // older file of its name byte for byte, and one killed then keeps it beside
-// the records up to the checkpoint, outside the root as inside it; records
+// the records up to the checkpoint, outside the root as inside it, on a
+// stick once it is back (while its disk does not answer or it is out, the
+// program starts all the same and says the stick's note stays); records
 // taken before a Disconnect survive a kill, QUIT or the close box in the
 // pause; the next start tells in one message what it kept; a VLM whose
 // logging-off exchange is cut short by QUIT keeps the log saved so far.
@@ -15,6 +17,8 @@
 #include <QJsonArray>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +26,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "end_to_end/driver.h"
 #include "end_to_end/simulator.h"
@@ -50,6 +57,88 @@ constexpr char kLog[] = "data/run.log";
 constexpr int kAlmoRecord = 68;  // and the VLM's
 constexpr int kCheckpointRecords = 50;
 constexpr double kWaitSeconds = 120.0;
+
+// A vfat stick served by fusefat at a fixed mount point, which stays an
+// empty folder while the stick is out. Its server can be stopped, as a
+// share's server that is down: the disk then answers nothing. `whyNot` says
+// why there is no stick here (FUSE needs root, /dev/fuse and the tools of
+// scripts/setup).
+class FatStick {
+public:
+    explicit FatStick(const fs::path& folder) : image_(folder / "stick.img"), mountPoint_(folder / "stick")
+    {
+        fs::create_directories(mountPoint_);
+        if (::geteuid() != 0 || !fs::exists("/dev/fuse")) {
+            whyNot = "a FUSE stick needs root and /dev/fuse";
+            return;
+        }
+        std::ofstream(image_).close();
+        fs::resize_file(image_, 32 << 20);
+        if (std::system(("mkfs.vfat " + image_.string() + " >/dev/null 2>&1").c_str()) != 0) {
+            whyNot = "mkfs.vfat is missing (scripts/setup)";
+        } else if (!plugIn()) {
+            whyNot = "fusefat does not mount the stick here (scripts/setup)";
+        }
+    }
+    ~FatStick() { takeOut(); }
+    FatStick(const FatStick&) = delete;
+    FatStick& operator=(const FatStick&) = delete;
+
+    const fs::path& folder() const { return mountPoint_; }
+
+    // Mounts the stick; false when it did not come within the reply time.
+    bool plugIn()
+    {
+        const dev_t emptyFolder = deviceOf(mountPoint_);
+        server_ = ::fork();
+        if (server_ == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execlp("fusefat", "fusefat", "-f", "-o", "rw+", image_.c_str(), mountPoint_.c_str(), nullptr);
+            ::_exit(127);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        while (deviceOf(mountPoint_) == emptyFolder) {
+            if (server_ < 0 || ::waitpid(server_, nullptr, WNOHANG) != 0 ||
+                e2e::secondsSince(start) > Driver::kReplySeconds) {
+                server_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    void stopServer() { ::kill(server_, SIGSTOP); }
+    void resumeServer() { ::kill(server_, SIGCONT); }
+    // Unmounts the stick, leaving its mount point an empty folder.
+    void takeOut()
+    {
+        if (server_ <= 0) {
+            return;
+        }
+        resumeServer();
+        if (std::system(("fusermount -u " + mountPoint_.string() + " >/dev/null 2>&1").c_str()) != 0) {
+            std::system(("fusermount -u -z " + mountPoint_.string() + " >/dev/null 2>&1").c_str());
+            ::kill(server_, SIGTERM);
+        }
+        ::waitpid(server_, nullptr, 0);
+        server_ = -1;
+    }
+
+    std::string whyNot;
+
+private:
+    static dev_t deviceOf(const fs::path& path)
+    {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_dev : 0;
+    }
+
+    fs::path image_;
+    fs::path mountPoint_;
+    pid_t server_ = -1;
+};
 
 class DataSafety : public ::testing::Test {
 protected:
@@ -421,6 +510,64 @@ TEST_F(DataSafety, AnOverwritingLogOutsideTheRootKilledKeepsTheOldFileBesideIt)
     EXPECT_EQ(names, (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
     EXPECT_EQ(fs::file_size(stick / "run.log"), 513u + kCheckpointRecords * kAlmoRecord + 1);
     EXPECT_EQ(bytesOf(kept), old);
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
+}
+
+// The same on a stick at a fixed mount point. While its disk does not
+// answer (its server stopped, as a share's whose server is down) and while
+// the stick is out (its mount point an empty folder), the program starts
+// and answers, and its message says the note of the file stays; once the
+// stick is back, the next start keeps the old file beside the records and
+// says so.
+TEST_F(DataSafety, AStickThatDoesNotAnswerOrIsOutKeepsWhatALogKilledLeftUntilItIsBack)
+{
+    FatStick stick(driver.folder());
+    if (!stick.whyNot.empty()) {
+        GTEST_SKIP() << stick.whyNot;
+    }
+    const std::string log = (stick.folder() / "run.log").string();
+    start();
+    const int panel = connectAlmo();
+    int view = startKeyedLog(panel, 3, false, log);
+    takeRecords(panel, view, 3);
+    const std::string old = bytesOf(stick.folder() / "run.log");
+    view = startKeyedLog(panel, 100, true, log);
+    takeRecords(panel, view, kCheckpointRecords + 2);
+    driver.killProgram();
+
+    struct Away {
+        const char* what;
+        bool serverStopped;  // else the stick is out
+        std::string told;
+    };
+    const Away aways[] = {{"the stick's server stopped", true, log + " did not answer within"},
+                          {"the stick out", false, log + " cannot be reached now"}};
+    for (const Away& away : aways) {
+        SCOPED_TRACE(away.what);
+        if (away.serverStopped) {
+            stick.stopServer();
+        } else {
+            stick.takeOut();
+        }
+        start();
+        const std::vector<std::string> told = startMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].starts_with("Start-up left these where they are:\n")) << told[0];
+        EXPECT_NE(told[0].find("the folder of " + away.told), std::string::npos) << told[0];
+        // Before the program ends: a leak check at its end waits for every
+        // thread, one waiting on the stopped disk too.
+        stick.resumeServer();
+        ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+        EXPECT_EQ(driver.waitForExit(), 0);
+    }
+
+    ASSERT_TRUE(stick.plugIn());
+    start();
+    const fs::path kept = stick.folder() / "run (before overwrite).log";
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(kept)});
+    EXPECT_EQ(bytesOf(kept), old);
+    EXPECT_EQ(fs::file_size(stick.folder() / "run.log"), 513u + kCheckpointRecords * kAlmoRecord + 1);
     ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
     EXPECT_EQ(driver.waitForExit(), 0);
 }

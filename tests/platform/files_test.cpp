@@ -125,6 +125,21 @@ protected:
         return found;
     }
 
+    // "old" in `folder`/run.log, and an overwrite of it with "new" killed
+    // while the old file is aside.
+    void killOverwritingRunLog(const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        fs::create_directories(rootFolder);
+        std::ofstream(folder / "run.log") << "old";
+        EXPECT_EXIT(
+            {
+                files::writeWholeKeepingOld((folder / "run.log").string(), "new");
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+    }
+
     fs::path scratch;
     fs::path rootFolder;
 };
@@ -986,15 +1001,7 @@ TEST_F(FilesTest, AnOverwriteOutsideTheRootCutShortIsSettledByTheNextStartOrSave
     for (const Then then : {Then::start, Then::save, Then::startWhileAway}) {
         SCOPED_TRACE(static_cast<int>(then));
         fs::remove_all(stick);
-        fs::create_directories(stick);
-        fs::create_directories(rootFolder);
-        std::ofstream(stick / "run.log") << "old";
-        EXPECT_EXIT(
-            {
-                files::writeWholeKeepingOld((stick / "run.log").string(), "new");
-                ::raise(SIGKILL);
-            },
-            ::testing::KilledBySignal(SIGKILL), "");
+        killOverwritingRunLog(stick);
         ASSERT_EQ(namesIn(stick).size(), 2u) << "the old file hidden aside";
         ASSERT_EQ(notes().size(), 1u);
 
@@ -1126,6 +1133,129 @@ TEST_F(FilesTest, ASettlingTheDiskRefusesKeepsItsNoteForALaterStart)
         EXPECT_EQ(contentOf(stick / "run (before overwrite).log"), "old");
         EXPECT_EQ(notes(), std::vector<std::string>{});
     }
+}
+
+// A note is settled only in the folder it was written for: an empty folder
+// standing where the stick was mounted (a mount point) keeps the note,
+// saying the folder cannot be reached, until the stick is back; the stick
+// mounted again under another device number, a folder of another identity
+// that holds the file and what its write left, is settled at once. A note
+// of an older build names the file alone and is taken the same way.
+TEST_F(FilesTest, ANoteIsSettledOnlyInTheFolderItWasWrittenFor)
+{
+    const fs::path stick = scratch / "stick";
+    const fs::path away = scratch / "stick-away";
+    enum class InItsPlace { anEmptyFolder, theFilesInAnotherFolder };
+    struct Case {
+        const char* what;
+        InItsPlace inItsPlace;
+        bool olderNote;
+    };
+    const Case cases[] = {
+        {"an empty mount point", InItsPlace::anEmptyFolder, false},
+        {"the stick under another device number", InItsPlace::theFilesInAnotherFolder, false},
+        {"an empty mount point, an older build's note", InItsPlace::anEmptyFolder, true},
+        {"the stick under another device number, an older build's note", InItsPlace::theFilesInAnotherFolder, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(scratch);
+        killOverwritingRunLog(stick);
+        ASSERT_EQ(notes().size(), 1u);
+        if (c.olderNote) {
+            std::ofstream(rootFolder / notes()[0], std::ios::binary) << (stick / "run.log").string() << '\0';
+        }
+        fs::rename(stick, away);
+        fs::create_directory(stick);
+        if (c.inItsPlace == InItsPlace::theFilesInAnotherFolder) {
+            for (const std::string& name : namesIn(away)) {
+                fs::rename(away / name, stick / name);
+            }
+            fs::remove(away);
+        } else {
+            files::finishInterruptedSaves();
+            EXPECT_EQ(namesIn(stick), std::vector<std::string>{});
+            ASSERT_EQ(notes().size(), 1u);
+            const std::string why = "the folder of " + (stick / "run.log").string() + " cannot be reached now";
+            EXPECT_EQ(files::lastStartReport().leftAlone,
+                      std::vector<std::string>{(rootFolder / notes()[0]).string() + ": " + why});
+            fs::remove(stick);
+            fs::rename(away, stick);
+        }
+        files::finishInterruptedSaves();
+        EXPECT_EQ(namesIn(stick), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+        EXPECT_EQ(contentOf(stick / "run (before overwrite).log"), "old");
+        EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{(stick / "run (before overwrite).log").string()});
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+    }
+}
+
+// A folder a note names that does not answer (a share whose server is down)
+// holds up no start: the start ends, the note stays, saying the folder did
+// not answer, and another note's folder is settled meanwhile. Once the
+// folder answers, the next start settles it and says so: the start that
+// gave up on it changed nothing there.
+TEST_F(FilesTest, AFolderThatDoesNotAnswerKeepsItsNoteAndHoldsUpNoStart)
+{
+    const fs::path share = scratch / "share";
+    const fs::path stick = scratch / "stick";
+    killOverwritingRunLog(share);
+    killOverwritingRunLog(stick);
+    ASSERT_EQ(notes().size(), 2u);
+
+    files::simulateHungFolder(share);
+    files::finishInterruptedSaves();
+    EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{(stick / "run (before overwrite).log").string()});
+    const std::vector<std::string> told = files::lastStartReport().leftAlone;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("the folder of " + (share / "run.log").string() + " did not answer within"),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(notes().size(), 1u);
+    files::simulateHungFolder({});
+
+    files::finishInterruptedSaves();
+    EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{(share / "run (before overwrite).log").string()});
+    EXPECT_EQ(namesIn(share), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+    EXPECT_EQ(notes(), std::vector<std::string>{});
+}
+
+// Two notes of one file (an overwrite and the records of a Disconnect, on
+// a stick that is read-only at the next start): the start tells each thing
+// it left or kept once.
+TEST_F(FilesTest, AStartTellsEachThingItLeftOrKeptOnce)
+{
+    const fs::path stick = scratch / "stick";
+    fs::create_directories(stick);
+    fs::create_directories(rootFolder);
+    std::ofstream(stick / "run.log") << "old";
+    const std::string path = (stick / "run.log").string();
+    EXPECT_EXIT(
+        {
+            std::optional<files::Aside> aside = files::writeWholeKeepingOld(path, "new");
+            std::optional<files::Unsaved> unsaved = files::keepUnsaved(path, "records");
+            ::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_EQ(notes().size(), 2u);
+    ASSERT_EQ(namesIn(stick).size(), 3u);
+
+    const auto once = [](std::vector<std::string> entries) {
+        std::sort(entries.begin(), entries.end());
+        return std::adjacent_find(entries.begin(), entries.end()) == entries.end();
+    };
+    files::simulateWriteFault(files::WriteFault::readOnly);
+    files::finishInterruptedSaves();
+    const std::vector<std::string> left = files::lastStartReport().leftAlone;
+    EXPECT_EQ(left.size(), 4u) << "the file kept aside, the unsaved records and both notes";
+    EXPECT_TRUE(once(left)) << ::testing::PrintToString(left);
+
+    files::simulateWriteFault(files::WriteFault::none);
+    files::finishInterruptedSaves();
+    EXPECT_EQ(files::lastStartReport().kept,
+              (std::vector<std::string>{(stick / "run (before overwrite).log").string(),
+                                        (stick / "run (unsaved).log").string()}));
+    EXPECT_EQ(notes(), std::vector<std::string>{});
 }
 
 // Records the person has not decided about stay beside their file under a
