@@ -141,8 +141,8 @@ TEST_F(FileDialogTest, AnExistingFileToWriteIsAskedAboutOnce) {
                           {popups::Overwrite::callerAsks, 0, "*.txt", "d.txt"},
                           {popups::Overwrite::callerAsks, 0, "*.cal", "p.cal"},
                           {popups::Overwrite::callerAsks, 0, "*.mon", "c.mon"}};
-    for (const auto& [overwrite, dialogQuestions, pattern, typed] : cases) {
-        SCOPED_TRACE(std::string(typed) + " among " + pattern);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.typed) + " among " + test.pattern);
         int asked = 0;
         QTimer answerQuestion;
         answerQuestion.setInterval(10);
@@ -154,14 +154,14 @@ TEST_F(FileDialogTest, AnExistingFileToWriteIsAskedAboutOnce) {
         });
         answerQuestion.start();
         const auto chosen = choose(
-            "c:\\morvetin\\data", pattern,
-            [typed](QFileDialog& dialog) {
-                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromLatin1(typed));
+            "c:\\morvetin\\data", test.pattern,
+            [&test](QFileDialog& dialog) {
+                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromLatin1(test.typed));
                 QMetaObject::invokeMethod(&dialog, "accept");
             },
-            true, overwrite);
-        EXPECT_EQ(chosen, std::optional<std::string>(std::string("c:\\morvetin\\data\\") + typed));
-        EXPECT_EQ(asked, dialogQuestions);
+            true, test.overwrite);
+        EXPECT_EQ(chosen, std::optional<std::string>(std::string("c:\\morvetin\\data\\") + test.typed));
+        EXPECT_EQ(asked, test.dialogQuestions);
     }
 }
 
