@@ -25,6 +25,14 @@
 //       starting PROGRAM until it first answers on the automation socket
 //       named by MORVETIN_AUTOMATION, less WAIT seconds of fixed wait; with
 //       DATA, the data folder is a symbolic link to that folder
+//   morvetin-bench startup-cost PROGRAM
+//       what one start of PROGRAM costs, from its start to its first answer
+//       on the automation socket: the process's CPU seconds and peak
+//       resident bytes (its first start, which writes the program's files,
+//       made before)
+//   morvetin-bench reset-cost
+//       what the program's reset costs at a start: its first run in this
+//       fresh process, in CPU seconds and the resident bytes it adds
 //   morvetin-bench make-workbook FILE MEGABYTES
 //       writes a prepared workbook whose first sheet unpacks to MEGABYTES MiB
 //   morvetin-bench fill FILE
@@ -59,6 +67,7 @@
 #include "morvetin/app/family_drivers.h"
 #include "morvetin/app/going_online.h"
 #include "morvetin/app/program.h"
+#include "morvetin/app/program_reset.h"
 #include "morvetin/app/program_start.h"
 #include "morvetin/app/scan.h"
 #include "morvetin/app/startup.h"
@@ -301,11 +310,16 @@ int printFloor(const char* family) {
 }
 
 // The CPU time this process has used, all its threads, in seconds.
+// The CPU seconds, user and system, of a process's figures.
+double cpuOf(const rusage& usage) {
+    const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
 double cpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
-    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+    return cpuOf(usage);
 }
 
 // Readings of the live scan once online, each a tick of the scan timer; the
@@ -386,8 +400,10 @@ bool requestState(const fs::path& socketPath, double deadline) {
 }
 
 // Seconds from starting the program to its first answer, or a negative
-// value when it does not answer. Its exit is not waited for in the time.
-double startToAnswer(const char* program, const std::vector<std::string>& environment, const fs::path& socketPath) {
+// value when it does not answer. Its exit is not waited for in the time;
+// `usage`, when given, takes the process's own figures once it has ended.
+double startToAnswer(const char* program, const std::vector<std::string>& environment, const fs::path& socketPath,
+                     rusage* usage = nullptr) {
     fs::remove(socketPath);
     const double start = bench::seconds();
     const pid_t pid = spawn(program, environment);
@@ -395,10 +411,23 @@ double startToAnswer(const char* program, const std::vector<std::string>& enviro
     const double taken = bench::seconds() - start;
     if (pid > 0) {
         ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
+        ::wait4(pid, nullptr, 0, usage);
     }
     return ready ? taken : -1;
 }
+
+// A folder for the program's root and its automation socket, and the
+// environment that names them.
+struct StartPlace {
+    explicit StartPlace(const Root& folder)
+        : socketPath(folder.path() / "automation"),
+          environment({"MORVETIN_ROOT=" + (folder.path() / "root").string(),
+                       "MORVETIN_AUTOMATION=" + socketPath.string()}) {
+        fs::create_directories(folder.path() / "root");
+    }
+    fs::path socketPath;
+    std::vector<std::string> environment;
+};
 
 // A start as a person makes it every day: a first start (which writes the
 // program's configuration files) has been made before. A data folder
@@ -406,15 +435,12 @@ double startToAnswer(const char* program, const std::vector<std::string>& enviro
 // start-up's walk costs there.
 int startup(const char* program, double fixedWait, const char* linkedData) {
     const Root folder;
-    fs::create_directories(folder.path() / "root");
+    const StartPlace place(folder);
     if (linkedData) {
         fs::create_symlink(linkedData, folder.path() / "root" / "data");
     }
-    const fs::path socketPath = folder.path() / "automation";
-    const std::vector<std::string> environment = {"MORVETIN_ROOT=" + (folder.path() / "root").string(),
-                                                  "MORVETIN_AUTOMATION=" + socketPath.string()};
-    const bool first = startToAnswer(program, environment, socketPath) >= 0;
-    const double taken = first ? startToAnswer(program, environment, socketPath) : -1;
+    const bool first = startToAnswer(program, place.environment, place.socketPath) >= 0;
+    const double taken = first ? startToAnswer(program, place.environment, place.socketPath) : -1;
     if (taken < 0) {
         std::fprintf(stderr, "morvetin-bench: %s did not answer\n", program);
         return 1;
@@ -423,11 +449,37 @@ int startup(const char* program, double fixedWait, const char* linkedData) {
     return 0;
 }
 
+// The CPU seconds and peak resident bytes of one start to the first
+// answer, the process's own as the system counted them when it ended.
+int startupCost(const char* program) {
+    const Root folder;
+    const StartPlace place(folder);
+    rusage usage{};
+    const bool first = startToAnswer(program, place.environment, place.socketPath) >= 0;
+    if (!first || startToAnswer(program, place.environment, place.socketPath, &usage) < 0) {
+        std::fprintf(stderr, "morvetin-bench: %s did not answer\n", program);
+        return 1;
+    }
+    bench::report(cpuOf(usage), usage.ru_maxrss * 1024LL);
+    return 0;
+}
+
+// The program's reset as its start meets it: the first in a fresh process,
+// whose images were never used.
+int resetCost() {
+    const bench::Memory memory = bench::Memory::mark();
+    const double cpuBefore = cpuSeconds();
+    resetAllProgramState();
+    bench::report(cpuSeconds() - cpuBefore, memory.peakGrowth());
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: morvetin-bench make-log FILE RECORDS | listing FILE | viewer RESOURCE FILE headless|view |\n"
                  "       monitor RESOURCE POINTS READINGS headless|view | online RESOURCE FAMILY | floor FAMILY |\n"
-                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT [DATA] | make-workbook FILE MEGABYTES |\n"
+                 "       scan RESOURCE FAMILY READINGS | startup PROGRAM WAIT [DATA] | startup-cost PROGRAM |\n"
+                 "       reset-cost | make-workbook FILE MEGABYTES |\n"
                  "       fill FILE | web body|header\n");
     return 2;
 }
@@ -460,6 +512,12 @@ int main(int argc, char** argv) {
     }
     if (what == "startup" && (args.size() == 3 || args.size() == 4)) {
         return startup(argv[2], std::atof(argv[3]), args.size() == 4 ? argv[4] : nullptr);
+    }
+    if (what == "startup-cost" && args.size() == 2) {
+        return startupCost(argv[2]);
+    }
+    if (what == "reset-cost" && args.size() == 1) {
+        return resetCost();
     }
     if (what == "make-workbook" && args.size() == 3) {
         return bench::makeWorkbook(argv[2], std::atol(argv[3]));

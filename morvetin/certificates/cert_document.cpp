@@ -1,7 +1,6 @@
 #include "morvetin/certificates/cert_document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "morvetin/certificates/cert_params.h"
@@ -20,6 +19,7 @@
 #include "morvetin/model/startup_state.h"
 #include "morvetin/model/texts.h"
 #include "morvetin/records/import_format.h"
+#include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/shell/password.h"
 #include "platform/files.h"
@@ -307,51 +307,62 @@ void printCertificateText()
     print::printText(text);
 }
 
-std::string cerPathOf(std::string_view textPath)
+namespace {
+
+constexpr std::string_view kTextExtension = ".txt";
+constexpr std::string_view kRecordExtension = ".cer";
+
+// The file of extension `own` that `typed` means, where `partner` is the
+// other extension of its pair.
+std::string fileOfPair(std::string_view typed, std::string_view own, std::string_view partner)
 {
-    std::string path(textPath);
-    if (path.size() >= 4) {
-        std::string extension = path.substr(path.size() - 4);
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (extension == ".txt") {
-            path.replace(path.size() - 4, 4, ".cer");
-        }
+    const std::string extension = nameExtension(typed);
+    if (extension == own) {
+        return std::string(typed);
     }
-    return path;
+    if (extension == partner) {
+        typed.remove_suffix(partner.size());
+    }
+    return std::string(typed) + std::string(own);
 }
 
-std::optional<std::string> chooseCertificateTextFile(int overwriteMessage)
+}  // namespace
+
+CertificateFiles certificateFilesNamed(std::string_view typed)
+{
+    return {fileOfPair(typed, kTextExtension, kRecordExtension), fileOfPair(typed, kRecordExtension, kTextExtension)};
+}
+
+std::optional<CertificateFiles> chooseCertificateFiles(int overwriteMessage)
 {
     for (;;) {
-        std::optional<std::string> chosen = popups::selectFile(defaultPath, "*.txt", msgs[217], true, popups::Overwrite::callerAsks);
+        const std::optional<std::string> chosen =
+            popups::selectFile(defaultPath, "*.txt", msgs[217], true, popups::Overwrite::callerAsks);
         if (!chosen) {
             return std::nullopt;
         }
-        if (cerPathOf(*chosen) == *chosen) {
-            *chosen += ".txt";
-        }
-        if (files::exists(*chosen) && popups::confirm(msgs[166], msgs[overwriteMessage], popups::Preset::No) == 0) {
+        CertificateFiles pair = certificateFilesNamed(*chosen);
+        if ((files::exists(pair.text) || files::exists(pair.record)) &&
+            popups::confirm(msgs[166], msgs[overwriteMessage], popups::Preset::No) == 0) {
             continue;
         }
         // Nothing is written yet: an existing pair stays whole until the
         // new one replaces it.
-        if (files::canReplace(*chosen) && files::canReplace(cerPathOf(*chosen))) {
-            return chosen;
+        if (files::canReplace(pair.text) && files::canReplace(pair.record)) {
+            return pair;
         }
         popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
     }
 }
 
-void writeCertificatePair(const std::string& textPath, int savedTitleMessage, int recordLength)
+void writeCertificatePair(const CertificateFiles& pair, int savedTitleMessage, int recordLength)
 {
     const std::string text = certificateText();
     std::memcpy(langBuffer, text.c_str(), std::min(text.size() + 1, sizeof langBuffer));
     // The text and the record are saved as a pair, both whole, before the
     // person is told so; a failed write is said so and replaces neither.
-    const std::string record = cerPathOf(textPath);
     if (!files::writeWholeTogether(
-            {{textPath, text}, {record, std::string_view(certBuf, static_cast<std::size_t>(recordLength))}})) {
+            {{pair.text, text}, {pair.record, std::string_view(certBuf, static_cast<std::size_t>(recordLength))}})) {
         popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
         return;
     }

@@ -96,15 +96,22 @@ void getpressuredata(int readingCtrl, int appliedCtrl, int errorCtrl, int percen
 // ---- print and save ----
 // Prints the certificate text (copied to `langBuffer`).
 void printCertificateText();
-// Asks for the .txt name of a certificate to save, confirming an existing
-// file with `overwriteMessage`, until one is chosen whose pair may be
-// written (else "OpenFile" / "Error opening file"). Nothing is written
-// here. None when the user cancels.
-std::optional<std::string> chooseCertificateTextFile(int overwriteMessage);
-// Writes the built text (without its NUL) to `textPath` and the first
-// `recordLength` bytes of the record to the .cer file of the same name,
-// together: both whole before "Cert file saved" is shown; when they cannot
-// be written neither file is replaced and "Error opening file" is shown.
-void writeCertificatePair(const std::string& textPath, int savedTitleMessage, int recordLength);
-// The .cer path beside a .txt path.
-std::string cerPathOf(std::string_view textPath);
+// A certificate is saved as a pair: its text (.txt) and its record (.cer).
+struct CertificateFiles {
+    std::string text;
+    std::string record;
+};
+// The pair a typed name means. A name ending in either extension, in any
+// letter case, names that file as typed and the other beside it (cert1.cer
+// is cert1.txt with cert1.cer); any other name has both added.
+CertificateFiles certificateFilesNamed(std::string_view typed);
+// Asks for the name of a certificate to save, confirming with
+// `overwriteMessage` once when a file of its pair exists, until one is
+// chosen whose pair may be written (else "OpenFile" / "Error opening
+// file"). Nothing is written here. None when the user cancels.
+std::optional<CertificateFiles> chooseCertificateFiles(int overwriteMessage);
+// Writes the built text (without its NUL) and the first `recordLength`
+// bytes of the record to their files, together: both whole before "Cert
+// file saved" is shown; when they cannot be written neither file is
+// replaced and "Error opening file" is shown.
+void writeCertificatePair(const CertificateFiles& pair, int savedTitleMessage, int recordLength);

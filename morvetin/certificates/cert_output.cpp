@@ -50,13 +50,13 @@ int certSave(int, int, int event, int, int)
     if (event != ui::kEventCommit || noDataForNormalCertificate()) {
         return 0;
     }
-    const std::optional<std::string> path = chooseCertificateTextFile(168);
-    if (!path) {
+    const std::optional<CertificateFiles> pair = chooseCertificateFiles(168);
+    if (!pair) {
         return 0;
     }
     ui::suspendTimers();
     buildCertificate(kBuildForSave);
-    writeCertificatePair(*path, 50, certoffset);
+    writeCertificatePair(*pair, 50, certoffset);
     ui::resumeTimers();
     return 0;
 }

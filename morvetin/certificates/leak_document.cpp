@@ -185,14 +185,14 @@ int saveLeakcert(int, int, int event, int, int)
         return 0;
     }
     calCertType = kCertLeak;
-    const std::optional<std::string> path = chooseCertificateTextFile(45);
-    if (!path) {
+    const std::optional<CertificateFiles> pair = chooseCertificateFiles(45);
+    if (!pair) {
         return 0;
     }
-    f_fileName = *path;
+    f_fileName = pair->text;
     ui::suspendTimers();
     printsave(kBuildForSave);
-    writeCertificatePair(*path, 171, kCertImageSize);
+    writeCertificatePair(*pair, 171, kCertImageSize);
     ui::resumeTimers();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/adjustment_state.h"
@@ -34,6 +38,7 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/model/web_state.h"
 #include "morvetin/records/import.h"
+#include "morvetin/records/import_format.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/shell/almo_config.h"
@@ -141,6 +146,60 @@ TEST(ProgramReset, LeavesNoWaitingQuitAndNoHeldRecordFileToTheNextRun)
 
     files::setRoot({});
     std::filesystem::remove_all(root);
+}
+
+struct Image {
+    const char* name;
+    unsigned char* bytes;
+    std::size_t size;
+};
+
+template <typename T, std::size_t N>
+Image image(const char* name, T (&values)[N])
+{
+    return {name, reinterpret_cast<unsigned char*>(values), sizeof values};
+}
+
+// Whether a whole page within the bytes is in memory.
+bool holdsAPage(const Image& image)
+{
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(image.bytes);
+    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t last = (start + image.size) / pageSize * pageSize;
+    if (first >= last) {
+        return false;
+    }
+    std::vector<unsigned char> inMemory((last - first) / pageSize);
+    EXPECT_EQ(::mincore(reinterpret_cast<void*>(first), last - first, inMemory.data()), 0);
+    return std::any_of(inMemory.begin(), inMemory.end(), [](unsigned char page) { return (page & 1) != 0; });
+}
+
+// The images the program fills come back as zeros, written at either end
+// and across a page; the reset holds none of their pages in memory, and
+// reads none of an image a run did not use.
+TEST(ProgramReset, PutsImagesBackToZerosWithoutHoldingTheirPages)
+{
+    const Image images[] = {
+        image("log file", target_buff),      image("monitor file", monitor_buff),
+        image("import file", langBuffer),    image("symbols", vsymbol),
+        image("record read", readBuffer),    image("top points", datapoints),
+        image("bottom points", datapoints_2nd_Dis), image("plotted points", plottedPoints),
+    };
+    for (const Image& written : images) {
+        std::fill(written.bytes, written.bytes + written.size / 2 + 1, 0xA5);
+        written.bytes[written.size - 1] = 0x5A;
+    }
+    resetAllProgramState();
+    for (const Image& cleared : images) {
+        EXPECT_FALSE(holdsAPage(cleared)) << cleared.name << " after being written";
+    }
+    resetAllProgramState();
+    for (const Image& unused : images) {
+        EXPECT_FALSE(holdsAPage(unused)) << unused.name << " not used";
+        EXPECT_TRUE(std::all_of(unused.bytes, unused.bytes + unused.size, [](unsigned char b) { return b == 0; }))
+            << unused.name;
+    }
 }
 
 }  // namespace

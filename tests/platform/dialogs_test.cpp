@@ -127,11 +127,22 @@ TEST_F(FileDialogTest, ListsWhatThePatternsMatchInTheFolderTheProgramNames) {
 
 // A name to write that exists is asked about once: by the dialog, or only
 // by the caller where it asks its own question.
+// A name typed whole is given back as typed, whatever the files shown.
 TEST_F(FileDialogTest, AnExistingFileToWriteIsAskedAboutOnce) {
-    const std::pair<popups::Overwrite, int> cases[] = {{popups::Overwrite::dialogAsks, 1},
-                                                       {popups::Overwrite::callerAsks, 0}};
-    for (const auto& [overwrite, dialogQuestions] : cases) {
-        SCOPED_TRACE(dialogQuestions);
+    struct Case {
+        popups::Overwrite overwrite;
+        int dialogQuestions;
+        const char* pattern;
+        const char* typed;
+    };
+    const Case cases[] = {{popups::Overwrite::dialogAsks, 1, "*.log", "a.log"},
+                          {popups::Overwrite::callerAsks, 0, "*.log", "a.log"},
+                          {popups::Overwrite::callerAsks, 0, "*.txt", "e.cer"},
+                          {popups::Overwrite::callerAsks, 0, "*.txt", "d.txt"},
+                          {popups::Overwrite::callerAsks, 0, "*.cal", "p.cal"},
+                          {popups::Overwrite::callerAsks, 0, "*.mon", "c.mon"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.typed) + " among " + test.pattern);
         int asked = 0;
         QTimer answerQuestion;
         answerQuestion.setInterval(10);
@@ -143,14 +154,14 @@ TEST_F(FileDialogTest, AnExistingFileToWriteIsAskedAboutOnce) {
         });
         answerQuestion.start();
         const auto chosen = choose(
-            "c:\\morvetin\\data", "*.log",
-            [](QFileDialog& dialog) {
-                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("a.log"));
+            "c:\\morvetin\\data", test.pattern,
+            [&test](QFileDialog& dialog) {
+                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromLatin1(test.typed));
                 QMetaObject::invokeMethod(&dialog, "accept");
             },
-            true, overwrite);
-        EXPECT_EQ(chosen, std::optional<std::string>("c:\\morvetin\\data\\a.log"));
-        EXPECT_EQ(asked, dialogQuestions);
+            true, test.overwrite);
+        EXPECT_EQ(chosen, std::optional<std::string>(std::string("c:\\morvetin\\data\\") + test.typed));
+        EXPECT_EQ(asked, test.dialogQuestions);
     }
 }
 
