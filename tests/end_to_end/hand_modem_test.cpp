@@ -30,9 +30,12 @@ using e2e::secondsSince;
 constexpr int kStatusPanel = 42;
 constexpr int kDisconnectModem = 4;
 constexpr double kIntoTheDial = 2.0;
-// An unanswered dial gives up after 30 reads of 1 s; its end must come
-// long before that, also on a busy machine under the sanitizers.
-constexpr double kEndSeconds = 12.0;
+// An unanswered dial gives up after 30 reads of 1 s, never sooner however
+// busy the machine: an end before then, counted from the click, came from
+// the click.
+constexpr double kGivingUpSeconds = 30.0 - kIntoTheDial;
+// The waits for the end and for the status panel to go.
+constexpr double kEndSeconds = 60.0;
 
 // A pseudo-terminal for the program, its bytes passed on to `device` and
 // back; what the program sent is kept.
@@ -170,7 +173,7 @@ TEST(HandModem, DisconnectModemClickedDuringAnUnansweredDialHangsUpAtOnce) {
 
     const QJsonObject ended = driver.receive(kEndSeconds);
     EXPECT_TRUE(ended["ok"].toBool()) << ended["error"].toString().toStdString();
-    EXPECT_LT(secondsSince(clicked), kEndSeconds);
+    EXPECT_LT(secondsSince(clicked), kGivingUpSeconds) << "the dial gave up on its own";
     EXPECT_TRUE(desktop.noWindow("Modem Status", kEndSeconds));
     const std::string sent = line.sent();
     EXPECT_TRUE(sent.ends_with("+++ATH\r")) << sent;
