@@ -34,10 +34,9 @@ constexpr double kUploadEvery = 3.0;  // seconds
 // An upload reads the instrument itself and the live scan takes its turn
 // between two uploads: from one upload to the next, two readings at most,
 // whatever time each took.
-constexpr int kUploadsWatched = 15;
+constexpr std::size_t kUploadsWatched = 15;
 constexpr long kMostReadingsBetweenUploads = 2;
-// Bounds of waits for what comes in seconds, for a machine many times
-// slower than a quiet one.
+// The wait for them, for a machine many times slower than a quiet one.
 constexpr double kUploadsSeconds = 600.0;
 
 // 0.01 bar a read of the pressure: over 900 readings within the range of
@@ -110,7 +109,8 @@ constexpr int kLoggedRecords = 14;
 constexpr std::size_t kHeader = 513;
 constexpr std::size_t kRecord = 68;
 const e2e::Popup kLogCompleted{"Logging", "Logging completed and File stored"};
-// 14 readings of about 4 s each on a quiet machine.
+// The wait for the log to end: 14 readings of about 4 s each on a quiet
+// machine, many times over.
 constexpr double kLogSeconds = 600.0;
 // Uploads while the log's readings are taken, one every other reading.
 constexpr int kLeastUploadsDuringTheLog = kLoggedRecords / 2;

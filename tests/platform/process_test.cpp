@@ -120,7 +120,7 @@ TEST(Process, EarlyEndWithAnErrorIsReportedFromTheEventLoop)
     };
     // Long enough for a shell to start and end on a busy machine.
     constexpr double kWatchSeconds = 10.0;
-    const Case cases[] = {{"exit 3", 3}, {"exit 0", std::nullopt}, {"kill -9 $$", 128 + 9}, {"sleep 600", std::nullopt}};
+    const Case cases[] = {{"exit 3", 3}, {"exit 0", std::nullopt}, {"kill -9 $$", 128 + 9}, {"sleep 30", std::nullopt}};
     std::map<std::string, std::optional<int>> reported;
     std::map<std::string, int> handles;
     for (const Case& c : cases) {
@@ -140,8 +140,8 @@ TEST(Process, EarlyEndWithAnErrorIsReportedFromTheEventLoop)
     for (const Case& c : cases) {
         EXPECT_EQ(reported[c.script], c.reported) << c.script;
     }
-    EXPECT_TRUE(process::isRunning(handles["sleep 600"]));
-    process::terminate(handles["sleep 600"]);
+    EXPECT_TRUE(process::isRunning(handles["sleep 30"]));
+    process::terminate(handles["sleep 30"]);
 }
 
 }  // namespace
