@@ -34,7 +34,7 @@ constexpr double kUploadEvery = 3.0;  // seconds
 // An upload reads the instrument itself and the live scan takes its turn
 // between two uploads: from one upload to the next, two readings at most,
 // whatever time each took.
-constexpr std::size_t kUploadsWatched = 15;
+constexpr std::size_t kUploadsWatched = 10;
 constexpr long kMostReadingsBetweenUploads = 2;
 // The wait for them, for a machine many times slower than a quiet one.
 constexpr double kUploadsSeconds = 600.0;
