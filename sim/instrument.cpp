@@ -71,6 +71,12 @@ void SimInstrument::followProfile(double now, bool always) {
     lastSample_ = now;
 }
 
+void SimInstrument::readingAsked() {
+    if (!moving_ || !moving_->movesByReading()) return;
+    moving_->readingAsked();
+    followProfile(clk::now(), true);
+}
+
 double SimInstrument::readingAt(double at) { return moving_ ? moving_->takeAt(at) : state.reading; }
 
 void SimInstrument::setFaults(const Faults& faults, int transmissions) {

@@ -132,6 +132,9 @@ protected:
     // The same, for bytes that go out at `due` on the clock.
     void transmitAt(Bytes bytes, double due);
 
+    // The program asks for the pressure: a profile that moves by the
+    // reading moves on a step and shows it before the answer is made.
+    void readingAsked();
     // Takes the reading the profile gives at `now` and shows it, when the
     // instrument's next sample is due by then, or `always`.
     void followProfile(double now, bool always = false);

@@ -31,6 +31,8 @@ constexpr std::string_view kVariantModel = "KRT581IS";
 // "KRT581" and at 14 after "KRT581IS".
 constexpr std::string_view kModelSeparator = "  ";
 
+// The "IR" sub-command that reads the pressure.
+constexpr int kPressureItem = 1;
 constexpr int kPressureWidth = 6;
 constexpr int kValueWidth = 8;
 constexpr int kMaxDecimals = 3;
@@ -87,7 +89,7 @@ LineAnswer reading(Krt581Unit& unit, const CommandLine& line) {
     const InstrumentState& s = unit.state;
     const int decimals = std::clamp(s.decimals, 0, kMaxDecimals);
     switch (numberOf(line.extra)) {
-    case 1: return LineAnswer::valueOf(line, valueText(s.reading, kPressureWidth, decimals));
+    case kPressureItem: return LineAnswer::valueOf(line, valueText(s.reading, kPressureWidth, decimals));
     case 2: return LineAnswer::valueOf(line, unit.settings.switchClosed ? "1" : "0");
     case 3: return LineAnswer::valueOf(line, "0");
     case 4: return LineAnswer::valueOf(line, valueText(s.maxReading, kValueWidth, decimals));
@@ -179,6 +181,7 @@ void Krt581::onLine(const CommandLine& line) {
     Bytes wire = onChain_ ? line.wire : Bytes{};
     if (line.is("AA", Operation::Set)) numberUnits(line.data);
     if (Krt581Unit* unit = addressee(line)) {
+        if (line.is("IR", Operation::Query) && numberOf(line.extra) == kPressureItem) readingAsked();
         const std::string address = line.addressed() ? twoDigits(line.source) + twoDigits(unit->settings.address) : "";
         const Bytes answer = answerBytes(unit->answer(line), address);
         wire.insert(wire.end(), answer.begin(), answer.end());

@@ -68,6 +68,8 @@ constexpr Form kForms[] = {
     {"sine", "MEAN:AMPLITUDE:PERIOD", 3, 2,
      [](const std::vector<double>& v) { return Profile::sine(v[0], v[1], v[2]); }},
     {"leak", "START:DROP_PER_MINUTE", 2, -1, [](const std::vector<double>& v) { return Profile::leak(v[0], v[1]); }},
+    {"per-reading", "FROM:STEP", 2, -1,
+     [](const std::vector<double>& v) { return Profile::perReading(v[0], v[1]); }},
 };
 
 }  // namespace
@@ -81,6 +83,8 @@ Profile Profile::sine(double mean, double amplitude, double period) {
 }
 
 Profile Profile::leak(double start, double dropPerMinute) { return Profile(Kind::Leak, start, dropPerMinute, 0.0); }
+
+Profile Profile::perReading(double from, double step) { return Profile(Kind::PerReading, from, step, 0.0); }
 
 Profile Profile::steps(std::vector<Step> steps) {
     Profile profile(Kind::Steps, 0.0, 0.0, 0.0);
@@ -106,13 +110,14 @@ std::optional<Profile> Profile::parse(std::string_view text, std::string& error)
         }
         return form.make(*values);
     }
-    error = "not a profile: " + std::string(text) + " (static, ramp, sine, leak or steps)";
+    error = "not a profile: " + std::string(text) + " (static, ramp, sine, leak, steps or per-reading)";
     return std::nullopt;
 }
 
 double Profile::valueAt(double seconds) const {
     switch (kind_) {
-    case Kind::Fixed: return a_;
+    case Kind::Fixed:
+    case Kind::PerReading: return a_;
     case Kind::Ramp:
         if (seconds <= 0) return a_;
         if (seconds >= c_) return b_;
@@ -138,7 +143,7 @@ MovingReading::MovingReading(Profile profile, double jitter, double start, std::
     : profile_(std::move(profile)), jitter_(jitter), start_(start), random_(seed) {}
 
 double MovingReading::takeAt(double now) {
-    const double value = profile_.valueAt(now - start_);
+    const double value = movesByReading() ? profile_.valueAfter(readingsAsked_) : profile_.valueAt(now - start_);
     if (jitter_ <= 0) return value;
     return value + std::uniform_real_distribution<double>(-jitter_, jitter_)(random_);
 }

@@ -186,8 +186,9 @@ constexpr OptionRow kOptions[] = {
      "how the pressure moves, in the unit the instrument shows (the ALMO: bar):\n"
      "static:VALUE (the default keeps today's reading), ramp:FROM:TO:SECONDS\n"
      "(then holds TO), sine:MEAN:AMPLITUDE:PERIOD, leak:START:DROP_PER_MINUTE,\n"
-     "steps:V1@S1,V2@S2,... (each value held S seconds, then again); maximum,\n"
-     "minimum and the range flags follow it",
+     "steps:V1@S1,V2@S2,... (each value held S seconds, then again),\n"
+     "per-reading:FROM:STEP (KRT581: FROM until the pressure is first read, then\n"
+     "STEP more at each read); maximum, minimum and the range flags follow it",
      "morvetin-sim vlm --profile leak:10:0.5", takeProfile},
     {"--jitter", "AMPLITUDE", "random noise of at most AMPLITUDE either way on every reading",
      "morvetin-sim rx3pro --profile sine:10:2:60 --jitter 0.005", takeJitter},
@@ -373,9 +374,12 @@ std::string applyRx3(const Options& options, sim::SimInstrument& instrument, std
     return {};
 }
 
-void applyProfile(const Options& options, sim::SimInstrument& instrument) {
-    if (!options.profile && options.jitter <= 0) return;
+std::string applyProfile(const Options& options, sim::SimInstrument& instrument, std::string_view family) {
+    if (!options.profile && options.jitter <= 0) return {};
+    if (options.profile && options.profile->movesByReading() && !dynamic_cast<sim::Krt581*>(&instrument))
+        return "--profile per-reading: " + std::string(family) + " is not asked for its readings one by one";
     instrument.setProfile(options.profile.value_or(sim::Profile::fixed(instrument.presentReading())), options.jitter);
+    return {};
 }
 
 void announce(const sim::PtyServer& server) {
@@ -429,12 +433,12 @@ int main(int argc, char** argv) {
         return usageError("--chain: " + std::string(argv[1]) + " has no daisy chain");
     std::shared_ptr<sim::SimInstrument> instrument =
         options.chainUnits > 0 ? family->makeChain(options.chainUnits) : family->make();
-    for (const std::string& error : {applyLogging(options, *instrument, family->name),
-                                     applyRx3(options, *instrument, family->name)})
-        if (!error.empty()) return usageError(error);
     if (options.latency) instrument->latency = *options.latency;
     instrument->setFaults(options.faults);
-    applyProfile(options, *instrument);
+    for (const std::string& error : {applyLogging(options, *instrument, family->name),
+                                     applyRx3(options, *instrument, family->name),
+                                     applyProfile(options, *instrument, family->name)})
+        if (!error.empty()) return usageError(error);
 
     installStopHandlers();
     try {

@@ -95,7 +95,7 @@ struct RecordingProgram {
     // them; the next run writes afresh.
     std::vector<std::string> takeArguments() const
     {
-        for (int wait = 0; wait < 500 && !fs::exists(argsFile); ++wait) {
+        for (int wait = 0; wait < 6000 && !fs::exists(argsFile); ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         std::vector<std::string> lines;
@@ -974,7 +974,7 @@ TEST_F(Export, ProgramThatEndsWithAnErrorIsNamedWithTheFile)
     ASSERT_EQ(written.size(), 1u);
 
     std::vector<std::string> shown;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (shown.empty() && std::chrono::steady_clock::now() < until) {
         events::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

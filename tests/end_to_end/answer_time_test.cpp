@@ -3,7 +3,8 @@
 // automation channel's read-only requests within half a second, as a
 // person's desktop expects of it; and a press made while it reads, with
 // uploads and a log reading it too, is answered once that reading ends,
-// not after the readings queued behind it.
+// not after the readings queued behind it: the readings begun meanwhile
+// are counted on a tap on the line.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "end_to_end/driver.h"
+#include "end_to_end/line_tap.h"
 #include "end_to_end/session.h"
 #include "end_to_end/simulator.h"
 #include "tests/family_numbers.h"
@@ -117,10 +119,11 @@ constexpr int kLogStop = 8;
 
 constexpr double kUploadEvery = 3.0;
 constexpr int kLogEvery = 2;  // seconds, shorter than a reading
-// A press waits at most for the reading that runs (six lines of about
-// 0.65 s) and then runs; a busy machine under the sanitizers gets about as
-// much again. The readings queued behind that one take it to 9-12 s.
-constexpr double kAnsweredWithin = 8.0;
+// A press waits at most for the reading that runs and then runs, however
+// long a busy machine makes that reading: at most one reading more begins
+// before its answer, never the readings queued behind it (a log tick's, an
+// upload's, the scan's).
+constexpr long kMostReadingsBegun = 1;
 constexpr double kNoAnswerSeconds = 60.0;
 // Presses come at these moments after the readings began again: at
 // different points of a reading, of an upload's and of a log tick's.
@@ -128,33 +131,50 @@ constexpr double kMoments[] = {1.3, 2.9, 4.4};
 
 void waitFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// Presses `control` of `panel` and gives the seconds until its action ended.
-double secondsToAnswer(e2e::Session& session, int panel, int control)
+// The KRT581 readings the program has begun: each begins with the
+// error-code query.
+long readingsBegun(e2e::LineTap& line)
 {
+    const std::string sent = line.sent();
+    long count = 0;
+    for (std::size_t at = sent.find("#RE"); at != std::string::npos; at = sent.find("#RE", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Presses `control` of `panel` and gives the readings begun from the press
+// to the end of its action.
+long readingsToAnswer(e2e::Session& session, e2e::LineTap& line, int panel, int control)
+{
+    const long before = readingsBegun(line);
     const Clock::time_point pressed = Clock::now();
     EXPECT_TRUE(session.driver.send({{"op", "commit"}, {"panel", panel}, {"control", control}}));
     const QJsonObject reply = session.driver.receive(kNoAnswerSeconds);
     EXPECT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
-    return secondsSince(pressed);
+    std::cout << "answered after " << secondsSince(pressed) << " s\n";
+    return readingsBegun(line) - before;
 }
 
 TEST(AnswerTime, PressesOnAKrt581ThatLogsAndPublishesAreAnsweredWithinAReading)
 {
     e2e::Session session("krt581");
-    ASSERT_NO_FATAL_FAILURE(
-        session.start({{"MORVETIN_TELLUX", e2e::webBridgeStandIn(session.driver.folder()).string()}}));
+    e2e::LineTap line(session.simulator.device());
+    ASSERT_FALSE(line.path().empty());
+    ASSERT_NO_FATAL_FAILURE(session.start({{"MORVETIN_COM1", line.path()},
+                                           {"MORVETIN_TELLUX", e2e::webBridgeStandIn(session.driver.folder()).string()}}));
     ASSERT_NO_FATAL_FAILURE(session.connect());
     std::filesystem::create_directories(session.driver.root() / "data");
     ASSERT_NO_FATAL_FAILURE(session.logTimedByThePc(kLogEvery));
     session.publishToTheWeb(kUploadEvery);
-    std::map<std::string, std::vector<double>> answered;
+    std::map<std::string, std::vector<long>> answered;
 
     session.menu("StartMonGraphical");
     const int monitor = session.panel(kMonitorPanel);
     ASSERT_GT(monitor, 0);
     for (const double moment : kMoments) {
         waitFor(moment);
-        answered["graph monitor STOP"].push_back(secondsToAnswer(session, monitor, kMonitorStop));
+        answered["graph monitor STOP"].push_back(readingsToAnswer(session, line, monitor, kMonitorStop));
         EXPECT_TRUE(session.state()["timersSuspended"].toBool()) << "the monitor goes on";
         session.commit(monitor, kMonitorStart);
     }
@@ -164,7 +184,7 @@ TEST(AnswerTime, PressesOnAKrt581ThatLogsAndPublishesAreAnsweredWithinAReading)
     ASSERT_GT(log, 0);
     for (const double moment : kMoments) {
         waitFor(moment);
-        answered["log view STOP"].push_back(secondsToAnswer(session, log, kLogStop));
+        answered["log view STOP"].push_back(readingsToAnswer(session, line, log, kLogStop));
         EXPECT_FALSE(session.get(log, kLogStart)["dimmed"].toBool()) << "the log goes on";
         session.commit(log, kLogStart);
     }
@@ -174,17 +194,17 @@ TEST(AnswerTime, PressesOnAKrt581ThatLogsAndPublishesAreAnsweredWithinAReading)
             ASSERT_NO_FATAL_FAILURE(session.connect());
         }
         waitFor(moment);
-        answered["Disconnect"].push_back(secondsToAnswer(session, session.mainPanel, kConnectButton));
+        answered["Disconnect"].push_back(readingsToAnswer(session, line, session.mainPanel, kConnectButton));
         EXPECT_EQ(session.state()["online"].toInt(), 0);
     }
 
-    for (const auto& [press, seconds] : answered) {
+    for (const auto& [press, readings] : answered) {
         std::cout << press << " answered after";
-        for (const double s : seconds) {
-            std::cout << ' ' << s;
-            EXPECT_LT(s, kAnsweredWithin) << press;
+        for (const long begun : readings) {
+            std::cout << ' ' << begun;
+            EXPECT_LE(begun, kMostReadingsBegun) << press;
         }
-        std::cout << " s\n";
+        std::cout << " readings begun\n";
     }
 }
 

@@ -55,8 +55,11 @@ class CertificateWindows : public e2e::DesktopFixture, public ::testing::WithPar
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(e2e::DesktopFixture::SetUp());
-        if (GetParam() && !IsSkipped() && !desktop_.startWindowManager()) {
-            GTEST_SKIP() << "needs openbox";
+        if (GetParam() && !IsSkipped()) {
+            if (!e2e::onPath("openbox")) {
+                GTEST_SKIP() << "needs openbox (scripts/setup screenshot)";
+            }
+            ASSERT_TRUE(desktop_.startWindowManager()) << "openbox did not come to manage the display";
         }
     }
 

@@ -173,6 +173,13 @@ int Child::wait(double seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool Child::ended() {
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+    }
+    return pid_ <= 0;
+}
+
 std::string Child::firstLine() {
     std::string line;
     char c = 0;
@@ -201,10 +208,14 @@ bool Desktop::startWindowManager() {
     if (!onPath("openbox")) {
         return false;
     }
-    windowManager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"},
-                                             std::map<std::string, std::string>{{"DISPLAY", display_}});
-    // A window manager that manages says so on the root window.
+    // A window manager that manages says so on the root window. One that
+    // could not take the display on a busy machine has ended: it starts
+    // again.
     return eventually(kWindowSeconds, [this] {
+        if (windowManager_ == nullptr || windowManager_->ended()) {
+            windowManager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"},
+                                                     std::map<std::string, std::string>{{"DISPLAY", display_}});
+        }
         const XConnection x(display_);
         if (x.get() == nullptr) {
             return false;

@@ -31,6 +31,8 @@ public:
 
     // Its exit status once it ended within `seconds`, or -1 (it is then killed).
     int wait(double seconds);
+    // Whether it has ended (it is then reaped), without waiting.
+    bool ended();
     // Its first line of output.
     std::string firstLine();
     pid_t pid() const { return pid_; }
@@ -52,7 +54,8 @@ public:
     static bool available();
     const std::string& display() const { return display_; }
     // Starts a window manager (openbox) on the server and waits until it
-    // manages; false where none is installed or it did not start.
+    // manages, starting it again should it end first; false where none is
+    // installed or it did not come to manage.
     bool startWindowManager();
 
     // Runs xdotool with `words`; true when it ended well within `seconds`.

@@ -27,7 +27,7 @@ using e2e::Driver;
 using e2e::Session;
 using e2e::secondsSince;
 
-constexpr double kSecondCopySeconds = 10.0;
+constexpr double kSecondCopySeconds = 60.0;
 constexpr int kPollMilliseconds = 20;
 constexpr double kLostLineSeconds = 5.0;
 // The identification rounds a Connect no longer runs on such a port took

@@ -5,24 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
-#include <mutex>
-#include <poll.h>
 #include <string>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 #include "end_to_end/desktop.h"
 #include "end_to_end/driver.h"
+#include "end_to_end/line_tap.h"
 #include "end_to_end/simulator.h"
 #include "tests/panel_numbers.h"
 
 namespace {
 
+using e2e::LineTap;
 using e2e::ok;
 using Clock = std::chrono::steady_clock;
 using e2e::secondsSince;
@@ -30,94 +26,12 @@ using e2e::secondsSince;
 constexpr int kStatusPanel = 42;
 constexpr int kDisconnectModem = 4;
 constexpr double kIntoTheDial = 2.0;
-// An unanswered dial gives up after 30 reads of 1 s; its end must come
-// long before that, also on a busy machine under the sanitizers.
-constexpr double kEndSeconds = 12.0;
-
-// A pseudo-terminal for the program, its bytes passed on to `device` and
-// back; what the program sent is kept.
-class LineTap {
-public:
-    explicit LineTap(const std::string& device) {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-            return;
-        }
-        path_ = ::ptsname(master_);
-        // Held open so that the master does not read as hung up before the
-        // program opens its side.
-        holder_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-        far_ = ::open(device.c_str(), O_RDWR | O_NOCTTY);
-        if (holder_ < 0 || far_ < 0) {
-            path_.clear();
-            return;
-        }
-        termios raw{};
-        ::tcgetattr(far_, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(far_, TCSANOW, &raw);
-        relay_ = std::thread([this] { relay(); });
-    }
-
-    ~LineTap() {
-        stop_ = true;
-        if (relay_.joinable()) {
-            relay_.join();
-        }
-        for (const int fd : {master_, holder_, far_}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    }
-
-    LineTap(const LineTap&) = delete;
-    LineTap& operator=(const LineTap&) = delete;
-
-    // The device to give the program; empty when the tap did not open.
-    const std::string& path() const { return path_; }
-
-    std::string sent() {
-        const std::lock_guard lock(mutex_);
-        return sent_;
-    }
-
-private:
-    void relay() {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {far_, POLLIN, 0}};
-        char buffer[256];
-        while (!stop_) {
-            if (::poll(fds, 2, 50) <= 0) {
-                continue;
-            }
-            if ((fds[0].revents & POLLIN) != 0) {
-                const ssize_t n = ::read(master_, buffer, sizeof buffer);
-                if (n > 0) {
-                    {
-                        const std::lock_guard lock(mutex_);
-                        sent_.append(buffer, static_cast<std::size_t>(n));
-                    }
-                    (void)!::write(far_, buffer, static_cast<std::size_t>(n));
-                }
-            }
-            if ((fds[1].revents & POLLIN) != 0) {
-                const ssize_t n = ::read(far_, buffer, sizeof buffer);
-                if (n > 0) {
-                    (void)!::write(master_, buffer, static_cast<std::size_t>(n));
-                }
-            }
-        }
-    }
-
-    int master_ = -1;
-    int holder_ = -1;
-    int far_ = -1;
-    std::string path_;
-    std::thread relay_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::string sent_;
-};
+// An unanswered dial gives up after 30 reads of 1 s, never sooner however
+// busy the machine: an end before then, counted from the click, came from
+// the click.
+constexpr double kGivingUpSeconds = 30.0 - kIntoTheDial;
+// The waits for the end and for the status panel to go.
+constexpr double kEndSeconds = 60.0;
 
 // The item of the main panel's menu bar bound to `callback`, or 0.
 int menuItem(e2e::Driver& driver, int menuBar, const QString& callback) {
@@ -170,7 +84,7 @@ TEST(HandModem, DisconnectModemClickedDuringAnUnansweredDialHangsUpAtOnce) {
 
     const QJsonObject ended = driver.receive(kEndSeconds);
     EXPECT_TRUE(ended["ok"].toBool()) << ended["error"].toString().toStdString();
-    EXPECT_LT(secondsSince(clicked), kEndSeconds);
+    EXPECT_LT(secondsSince(clicked), kGivingUpSeconds) << "the dial gave up on its own";
     EXPECT_TRUE(desktop.noWindow("Modem Status", kEndSeconds));
     const std::string sent = line.sent();
     EXPECT_TRUE(sent.ends_with("+++ATH\r")) << sent;

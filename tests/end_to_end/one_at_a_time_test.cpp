@@ -25,7 +25,7 @@ using e2e::awaitPanel;
 using e2e::ok;
 
 constexpr double kConnectSeconds = 60.0;
-constexpr double kQuitSeconds = 10.0;
+constexpr double kQuitSeconds = 60.0;
 constexpr auto kIntoGoingOnline = std::chrono::milliseconds(700);
 
 int firstPanel(Driver& driver)

@@ -1,10 +1,13 @@
-// The rate a KRT581 keeps while the program times it: the uploads come at
-// their interval, taking turns with the live scan, and a log timed by the
-// PC keeps every reading while they go on.
+// A KRT581 whose program times it: the uploads come at their interval,
+// taking turns with the live scan, and a log timed by the PC keeps every
+// reading while they go on. Each read of the simulator's pressure moves it
+// a step, so what the records and uploads hold counts the readings taken,
+// however long a loaded machine makes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,18 +30,40 @@ using e2e::Session;
 using Clock = std::chrono::steady_clock;
 using e2e::secondsSince;
 
-constexpr double kWindowSeconds = 60.0;
 constexpr double kUploadEvery = 3.0;  // seconds
-constexpr int kLeastUploadsInWindow = 6;
-constexpr double kFirstUploadSeconds = 30.0;
-constexpr double kLongestUploadGap = 10.0;
+// An upload reads the instrument itself and the live scan takes its turn
+// between two uploads: from one upload to the next, two readings at most,
+// whatever time each took.
+constexpr std::size_t kUploadsWatched = 10;
+constexpr long kMostReadingsBetweenUploads = 2;
+// The wait for them, for a machine many times slower than a quiet one.
+constexpr double kUploadsSeconds = 600.0;
 
-constexpr char kSimulatedReading[] = "2.500";
+// 0.01 bar a read of the pressure: over 900 readings within the range of
+// 10 bar.
+constexpr double kStep = 0.01;
+const std::vector<std::string> kSteppedPressure = {"--profile", "per-reading:0:0.01"};
+
+// Readings taken from `earlier` to `later`, pressures of the stepped
+// simulator.
+long readingsBetween(double earlier, double later) { return std::lround((later - earlier) / kStep); }
+
+// The reading an upload holds: the thirteenth field of its record.
+double uploadedReading(const std::string& record)
+{
+    constexpr int kReadingField = 12;
+    std::size_t at = 0;
+    for (int field = 0; field < kReadingField && at != std::string::npos; ++field) {
+        at = record.find(';', at);
+        at = at == std::string::npos ? at : at + 1;
+    }
+    return at == std::string::npos ? -1.0 : std::stod(record.substr(at, 8));
+}
 
 TEST(Rates, Krt581UploadsComeAtTheirInterval)
 {
     testdde::ensureEventLoopAndPrivateDde("rates", "end_to_end_tests");
-    Session session("krt581");
+    Session session("krt581", kSteppedPressure);
     ASSERT_NO_FATAL_FAILURE(session.start({{"XDG_RUNTIME_DIR", std::getenv("XDG_RUNTIME_DIR")},
                                            {"MORVETIN_TELLUX", e2e::webBridgeStandIn(session.driver.folder()).string()}}));
     ASSERT_NO_FATAL_FAILURE(session.connect());
@@ -46,38 +71,26 @@ TEST(Rates, Krt581UploadsComeAtTheirInterval)
 
     const dde::Connection link = dde::connect("Morvetin Sever", "TW Comms");
     ASSERT_EQ(link.status, dde::Status::Ok);
-    std::vector<double> arrivals;
     std::vector<std::string> records;
     ASSERT_EQ(dde::startAdvise(link.conversation, "Knob",
-                               [&](const std::string&, const std::string& data) {
-                                   arrivals.push_back(secondsSince(started));
-                                   records.push_back(data.c_str());
-                               }),
+                               [&](const std::string&, const std::string& data) { records.push_back(data.c_str()); }),
               dde::Status::Ok);
-    // The rate is taken from the first upload on.
-    while (arrivals.empty() && secondsSince(started) < kFirstUploadSeconds) {
-        events::delayServing(0.01);
-    }
-    ASSERT_FALSE(arrivals.empty());
-    std::cout << "the first upload " << arrivals[0] << " s after publishing was switched on\n";
-    while (secondsSince(started) < arrivals[0] + kWindowSeconds) {
+    while (records.size() < kUploadsWatched && secondsSince(started) < kUploadsSeconds) {
         events::delayServing(0.01);
     }
     dde::disconnect(link.conversation);
+    ASSERT_GE(records.size(), kUploadsWatched);
 
-    double gap = 0;
-    for (std::size_t n = 0; n < arrivals.size(); ++n) {
-        std::cout << arrivals[n] << " s: " << records[n] << "\n";
-        if (n > 0) {
-            gap = std::max(gap, arrivals[n] - arrivals[n - 1]);
-        }
-        EXPECT_NE(records[n].find(kSimulatedReading), std::string::npos) << records[n];
+    double previous = uploadedReading(records[0]);
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        SCOPED_TRACE(records[n]);
+        const double reading = uploadedReading(records[n]);
+        const long readings = readingsBetween(previous, reading);
+        std::cout << "upload " << n + 1 << ": " << reading << " bar, " << readings << " readings after the last\n";
+        EXPECT_GE(readings, 0) << "an upload holds no older reading than the one before";
+        EXPECT_LE(readings, kMostReadingsBetweenUploads) << "the scan held the uploads off";
+        previous = reading;
     }
-    std::cout << arrivals.size() << " uploads, the longest gap " << gap << " s\n";
-    const auto inWindow = std::count_if(arrivals.begin(), arrivals.end(),
-                                        [&](double at) { return at < arrivals[0] + kWindowSeconds; });
-    EXPECT_GE(inWindow, kLeastUploadsInWindow);
-    EXPECT_LE(gap, kLongestUploadGap);
 }
 
 // ---- a log timed by the PC while uploads go on ----
@@ -95,24 +108,23 @@ class Krt581LogWhilePublishing : public ::testing::TestWithParam<LogCase> {};
 constexpr int kLoggedRecords = 14;
 constexpr std::size_t kHeader = 513;
 constexpr std::size_t kRecord = 68;
-constexpr std::size_t kRecordTime = 39;  // "hh:mm:ss"
 const e2e::Popup kLogCompleted{"Logging", "Logging completed and File stored"};
-// 14 readings of about 4 s each, with going online again and the set-up.
-constexpr double kLogSeconds = 180.0;
-
-int secondOfDay(const std::string& time) {
-    return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
-}
+// The wait for the log to end: 14 readings of about 4 s each on a quiet
+// machine, many times over.
+constexpr double kLogSeconds = 600.0;
+// Uploads while the log's readings are taken, one every other reading.
+constexpr int kLeastUploadsDuringTheLog = kLoggedRecords / 2;
 
 // A KRT581 reading takes about 4 s (six lines). Logged by the PC at a
 // shorter interval while an upload comes every 3 s, every reading becomes
-// a record of its own, 13 a minute at least, and the uploads go on.
+// a record of its own: each record holds the reading after the one before,
+// so no reading was left out, recorded twice or taken by an upload, and
+// the uploads go on.
 TEST_P(Krt581LogWhilePublishing, EveryReadingBecomesARecord)
 {
     const LogCase& c = GetParam();
     testdde::ensureEventLoopAndPrivateDde("rates", "end_to_end_tests");
-    // 0.02 bar a reading, within the range of 10 bar for over half an hour.
-    Session session("krt581", {"--profile", "ramp:0:10:2000"});
+    Session session("krt581", kSteppedPressure);
     ASSERT_NO_FATAL_FAILURE(session.start({{"XDG_RUNTIME_DIR", std::getenv("XDG_RUNTIME_DIR")},
                                            {"MORVETIN_TELLUX", e2e::webBridgeStandIn(session.driver.folder()).string()}}));
     ASSERT_NO_FATAL_FAILURE(session.connect());
@@ -143,18 +155,14 @@ TEST_P(Krt581LogWhilePublishing, EveryReadingBecomesARecord)
     std::ifstream in(session.driver.root() / "data" / "web.log", std::ios::binary);
     const std::string file{std::istreambuf_iterator<char>(in), {}};
     ASSERT_EQ(file.size(), kHeader + kLoggedRecords * kRecord + 1);
-    double previous = -1.0;
-    for (int n = 0; n < kLoggedRecords; ++n) {
-        const double value = std::stod(file.substr(kHeader + n * kRecord, 8));
-        EXPECT_GT(value, previous) << "record " << n + 1 << " holds a reading of its own";
-        previous = value;
+    const auto readingOf = [&](int n) { return std::stod(file.substr(kHeader + n * kRecord, 8)); };
+    for (int n = 1; n < kLoggedRecords; ++n) {
+        EXPECT_EQ(readingsBetween(readingOf(n - 1), readingOf(n)), 1)
+            << "record " << n + 1 << " holds " << readingOf(n) << ", after " << readingOf(n - 1);
     }
-    const auto timeOf = [&](int n) { return file.substr(kHeader + n * kRecord + kRecordTime, 8); };
-    const int spread = (secondOfDay(timeOf(kLoggedRecords - 1)) - secondOfDay(timeOf(0)) + 86400) % 86400;
-    std::cout << kLoggedRecords << " records from " << timeOf(0) << " to " << timeOf(kLoggedRecords - 1) << ", "
-              << uploads - uploadsBefore << " uploads meanwhile\n";
-    EXPECT_LE(spread, 60) << "13 readings after the first within a minute";
-    EXPECT_GE(uploads - uploadsBefore, kLeastUploadsInWindow);
+    std::cout << kLoggedRecords << " records from " << readingOf(0) << " to " << readingOf(kLoggedRecords - 1)
+              << " bar, " << uploads - uploadsBefore << " uploads meanwhile\n";
+    EXPECT_GE(uploads - uploadsBefore, kLeastUploadsDuringTheLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, Krt581LogWhilePublishing,

@@ -68,7 +68,7 @@ Session::Session(const std::string& family, const std::vector<std::string>& opti
 void Session::start(const std::map<std::string, std::string>& environment) {
     ASSERT_FALSE(simulator.device().empty()) << "the simulator did not start";
     std::map<std::string, std::string> changes = environment;
-    changes["MORVETIN_COM1"] = simulator.device();
+    changes.try_emplace("MORVETIN_COM1", simulator.device());
     ASSERT_EQ(driver.start(changes), "");
     ASSERT_NO_FATAL_FAILURE(takeMainPanel());
 }

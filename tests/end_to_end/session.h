@@ -38,9 +38,10 @@ public:
     // `family` and `options` as the simulator's command line takes them.
     explicit Session(const std::string& family, const std::vector<std::string>& options = {});
 
-    // Starts the program with COM1 on the simulator and `environment`
-    // added, and takes its main panel and menu bar (use inside
-    // ASSERT_NO_FATAL_FAILURE).
+    // Starts the program with COM1 on the simulator (unless `environment`
+    // names another device, such as a tap on the simulator's line) and
+    // `environment` added, and takes its main panel and menu bar (use
+    // inside ASSERT_NO_FATAL_FAILURE).
     void start(const std::map<std::string, std::string>& environment = {});
     // Presses Connect and takes the main panel of the family found.
     void connect();

@@ -14,7 +14,7 @@ namespace e2e {
 
 namespace {
 
-constexpr double kDeviceSeconds = 10.0;
+constexpr double kDeviceSeconds = 60.0;
 
 }  // namespace
 

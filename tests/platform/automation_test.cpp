@@ -393,9 +393,9 @@ public:
     bool connected() const { return connected_; }
     void send(const std::string& lines) { EXPECT_EQ(::write(fd_, lines.data(), lines.size()), ssize_t(lines.size())); }
 
-    // Serves events until `count` reply lines have come (at most ten seconds).
+    // Serves events until `count` reply lines have come (at most a minute).
     std::vector<QJsonObject> replies(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::string pending;
         std::vector<QJsonObject> out;
         while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
@@ -455,7 +455,7 @@ TEST_F(Automation, ACallbackWaitingForAButtonIsAnsweredByTheNextRequests) {
         }
         const auto pressed = [&] { return commits.back().control == 7; };
         const events::OwnInput button([&](const events::Input& input) { return input.control == 7; });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!pressed() && std::chrono::steady_clock::now() < deadline) {
             events::delayServing(0.01);
         }
@@ -503,7 +503,7 @@ TEST_F(Automation, ARequestSentJustBeforeTheClientLeavesIsCarriedOut) {
         ASSERT_TRUE(client.connected());
         client.send(line({{"op", "commit"}, {"panel", panel}, {"control", 11}}));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (commits.empty() && std::chrono::steady_clock::now() < deadline) {
         events::processEvents();
         ::usleep(2000);

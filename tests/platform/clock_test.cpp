@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include "platform/clock.h"
 
 namespace {
@@ -36,14 +39,18 @@ TEST_F(Clock, TestClockNeverRunsBackwardsAcrossSwitches) {
     EXPECT_DOUBLE_EQ(clk::now(), before);
 }
 
+// The real clock moves as the system's steady clock does, and no more.
 TEST_F(Clock, RealClockSleeps) {
     std::vector<double> seen;
     clk::setAdvanceHook([&](double now) { seen.push_back(now); });
+    const auto steadyStart = std::chrono::steady_clock::now();
     const double start = clk::now();
     clk::sleep(0.02);
     clk::advance(5);
-    EXPECT_GE(clk::now() - start, 0.02);
-    EXPECT_LT(clk::now() - start, 5) << "advance does not move the real clock";
+    const double moved = clk::now() - start;
+    const double steadyMoved = std::chrono::duration<double>(std::chrono::steady_clock::now() - steadyStart).count();
+    EXPECT_GE(moved, 0.02);
+    EXPECT_LE(moved, steadyMoved + 1e-6) << "advance does not move the real clock";
     EXPECT_TRUE(seen.empty());
 }
 

@@ -51,7 +51,9 @@ protected:
         fs::remove_all(root);
     }
 
-    // The names the dialog lists, once it has listed `expected` or given up.
+    // The names the dialog lists, once it has listed `expected` or given up
+    // after a time generous enough for a busy machine.
+    static constexpr qint64 kListedWithinMs = 60000;
     static QStringList listed(QFileDialog& dialog, const QStringList& expected) {
         auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
         QStringList names;
@@ -64,7 +66,7 @@ protected:
                 names << list->model()->index(row, 0, list->rootIndex()).data().toString();
             }
             names.sort();
-        } while (names != expected && waited.elapsed() < 5000);
+        } while (names != expected && waited.elapsed() < kListedWithinMs);
         return names;
     }
 

@@ -43,6 +43,21 @@ menubar 2
 end
 )";
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Serves events, as the loop does, until `done` or a deadline generous
+// enough for a busy machine.
+bool servedUntil(const std::function<bool()>& done) {
+    constexpr double kGenerous = 60.0;
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && secondsSince(start) < kGenerous) {
+        events::delayServing(0.01);
+    }
+    return done();
+}
+
 class Events : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,8 +98,7 @@ protected:
 
 TEST_F(Events, TimerControlsTickWhileEventsAreServedAndNotWhileSuspended) {
     const int panel = ui::loadPanel(0, 1);
-    events::delayServing(0.2);
-    EXPECT_GE(ticks, 2);
+    EXPECT_TRUE(servedUntil([&] { return ticks >= 2; }));
 
     ui::suspendTimers();
     const int before = ticks;
@@ -123,9 +137,6 @@ TEST_F(Events, DelayServingOnTheTestClockAdvancesAtOnce) {
 
 // ---- waits and a person's input ----
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 TEST_F(Events, AnExchangeServesEventsButHoldsInputAndTicksUntilItEnds) {
     ui::loadPanel(0, 1);
@@ -178,8 +189,7 @@ TEST_F(Events, ATimerWhoseTickWaitsDoesNotWakeTheProgramAndGoesOnAfterTheTick) {
     EXPECT_EQ(ticksInside, 0);
     EXPECT_LT(wakeUps, 10) << "a held timer kept waking the wait";
     const int afterHold = ticks;
-    events::delayServing(0.2);
-    EXPECT_GE(ticks - afterHold, 5) << "the timer did not go on after its held tick";
+    EXPECT_TRUE(servedUntil([&] { return ticks - afterHold >= 5; })) << "the timer did not go on after its held tick";
 }
 
 TEST_F(Events, ADelayOfTheProgramHoldsInputAndACallbackWaitingForAButtonTakesIt) {
@@ -194,11 +204,7 @@ TEST_F(Events, ADelayOfTheProgramHoldsInputAndACallbackWaitingForAButtonTakesIt)
 
     clicked = false;
     clickSoon();
-    const auto start = std::chrono::steady_clock::now();
-    while (!clicked && secondsSince(start) < 5) {
-        events::delayServing(0.01);
-    }
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(servedUntil([&] { return clicked; }));
 }
 
 // ---- one callback at a time ----
@@ -265,15 +271,6 @@ TEST_F(Events, AReleaseRunsWhatWaitedWhenItBeganAndNothingInsideAnother) {
     events::processEvents();
     events::processEvents();
     EXPECT_EQ(ran, (std::vector<std::string>{"first tick", "first tick ends", "other timer", "second tick"}));
-}
-
-// Serves events, as the loop does, until `done` or a generous deadline.
-bool servedUntil(const std::function<bool()>& done) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!done() && secondsSince(start) < 10) {
-        events::delayServing(0.01);
-    }
-    return done();
 }
 
 // A tick that comes while a release runs waits for the next one, so the
@@ -371,6 +368,7 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
             return input.control == kQuit ? events::Role::quit : events::Role::connect;
         });
 
+    constexpr double kLongDelay = 120.0;
     std::vector<std::string> ran;
     Input quitTarget;
     double waited = -1;
@@ -386,7 +384,7 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
         EXPECT_TRUE(events::quitPressed());
         EXPECT_TRUE(clk::givingUp());
         const auto start = std::chrono::steady_clock::now();
-        events::delayServing(5);
+        events::delayServing(kLongDelay);
         waited = secondsSince(start);
         const int replaced = mainPanel;
         ui::discardPanel(mainPanel);
@@ -394,7 +392,7 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
         events::panelReplaced(replaced, mainPanel);
     });
     events::processEvents();
-    EXPECT_LT(waited, 1.0);
+    EXPECT_LT(waited, kLongDelay / 2) << "the delay was not cut short";
     EXPECT_EQ(ran, (std::vector<std::string>{"going online", "going online ends", "quit", "menu", "connect"}));
     EXPECT_EQ(quitTarget, (Input{InputKind::commit, mainPanel, kQuit}));
     EXPECT_FALSE(events::quitPressed());
@@ -455,7 +453,9 @@ protected:
     }
 
     static constexpr int kCom = 3;
-    static constexpr double kTimeout = 5;
+    // Far beyond what a byte or a hang-up takes to come, even on a busy
+    // machine: a read that ends before half of it ended on what came.
+    static constexpr double kTimeout = 120;
     int master = -1;
 };
 

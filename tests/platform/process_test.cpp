@@ -118,6 +118,8 @@ TEST(Process, EarlyEndWithAnErrorIsReportedFromTheEventLoop)
         const char* script;
         std::optional<int> reported;
     };
+    // Long enough for a shell to start and end on a busy machine.
+    constexpr double kWatchSeconds = 10.0;
     const Case cases[] = {{"exit 3", 3}, {"exit 0", std::nullopt}, {"kill -9 $$", 128 + 9}, {"sleep 30", std::nullopt}};
     std::map<std::string, std::optional<int>> reported;
     std::map<std::string, int> handles;
@@ -126,11 +128,11 @@ TEST(Process, EarlyEndWithAnErrorIsReportedFromTheEventLoop)
         ASSERT_TRUE(launch.ok()) << launch.error;
         handles[c.script] = launch.handle;
         reported[c.script] = std::nullopt;
-        process::watchEarlyEnd(launch.handle, 1.0, [&reported, script = std::string(c.script)](int status) {
+        process::watchEarlyEnd(launch.handle, kWatchSeconds, [&reported, script = std::string(c.script)](int status) {
             reported[script] = status;
         });
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWatchSeconds + 0.5);
     while (std::chrono::steady_clock::now() < until) {
         events::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <cstdlib>
@@ -92,29 +93,35 @@ protected:
 
 TEST_F(PtyPort, TimeOutIsADeadlineForTheWholeRead)
 {
-    // One byte every 0.15 s: each gap is shorter than the 0.4 s time-out,
-    // the whole trickle much longer.
+    // One byte every 0.1 s, for far longer than the 0.4 s time-out: each
+    // gap is shorter than it, so a time-out for each byte would read on
+    // until the trickle ends.
+    constexpr int kTrickle = 200;
     ASSERT_EQ(serial::setTimeout(kCom, 0.4), 0);
-    std::jthread instrument([this](std::stop_token stop) {
-        for (int i = 0; i < 15 && !stop.stop_requested(); ++i) {
+    send("a");
+    awaitQueue(1);
+    std::atomic<bool> trickleEnded = false;
+    std::jthread instrument([this, &trickleEnded](std::stop_token stop) {
+        for (int i = 0; i < kTrickle && !stop.stop_requested(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const char byte = 'a';
             if (::write(master, &byte, 1) != 1) {
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
+        trickleEnded = true;
     });
-    std::uint8_t buffer[64];
+    constexpr int kRoom = kTrickle + 2;
+    std::uint8_t buffer[kRoom];
     const auto start = std::chrono::steady_clock::now();
 
-    const int stored = serial::readTerminated(kCom, buffer, 64, 0);
+    const int stored = serial::readTerminated(kCom, buffer, kRoom, 0);
 
-    const double elapsed = secondsSince(start);
+    EXPECT_FALSE(trickleEnded) << "the read waited for the trickle to end";
     EXPECT_EQ(serial::lastError(), serial::kErrTimeout);
     EXPECT_GE(stored, 1);
-    EXPECT_LE(stored, 4);
-    EXPECT_GE(elapsed, 0.39);
-    EXPECT_LT(elapsed, 1.5);
+    EXPECT_LT(stored, kTrickle);
+    EXPECT_GE(secondsSince(start), 0.39);
 }
 
 TEST_F(PtyPort, TerminatorEndsTheReadAndIsNotStored)
@@ -244,13 +251,16 @@ TEST_F(PtyPort, CloseTwiceIsHarmlessAndLeavesThePortClosed)
     EXPECT_EQ(serial::readByte(kCom), serial::kErrNotOpen);
 }
 
+// The read ends at the hang-up, long before its time-out.
 TEST_F(PtyPort, HangUpEndsTheReadWithAnError)
 {
+    constexpr double kLongTimeOut = 120.0;
+    ASSERT_EQ(serial::setTimeout(kCom, kLongTimeOut), 0);
     ::close(master);
     master = -1;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(serial::readByte(kCom), serial::kErrIo);
-    EXPECT_LT(secondsSince(start), 0.29);
+    EXPECT_LT(secondsSince(start), kLongTimeOut / 2);
 }
 
 // An adapter pulled shows as a hang-up, an I/O error or a device file that

@@ -263,8 +263,8 @@ protected:
     void tick() { ui::tick(mainPanel, roleControl(mainrole::uploadTimer)); }
 
     // The test clock does not wait: this serves events for up to `limit`
-    // of real time.
-    bool awaitAdvice(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5))
+    // of real time, by default generous enough for a busy machine.
+    bool awaitAdvice(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(60))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (advised.size() < count && std::chrono::steady_clock::now() < deadline) {

@@ -72,7 +72,8 @@ TEST_F(ProfileTest, BeforeItsStartARampHoldsItsFirstValueAndTheOthersRunBackward
 
 TEST_F(ProfileTest, TextsThatAreNoProfileSayWhy) {
     for (const char* text : {"", "ramp:1:2", "ramp:1:2:0", "ramp:a:2:3", "sine:1:1:-1", "leak:10", "static:",
-                             "static:1:2", "steps:", "steps:1", "steps:1@0", "steps:1@2,", "wobble:1", "ramp:1:2:3:"}) {
+                             "static:1:2", "steps:", "steps:1", "steps:1@0", "steps:1@2,", "wobble:1", "ramp:1:2:3:",
+                             "per-reading:1", "per-reading:1:x"}) {
         std::string error;
         EXPECT_FALSE(sim::Profile::parse(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
@@ -185,6 +186,23 @@ TEST_F(ProfileTest, OverAndUnderRangeShowAsTheInstrumentShowsThem) {
     EXPECT_EQ(textAt(simtest::exchangeLine(almo, "*RE?:"), 4, 4), "0000");
     clk::advance(1);
     EXPECT_EQ(textAt(simtest::exchangeLine(almo, "*RE?:"), 4, 4), "0200");
+}
+
+// A KRT581 on a per-reading profile moves a step at each read of its
+// pressure and at nothing else: not with time, not at the other reads of a
+// reading, which follow the pressure read.
+TEST_F(ProfileTest, APerReadingProfileMovesAStepAtEachReadOfThePressure) {
+    sim::Krt581 unit;
+    unit.setProfile(parsed("per-reading:1:0.25"));
+    const auto readLine = [&](const char* line) { return std::stod(textAt(simtest::exchangeLine(unit, line), 5, 6)); };
+    EXPECT_DOUBLE_EQ(unit.units[0].state.reading, 1.0) << "before the first read";
+    EXPECT_DOUBLE_EQ(readLine("#IR1?:"), 1.25);
+    clk::advance(600);
+    EXPECT_DOUBLE_EQ(readLine("#IR4?:"), 1.25) << "the maximum";
+    EXPECT_DOUBLE_EQ(readLine("#IR1?:"), 1.5);
+    EXPECT_DOUBLE_EQ(readLine("#IR1?:"), 1.75);
+    EXPECT_DOUBLE_EQ(readLine("#IR5?:"), 1.0) << "the minimum";
+    EXPECT_DOUBLE_EQ(parsed("per-reading:3:1").valueAt(100), 3.0);
 }
 
 TEST_F(ProfileTest, EveryUnitOfAChainMeasuresThePressure) {

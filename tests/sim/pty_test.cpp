@@ -226,6 +226,7 @@ TEST(SimProgram, BadCommandLinesAreUsageErrors) {
         {"krt581", "--chain", "99"},
         {"krt581", "--chain", "1.5"},
         {"rx3pro", "--profile", "ramp:1:2"},
+        {"rx3pro", "--profile", "per-reading:0:0.01"},
         {"rx3pro", "--jitter", "-1"},
         {"rx3pro", "--dial-result", "BUSY"},
         {"rx3pro", "--modem", "--dial-result", "RINGING"},
