@@ -25,6 +25,7 @@
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/sessions.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/password.h"
 #include "platform/files.h"
@@ -110,8 +111,19 @@ void discardTypePanel()
 
 // ---- guarded menu commands ----
 
-void makeCert(int, int, int) { runWhenNoPanel(kMakeCode); }
-void editCert(int, int, int) { enterPasswordGate(kEditCode); }
+void makeCert(int, int, int)
+{
+    if (!refuseWhileASessionRuns(SessionCommand::certificate)) {
+        runWhenNoPanel(kMakeCode);
+    }
+}
+
+void editCert(int, int, int)
+{
+    if (!refuseWhileASessionRuns(SessionCommand::certificate)) {
+        enterPasswordGate(kEditCode);
+    }
+}
 void printCertificate(int, int, int) { enterPasswordGate(kPrintCode); }
 void deleteCert(int, int, int) { enterPasswordGate(kDeleteCode); }
 
