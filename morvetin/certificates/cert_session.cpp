@@ -111,19 +111,8 @@ void discardTypePanel()
 
 // ---- guarded menu commands ----
 
-void makeCert(int, int, int)
-{
-    if (!refuseWhileASessionRuns(SessionCommand::certificate)) {
-        runWhenNoPanel(kMakeCode);
-    }
-}
-
-void editCert(int, int, int)
-{
-    if (!refuseWhileASessionRuns(SessionCommand::certificate)) {
-        enterPasswordGate(kEditCode);
-    }
-}
+void makeCert(int, int, int) { runWhenNoPanel(kMakeCode); }
+void editCert(int, int, int) { enterPasswordGate(kEditCode); }
 void printCertificate(int, int, int) { enterPasswordGate(kPrintCode); }
 void deleteCert(int, int, int) { enterPasswordGate(kDeleteCode); }
 
@@ -308,9 +297,16 @@ void deleteCertFunction()
     removeCertificateText(path.substr(0, path.size() - kCerExtension.size() + 1));
 }
 
+void beginCertificate(void (*begin)())
+{
+    if (!refuseWhileASessionRuns(SessionCommand::certificate)) {
+        begin();
+    }
+}
+
 void registerCertSessionCallbacks()
 {
-    setGuardedAction(kMakeCode, makeCertFunction);
+    setGuardedAction(kMakeCode, [] { beginCertificate(makeCertFunction); });
     setGuardedAction(kPrintCode, printCertFunction);
     setGuardedAction(kDeleteCode, deleteCertFunction);
     ui::registerMenuCallback("makeCert", makeCert);

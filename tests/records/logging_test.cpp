@@ -42,6 +42,7 @@
 #include "morvetin/records/sessions.h"
 #include "morvetin/records/upload_timer.h"
 #include "morvetin/records/web_settings.h"
+#include "morvetin/shell/password.h"
 #include "morvetin/shell/readers.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -1290,6 +1291,8 @@ protected:
 
     static constexpr int kLogOrLeak = 6;
     static constexpr int kSetUpCancel = 2;
+    static constexpr int kPasswordEntry = 2;
+    static constexpr int kPasswordOk = 4;
     std::shared_ptr<sim::Almo> almo = std::make_shared<sim::Almo>();
     int recordSize_ = 0;
 };
@@ -1328,6 +1331,18 @@ TEST_P(OneSessionAtATime, EveryOtherSessionsStartIsRefusedAndTheRunningOneGoesOn
     expectLogGoesOn();
     ASSERT_TRUE(ui::commit(logPanel, kSetUpCancel));
     EXPECT_EQ(logPanel, 0);
+    expectLogGoesOn();
+
+    // A certificate whose password is typed while the log runs is refused
+    // once the password is right, before any of its panels opens.
+    makePasswordCheckValue("secret", p_passwordValue);
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf("makeCert")));
+    ASSERT_TRUE(ui::panelExists(passwordEnterPanel));
+    popups::takeShown();
+    ui::setText(passwordEnterPanel, kPasswordEntry, "secret");
+    ASSERT_TRUE(ui::commit(passwordEnterPanel, kPasswordOk));
+    expectOnePopup("Logging", "Already logging");
+    EXPECT_EQ(certtypepanelopen, 0);
     expectLogGoesOn();
 
     const int taken = logRecordsReceived;
