@@ -57,6 +57,7 @@
 
 namespace {
 
+constexpr int kSetUpCancel = 2;  // also the set-up panel's close control
 // Menu items of the Log menu.
 constexpr int kLoggingSetUp = 80;
 constexpr int kStartLogging = 82;
@@ -1290,7 +1291,6 @@ protected:
     }
 
     static constexpr int kLogOrLeak = 6;
-    static constexpr int kSetUpCancel = 2;
     static constexpr int kPasswordEntry = 2;
     static constexpr int kPasswordOk = 4;
     std::shared_ptr<sim::Almo> almo = std::make_shared<sim::Almo>();
@@ -1318,19 +1318,22 @@ TEST_P(OneSessionAtATime, EveryOtherSessionsStartIsRefusedAndTheRunningOneGoesOn
             expectLogGoesOn();
         }
     }
-    if (!logs()) {
-        return;
-    }
 
-    // A set-up panel already open when the log started takes no OK, and
-    // its CANCEL (or Escape, its close control) leaves the log running.
+    // A set-up panel already open when the session began takes no OK, and
+    // its CANCEL (or Escape, its close control) ends no session.
     openLogSetupPanel();
     popups::takeShown();
     ASSERT_TRUE(ui::commit(logPanel, kLogOk));
     expectOnePopup("Logging", "Already logging");
-    expectLogGoesOn();
+    EXPECT_EQ(runningSession(), GetParam().session);
+    const int flag = loggingOn;
     ASSERT_TRUE(ui::commit(logPanel, kSetUpCancel));
     EXPECT_EQ(logPanel, 0);
+    EXPECT_EQ(runningSession(), GetParam().session);
+    EXPECT_EQ(loggingOn, flag);
+    if (!logs()) {
+        return;
+    }
     expectLogGoesOn();
 
     // A certificate whose password is typed while the log runs is refused
@@ -1351,6 +1354,23 @@ TEST_P(OneSessionAtATime, EveryOtherSessionsStartIsRefusedAndTheRunningOneGoesOn
     const std::string file = fileBytes(kLogFile);
     ASSERT_EQ(static_cast<long long>(file.size()), logFileLength(taken, recordSize_));
     EXPECT_EQ(file, std::string(target_buff, file.size() - 1) + std::string(1, '\0'));
+}
+
+// With a set-up panel open, each set-up command brings it to the front:
+// there is never a second one whose OK could start over the first's log.
+TEST_F(Logging, SetUpCommandsShowTheOpenSetUpPanel)
+{
+    onlineRx3pro();
+    for (const char* callback : {"logSet", "LogEventSet", "LogStart"}) {
+        SCOPED_TRACE(callback);
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf("LogStart")));
+        const int panel = logPanel;
+        const std::size_t panels = ui::panelHandles().size();
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf(callback)));
+        EXPECT_EQ(logPanel, panel);
+        EXPECT_EQ(ui::panelHandles().size(), panels);
+        ASSERT_TRUE(ui::commit(logPanel, kSetUpCancel));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, OneSessionAtATime, ::testing::ValuesIn(kRunningCases),
