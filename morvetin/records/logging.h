@@ -1,7 +1,8 @@
 // The logging commands around a session: opening the set-up panel without
-// checks of the instrument, cancelling it, the timed / event choice, leaving the log views
-// and the menu's stop with its offer to save; and the registration of
-// every logging callback that the user-interface resource names.
+// checks of the instrument, cancelling it, the timed / event choice,
+// leaving the log views and the menu's stop with its offer to save; and
+// the registration of every logging callback that the user-interface
+// resource names.
 #pragma once
 
 // Menu command: opens the set-up panel (or brings the open one to the
