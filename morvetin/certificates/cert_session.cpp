@@ -25,6 +25,7 @@
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
+#include "morvetin/records/sessions.h"
 #include "morvetin/shell/instrument_config.h"
 #include "morvetin/shell/password.h"
 #include "platform/files.h"
@@ -296,9 +297,16 @@ void deleteCertFunction()
     removeCertificateText(path.substr(0, path.size() - kCerExtension.size() + 1));
 }
 
+void beginCertificate(void (*begin)())
+{
+    if (!refuseWhileASessionRuns(SessionCommand::certificate)) {
+        begin();
+    }
+}
+
 void registerCertSessionCallbacks()
 {
-    setGuardedAction(kMakeCode, makeCertFunction);
+    setGuardedAction(kMakeCode, [] { beginCertificate(makeCertFunction); });
     setGuardedAction(kPrintCode, printCertFunction);
     setGuardedAction(kDeleteCode, deleteCertFunction);
     ui::registerMenuCallback("makeCert", makeCert);

@@ -17,6 +17,10 @@ void makeCertFunction();
 void makeCertFunction1();
 // Closes a log set-up panel and the certificate panel when they are loaded.
 void checkForCertPanelOpen();
+// Runs `begin` (making or editing a certificate) unless another session
+// runs, as it may have begun while the password was being typed; refused
+// with "Already logging" then.
+void beginCertificate(void (*begin)());
 // Ends the session: the certificate panel and its children go.
 void endCertSession();
 // The session's panels (certificate, parameters, data and leak result) go

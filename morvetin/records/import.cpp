@@ -23,6 +23,7 @@
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
+#include "morvetin/records/sessions.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -262,7 +263,7 @@ void receiveImportPacket()
 
 void RX3_Import_File(int, int, int)
 {
-    if (checkOnline(msgs[kImportRequestTitle]) != 0) {
+    if (refuseWhileASessionRuns(SessionCommand::import) || checkOnline(msgs[kImportRequestTitle]) != 0) {
         return;
     }
     const family::Files& files = family::loaded().files;

@@ -21,6 +21,7 @@
 #include "morvetin/records/acquisition.h"
 #include "morvetin/records/leak_view_controls.h"
 #include "morvetin/records/log_file.h"
+#include "morvetin/records/log_setup.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/shell/readers.h"
@@ -110,7 +111,7 @@ void selectLeak(int panel)
     }
     if (const std::optional<int> refusal = leakSettingsRefusal()) {
         popups::message(msgs[kLeakRequestTitle], msgs[*refusal]);
-        closeLogPanel();
+        closeLogSetupPanel();
         return;
     }
     const long long readings = seconds(g_leak_duration, g_leak_unit) / seconds(g_event_time, g_event_unit);
@@ -321,15 +322,6 @@ int secondTextPress()
 }
 
 }  // namespace
-
-void closeLogPanel()
-{
-    if (logPanel != 0 && ui::panelExists(logPanel)) {
-        ui::discardPanel(logPanel);
-    }
-    logPanelOpen = 0;
-    stopLogging();
-}
 
 int LeakSelected(int panel, int, int event, int, int)
 {

@@ -4,9 +4,6 @@
 // .log file and arm the instrument, then to start the test.
 #pragma once
 
-// Discards the log set-up panel when it is loaded and ends the session.
-void closeLogPanel();
-
 int LeakSelected(int panel, int control, int event, int data1, int data2);
 int LeakGraphStart(int panel, int control, int event, int data1, int data2);
 int LeakGraphExit(int panel, int control, int event, int data1, int data2);

@@ -32,6 +32,7 @@
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/records/sessions.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/popups.h"
@@ -290,10 +291,18 @@ void closeLogSetupPanel()
     logPanelOpen = 0;
 }
 
+bool showOpenLogSetupPanel()
+{
+    if (logPanel == 0 || !ui::panelExists(logPanel)) {
+        return false;
+    }
+    ui::displayPanel(logPanel);
+    return true;
+}
+
 void logSet(int, int, int)
 {
-    if (logPanelOpen != 0 && ui::panelExists(logPanel)) {
-        ui::displayPanel(logPanel);
+    if (refuseWhileASessionRuns(SessionCommand::logSetUp) || showOpenLogSetupPanel()) {
         return;
     }
     if (checkOnline(msgs[kLogRequest]) != 0) {
@@ -330,13 +339,16 @@ std::optional<int> noLeakTestRefusal() { return std::nullopt; }
 
 void LogEventSet(int, int, int)
 {
+    if (refuseWhileASessionRuns(SessionCommand::eventLogSetUp) || showOpenLogSetupPanel()) {
+        return;
+    }
     openLogSetupPanel();
     loggingMode = 0;
 }
 
 int LogSetOk(int, int, int event, int, int)
 {
-    if (!commit(event)) {
+    if (!commit(event) || refuseWhileASessionRuns(SessionCommand::logSetUp)) {
         return 0;
     }
     std::memset(target_buff, ' ', kBlankedImage);

@@ -13,15 +13,20 @@ inline constexpr int kMaxLogRecords = 86400;
 void openLogSetupPanel();
 // Discards the set-up panel when it is loaded; clears `logPanelOpen`.
 void closeLogSetupPanel();
+// Brings the set-up panel to the front when one is open (true), so that
+// there is never a second one.
+bool showOpenLogSetupPanel();
 
-// Menu command: reads the instrument's logging settings, refuses when it
-// logs by itself or its RS-232 output is off, then opens the panel with
-// the timed or keyed mode and the interval shown.
+// Menu command: refused while a session runs; reads the instrument's
+// logging settings, refuses when it logs by itself or its RS-232 output
+// is off, then opens the panel with the timed or keyed mode and the
+// interval shown.
 void logSet(int menuBar, int item, int panel);
-// Menu command: opens the panel for keyed logging without any check.
+// Menu command: refused while a session runs; opens the panel for keyed
+// logging without any check of the instrument.
 void LogEventSet(int menuBar, int item, int panel);
-// OK of the set-up panel. 1 when the file choice was cancelled or the RX3
-// does not show the leak start, else 0.
+// OK of the set-up panel, refused while a session runs. 1 when the file
+// choice was cancelled or the RX3 does not show the leak start, else 0.
 int LogSetOk(int panel, int control, int event, int data1, int data2);
 
 // The check a leak test's OK makes of the instrument, by family: an RX3

@@ -12,12 +12,12 @@
 #include "morvetin/records/log_session.h"
 #include "morvetin/records/log_setup.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/records/sessions.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 
 namespace {
 
-constexpr int kAlreadyLogging = 34;  // messages
 constexpr int kLoggingOff = 87;
 constexpr int kSave = 172;
 
@@ -41,8 +41,7 @@ void showLoggingOff()
 void LogStart(int, int, int)
 {
     g_leak_units_updated = 0;
-    if (loggingOn != 0) {
-        popups::message(msgs[kLoggingTitle], msgs[kAlreadyLogging]);
+    if (refuseWhileASessionRuns(SessionCommand::startLogging) || showOpenLogSetupPanel()) {
         return;
     }
     openLogSetupPanel();
@@ -74,7 +73,6 @@ int LogCancel(int, int, int event, int, int)
 {
     if (commit(event)) {
         closeLogSetupPanel();
-        stopLogging();
     }
     return 0;
 }

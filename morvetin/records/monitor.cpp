@@ -22,6 +22,7 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
+#include "morvetin/records/sessions.h"
 #include "morvetin/shell/gauge.h"
 #include "morvetin/shell/keypad.h"
 #include "platform/files.h"
@@ -307,7 +308,7 @@ void exitmongraph()
 
 void monitorText(int, int, int)
 {
-    if (checkOnline(msgs[kMonitorTextTitle]) != 0) {
+    if (refuseWhileASessionRuns(SessionCommand::textMonitor) || checkOnline(msgs[kMonitorTextTitle]) != 0) {
         return;
     }
     enterMonitorMode(msgs[kMonitorText]);
@@ -320,7 +321,7 @@ void monitorGraphical(int, int, int) { checkOnline(msgs[kMonitorModeRequest]); }
 
 void StartMonGraphical(int, int, int)
 {
-    if (checkOnline(msgs[kMonitorGraphicalTitle]) != 0) {
+    if (refuseWhileASessionRuns(SessionCommand::graphMonitor) || checkOnline(msgs[kMonitorGraphicalTitle]) != 0) {
         return;
     }
     enterMonitorMode(kGraphModeText);

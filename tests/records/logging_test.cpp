@@ -20,9 +20,11 @@
 #include <vector>
 
 #include "morvetin/app/going_online.h"
+#include "morvetin/app/program.h"
 #include "morvetin/app/program_reset.h"
 #include "morvetin/app/shutdown.h"
 #include "morvetin/link/reply_fields.h"
+#include "morvetin/model/cert_state.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/opened_file.h"
@@ -30,14 +32,17 @@
 #include "morvetin/records/leak_setup.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/log_session.h"
+#include "morvetin/records/log_setup.h"
 #include "morvetin/records/logging.h"
 #include "morvetin/records/publish_record.h"
 #include "morvetin/records/record_file.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/session_file.h"
 #include "morvetin/records/session_views.h"
+#include "morvetin/records/sessions.h"
 #include "morvetin/records/upload_timer.h"
 #include "morvetin/records/web_settings.h"
+#include "morvetin/shell/password.h"
 #include "morvetin/shell/readers.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -53,6 +58,7 @@
 
 namespace {
 
+constexpr int kSetUpCancel = 2;  // also the set-up panel's close control
 // Menu items of the Log menu.
 constexpr int kLoggingSetUp = 80;
 constexpr int kStartLogging = 82;
@@ -1218,5 +1224,234 @@ TEST_F(Logging, QuitDuringAGraphStopKeepsTheLogSavedSoFar)
         EXPECT_NE(popup.request.text, "Required number of records not done\nSave those done ?");
     }
 }
+
+// ---- one session at a time ----
+
+// The commands that set up or start a session, by the callback the main
+// menu bar binds them to.
+const char* const kSessionCommands[] = {"logSet",          "LogEventSet", "LogStart", "RX3_Import_File",
+                                        "StartMonGraphical", "monitorText", "makeCert", "editCert"};
+
+// The item of the main menu bar bound to `callback`, or 0 where the
+// family's bar has no such command.
+int menuItemOf(const std::string& callback)
+{
+    for (const ui::MenuItemInfo& info : ui::menuItems(mainMenuBar)) {
+        if (!info.isMenu && info.callback == callback) {
+            return info.item;
+        }
+    }
+    return 0;
+}
+
+bool isCertificateCommand(const std::string& callback) { return callback == "makeCert" || callback == "editCert"; }
+
+enum class Running { pcTimedLog, instrumentTimedLog, eventLog, leakTest, graphMonitor, import, certificate };
+
+struct RunningCase {
+    const char* name;
+    Running running;
+    Session session;
+};
+
+const RunningCase kRunningCases[] = {
+    {"PcTimedLog", Running::pcTimedLog, Session::log},
+    {"InstrumentTimedLog", Running::instrumentTimedLog, Session::log},
+    {"EventLog", Running::eventLog, Session::log},
+    {"LeakTest", Running::leakTest, Session::leakTest},
+    {"GraphMonitor", Running::graphMonitor, Session::graphMonitor},
+    {"Import", Running::import, Session::import},
+    {"Certificate", Running::certificate, Session::certificate},
+};
+
+class OneSessionAtATime : public Logging, public ::testing::WithParamInterface<RunningCase> {
+protected:
+    void SetUp() override
+    {
+        Logging::SetUp();
+        registerProgramCallbacks();
+    }
+
+    bool logs() const { return GetParam().session == Session::log; }
+
+    void onlineAlmo()
+    {
+        connect(families::almo, almo);
+        g_talkingto = families::almo;
+        g_overLoadPr = 23.0;
+        g_highAlarmLimit = 20.0;
+        g_displayingPressure = 1;
+    }
+
+    // The case's session, started as a person starts it; a log has taken
+    // records past its first checkpoint.
+    void start()
+    {
+        switch (GetParam().running) {
+        case Running::pcTimedLog:
+            onlineAlmo();
+            g_autoLogStatus = 1;
+            g_event_time = 2;
+            g_event_unit = 0;
+            startLog(kReadingRecord);
+            break;
+        case Running::instrumentTimedLog:
+            onlineRx3proPushingByHand();
+            startLog(kRx3proRecord);
+            break;
+        case Running::eventLog:
+            onlineRx3pro();
+            startLog(kRx3proRecord);
+            break;
+        case Running::leakTest:
+            onlineAlmo();
+            g_leak_duration = 10;
+            g_leak_unit = 1;
+            g_event_time = 30;
+            g_event_unit = 0;
+            ASSERT_TRUE(ui::selectMenu(mainMenuBar, kLoggingSetUp));
+            ui::setRingIndex(logPanel, kLogOrLeak, 1);
+            ASSERT_TRUE(ui::commit(logPanel, kLogOrLeak));
+            ASSERT_TRUE(ui::commit(logPanel, kLogOk));
+            ASSERT_NE(leakTextHandle, 0);
+            break;
+        case Running::graphMonitor:
+            onlineAlmo();
+            ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf("StartMonGraphical")));
+            ASSERT_NE(monitorgraph_handle, 0);
+            break;
+        case Running::import:
+            onlineRx3pro();
+            startLogging();
+            importFile = 1;
+            break;
+        case Running::certificate:
+            onlineAlmo();
+            ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf("makeCert")));
+            ASSERT_EQ(certtypepanelopen, 1);
+            break;
+        }
+        ASSERT_EQ(runningSession(), GetParam().session);
+    }
+
+    void startLog(int recordSize)
+    {
+        recordSize_ = recordSize;
+        setUpLog(1000);
+        ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+        for (int n = 0; n < kCheckpointRecords + 2; ++n) {
+            takeRecord();
+        }
+        ASSERT_GE(files::size(kLogFile), logFileLength(kCheckpointRecords, recordSize_)) << "a checkpoint wrote it";
+    }
+
+    // The log takes one more record: the PC's logging timer or the
+    // instrument hands it to the scan.
+    void takeRecord()
+    {
+        if (GetParam().running == Running::pcTimedLog) {
+            ASSERT_TRUE(ui::tick(mainPanel, kAlmoLoggingTimer));
+            get_RX3_display();
+        } else {
+            pushRecord(logRecordsReceived + 1);
+        }
+    }
+
+    // The log still runs whole: its file keeps its checkpoints and the
+    // next record is taken.
+    void expectLogGoesOn()
+    {
+        const int before = logRecordsReceived;
+        EXPECT_EQ(loggingOn, 1);
+        EXPECT_GE(files::size(kLogFile), logFileLength(kCheckpointRecords, recordSize_));
+        takeRecord();
+        EXPECT_EQ(logRecordsReceived, before + 1);
+    }
+
+    static constexpr int kLogOrLeak = 6;
+    static constexpr int kPasswordEntry = 2;
+    static constexpr int kPasswordOk = 4;
+    std::shared_ptr<sim::Almo> almo = std::make_shared<sim::Almo>();
+    int recordSize_ = 0;
+};
+
+// While a session runs, every command that would set up or start another
+// one is refused with "Already logging" and the session goes on; a log
+// then saves every record it took at Stop and Save.
+TEST_P(OneSessionAtATime, EveryOtherSessionsStartIsRefusedAndTheRunningOneGoesOn)
+{
+    start();
+    for (const char* callback : kSessionCommands) {
+        const int item = menuItemOf(callback);
+        if (item == 0 || (GetParam().session == Session::certificate && isCertificateCommand(callback))) {
+            continue;  // not on this family's bar, or the session's own command
+        }
+        SCOPED_TRACE(callback);
+        popups::takeShown();
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, item));
+        expectOnePopup("Logging", "Already logging");
+        EXPECT_EQ(runningSession(), GetParam().session);
+        EXPECT_EQ(logPanel, 0) << "no set-up panel";
+        if (logs()) {
+            expectLogGoesOn();
+        }
+    }
+
+    // A set-up panel already open when the session began takes no OK, and
+    // its CANCEL (or Escape, its close control) ends no session.
+    openLogSetupPanel();
+    popups::takeShown();
+    ASSERT_TRUE(ui::commit(logPanel, kLogOk));
+    expectOnePopup("Logging", "Already logging");
+    EXPECT_EQ(runningSession(), GetParam().session);
+    const int flag = loggingOn;
+    ASSERT_TRUE(ui::commit(logPanel, kSetUpCancel));
+    EXPECT_EQ(logPanel, 0);
+    EXPECT_EQ(runningSession(), GetParam().session);
+    EXPECT_EQ(loggingOn, flag);
+    if (!logs()) {
+        return;
+    }
+    expectLogGoesOn();
+
+    // A certificate whose password is typed while the log runs is refused
+    // once the password is right, before any of its panels opens.
+    makePasswordCheckValue("secret", p_passwordValue);
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf("makeCert")));
+    ASSERT_TRUE(ui::panelExists(passwordEnterPanel));
+    popups::takeShown();
+    ui::setText(passwordEnterPanel, kPasswordEntry, "secret");
+    ASSERT_TRUE(ui::commit(passwordEnterPanel, kPasswordOk));
+    expectOnePopup("Logging", "Already logging");
+    EXPECT_EQ(certtypepanelopen, 0);
+    expectLogGoesOn();
+
+    const int taken = logRecordsReceived;
+    answers_->push({1, std::nullopt});
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kStopLogging));
+    const std::string file = fileBytes(kLogFile);
+    ASSERT_EQ(static_cast<long long>(file.size()), logFileLength(taken, recordSize_));
+    EXPECT_EQ(file, std::string(target_buff, file.size() - 1) + std::string(1, '\0'));
+}
+
+// With a set-up panel open, each set-up command brings it to the front:
+// there is never a second one whose OK could start over the first's log.
+TEST_F(Logging, SetUpCommandsShowTheOpenSetUpPanel)
+{
+    onlineRx3pro();
+    for (const char* callback : {"logSet", "LogEventSet", "LogStart"}) {
+        SCOPED_TRACE(callback);
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf("LogStart")));
+        const int panel = logPanel;
+        const std::size_t panels = ui::panelHandles().size();
+        ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf(callback)));
+        EXPECT_EQ(logPanel, panel);
+        EXPECT_EQ(ui::panelHandles().size(), panels);
+        ASSERT_TRUE(ui::commit(logPanel, kSetUpCancel));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OneSessionAtATime, ::testing::ValuesIn(kRunningCases),
+                         [](const ::testing::TestParamInfo<RunningCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -355,7 +355,7 @@ TEST_F(Views, LeakChoiceChecksTheSettingsAndCountsTheReadings)
             expectOnePopup(msgs[54], msgs[*c.refusal]);
             EXPECT_FALSE(ui::panelExists(logPanel));
             EXPECT_EQ(logPanelOpen, 0);
-            EXPECT_EQ(loggingOn, 0);
+            EXPECT_EQ(loggingOn, 1) << "closing the set-up ends no session";
             continue;
         }
         EXPECT_TRUE(popups::takeShown().empty());

@@ -1,0 +1,56 @@
+#include "morvetin/records/sessions.h"
+
+#include "morvetin/model/acquisition_state.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_state.h"
+#include "morvetin/model/message_numbers.h"
+#include "morvetin/model/panel_handles.h"
+#include "morvetin/model/run_flags.h"
+#include "morvetin/model/texts.h"
+#include "platform/popups.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kAlreadyLogging = 34;  // messages
+
+bool shown(int panel) { return panel != 0 && ui::panelExists(panel); }
+
+}  // namespace
+
+Session runningSession()
+{
+    if (importFile != 0 && loggingOn != 0) {
+        return Session::import;
+    }
+    if (certPanelOpened != 0 || certtypepanelopen != 0) {
+        return Session::certificate;
+    }
+    if (shown(leakTextHandle) || shown(leakGraphHandle)) {
+        return Session::leakTest;
+    }
+    if (loggingOn != 0 || shown(logViewHandle) || shown(logGraphHandle)) {
+        return Session::log;
+    }
+    if (shown(monitorgraph_handle)) {
+        return Session::graphMonitor;
+    }
+    return Session::none;
+}
+
+bool refusedDuring(SessionCommand command, Session running)
+{
+    if (running == Session::none) {
+        return false;
+    }
+    return !(command == SessionCommand::certificate && running == Session::certificate);
+}
+
+bool refuseWhileASessionRuns(SessionCommand command)
+{
+    if (!refusedDuring(command, runningSession())) {
+        return false;
+    }
+    popups::message(msgs[kLoggingTitle], msgs[kAlreadyLogging]);
+    return true;
+}

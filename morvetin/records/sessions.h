@@ -1,0 +1,36 @@
+// One session at a time. A log, a leak test, an import, the graph monitor
+// and the certificate panel each hold what they have taken (the session
+// buffer, the import image, the series, the certificate's readings) and
+// the instrument's attention; a second session set up or started beside
+// one would blank or replace it. Every command that sets up or starts a
+// session asks this guard first.
+#pragma once
+
+enum class Session { none, log, leakTest, import, graphMonitor, certificate };
+
+// The commands that set up or start a session, by their menu.
+enum class SessionCommand {
+    logSetUp,       // Log > Logging Set up (and its leak test)
+    eventLogSetUp,  // Log > Event Logging Set up
+    startLogging,   // Log > Start Logging
+    import,         // File > Import
+    graphMonitor,   // Mode > Monitor > Graphical
+    textMonitor,    // Mode > Monitor > Text
+    certificate,    // Certificate > New, Edit
+};
+
+// The session that runs now. A log or leak test runs from its set-up's OK
+// until its view goes (a view paused by STOP still holds the records);
+// an import until its last packet or its failure; the graph monitor while
+// its panel is open; a certificate from its type choice until its panel
+// goes.
+Session runningSession();
+
+// Whether `command` is refused while `running` runs: every one is, but a
+// certificate command during the certificate's own session, which goes on
+// as it did.
+bool refusedDuring(SessionCommand command, Session running);
+
+// The guard: true, after telling the person ("Logging" / "Already
+// logging"), when the session that runs refuses `command`.
+bool refuseWhileASessionRuns(SessionCommand command);
