@@ -171,7 +171,6 @@ private:
 // once that panel has been replaced. A press a wait has taken as its own
 // still gets its turn, with a target that no longer exists, so that whoever
 // sent it hears back, with why it was taken, and the press does nothing.
-// `came` is the time of the clock it came at.
 struct Waiting {
     long number = 0;
     Input input;
@@ -180,7 +179,6 @@ struct Waiting {
     int menuPanel = 0;
     std::function<void(const Input&)> action;
     std::string takenBecause;
-    double came = 0.0;
     bool taken() const { return !takenBecause.empty(); }
 };
 
@@ -199,8 +197,7 @@ struct Dispatch {
     bool releasePosted = false;
     int quitPresses = 0;
     int connectPresses = 0;
-    // The press whose action runs: when it came, and for a taken one why.
-    std::optional<double> runningCame;
+    // Why the press whose action runs was taken; "" for one not taken.
     std::string runningTakenBecause;
     // A Connect that comes before this time of the clock is taken, for
     // this reason (the second click of a double click on Disconnect).
@@ -390,24 +387,18 @@ struct Running {
     Running& operator=(const Running&) = delete;
 };
 
-// Keeps, while an input's action runs, when it came and why it was taken.
+// Keeps, while an input's action runs, why it was taken.
 class RunningInput {
 public:
-    explicit RunningInput(const Waiting& entry)
-        : came_(loop().input.runningCame), why_(std::move(loop().input.runningTakenBecause)) {
-        loop().input.runningCame = entry.came;
+    explicit RunningInput(const Waiting& entry) : outer_(std::move(loop().input.runningTakenBecause)) {
         loop().input.runningTakenBecause = entry.takenBecause;
     }
-    ~RunningInput() {
-        loop().input.runningCame = came_;
-        loop().input.runningTakenBecause = std::move(why_);
-    }
+    ~RunningInput() { loop().input.runningTakenBecause = std::move(outer_); }
     RunningInput(const RunningInput&) = delete;
     RunningInput& operator=(const RunningInput&) = delete;
 
 private:
-    std::optional<double> came_;
-    std::string why_;
+    std::string outer_;
 };
 
 // Runs one input.
@@ -604,9 +595,8 @@ bool inputHeld() { return loop().input.holds > 0; }
 // give up.
 void deliverInput(const Input& input, std::function<void(const Input& target)> action) {
     Dispatch& d = loop().input;
-    Waiting entry{d.nextNumber++, input, d.roleOf ? d.roleOf(input) : Role::none, {}, 0, std::move(action), {},
-                  clk::now()};
-    if (entry.role == Role::connect && entry.came < d.connectTakenUntil) {
+    Waiting entry{d.nextNumber++, input, d.roleOf ? d.roleOf(input) : Role::none, {}, 0, std::move(action), {}};
+    if (entry.role == Role::connect && clk::now() < d.connectTakenUntil) {
         take(entry, d.connectTakenBecause);
     }
     const Role role = entry.role;
@@ -662,14 +652,9 @@ void takeConnectPresses(const std::string& why) {
 
 void takeConnectPressesOfDoubleClick(const std::string& why) {
     Dispatch& d = loop().input;
-    d.connectTakenUntil = d.runningCame.value_or(clk::now()) + doubleClickInterval();
+    d.connectTakenUntil = clk::now() + doubleClickInterval();
     d.connectTakenBecause = why;
-    for (Waiting& w : d.waiting) {
-        if (w.role == Role::connect && w.came < d.connectTakenUntil) {
-            take(w, why);
-            --d.connectPresses;
-        }
-    }
+    takeConnectPresses(why);
 }
 
 const std::string& whyTaken() { return loop().input.runningTakenBecause; }

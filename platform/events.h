@@ -106,9 +106,9 @@ bool waitEnding();
 // gets its turn, its action called with a target that no longer exists,
 // and `why` (a sentence) is what it did instead (`whyTaken`).
 void takeConnectPresses(const std::string& why);
-// For Disconnect: the Connect presses that came, or come, within the
-// desktop's double-click interval of the press running now are taken as
-// above (the second click of a double click).
+// For Disconnect, as it ends: the Connect presses that came while it ran,
+// or come within the desktop's double-click interval, are taken as above
+// (the second click of a double click).
 void takeConnectPressesOfDoubleClick(const std::string& why);
 // While the action of a taken press runs: why it was taken; "" otherwise.
 const std::string& whyTaken();
