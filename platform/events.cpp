@@ -3,8 +3,8 @@
 #include "platform/events.h"
 
 #include <QApplication>
-#include <QStyleHints>
 #include <QCoreApplication>
+#include <QStyleHints>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -405,7 +405,7 @@ private:
 void run(Waiting entry) {
     forget(entry.role);
     const Input target = targetOf(entry);
-    const RunningInput input(entry);
+    const RunningInput taken(entry);
     if (entry.input.kind == InputKind::value) {
         entry.action(target);
         return;
