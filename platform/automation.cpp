@@ -745,6 +745,15 @@ QJsonObject aimedAt(QJsonObject request, const events::Input& target) {
     return request;
 }
 
+// The reply once the input's turn has come: a press the program took
+// (a Connect dropped while going online) says why it did nothing.
+QJsonObject replyToInput(const QJsonObject& request, const events::Input& target) {
+    if (const std::string& why = events::whyTaken(); !why.empty()) {
+        return withId(refusalReply(Refusal{why}), request);
+    }
+    return replyTo(aimedAt(request, target));
+}
+
 // Lines that come (or wait unread) while an action runs are served inside
 // it, whenever it pumps events.
 void serveLinesDuringAction() {
@@ -778,7 +787,7 @@ void serveClient() {
         }
         events::deliverInput(inputOf(request), [socket, request](const events::Input& target) {
             serveLinesDuringAction();
-            sendReply(socket, replyTo(aimedAt(request, target)));
+            sendReply(socket, replyToInput(request, target));
         });
     }
 }

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QStyleHints>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -168,7 +170,7 @@ private:
 // and, for a menu item, the panel of its menu bar, to find its target again
 // once that panel has been replaced. A press a wait has taken as its own
 // still gets its turn, with a target that no longer exists, so that whoever
-// sent it hears back and the press does nothing.
+// sent it hears back, with why it was taken, and the press does nothing.
 struct Waiting {
     long number = 0;
     Input input;
@@ -176,7 +178,8 @@ struct Waiting {
     std::string callback;
     int menuPanel = 0;
     std::function<void(const Input&)> action;
-    bool taken = false;
+    std::string takenBecause;
+    bool taken() const { return !takenBecause.empty(); }
 };
 
 // A callback's wait for a person and the depth of callbacks it runs at.
@@ -194,6 +197,12 @@ struct Dispatch {
     bool releasePosted = false;
     int quitPresses = 0;
     int connectPresses = 0;
+    // Why the press whose action runs was taken; "" for one not taken.
+    std::string runningTakenBecause;
+    // A Connect that comes before this time of the clock is taken, for
+    // this reason (the second click of a double click on Disconnect).
+    double connectTakenUntil = -std::numeric_limits<double>::infinity();
+    std::string connectTakenBecause;
     std::function<Role(const Input&)> roleOf;
     std::map<int, int> replacements;  // a discarded panel and the one built in its place
 };
@@ -327,7 +336,7 @@ bool isPress(const Input& input) {
 // it came, the same target on the replacement, where it has one.
 Input targetOf(const Waiting& entry) {
     const Input& input = entry.input;
-    if (entry.taken) {
+    if (entry.taken()) {
         return Input{input.kind, 0, input.control};  // handles count from 1
     }
     if (!isPress(input) || targetExists(input)) {
@@ -347,6 +356,12 @@ Input targetOf(const Waiting& entry) {
     const std::optional<Input> found =
         menu ? menuItemWithCallback(panel, entry.callback) : controlWithCallback(panel, entry.callback);
     return found.value_or(input);
+}
+
+// A press taken by a wait: it does nothing when its turn comes.
+void take(Waiting& entry, const std::string& why) {
+    entry.role = Role::none;
+    entry.takenBecause = why;
 }
 
 void forget(Role role) {
@@ -372,10 +387,25 @@ struct Running {
     Running& operator=(const Running&) = delete;
 };
 
+// Keeps, while an input's action runs, why it was taken.
+class RunningInput {
+public:
+    explicit RunningInput(const Waiting& entry) : outer_(std::move(loop().input.runningTakenBecause)) {
+        loop().input.runningTakenBecause = entry.takenBecause;
+    }
+    ~RunningInput() { loop().input.runningTakenBecause = std::move(outer_); }
+    RunningInput(const RunningInput&) = delete;
+    RunningInput& operator=(const RunningInput&) = delete;
+
+private:
+    std::string outer_;
+};
+
 // Runs one input.
 void run(Waiting entry) {
     forget(entry.role);
     const Input target = targetOf(entry);
+    const RunningInput taken(entry);
     if (entry.input.kind == InputKind::value) {
         entry.action(target);
         return;
@@ -565,8 +595,11 @@ bool inputHeld() { return loop().input.holds > 0; }
 // give up.
 void deliverInput(const Input& input, std::function<void(const Input& target)> action) {
     Dispatch& d = loop().input;
-    const Role role = d.roleOf ? d.roleOf(input) : Role::none;
-    Waiting entry{d.nextNumber++, input, role, {}, 0, std::move(action), false};
+    Waiting entry{d.nextNumber++, input, d.roleOf ? d.roleOf(input) : Role::none, {}, 0, std::move(action), {}};
+    if (entry.role == Role::connect && clk::now() < d.connectTakenUntil) {
+        take(entry, d.connectTakenBecause);
+    }
+    const Role role = entry.role;
     noteTarget(entry);
     noteRole(role);
     if (runsNow(input, role) && !runnableWaits()) {
@@ -607,15 +640,33 @@ bool waitEnding() {
     return d.quitPresses > 0 || d.connectPresses > 0 || loop().quitting;
 }
 
-void takeConnectPresses() {
+void takeConnectPresses(const std::string& why) {
     Dispatch& d = loop().input;
     for (Waiting& w : d.waiting) {
         if (w.role == Role::connect) {
-            w.role = Role::none;
-            w.taken = true;
+            take(w, why);
         }
     }
     d.connectPresses = 0;
+}
+
+void takeConnectPressesOfDoubleClick(const std::string& why) {
+    Dispatch& d = loop().input;
+    d.connectTakenUntil = clk::now() + doubleClickInterval();
+    d.connectTakenBecause = why;
+    takeConnectPresses(why);
+}
+
+const std::string& whyTaken() { return loop().input.runningTakenBecause; }
+
+// Qt's own default where no desktop says.
+double doubleClickInterval() {
+    constexpr double kQtDefaultSeconds = 0.4;
+    constexpr double kMillisecond = 0.001;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return kQtDefaultSeconds;
+    }
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval() * kMillisecond;
 }
 
 bool quitPressed() { return loop().input.quitPresses > 0; }

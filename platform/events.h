@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace events {
 
@@ -102,8 +103,17 @@ public:
 bool waitEnding();
 // For a wait that a Connect ends as its own stop button does: the Connect
 // presses waiting are taken by it and do not run afterwards: each still
-// gets its turn, its action called with a target that no longer exists.
-void takeConnectPresses();
+// gets its turn, its action called with a target that no longer exists,
+// and `why` (a sentence) is what it did instead (`whyTaken`).
+void takeConnectPresses(const std::string& why);
+// For Disconnect, as it ends: the Connect presses that came while it ran,
+// or come within the desktop's double-click interval, are taken as above
+// (the second click of a double click).
+void takeConnectPressesOfDoubleClick(const std::string& why);
+// While the action of a taken press runs: why it was taken; "" otherwise.
+const std::string& whyTaken();
+// The desktop's double-click interval, in seconds.
+double doubleClickInterval();
 // QUIT or the close box has been pressed and has not run yet: reads,
 // delays and popups give up at once, so that it runs soon.
 bool quitPressed();

@@ -1527,6 +1527,19 @@ fs::path root()
 
 void setRoot(const fs::path& path) { overriddenRoot = path; }
 
+void settleRootInEnvironment()
+{
+    const char* root = std::getenv("MORVETIN_ROOT");
+    if (root == nullptr || *root == '\0' || fs::path(root).is_absolute()) {
+        return;
+    }
+    std::error_code failed;
+    const fs::path absolute = fs::absolute(root, failed);
+    if (!failed) {
+        ::setenv("MORVETIN_ROOT", absolute.lexically_normal().c_str(), 1);
+    }
+}
+
 RootLock lockRoot()
 {
     static int lockFd = -1;

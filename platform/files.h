@@ -31,6 +31,9 @@ using Bytes = std::vector<std::uint8_t>;
 std::filesystem::path root();
 // Overrides the root (tests); an empty path returns to the environment.
 void setRoot(const std::filesystem::path& path);
+// Makes a relative MORVETIN_ROOT absolute, against the current folder, in
+// the environment (so also for the programs this one starts). Call at start.
+void settleRootInEnvironment();
 
 // What became of the lock on the root.
 struct RootLock {

@@ -40,45 +40,69 @@ const QColor kPanelFace(0xD4, 0xD0, 0xC8);
 
 // ---- menu bars ----
 
-// The first letter of a title, in lower case, and where it stands; -1 when
-// the title has none.
-std::pair<QChar, qsizetype> firstLetter(const QString& title) {
+// Where the letters of a title stand that Alt may take, in the order a
+// desktop tries them: the first letter of each word, then every other
+// letter.
+std::vector<qsizetype> keyCandidates(const QString& title) {
+    std::vector<qsizetype> starts;
+    std::vector<qsizetype> others;
     for (qsizetype i = 0; i < title.size(); ++i) {
         if (title[i].isLetter()) {
-            return {title[i].toLower(), i};
+            const bool wordStart = i == 0 || !title[i - 1].isLetterOrNumber();
+            (wordStart ? starts : others).push_back(i);
         }
     }
-    return {QChar(), -1};
+    starts.insert(starts.end(), others.begin(), others.end());
+    return starts;
 }
 
-// The first letters that only one title on the bar starts with.
-std::set<QChar> uniqueFirstLetters(const std::vector<ui::MenuItemInfo>& entries) {
-    std::map<QChar, int> titles;
+// Where each title on the bar has the letter that Alt with it opens its
+// menu (-1: none is left), keyed by item. Each title keeps its first letter
+// where no title before it has that letter; the others take the first
+// letter of theirs that no title has taken, so no two share one.
+std::map<int, qsizetype> barKeys(const std::vector<ui::MenuItemInfo>& entries) {
+    std::vector<std::pair<int, QString>> titles;
     for (const ui::MenuItemInfo& entry : entries) {
-        const auto [letter, at] = firstLetter(unicode(entry.name));
-        if (entry.parentMenu == 0 && at >= 0) {
-            ++titles[letter];
+        if (entry.parentMenu == 0) {
+            titles.emplace_back(entry.item, unicode(entry.name));
         }
     }
-    std::set<QChar> unique;
-    for (const auto& [letter, count] : titles) {
-        if (count == 1) {
-            unique.insert(letter);
+    std::set<QChar> taken;
+    std::map<int, qsizetype> keys;
+    const auto take = [&](int item, const QString& title, qsizetype at) {
+        keys[item] = at;
+        taken.insert(title[at].toLower());
+    };
+    for (const auto& [item, title] : titles) {
+        const std::vector<qsizetype> candidates = keyCandidates(title);
+        if (!candidates.empty() && !taken.contains(title[candidates.front()].toLower())) {
+            take(item, title, candidates.front());
         }
     }
-    return unique;
+    for (const auto& [item, title] : titles) {
+        if (keys.contains(item)) {
+            continue;
+        }
+        keys[item] = -1;
+        for (const qsizetype at : keyCandidates(title)) {
+            if (!taken.contains(title[at].toLower())) {
+                take(item, title, at);
+                break;
+            }
+        }
+    }
+    return keys;
 }
 
-// A title on the bar as shown: Alt with its first letter opens its menu
-// where no other title on the bar starts with that letter. The program's
-// texts carry no marks of their own; an '&' in them is shown as it is.
-QString barTitle(const std::string& name, const std::set<QChar>& keyed) {
+// A title on the bar as shown, with the letter Alt opens its menu with
+// marked. The program's texts carry no marks of their own; an '&' in them
+// is shown as it is.
+QString barTitle(const std::string& name, qsizetype key) {
     const QString title = unicode(name);
-    const auto [letter, at] = firstLetter(title);
-    if (at < 0 || !keyed.contains(letter)) {
+    if (key < 0) {
         return asWritten(title);
     }
-    return asWritten(title.left(at)) + QLatin1Char('&') + asWritten(title.mid(at));
+    return asWritten(title.left(key)) + QLatin1Char('&') + asWritten(title.mid(key));
 }
 
 // ---- panels ----
@@ -567,13 +591,13 @@ private:
             return;
         }
         const std::vector<ui::MenuItemInfo> entries = ui::menuItems(menuBar);
-        const std::set<QChar> keyed = uniqueFirstLetters(entries);
+        const std::map<int, qsizetype> keys = barKeys(entries);
         for (const ui::MenuItemInfo& entry : entries) {
             QAction* action = record->second.actions[entry.item];
             if (action == nullptr) {
                 continue;
             }
-            action->setText(entry.parentMenu == 0 ? barTitle(entry.name, keyed) : caption(entry.name));
+            action->setText(entry.parentMenu == 0 ? barTitle(entry.name, keys.at(entry.item)) : caption(entry.name));
             action->setEnabled(!entry.dimmed);
             action->setCheckable(entry.checked);
             action->setChecked(entry.checked);

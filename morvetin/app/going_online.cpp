@@ -36,19 +36,10 @@ namespace {
 // ---- messages ----
 constexpr int kRs232StatusOff = 7;
 
-// ---- Connect while going online ----
-
-// Going online from a Connect press: Connect stays dimmed until it ends.
-bool connecting = false;
-
-void dimConnect(bool dimmed)
-{
-    for (const int control : ui::controlIds(mainPanel)) {
-        if (ui::callbackName(mainPanel, control) == kConnectCallback) {
-            ui::setDimmed(mainPanel, control, dimmed);
-        }
-    }
-}
+// What a Connect press dropped hears.
+constexpr char kDroppedGoingOnline[] = "going online was running: this Connect press was dropped";
+constexpr char kDroppedDoubleClick[] =
+    "Disconnect had just been pressed: a Connect within the double-click interval was dropped";
 
 // ---- the family change ----
 
@@ -92,7 +83,6 @@ void changeFamily()
     ui::discardPanel(mainPanel);
     startitoff(0);
     events::panelReplaced(replaced, mainPanel);
-    dimConnect(connecting);
     restoreReportedState(reported);
 }
 
@@ -181,12 +171,10 @@ void connect()
 // offline again.
 void goOnline()
 {
-    connecting = true;
-    dimConnect(true);
+    showConnecting(true);
     connect();
-    events::takeConnectPresses();
-    connecting = false;
-    dimConnect(false);
+    events::takeConnectPresses(kDroppedGoingOnline);
+    showConnecting(false);
 }
 
 void disconnect()
@@ -217,8 +205,6 @@ void showOffline()
 }
 
 }  // namespace
-
-void resetConnecting() { connecting = false; }
 
 // ---- the families' own steps ----
 
@@ -269,6 +255,8 @@ int RX3_Connection(int, int, int event, int, int)
         goOnline();
     } else {
         disconnect();
+        // The second click of a double click would connect again.
+        events::takeConnectPressesOfDoubleClick(kDroppedDoubleClick);
     }
     if (unitOnline == 0) {
         showOffline();
@@ -297,9 +285,9 @@ void checkUnitState(int modemStart)
     // ends the dial as its Disconnect Modem does, so it is not dimmed
     // meanwhile.
     if (modem_status == 1 && modemStart != 0) {
-        dimConnect(false);
+        showDialling(true);
         const int dialled = startup_Modem1();
-        dimConnect(connecting);
+        showDialling(false);
         if (dialled == 0) {
             return;
         }

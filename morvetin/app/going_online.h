@@ -3,13 +3,11 @@
 // instrument of another family, rebuilds the user interface for it.
 #pragma once
 
-// The Connect/Disconnect button's callback, by which the program knows the
-// button: each family's main panel has it under its own number.
-inline constexpr char kConnectCallback[] = "RX3_Connection";
-
-// Callback of the Connect/Disconnect button; acts on the commit event.
-// From the press until going online ends the button is dimmed (but for a
-// modem's dial, which a press ends), and a press meanwhile is dropped.
+// Callback of the Connect/Disconnect button (`kConnectCallback`, startup.h);
+// acts on the commit event. From the press until going online ends the
+// button is dimmed (but for a modem's dial, which a press ends), and a
+// press meanwhile is dropped; so is a Connect within the desktop's
+// double-click interval of a Disconnect.
 int RX3_Connection(int panel, int control, int event, int eventData1, int eventData2);
 
 // The go-online sequence. `modemStart` 1 dials through the modem when one
@@ -23,8 +21,6 @@ void goOffline();
 // Binds the Connect/Disconnect button's callback to its name, and lets the
 // panels below ask for going online and offline (online_requests.h).
 void registerGoingOnlineCallbacks();
-// No Connect going online.
-void resetConnecting();
 
 // The families' own steps of going online, bound in their drivers.
 // Once the settings are read: the VLM converts to the unit selected, the

@@ -128,6 +128,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> answered = answerCommandLine(argc, argv)) {
         return *answered;
     }
+    // File paths are shown and handed on whole, wherever the program stands.
+    files::settleRootInEnvironment();
     // The state of a new run, before the program binds its callbacks.
     resetAllProgramState();
     events::setViewFactory(view::start);

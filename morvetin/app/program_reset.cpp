@@ -1,8 +1,8 @@
 #include "morvetin/app/program_reset.h"
 
 #include "morvetin/app/family_drivers.h"
-#include "morvetin/app/going_online.h"
 #include "morvetin/app/scan.h"
+#include "morvetin/app/startup.h"
 #include "morvetin/certificates/cert_reload.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/modem.h"

@@ -50,6 +50,20 @@ constexpr std::int32_t kMonitorPoints = 100000;
 constexpr int kMaxPageOffset = 10;
 constexpr float kMaxUserFactor = 100000.0f;
 
+// ---- Connect while going online ----
+
+// Going online from a Connect press runs.
+bool connecting = false;
+
+void dimConnect(bool dimmed)
+{
+    for (const int control : ui::controlIds(mainPanel)) {
+        if (ui::callbackName(mainPanel, control) == kConnectCallback) {
+            ui::setDimmed(mainPanel, control, dimmed);
+        }
+    }
+}
+
 // ---- reading the image ----
 
 std::int8_t signedByte(int offset) { return static_cast<std::int8_t>(cfg_buffer[offset]); }
@@ -270,6 +284,7 @@ void loadMainInterface()
     loadPan(kMainPanelSelector);
     mainMenuBar = ui::loadMenuBar(mainPanel, screens.menuBar);
     loadPan(kMenuBarSelector);
+    dimConnect(connecting);
     ui::displayPanel(mainPanel);
 }
 
@@ -309,6 +324,16 @@ void resetForNewInterface()
 }
 
 }  // namespace
+
+void showConnecting(bool running)
+{
+    connecting = running;
+    dimConnect(running);
+}
+
+void showDialling(bool dialling) { dimConnect(connecting && !dialling); }
+
+void resetConnecting() { connecting = false; }
 
 // ---- the families' own steps ----
 

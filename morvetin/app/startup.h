@@ -10,6 +10,18 @@
 
 inline constexpr char kOwnCfgPath[] = "c:\\morvetin\\own.cfg";
 
+// The Connect/Disconnect button's callback, by which the program knows the
+// button: each family's main panel has it under its own number.
+inline constexpr char kConnectCallback[] = "RX3_Connection";
+
+// Going online from a Connect press runs: Connect is dimmed until it ends,
+// on the main panel and on one built meanwhile for another family.
+void showConnecting(bool connecting);
+// A modem's dial, which a Connect press ends, shows Connect live meanwhile.
+void showDialling(bool dialling);
+// No Connect going online.
+void resetConnecting();
+
 // Makes the data folder when missing, owner-only, and finishes or undoes
 // the saves a crash or kill cut short; the folders outside the root that
 // notes name are settled while start-up goes on.

@@ -39,6 +39,8 @@ constexpr int kDisconnected = 348;
 constexpr int kModemNotFound = 349;
 constexpr int kSettingsUpdated = 350;
 constexpr int kUpdating = 351;
+// What a Connect press that ended the dial hears.
+constexpr char kDialEnded[] = "the modem was dialling: this Connect press ended the dial";
 
 // ---- reading the modem ----
 constexpr double kModemTimeout = 1.0;
@@ -181,7 +183,7 @@ bool dialStopped()
     if (!events::waitEnding()) {
         return false;
     }
-    events::takeConnectPresses();
+    events::takeConnectPresses(kDialEnded);
     hangup_Modem();
     return true;
 }

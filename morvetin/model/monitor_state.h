@@ -52,7 +52,8 @@ struct MonitorState {
     char monendtime[kMonitorTextLength] = {};
     char monenddate[kMonitorTextLength] = {};
     // SAVE wrote the series the person stopped (the next series then
-    // starts by itself); a stop, a restart or a new monitor clears it.
+    // starts by itself); the next series' first reading, a stop, a restart
+    // or a new monitor clears it.
     bool seriesSaved = false;
 };
 

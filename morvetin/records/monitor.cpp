@@ -240,6 +240,7 @@ char* storeMonitorReading(const char* reading)
         return nullptr;
     }
     ++numOfMonReadings;
+    monitorSeriesSaved = false;
     monitor_index = kMonitorHeaderSize + kMonitorRecordLength * (numOfMonReadings - 1);
     char* record = monitor_buff + monitor_index;
     std::memcpy(record, reading, kMonitorRecordLength);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -592,6 +593,52 @@ TEST_F(Startup, AConnectPressedWhileGoingOnlineIsDropped)
     EXPECT_EQ(unitOnline, 1) << "the second press ran as Disconnect";
     EXPECT_FALSE(ui::timersSuspended());
     EXPECT_FALSE(ui::dimmed(mainPanel, kConnectButton));
+    events::setRoles(nullptr);
+}
+
+// Connect stays dimmed from the press until going online ends, on the
+// panel pressed and on the one built for an instrument of another family
+// (start-up's wait included), and is live again afterwards.
+TEST_F(Startup, ConnectStaysDimmedOnEveryMainPanelUntilGoingOnlineEnds)
+{
+    for (const char* simulated : {"rx3pro", "vlm", "korbe", "almo", "krt581"}) {
+        SCOPED_TRACE(simulated);
+        attach(sim::findFamily(simulated)->make());
+        startFamily(1);
+        std::set<int> live;  // the resource panels that showed it live
+        clk::setAdvanceHook([&](double) {
+            if (ui::controlExists(mainPanel, kConnectButton) && !ui::dimmed(mainPanel, kConnectButton)) {
+                live.insert(ui::panelResource(mainPanel));
+            }
+        });
+        connect();
+        clk::setAdvanceHook(nullptr);
+        EXPECT_EQ(unitOnline, 1);
+        EXPECT_EQ(live, std::set<int>{}) << "Connect was live while going online";
+        EXPECT_FALSE(ui::dimmed(mainPanel, kConnectButton));
+    }
+}
+
+// The second click of a double click on Disconnect is dropped; a Connect
+// after the double-click interval goes online.
+TEST_F(Startup, ADoubleClickOnDisconnectEndsOffline)
+{
+    startFamily(1);
+    connect();
+    ASSERT_EQ(unitOnline, 1);
+    events::setRoles([](const events::Input& input) {
+        return input.control == kConnectButton ? events::Role::connect : events::Role::none;
+    });
+    pressConnect();
+    pressConnect();
+    events::processEvents();
+    EXPECT_EQ(unitOnline, 0) << "the second click connected again";
+    EXPECT_FALSE(ui::dimmed(mainPanel, kConnectButton));
+
+    clk::advance(events::doubleClickInterval());
+    pressConnect();
+    events::processEvents();
+    EXPECT_EQ(unitOnline, 1);
     events::setRoles(nullptr);
 }
 

@@ -128,6 +128,7 @@ constexpr double kNoAnswerSeconds = 60.0;
 // Presses come at these moments after the readings began again: at
 // different points of a reading, of an upload's and of a log tick's.
 constexpr double kMoments[] = {1.3, 2.9, 4.4};
+constexpr double kPastDoubleClick = 0.5;
 
 void waitFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -191,6 +192,9 @@ TEST(AnswerTime, PressesOnAKrt581ThatLogsAndPublishesAreAnsweredWithinAReading)
 
     for (const double moment : kMoments) {
         if (moment != kMoments[0]) {
+            // Past the double-click interval (0.4 s where no desktop says): a
+            // Connect sooner after Disconnect is its second click.
+            waitFor(kPastDoubleClick);
             ASSERT_NO_FATAL_FAILURE(session.connect());
         }
         waitFor(moment);

@@ -225,4 +225,57 @@ TEST_P(ConnectPressedAgain, TheSecondPressIsDroppedAndTheInstrumentEndsOnlineAnd
 INSTANTIATE_TEST_SUITE_P(EveryFamily, ConnectPressedAgain, ::testing::ValuesIn(kAgainCases),
                          [](const ::testing::TestParamInfo<AgainCase>& info) { return nameOf(info.param); });
 
+using ConnectOnTheStartPanel = ClickedConnect<ConnectCase>;
+
+// Connect clicked on the first start's panel stays dimmed on the panel
+// built for the instrument's own family until going online has ended.
+TEST_P(ConnectOnTheStartPanel, StaysDimmedOnTheFamilysOwnPanelUntilGoingOnlineEnds) {
+    const ConnectCase& c = GetParam();
+    ASSERT_EQ(startProgram(), "");
+    ASSERT_TRUE(desktop.clickControl(kMainTitle, kFirstStartPanel, kConnectButton));
+    ASSERT_TRUE(e2e::eventually(kOnlineSeconds, [&] { return driver.panelFromResource(c.mainPanel) > 0; }))
+        << "the family's own panel was not built";
+    ASSERT_TRUE(e2e::eventually(kOnlineSeconds, [&] {
+        // Read in this order: going online ends before Connect is live.
+        const bool dimmed = connectButton()["dimmed"].toBool();
+        const QJsonObject now = state();
+        const bool online = now["online"].toInt() == 1 && !now["timersSuspended"].toBool();
+        EXPECT_TRUE(dimmed || online) << "Connect live while going online";
+        return !dimmed;
+    }));
+    expectOnlineAndLive();
+}
+
+const ConnectCase kStartPanelCases[] = {
+    {"vlm", 2, 20, 2, false}, {"korbe", 3, 3, 0, false}, {"almo", 7, 27, 2, false}, {"krt581", 9, 14, 14, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, ConnectOnTheStartPanel, ::testing::ValuesIn(kStartPanelCases),
+                         [](const ::testing::TestParamInfo<ConnectCase>& info) { return nameOf(info.param); });
+
+using DisconnectDoubleClicked = ClickedConnect<ConnectCase>;
+
+// Online, a double click on Disconnect (as a person unplugging out of
+// habit clicks) ends offline: its second click connects nothing, then or later.
+TEST_P(DisconnectDoubleClicked, EndsOffline) {
+    const ConnectCase& c = GetParam();
+    ASSERT_EQ(startProgram(), "");
+    ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
+    expectOnlineAndLive();
+    ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton, 2));
+    ASSERT_TRUE(e2e::eventually(kOnlineSeconds, [&] { return state()["online"].toInt() == 0; }))
+        << "Disconnect did not go offline";
+    // A Connect the second click started would dim the button while it runs.
+    EXPECT_FALSE(e2e::eventually(kLiveSeconds / 10, [&] {
+        return state()["online"].toInt() == 1 || connectButton()["dimmed"].toBool();
+    })) << "the second click connected again";
+}
+
+const ConnectCase kDoubleClickCases[] = {
+    {"rx3pro", 1, 37, 5}, {"vlm", 2, 20, 2}, {"korbe", 3, 3, 0}, {"almo", 7, 27, 2}, {"krt581", 9, 14, 14},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, DisconnectDoubleClicked, ::testing::ValuesIn(kDoubleClickCases),
+                         [](const ::testing::TestParamInfo<ConnectCase>& info) { return nameOf(info.param); });
+
 }  // namespace

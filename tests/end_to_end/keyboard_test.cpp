@@ -42,6 +42,7 @@ constexpr int kMonitorPanel = 39;
 constexpr char kMonitorTitle[] = "Monitoring in Graphical Form";
 constexpr int kMonitorStop = 15;
 constexpr int kMonitorSave = 14;
+constexpr int kMonitorReadings = 4;
 // The leak test's graph view.
 constexpr char kLeakGraphTitle[] = "Graphical Leak Display";
 // The ALMO's vacuum point panel and the point panel of an adjustment, with
@@ -210,9 +211,9 @@ TEST_F(KeyboardTest, EscapeClosesAPanelOfSettingsAndDropsWhatWasTyped) {
     }
 }
 
-// A graph monitor that runs keeps its window; once the person stopped and
-// saved it, Escape closes it.
-TEST_F(KeyboardTest, EscapeLeavesARunningMonitorAndClosesItOnceStoppedAndSaved) {
+// A graph monitor that runs keeps its window on Escape, and so does the
+// next series SAVE starts, once it has a reading.
+TEST_F(KeyboardTest, EscapeLeavesARunningMonitorAndTheSeriesCollectingAfterSave) {
     e2e::Session session("rx3pro", {"--latency", "0.01"});
     ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
     ASSERT_NO_FATAL_FAILURE(session.connect());
@@ -227,8 +228,15 @@ TEST_F(KeyboardTest, EscapeLeavesARunningMonitorAndClosesItOnceStoppedAndSaved) 
     EXPECT_EQ(session.panel(kMonitorPanel), monitor) << "the running monitor stays";
 
     ASSERT_TRUE(pressAnswered(session, monitor, kMonitorSave, {{"file", "data/kept.mon"}}, {"File save", "File saved"}));
+    ASSERT_TRUE(session.waitFor([&] { return std::atoi(session.text(monitor, kMonitorReadings).c_str()) > 0; },
+                                Desktop::kWindowSeconds))
+        << "the next series takes no reading";
     ASSERT_TRUE(escapeIn(kMonitorTitle));
-    EXPECT_TRUE(desktop_.noWindow(kMonitorTitle)) << "stopped and saved";
+    // STOP clicked after the Escape is handled after it.
+    ASSERT_TRUE(desktop_.clickControl(kMonitorTitle, kMonitorPanel, kMonitorStop));
+    EXPECT_TRUE(session.waitFor([&] { return session.get(monitor, kMonitorStop)["dimmed"].toBool(); },
+                                Desktop::kWindowSeconds));
+    EXPECT_EQ(session.panel(kMonitorPanel), monitor) << "the next series was dropped";
 }
 
 // The ALMO's vacuum point panel closes on Escape with nothing sent; the
@@ -311,6 +319,36 @@ TEST_F(KeyboardTest, F10AndAltWithATitlesLetterOpenTheMenus) {
                                [](const e2e::Popup& popup) { return popup.title == "Name of file to view"; });
         },
         Desktop::kWindowSeconds));
+}
+
+// Every title on the bar has a letter of its own: Alt with it opens its
+// menu, and Enter its first item. On the RX3PRO's bar Certificate and
+// Calibration Procedure, RS232 and RX3 Pro Setup share their first letters.
+TEST_F(KeyboardTest, AltWithEachTitlesOwnLetterOpensItsMenu) {
+    constexpr int kCertificateTypePanel = 9;
+    constexpr int kModifyPasswordPanel = 44;
+    constexpr int kNewProcedurePanel = 43;
+    e2e::Session session("rx3pro", {"--latency", "0.01"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    const struct {
+        const char* keys;
+        const char* menu;  // and its first item
+        int opens;
+    } cases[] = {
+        {"alt+c", "Certificate > New", kCertificateTypePanel},
+        {"alt+r", "RS232 > Config", kRs232Panel},
+        {"alt+p", "RX3 Pro Setup > Change Password", kModifyPasswordPanel},
+        {"alt+a", "Calibration Procedure > New", kNewProcedurePanel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        ASSERT_TRUE(desktop_.focus(kMainTitle));
+        ASSERT_TRUE(desktop_.keys({c.keys, "Return"}));
+        EXPECT_TRUE(session.waitFor([&] { return session.panel(c.opens) > 0; }, Desktop::kWindowSeconds));
+        if (const int opened = session.panel(c.opens); opened > 0) {
+            session.ok({{"op", "close"}, {"panel", opened}});
+        }
+    }
 }
 
 TEST_F(KeyboardTest, APersonOpensALogThroughTheFileDialog) {

@@ -138,6 +138,39 @@ TEST_F(ProgramRun, FirstStartConnectDisconnectQuitAndRestart)
     EXPECT_EQ(driver.waitForExit(), 0);
 }
 
+// A press repeated at once is done once: a Connect sent while going online
+// runs, and one sent right after a Disconnect, is dropped, and its reply says
+// why; a Connect sent later goes online.
+TEST_F(ProgramRun, APressRepeatedAtOnceIsDoneOnceAndTheDroppedOneSaysWhy)
+{
+    start();
+    const struct {
+        const char* pressed;
+        const char* why;
+        int online;
+    } cases[] = {
+        {"Connect twice", "going online was running", 1},
+        {"Disconnect, then Connect", "Disconnect had just been pressed", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        const QJsonObject press{{"op", "commit"}, {"panel", panel}, {"control", kConnectButton}};
+        ASSERT_TRUE(driver.send(press));
+        ASSERT_TRUE(driver.send(press));
+        EXPECT_TRUE(driver.receive()["ok"].toBool());
+        const QJsonObject dropped = driver.receive();
+        EXPECT_FALSE(dropped["ok"].toBool());
+        EXPECT_NE(dropped["error"].toString().toStdString().find(c.why), std::string::npos)
+            << dropped["error"].toString().toStdString();
+        EXPECT_EQ(state()["online"].toInt(), c.online);
+    }
+    // The program's loop runs on past the double-click interval (0.4 s
+    // where no desktop says).
+    ok({{"op", "run"}, {"seconds", 0.5}});
+    commit(panel, kConnectButton);
+    EXPECT_EQ(state()["online"].toInt(), 1);
+}
+
 TEST_F(ProgramRun, TelluxEndsWhenTheProgramIsKilled)
 {
     start();

@@ -88,7 +88,7 @@ protected:
         EXPECT_TRUE(ui::violations().empty());
         ui::reset();
         ui::setStrict(false);
-        events::setRoles(nullptr);
+        events::resetEvents();
         clk::useRealClock();
     }
 
@@ -399,34 +399,96 @@ TEST_F(Events, QuitEndsTheRunningWaitAndGoesToTheQuitOfThePanelThatReplacedItsOw
     EXPECT_FALSE(events::waitEnding());
 }
 
+// Presses of the Connect button on a panel of its own, each noting how its
+// turn came: with its target, or taken and why.
+class ConnectPresses {
+public:
+    static constexpr int kConnect = 5;
+
+    ConnectPresses() : panel_(ui::loadPanel(0, 1)) {
+        events::setRoles([this](const Input& input) {
+            return input.panel == panel_ ? events::Role::connect : events::Role::none;
+        });
+    }
+
+    void press(const std::string& name, std::function<void()> then = {}) {
+        events::deliverInput({InputKind::commit, panel_, kConnect}, [this, name, then](const Input& target) {
+            const std::string& why = events::whyTaken();
+            ran.push_back(ui::panelExists(target.panel) ? name : name + " taken: " + why);
+            if (then) {
+                then();
+                ran.push_back(name + " ends");
+            }
+        });
+    }
+
+    std::vector<std::string> ran;
+
+private:
+    int panel_;
+};
+
 // A wait that takes Connect as its own stop button ends on it, and the
 // presses it took do not run afterwards; what else came still runs. Each
-// taken press still gets its turn, with a target that does not exist, so
-// that a client that sent it gets its one reply.
+// taken press still gets its turn, with a target that does not exist and
+// the reason, so that a client that sent it gets its one reply.
 TEST_F(Events, AWaitThatTakesConnectPressesEndsOnThemAndTheyDoNotRunAfterIt) {
-    constexpr int kConnect = 5;
-    const int mainPanel = ui::loadPanel(0, 1);
-    events::setRoles([&](const Input& input) { return input.panel == mainPanel ? events::Role::connect : events::Role::none; });
-    std::vector<std::string> ran;
-    const auto pressConnect = [&](const std::string& name) {
-        events::deliverInput({InputKind::commit, mainPanel, kConnect}, [&ran, name](const Input& target) {
-            ran.push_back(ui::panelExists(target.panel) ? name : name + " without target");
-        });
-    };
+    ConnectPresses connect;
+    std::vector<std::string>& ran = connect.ran;
     press(ran, {InputKind::commit, 50, 1}, "dial", [&] {
-        pressConnect("connect");
+        connect.press("connect");
         press(ran, {InputKind::menu, 9, 4}, "menu");
-        pressConnect("connect again");
+        connect.press("connect again");
         EXPECT_TRUE(events::waitEnding());
-        events::takeConnectPresses();
+        events::takeConnectPresses("dialling");
         EXPECT_FALSE(events::waitEnding());
     });
     events::processEvents();
-    EXPECT_EQ(ran, (std::vector<std::string>{"dial", "dial ends", "connect without target", "menu",
-                                             "connect again without target"}));
-    pressConnect("connect later");
+    EXPECT_EQ(ran, (std::vector<std::string>{"dial", "dial ends", "connect taken: dialling", "menu",
+                                             "connect again taken: dialling"}));
+    connect.press("connect later");
     events::processEvents();
     EXPECT_EQ(ran.back(), "connect later");
+}
+
+// Disconnect takes, as it ends, the Connect presses that came while it ran
+// and those that come within the double-click interval; one that comes
+// later runs.
+TEST_F(Events, DisconnectTakesTheSecondClickOfADoubleClick) {
+    clk::useTestClock();
+    const double interval = events::doubleClickInterval();
+    ASSERT_GT(interval, 0.0);
+    const struct {
+        const char* when;
+        bool whileDisconnectRuns;
+        double after;  // seconds after Disconnect ended
+        bool runs;
+    } cases[] = {
+        {"while Disconnect runs", true, 0.0, false},
+        {"as Disconnect ends", false, 0.0, false},
+        {"just within the interval", false, interval * 0.9, false},
+        {"after the interval", false, interval * 1.1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ConnectPresses connect;
+        connect.press("disconnect", [&] {
+            if (c.whileDisconnectRuns) {
+                connect.press("connect");
+            }
+            events::takeConnectPressesOfDoubleClick("double click");
+        });
+        clk::advance(c.after);
+        if (!c.whileDisconnectRuns) {
+            connect.press("connect");
+        }
+        events::processEvents();
+        EXPECT_EQ(connect.ran, (std::vector<std::string>{"disconnect", "disconnect ends",
+                                                         c.runs ? "connect" : "connect taken: double click"}));
+        EXPECT_FALSE(events::waitEnding());
+        events::resetEvents();
+    }
+    EXPECT_EQ(events::whyTaken(), "");
 }
 
 // COM3 on a pseudo-terminal whose master side the test holds.

@@ -161,6 +161,33 @@ TEST_F(FilesTest, RootComesFromTheEnvironmentWhenNotSet)
     ::unsetenv("MORVETIN_ROOT");
 }
 
+// A relative root is taken from where the program started, once, and
+// stays there wherever it stands later; an absolute one stays as it is.
+TEST_F(FilesTest, ARelativeRootIsMadeAbsoluteAtStart)
+{
+    const fs::path started = fs::current_path();
+    files::setRoot({});
+    const struct {
+        const char* given;
+        fs::path settled;
+    } cases[] = {
+        {"rel/root", scratch / "rel/root"},
+        {"./rel/../other", scratch / "other"},
+        {"/abs/root", "/abs/root"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        fs::current_path(scratch);
+        ::setenv("MORVETIN_ROOT", c.given, 1);
+        files::settleRootInEnvironment();
+        fs::current_path(started);
+        EXPECT_EQ(fs::path(std::getenv("MORVETIN_ROOT")), c.settled);
+    }
+    ::unsetenv("MORVETIN_ROOT");
+    files::settleRootInEnvironment();
+    EXPECT_EQ(std::getenv("MORVETIN_ROOT"), nullptr);
+}
+
 // A path on another Windows drive has nothing on this system behind it.
 TEST_F(FilesTest, ProgramPathsMapToTheRoot)
 {

@@ -679,23 +679,35 @@ TEST_F(ViewTest, TabFollowsTheReadingOrderPastLabels) {
     EXPECT_EQ(view::controlWidget(names, 20)->focusPolicy(), Qt::NoFocus);
 }
 
-// Alt with the first letter of a title on the bar opens its menu where no
-// other title starts with that letter; the texts stay as the program gave
-// them.
-TEST_F(ViewTest, MenuTitlesTakeAltWithTheirFirstLetterWhereItIsUnique) {
+// Each title on the bar has a letter of its own that Alt opens its menu
+// with: its first letter where no title before it has that one, else the
+// first free one of its words' first letters, then of its other letters.
+// The texts stay as the program gave them.
+TEST_F(ViewTest, EachMenuTitleHasAnAltLetterOfItsOwn) {
     const int bar = ui::loadMenuBar(panel, 2);
     QMenuBar* menuBar = view::menuBarWidget(bar);
     ASSERT_NE(menuBar, nullptr);
-    QStringList titles;
-    for (const QAction* title : menuBar->actions()) {
-        titles.append(title->text());
+    const struct {
+        const char* second;  // the second title
+        QStringList shown;
+    } cases[] = {
+        {"form", {"&File", "f&orm", "&Mode && Co", "3 &Points"}},
+        {"Table", {"&File", "&Table", "&Mode && Co", "3 &Points"}},
+        {"Fix Mode", {"&File", "F&ix Mode", "&Mode && Co", "3 &Points"}},
+        {"File Co", {"&File", "File &Co", "&Mode && Co", "3 &Points"}},
+        {"123", {"&File", "123", "&Mode && Co", "3 &Points"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        ui::setMenuName(bar, 3, c.second);
+        QStringList titles;
+        for (const QAction* title : menuBar->actions()) {
+            titles.append(title->text());
+        }
+        EXPECT_EQ(titles, c.shown);
+        EXPECT_EQ(ui::menuItems(bar)[2].name, c.second);
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("form"), QStringLiteral("&Mode && Co"),
-                                   QStringLiteral("3 &Points")}));
     EXPECT_EQ(menuBar->actions()[0]->menu()->actions()[0]->text(), QStringLiteral("Open"));
-    ui::setMenuName(bar, 3, "Table");
-    EXPECT_EQ(menuBar->actions()[0]->text(), QStringLiteral("&File")) << "F is the File menu's alone now";
-    EXPECT_EQ(ui::menuItems(bar)[2].name, "Table");
 }
 
 // A child larger than its parent, or a parent near the screen's edge, still

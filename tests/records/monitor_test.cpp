@@ -222,7 +222,7 @@ TEST_F(Monitor, CancelledSaveWritesNothingButStillRestarts)
 // Closing the graph monitor ends its session, except once the series the
 // person stopped was saved: the series its SAVE then starts by itself holds
 // nothing the person asked for, until they stop or restart it.
-TEST_F(Monitor, ClosingEndsTheSessionUnlessTheStoppedSeriesWasSaved)
+TEST_F(Monitor, ClosingEndsTheSessionUnlessTheSeriesWasSavedAndNoNewOneHasAReading)
 {
     attach<sim::Vlm>(2);
     startGraphMonitor();
@@ -248,7 +248,7 @@ TEST_F(Monitor, ClosingEndsTheSessionUnlessTheStoppedSeriesWasSaved)
              press(mp::saveButton);
          },
          false},
-        {"the next series collecting", [] { ticks(2); }, false},
+        {"the next series collecting", [] { ticks(1); }, true},
         {"the next series stopped", [] { press(mp::stopButton); }, true},
     };
     for (const Step& step : steps) {
