@@ -1,7 +1,6 @@
 #include "morvetin/records/sessions.h"
 
 #include "morvetin/model/acquisition_state.h"
-#include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_state.h"
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/panel_handles.h"
@@ -23,7 +22,9 @@ Session runningSession()
     if (importFile != 0 && loggingOn != 0) {
         return Session::import;
     }
-    if (certPanelOpened != 0 || certtypepanelopen != 0) {
+    // By its panels, not its flags: a main panel rebuilt for another family
+    // takes the certificate's panels with it and leaves the flags behind.
+    if (shown(certPanel) || shown(certtypepanel)) {
         return Session::certificate;
     }
     if (shown(leakTextHandle) || shown(leakGraphHandle)) {

@@ -1451,6 +1451,21 @@ TEST_F(Logging, SetUpCommandsShowTheOpenSetUpPanel)
     }
 }
 
+// A certificate ends with its panels: once the main panel it was opened
+// on is gone (another family's panel built in its place), no command is
+// refused for it.
+TEST_F(Logging, ACertificateWhosePanelsAreGoneRunsNoLonger)
+{
+    registerProgramCallbacks();
+    auto almo = std::make_shared<sim::Almo>();
+    connect(families::almo, almo);
+    g_talkingto = families::almo;
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, menuItemOf("makeCert")));
+    ASSERT_EQ(runningSession(), Session::certificate);
+    ui::discardPanel(mainPanel);
+    EXPECT_EQ(runningSession(), Session::none);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, OneSessionAtATime, ::testing::ValuesIn(kRunningCases),
                          [](const ::testing::TestParamInfo<RunningCase>& info) { return info.param.name; });
 
