@@ -309,13 +309,13 @@ int printFloor(const char* family) {
     return 0;
 }
 
-// The CPU time this process has used, all its threads, in seconds.
 // The CPU seconds, user and system, of a process's figures.
 double cpuOf(const rusage& usage) {
     const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
     return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
+// The CPU time this process has used, all its threads, in seconds.
 double cpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
