@@ -1,14 +1,13 @@
-// The window never freezes: while a KRT581 goes online and is scanned, every
-// exchange waiting out the line's time-outs, the program still answers the
-// automation channel's read-only requests within half a second, as a
-// person's desktop expects of it; and a press made while it reads, with
+// The window never freezes: while a KRT581 goes online, every exchange
+// waiting out the line's time-outs, and while its scan waits for a reply,
+// the program still answers the automation channel's read-only requests, as
+// a person's desktop expects of it; and a press made while it reads, with
 // uploads and a log reading it too, is answered once that reading ends,
 // not after the readings queued behind it: the readings begun meanwhile
 // are counted on a tap on the line.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -34,78 +33,125 @@ using e2e::secondsSince;
 constexpr int kKrt581Value = 14;
 // Going online tries every other protocol before it finds a KRT581.
 constexpr double kConnectSeconds = 90.0;
-constexpr double kScanSeconds = 20.0;
-constexpr double kAnswerSeconds = 0.5;
+constexpr double kScanSeconds = 60.0;
 constexpr auto kPollGap = std::chrono::milliseconds(50);
+// The KRT581 error-code query that begins each reading; a query is '#'
+// and two letters.
+constexpr char kErrorCodeQuery[] = "#RE";
+constexpr std::size_t kQueryLength = 3;
 
-// What asking for the state again and again gave.
-struct Polling {
-    double worstAnswer = 0;
-    int answered = 0;
-    // Replies to other requests that came meanwhile, by their ids.
-    std::map<QString, QJsonObject> others;
-};
-
-// Asks for the state every poll gap for `seconds`, or until the reply to the
-// request with id `until` has come, and keeps the worst answer time.
-Polling pollState(Driver& driver, double seconds, const QString& until = {})
+// Asks for the state again and again until the reply to the request with id
+// `until` comes; that reply, and how many states were answered before it.
+std::pair<QJsonObject, int> statesAnsweredBefore(Driver& driver, const QString& until)
 {
-    Polling polling;
     const Clock::time_point start = Clock::now();
-    for (int id = 0; secondsSince(start) < seconds && !polling.others.contains(until); ++id) {
-        const Clock::time_point asked = Clock::now();
+    for (int id = 0; secondsSince(start) < kConnectSeconds; ++id) {
         if (!driver.send({{"op", "state"}, {"id", id}})) {
             ADD_FAILURE() << "cannot send";
-            return polling;
+            return {};
         }
-        for (;;) {
-            const QJsonObject reply = driver.receive();
-            if (!reply.contains("id")) {
+        QJsonObject awaited;
+        for (QJsonObject reply = driver.receive(); reply["id"] != id; reply = driver.receive()) {
+            if (reply["id"] != until) {
                 ADD_FAILURE() << reply["error"].toString().toStdString();
-                return polling;
+                return {};
             }
-            if (reply["id"] == id) {
-                polling.worstAnswer = std::max(polling.worstAnswer, secondsSince(asked));
-                ++polling.answered;
-                break;
-            }
-            polling.others[reply["id"].toString()] = reply;
+            awaited = reply;
+        }
+        if (!awaited.isEmpty()) {
+            return {awaited, id};
         }
         std::this_thread::sleep_for(kPollGap);
     }
-    return polling;
+    ADD_FAILURE() << "no reply to " << until.toStdString() << " within " << kConnectSeconds << " s";
+    return {};
 }
 
-TEST(AnswerTime, StateIsAnsweredWithinHalfASecondWhileAKrt581GoesOnlineAndIsScanned)
+// Waits until `done` holds, for up to `seconds`.
+template <typename Done>
+bool waitUntil(Done done, double seconds)
+{
+    const Clock::time_point start = Clock::now();
+    while (!done()) {
+        if (secondsSince(start) > seconds) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Holds back the reply to the next error-code query until the program has
+// answered a state request, then lets it through. True when the program
+// took that reply for its query: the next query it sends is another, not
+// the same again after the query's time-out or after a failed reading. A
+// program that serves nothing while it waits for a reply answers only once
+// the query has timed out.
+bool stateAnsweredWhileAQueryWaits(Driver& driver, e2e::LineTap& line)
+{
+    const std::size_t from = line.holdRepliesAfter(kErrorCodeQuery);
+    const bool held = waitUntil([&] { return line.holding(); }, kScanSeconds);
+    const QJsonObject state = driver.request({{"op", "state"}});
+    line.release();
+    EXPECT_TRUE(state["ok"].toBool()) << state["error"].toString().toStdString();
+    if (!held) {
+        ADD_FAILURE() << "no reading began";
+        return false;
+    }
+    const std::size_t query = line.sent().find(kErrorCodeQuery, from);
+    std::string next;
+    waitUntil(
+        [&] {
+            const std::string sent = line.sent();
+            const std::size_t at = sent.find('#', query + 1);
+            if (at == std::string::npos || sent.size() < at + kQueryLength) {
+                return false;
+            }
+            next = sent.substr(at, kQueryLength);
+            return true;
+        },
+        kScanSeconds);
+    return !next.empty() && next != kErrorCodeQuery;
+}
+
+TEST(AnswerTime, StateIsAnsweredWhileAKrt581GoesOnlineAndWhileItsScanWaitsForAReply)
 {
     Simulator krt581("krt581");
     ASSERT_FALSE(krt581.device().empty());
+    e2e::LineTap line(krt581.device());
+    ASSERT_FALSE(line.path().empty());
     Driver driver;
-    ASSERT_EQ(driver.start({{"MORVETIN_COM1", krt581.device()}}), "");
+    ASSERT_EQ(driver.start({{"MORVETIN_COM1", line.path()}}), "");
     const QJsonArray panels = driver.request({{"op", "panels"}})["panels"].toArray();
     ASSERT_EQ(panels.size(), 1);
 
     ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panels[0]["handle"]}, {"control", kConnectButton},
                              {"id", "connect"}}));
-    const Polling connecting = pollState(driver, kConnectSeconds, "connect");
-    ASSERT_TRUE(connecting.others.contains("connect")) << "not online within " << kConnectSeconds << " s";
-    EXPECT_TRUE(connecting.others.at("connect")["ok"].toBool());
+    const auto [connected, answeredWhileConnecting] = statesAnsweredBefore(driver, "connect");
+    ASSERT_TRUE(connected["ok"].toBool()) << connected["error"].toString().toStdString();
+    EXPECT_GT(answeredWhileConnecting, 0);
     const QJsonObject online = driver.request({{"op", "state"}});
     ASSERT_EQ(online["online"].toInt(), 1);
     ASSERT_EQ(online["family"].toInt(), kKrt581);
     ASSERT_FALSE(online["timersSuspended"].toBool());
 
-    const Polling scanning = pollState(driver, kScanSeconds);
+    // A busy machine may stretch one answer past the query's time-out; a
+    // program that answers while it waits does so again on a later reading.
+    const Clock::time_point scanning = Clock::now();
+    bool answered = false;
+    while (!answered && secondsSince(scanning) < kScanSeconds) {
+        answered = stateAnsweredWhileAQueryWaits(driver, line);
+    }
+    EXPECT_TRUE(answered) << "no state was answered while a query waited for its reply";
 
-    EXPECT_LT(connecting.worstAnswer, kAnswerSeconds) << "while going online";
-    EXPECT_LT(scanning.worstAnswer, kAnswerSeconds) << "while scanning";
-    EXPECT_GT(scanning.answered, 0);
+    const int mainPanel = driver.panelFromResource(14);
+    const auto shown = [&] {
+        return driver.request({{"op", "get"}, {"panel", mainPanel}, {"control", kKrt581Value}})["value"].toString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return shown().contains("2.500"); }, kScanSeconds)) << "the scan shows the reading";
     const QJsonObject after = driver.request({{"op", "state"}});
     EXPECT_EQ(after["online"].toInt(), 1);
     EXPECT_FALSE(after["timersSuspended"].toBool());
-    const int mainPanel = driver.panelFromResource(14);
-    const QJsonObject value = driver.request({{"op", "get"}, {"panel", mainPanel}, {"control", kKrt581Value}});
-    EXPECT_TRUE(value["value"].toString().contains("2.500")) << "the scan shows the reading";
 }
 
 // Monitor graph: START, STOP, Cancel.

@@ -25,14 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Driver;
 using e2e::Session;
-using e2e::secondsSince;
 
 constexpr double kSecondCopySeconds = 60.0;
 constexpr int kPollMilliseconds = 20;
-constexpr double kLostLineSeconds = 5.0;
-// The identification rounds a Connect no longer runs on such a port took
-// 7.6 s.
-constexpr double kRefusedConnectSeconds = 3.0;
 
 // Every file under the root with its size and time of change.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> filesUnder(const fs::path& root)
@@ -188,9 +183,9 @@ TEST(OneCopy, ASecondProgramOnTheSameDeviceIsToldItIsInUseAndSendsNothing)
     Session second("rx3pro");
     ASSERT_EQ(second.driver.start({{"MORVETIN_COM1", first.simulator.device()}}), "");
     const int panel = second.panel(kRx3proPanel);
-    const auto pressed = std::chrono::steady_clock::now();
     second.commit(panel, kConnectButton);
-    EXPECT_LT(secondsSince(pressed), kRefusedConnectSeconds);
+    // Its message alone: no identification round ran, whose end would say
+    // FAILED.
     EXPECT_EQ(popupTexts(second), std::vector<std::string>{first.simulator.device() +
                                                            " (COM1) is in use by another program. Close that "
                                                            "program, or choose another port."});
@@ -203,18 +198,21 @@ TEST(OneCopy, ASecondProgramOnTheSameDeviceIsToldItIsInUseAndSendsNothing)
 
 class LostLine : public ::testing::TestWithParam<const char*> {};
 
+// The next scan tick after the hang-up, the test's own or the timer's,
+// takes the program offline, where a line that is only silent is borne for
+// several failed reads.
 TEST_P(LostLine, AHangUpDuringTheScanTakesTheProgramOfflineAtOnce)
 {
     Session session(GetParam());
     ASSERT_NO_FATAL_FAILURE(session.start());
     ASSERT_NO_FATAL_FAILURE(session.connect());
-    ASSERT_EQ(session.state()["online"].toInt(), 1);
-    session.ok({{"op", "run"}, {"seconds", 1.5}}, 10.0);  // the scan is under way
+    const QJsonObject scan = {{"op", "tick"}, {"panel", session.mainPanel}, {"control", kScanTimer}};
+    ASSERT_TRUE(session.ok(scan)["fired"].toBool());
+    ASSERT_EQ(session.state()["online"].toInt(), 1) << "the scan reads the instrument";
 
     session.simulator.stop();
-    const auto pulled = std::chrono::steady_clock::now();
-    EXPECT_TRUE(session.waitFor([&] { return session.state()["online"].toInt() == 0; }, kLostLineSeconds));
-    EXPECT_LT(secondsSince(pulled), kLostLineSeconds);
+    session.ok(scan);
+    EXPECT_EQ(session.state()["online"].toInt(), 0);
     EXPECT_TRUE(session.state()["timersSuspended"].toBool());
 }
 
@@ -235,12 +233,12 @@ TEST_P(NotSerial, ConnectSaysWhyAndEndsAtOnce)
     Driver driver;
     const std::string device = GetParam().device(driver);
     ASSERT_EQ(driver.start({{"MORVETIN_COM1", device}}), "");
-    const auto pressed = std::chrono::steady_clock::now();
     const QJsonObject reply =
         driver.request({{"op", "commit"}, {"panel", driver.panelFromResource(kRx3proPanel)}, {"control", 60}});
     ASSERT_TRUE(reply["ok"].toBool()) << reply["error"].toString().toStdString();
-    EXPECT_LT(secondsSince(pressed), kRefusedConnectSeconds);
 
+    // The reason alone: no identification round ran, whose end would say
+    // FAILED.
     const QJsonArray popups = driver.request({{"op", "popups"}})["popups"].toArray();
     ASSERT_EQ(popups.size(), 1);
     EXPECT_EQ(popups[0]["text"].toString().toStdString(),

@@ -47,6 +47,26 @@ std::string LineTap::sent() {
     return sent_;
 }
 
+std::size_t LineTap::holdRepliesAfter(const std::string& request) {
+    const std::lock_guard lock(mutex_);
+    holdFrom_ = sent_.size();
+    holdAfter_ = request;
+    return holdFrom_;
+}
+
+bool LineTap::holding() {
+    const std::lock_guard lock(mutex_);
+    return holding_;
+}
+
+void LineTap::release() {
+    const std::lock_guard lock(mutex_);
+    (void)!::write(master_, held_.data(), held_.size());
+    held_.clear();
+    holding_ = false;
+    holdFrom_ = std::string::npos;
+}
+
 void LineTap::relay() {
     pollfd fds[2] = {{master_, POLLIN, 0}, {far_, POLLIN, 0}};
     char buffer[256];
@@ -60,13 +80,21 @@ void LineTap::relay() {
                 {
                     const std::lock_guard lock(mutex_);
                     sent_.append(buffer, static_cast<std::size_t>(n));
+                    // Before the request reaches the device, so that its
+                    // whole reply is held.
+                    if (holdFrom_ != std::string::npos && sent_.find(holdAfter_, holdFrom_) != std::string::npos) {
+                        holding_ = true;
+                    }
                 }
                 (void)!::write(far_, buffer, static_cast<std::size_t>(n));
             }
         }
         if ((fds[1].revents & POLLIN) != 0) {
             const ssize_t n = ::read(far_, buffer, sizeof buffer);
-            if (n > 0) {
+            const std::lock_guard lock(mutex_);
+            if (n > 0 && holding_) {
+                held_.append(buffer, static_cast<std::size_t>(n));
+            } else if (n > 0) {
                 (void)!::write(master_, buffer, static_cast<std::size_t>(n));
             }
         }
