@@ -536,8 +536,66 @@ struct Told {
     std::vector<fs::path> kept;
     std::vector<std::pair<std::string, std::string>> leftAlone;  // the path and why
 };
-// Set on such a worker for as long as it settles, and on no other thread.
-thread_local Told* workerTold = nullptr;
+// A worker settling a folder outside the root, set on its thread for as
+// long as it settles, and on no other thread.
+struct Worker {
+    const fs::path& folder;
+    Told& told;
+    const std::atomic<bool>& givenUp;  // by its start, which no longer waits for it
+    bool held = false;                 // by the test seam of a folder that does not answer
+};
+thread_local Worker* worker = nullptr;
+
+// The test seam of a folder that does not answer. Never destroyed: a
+// worker may still wait on it as the program ends.
+struct HungFolder {
+    std::mutex guard;
+    std::condition_variable changed;
+    fs::path folder;
+    HangAt at = HangAt::opening;
+    int held = 0;  // workers it held that have not ended
+};
+
+HungFolder& hungFolder()
+{
+    static HungFolder* const hung = new HungFolder;
+    return *hung;
+}
+
+void waitWhileHung(Worker& held, HangAt at)
+{
+    HungFolder& hung = hungFolder();
+    std::unique_lock lock(hung.guard);
+    if (hung.folder != held.folder || hung.at != at) {
+        return;
+    }
+    hung.held += held.held ? 0 : 1;
+    held.held = true;
+    hung.changed.wait(lock, [&] { return hung.folder != held.folder; });
+}
+
+void endHeld(const Worker& ended)
+{
+    HungFolder& hung = hungFolder();
+    {
+        const std::lock_guard lock(hung.guard);
+        hung.held -= ended.held ? 1 : 0;
+    }
+    hung.changed.notify_all();
+}
+
+// True when a file may be renamed or removed now: always on the start's
+// thread; on a worker, while its start still waits for it. A worker given
+// up on changes nothing more, so that the next start finds what it found
+// and tells it.
+bool mayChange()
+{
+    if (!worker) {
+        return true;
+    }
+    waitWhileHung(*worker, HangAt::changing);
+    return !worker->givenUp;
+}
 
 // A path as the person reads it, control characters shown as '?'.
 std::string printable(const std::string& path)
@@ -559,8 +617,8 @@ bool listed(const std::vector<std::string>& entries, const std::string& entry)
 void reportLeftAlone(const std::string& path, std::string_view why)
 {
     const std::string shown = printable(path);
-    if (workerTold) {
-        workerTold->leftAlone.emplace_back(shown, why);
+    if (worker) {
+        worker->told.leftAlone.emplace_back(shown, why);
         return;
     }
     const std::string entry = cp1252::fromFileName(shown) + ": " + std::string(why);
@@ -576,8 +634,8 @@ void reportLeftAlone(const std::string& path, std::string_view why)
 
 void reportKept(const fs::path& path)
 {
-    if (workerTold) {
-        workerTold->kept.push_back(path);
+    if (worker) {
+        worker->told.kept.push_back(path);
         return;
     }
     const std::string entry = cp1252::fromFileName(printable(path.string()));
@@ -839,6 +897,9 @@ bool keepBeside(int folder, const std::string& name, const std::string& owner, c
 {
     for (int variant = 1; variant < 1000; ++variant) {
         const std::string kept = keptName(owner, label, variant);
+        if (!mayChange()) {
+            return false;
+        }
         if (!failsAs(WriteFault::readOnly, EROFS) && renameToFreeName(folder, name.c_str(), folder, kept.c_str())) {
             reportKept(shown.parent_path() / kept);
             return true;
@@ -892,12 +953,13 @@ bool settleAside(int folder, const std::string& name, const fs::path& shown)
     struct stat info {};
     bool settled = false;
     if (::fstatat(folder, owner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
-        settled = doneOrReported(!failsAs(WriteFault::readOnly, EROFS) &&
-                                     ::renameat(folder, name.c_str(), folder, owner.c_str()) == 0,
-                                 shown);
+        settled = mayChange() && doneOrReported(!failsAs(WriteFault::readOnly, EROFS) &&
+                                                    ::renameat(folder, name.c_str(), folder, owner.c_str()) == 0,
+                                                shown);
     } else if (ownerIsTheOldFile(folder, owner, hold.get())) {
-        settled = doneOrReported(!failsAs(WriteFault::readOnly, EROFS) && ::unlinkat(folder, name.c_str(), 0) == 0,
-                                 shown);
+        settled = mayChange() && doneOrReported(!failsAs(WriteFault::readOnly, EROFS) &&
+                                                    ::unlinkat(folder, name.c_str(), 0) == 0,
+                                                shown);
     } else {
         settled = keepBeside(folder, name, owner, shown, kBeforeOverwrite);
     }
@@ -1058,7 +1120,7 @@ int removeStaleTemporaries(int folder, const std::vector<std::string>& names, co
     for (const std::string& name : names) {
         const bool listed = left.unread || left.temporaries.contains(name);
         if (!ownerName(name, kTemporaryMark).empty() && isOwnKind(folder, name, shown / name) && !listed) {
-            removed += removeWhenStale(folder, name.c_str()) ? 1 : 0;
+            removed += mayChange() && removeWhenStale(folder, name.c_str()) ? 1 : 0;
         }
     }
     return removed;
@@ -1249,8 +1311,8 @@ struct NotedFile {
 
 // A folder the notes of a start name, settled on a worker of its own with
 // plain file-system calls. Its start takes the outcome once `done` is set
-// within kFolderAnswerTime; after that the worker is abandoned and what it
-// does is nobody's, and it changes nothing more once it sees so.
+// within the folder's answer time; after that the worker is abandoned, and
+// it makes no change more once it sees so.
 struct FolderJob {
     fs::path folder;
     std::vector<NotedFile> files;
@@ -1259,27 +1321,6 @@ struct FolderJob {
     std::promise<void> done;     // set by the worker
     std::future<void> answered;  // read by the start
 };
-
-// The test seam of a folder that does not answer. Never destroyed: a
-// worker may still wait on it as the program ends.
-struct HungFolder {
-    std::mutex guard;
-    std::condition_variable changed;
-    fs::path folder;
-};
-
-HungFolder& hungFolder()
-{
-    static HungFolder* const hung = new HungFolder;
-    return *hung;
-}
-
-void waitWhileHung(const fs::path& folder)
-{
-    HungFolder& hung = hungFolder();
-    std::unique_lock lock(hung.guard);
-    hung.changed.wait(lock, [&] { return hung.folder != folder; });
-}
 
 // True when `names` hold the file `own` or something a write of it left.
 bool holdsFileOrLeftovers(const std::vector<std::string>& names, const std::string& own)
@@ -1306,20 +1347,22 @@ Outcome settleNotedFile(int folder, const fs::path& shownFolder, const NotedFile
 
 void settleFolder(FolderJob& job)
 {
-    waitWhileHung(job.folder);
+    Worker self{job.folder, job.told, job.abandoned};
+    waitWhileHung(self, HangAt::opening);
     const Descriptor folder(::open(job.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
     const std::optional<FolderIdentity> now =
         folder.valid() && ::fstat(folder.get(), &info) == 0 ? identityOf(info) : std::nullopt;
     const std::vector<std::string> names = now ? namesIn(folder.get()) : std::vector<std::string>{};
-    workerTold = &job.told;
+    worker = &self;
     for (NotedFile& file : job.files) {
         if (job.abandoned) {
             break;
         }
         file.outcome = now ? settleNotedFile(folder.get(), job.folder, file, now, names) : Outcome::away;
     }
-    workerTold = nullptr;
+    worker = nullptr;
+    endHeld(self);
 }
 
 // A note being settled: its name in the root, held until its folder's
@@ -1337,9 +1380,19 @@ struct NoteSettling {
     Descriptor root;
     std::vector<PendingNote> notes;
     std::vector<std::shared_ptr<FolderJob>> jobs;
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point began;
 };
 NoteSettling noteSettling;
+std::chrono::milliseconds folderAnswerTime = kFolderAnswerTime;
+
+// How long a start waits for `folder` to answer: not at all for one the
+// test seam hangs, which answers only after its start gave up on it.
+std::chrono::milliseconds answerTimeOf(const fs::path& folder)
+{
+    HungFolder& hung = hungFolder();
+    const std::lock_guard lock(hung.guard);
+    return hung.folder == folder ? std::chrono::milliseconds{0} : folderAnswerTime;
+}
 
 // Lets go of the notes a start holds, for a later start, and of their
 // workers, which change nothing more.
@@ -1408,7 +1461,7 @@ void takeNote(int rootFolder, const std::string& name)
 void startSettlingNotes(int rootFolder, const std::vector<std::string>& names)
 {
     noteSettling.root = Descriptor(::fcntl(rootFolder, F_DUPFD_CLOEXEC, 0));
-    noteSettling.deadline = std::chrono::steady_clock::now() + kFolderAnswerTime;
+    noteSettling.began = std::chrono::steady_clock::now();
     for (const std::string& name : names) {
         if (isRootEntryName(name, kNoteName)) {
             takeNote(rootFolder, name);
@@ -1453,13 +1506,15 @@ void closeNote(const PendingNote& note, Outcome outcome)
     }
 }
 
-// Takes what became of the notes' folders, waiting for each until the
-// deadline; a job that did not answer by then is abandoned.
+// Takes what became of the notes' folders, waiting for each until its
+// answer time after the start began; a job that did not answer by then is
+// abandoned.
 void endSettlingNotes()
 {
     std::vector<std::shared_ptr<FolderJob>> answered;
     for (const std::shared_ptr<FolderJob>& job : noteSettling.jobs) {
-        if (job->answered.wait_until(noteSettling.deadline) == std::future_status::ready) {
+        const auto deadline = noteSettling.began + answerTimeOf(job->folder);
+        if (job->answered.wait_until(deadline) == std::future_status::ready) {
             answered.push_back(job);
             tellJob(*job);
         }
@@ -1879,15 +1934,17 @@ void simulateKillAfterRenames(int count) { killAfterRenames = count; }
 
 void simulateLinksRefused(bool refused) { linksRefused = refused; }
 
-void simulateHungFolder(const fs::path& folder)
+void simulateHungFolder(const fs::path& folder, HangAt at)
 {
     HungFolder& hung = hungFolder();
-    {
-        const std::lock_guard lock(hung.guard);
-        hung.folder = folder;
-    }
+    std::unique_lock lock(hung.guard);
+    hung.folder = folder;
+    hung.at = at;
     hung.changed.notify_all();
+    hung.changed.wait(lock, [&] { return !hung.folder.empty() || hung.held == 0; });
 }
+
+void simulateFolderAnswerTime(std::chrono::milliseconds time) { folderAnswerTime = time; }
 
 void resetFiles()
 {
@@ -1895,10 +1952,11 @@ void resetFiles()
     killAfterRenames = -1;
     linksRefused = false;
     simulateHungFolder({});
+    folderAnswerTime = kFolderAnswerTime;
     resetNoteSettling();
     reportOfLastStart = {};
     startReport = nullptr;
-    workerTold = nullptr;
+    worker = nullptr;
     lastFailure = 0;
 }
 

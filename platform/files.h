@@ -15,6 +15,7 @@
 // program makes are owner-only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -240,9 +241,15 @@ void simulateWriteFault(WriteFault fault);
 // replace nothing, as vfat, exFAT and some network shares do.
 void simulateLinksRefused(bool refused);
 // Test seam: from now on the folder a note names does not answer start-up,
-// as on a share whose server is down, until the seam names another folder
-// or none (an empty path).
-void simulateHungFolder(const std::filesystem::path& folder);
+// as on a share whose server is down: on being opened, or on the first
+// change its settling makes after looking in it. A start does not wait for
+// it. Until the seam names another folder or none (an empty path), which
+// returns once the workers it held have ended.
+enum class HangAt { opening, changing };
+void simulateHungFolder(const std::filesystem::path& folder, HangAt at = HangAt::opening);
+// Test seam: a start waits `time` for any other folder a note names (a few
+// seconds unless set).
+void simulateFolderAnswerTime(std::chrono::milliseconds time);
 // Test seam: the next save of several files kills the program (SIGKILL)
 // once it has put `count` of its files in place; a negative count never.
 void simulateKillAfterRenames(int count);

@@ -40,10 +40,12 @@ protected:
         scratch = pattern;
         rootFolder = scratch / "home" / "morvetin";
         files::setRoot(rootFolder);
+        files::simulateFolderAnswerTime(std::chrono::minutes{10});  // however busy the machine
     }
 
     void TearDown() override
     {
+        files::resetFiles();
         files::simulateWriteFault(files::WriteFault::none);
         files::simulateKillAfterRenames(-1);
         files::simulateLinksRefused(false);
@@ -1217,34 +1219,43 @@ TEST_F(FilesTest, ANoteIsSettledOnlyInTheFolderItWasWrittenFor)
     }
 }
 
-// A folder a note names that does not answer (a share whose server is down)
-// holds up no start: the start ends, the note stays, saying the folder did
-// not answer, and another note's folder is settled meanwhile. Once the
-// folder answers, the next start settles it and says so: the start that
-// gave up on it changed nothing there.
+// A folder a note names that does not answer (a share whose server is down),
+// on being opened or in the middle of its settling: the start ends, the
+// note stays, saying the folder did not answer, and another note's folder
+// is settled meanwhile. The folder answering after the start gave up on it
+// changes nothing there, so the next start settles it and says so.
 TEST_F(FilesTest, AFolderThatDoesNotAnswerKeepsItsNoteAndHoldsUpNoStart)
 {
     const fs::path share = scratch / "share";
     const fs::path stick = scratch / "stick";
-    killOverwritingRunLog(share);
-    killOverwritingRunLog(stick);
-    ASSERT_EQ(notes().size(), 2u);
+    for (const files::HangAt at : {files::HangAt::opening, files::HangAt::changing}) {
+        SCOPED_TRACE(at == files::HangAt::opening ? "on opening" : "on its first change");
+        fs::remove_all(scratch);
+        killOverwritingRunLog(share);
+        killOverwritingRunLog(stick);
+        ASSERT_EQ(notes().size(), 2u);
+        const std::vector<std::string> left = namesIn(share);
 
-    files::simulateHungFolder(share);
-    files::finishInterruptedSaves();
-    EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{(stick / "run (before overwrite).log").string()});
-    const std::vector<std::string> told = files::lastStartReport().leftAlone;
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("the folder of " + (share / "run.log").string() + " did not answer within"),
-              std::string::npos)
-        << told[0];
-    EXPECT_EQ(notes().size(), 1u);
-    files::simulateHungFolder({});
+        files::simulateHungFolder(share, at);
+        files::finishInterruptedSaves();
+        EXPECT_EQ(files::lastStartReport().kept,
+                  std::vector<std::string>{(stick / "run (before overwrite).log").string()});
+        const std::vector<std::string> told = files::lastStartReport().leftAlone;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("the folder of " + (share / "run.log").string() + " did not answer within"),
+                  std::string::npos)
+            << told[0];
+        files::simulateHungFolder({});
+        EXPECT_EQ(namesIn(share), left);
+        EXPECT_EQ(notes().size(), 1u);
 
-    files::finishInterruptedSaves();
-    EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{(share / "run (before overwrite).log").string()});
-    EXPECT_EQ(namesIn(share), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
-    EXPECT_EQ(notes(), std::vector<std::string>{});
+        files::finishInterruptedSaves();
+        EXPECT_EQ(files::lastStartReport().kept,
+                  std::vector<std::string>{(share / "run (before overwrite).log").string()});
+        EXPECT_EQ(namesIn(share), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
+        EXPECT_EQ(contentOf(share / "run (before overwrite).log"), "old");
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+    }
 }
 
 // Two notes of one file (an overwrite and the records of a Disconnect, on
