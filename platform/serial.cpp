@@ -741,6 +741,21 @@ int inputQueueLength(int com)
     return static_cast<int>(port->pending.size()) + waiting;
 }
 
+int peekInput(int com, std::uint8_t* buffer, int count)
+{
+    Port* port = openPort(com);
+    if (!port) {
+        return status;
+    }
+    if (!takeArrived(*port)) {
+        return reportOn(*port, kErrIo);
+    }
+    const auto copied = std::min(port->pending.size(), static_cast<std::size_t>(std::max(count, 0)));
+    std::copy_n(port->pending.begin(), copied, buffer);
+    report(0);
+    return static_cast<int>(copied);
+}
+
 int setTimeout(int com, double seconds)
 {
     Port* port = openPort(com);

@@ -134,6 +134,9 @@ int readByte(int com);
 int flushInput(int com);
 // Number of bytes waiting to be read, or a negative status.
 int inputQueueLength(int com);
+// Copies up to `count` of the bytes waiting to be read into `buffer`
+// without taking them; returns how many, or a negative status.
+int peekInput(int com, std::uint8_t* buffer, int count);
 int setTimeout(int com, double seconds);
 int setXonXoff(int com, bool on);
 int setCts(int com, bool on);

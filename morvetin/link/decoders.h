@@ -19,6 +19,9 @@ int decodeRx3isDisplay();         // 'O'
 // hexadecimal digits, numbers and ':' where they belong. A letter whose
 // reply has no layout to go by passes.
 bool rx3isReplyFits(char letter);
+// True when the receive buffer begins like a log record the RX3 IS sends on
+// its own: the time hh:mm:ss at 1 and the date's six digits at 10.
+bool rx3isRecordStarts();
 
 // VLM (family 2).
 int decodeVlmConfiguration();  // 'A'

@@ -1,5 +1,7 @@
 #include "morvetin/link/dispatcher.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -25,9 +27,9 @@ constexpr int kTemperatureReplyLength = 17;
 constexpr double kLineIdentifyWait = 1.0;
 // Raw replies shorter than this are not read at all.
 constexpr int kShortestRawReply = 3;
-// Long enough for the next bytes of a reply that goes on to have come,
+// Long enough for more bytes of what follows a raw reply to have come,
 // through an adapter that hands bytes on in batches too.
-constexpr double kQuietAfterRawReply = 0.05;
+constexpr double kRawReplyStep = 0.05;
 
 EventPump pumpEvents = events::processEvents;
 
@@ -37,15 +39,53 @@ using Exchange = int (*)(char letter, std::int8_t& counter);
 
 // ---- framed and ALMO exchanges ----
 
-// The RX3 IS answers raw, so only the reply's length, its layout and the
-// quiet after it tell it from another request's reply, from the rest of a
-// longer one or from a late reply followed by its own.
+// What follows a raw reply that fits its letter's layout.
+enum class Following : std::uint8_t { nothing, sameKind, record, other };
+
+// Looks at the bytes that follow a raw reply without taking them.
+Following followingReply(char letter, int length)
+{
+    if (port::awaitWaiting(length, kRawReplyStep) == 0) {
+        return Following::nothing;
+    }
+    std::array<char, kRxBufferSize> reply{};
+    std::copy_n(rxBuffer, kRxBufferSize, reply.begin());
+    const int replyLength = bytesRead;
+    port::peekReply(length);
+    Following following = Following::other;
+    if (bytesRead == length && rx3isReplyFits(letter)) {
+        following = Following::sameKind;
+    } else if (rx3isRecordStarts()) {
+        following = Following::record;
+    }
+    std::copy_n(reply.begin(), kRxBufferSize, rxBuffer);
+    bytesRead = replyLength;
+    return following;
+}
+
+// The RX3 IS answers raw, so only the reply's length, its layout and what
+// follows it tell it from another request's reply or from the start of a
+// longer one. A reply of the same kind right after it shows that it was a
+// late one: the later one is the answer. A record the instrument sent on its
+// own after it is left waiting for the acquisition to read.
 bool rawReplyIsOwn(char letter, int length)
 {
     if (length < kShortestRawReply) {
         return true;
     }
-    return bytesRead == length && rx3isReplyFits(letter) && port::quietAfter(kQuietAfterRawReply);
+    while (bytesRead == length && rx3isReplyFits(letter)) {
+        switch (followingReply(letter, length)) {
+        case Following::nothing:
+        case Following::record:
+            return true;
+        case Following::sameKind:
+            port::readReply(length);
+            break;
+        case Following::other:
+            return false;
+        }
+    }
+    return false;
 }
 
 int framedExchange(char letter, std::int8_t&)

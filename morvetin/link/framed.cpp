@@ -19,12 +19,6 @@ constexpr int kAckPreparedBytes = 60;
 constexpr int kCommandPayload = 5;  // the letter and "0001"
 constexpr int kStatusAnswerLength = 2;
 
-// Where a framed reply puts its frame: ACK, STX, the letter answered; the
-// end byte and the checksum close it.
-constexpr int kReplyStxPos = 1;
-constexpr int kReplyLetterPos = 2;
-constexpr int kEndFromReplyEnd = 2;
-
 constexpr double kReplyWait = 0.3;
 constexpr double kDataReplyWait = 0.4;
 constexpr double kRawReplyWait = 0.2;
@@ -61,15 +55,23 @@ constexpr ReplyLengths buildReplyLengths()
 
 unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
-// The frame check over `count` bytes of the buffer: skip to STX, sum the
-// payload up to the end byte, then look for the sum (0 taken as 1) among
-// the bytes after it.
-bool frameChecks(int count)
+// Where the frame's STX stands among `count` bytes of the buffer; `count`
+// when there is none.
+int stxPos(int count)
 {
     int i = 0;
     while (i < count && byteOf(rxBuffer[i]) != STX) {
         ++i;
     }
+    return i;
+}
+
+// The frame check over `count` bytes of the buffer: skip to STX, sum the
+// payload up to the end byte, then look for the sum (0 taken as 1) among
+// the bytes after it.
+bool frameChecks(int count)
+{
+    int i = stxPos(count);
     unsigned sum = 0;
     for (++i; i < count && byteOf(rxBuffer[i]) != kFrameEnd; ++i) {
         sum = (sum + byteOf(rxBuffer[i])) % 256;
@@ -85,13 +87,13 @@ bool frameChecks(int count)
     return false;
 }
 
-// The reply read is one whole frame, and it answers `letter`: a reply to
-// another letter (one that came after its own request's time-out) is no
-// answer to this one, whatever its checksum says.
+// The reply's frame answers `letter`: a reply to another letter (one that
+// came after its own request's time-out) is no answer to this one, whatever
+// its checksum says.
 bool answersLetter(char letter)
 {
-    return bytesRead > kReplyLetterPos + kEndFromReplyEnd && byteOf(rxBuffer[kReplyStxPos]) == STX &&
-           rxBuffer[kReplyLetterPos] == letter && byteOf(rxBuffer[bytesRead - kEndFromReplyEnd]) == kFrameEnd;
+    const int letterPos = stxPos(bytesRead) + 1;
+    return letterPos < bytesRead && rxBuffer[letterPos] == letter;
 }
 
 int sendFramedCommand(char letter, int replyLength)

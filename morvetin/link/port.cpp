@@ -28,10 +28,23 @@ int readByte() { return serial::readByte(comsport); }
 
 void flushInput() { serial::flushInput(comsport); }
 
-bool quietAfter(double seconds)
+int awaitWaiting(int count, double step)
 {
-    clk::sleep(seconds);
-    return serial::inputQueueLength(comsport) == 0;
+    int waiting = 0;
+    for (;;) {
+        clk::sleep(step);
+        const int now = serial::inputQueueLength(comsport);
+        if (now <= waiting || now >= count) {
+            return std::max(now, 0);
+        }
+        waiting = now;
+    }
+}
+
+void peekReply(int count)
+{
+    count = std::clamp(count, 0, kRxBufferSize);
+    bytesRead = std::max(serial::peekInput(comsport, reinterpret_cast<std::uint8_t*>(rxBuffer), count), 0);
 }
 
 bool deviceGone() { return serial::deviceGone(comsport); }

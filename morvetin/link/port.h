@@ -20,9 +20,13 @@ int readByte();
 
 void flushInput();
 
-// True when, after `seconds`, no byte waits to be read: what came before
-// was all the instrument sent.
-bool quietAfter(double seconds);
+// Waits a step at a time while bytes keep coming, until `count` wait to be
+// read or a step brought none; returns how many wait.
+int awaitWaiting(int count, double step);
+
+// Copies up to `count` of the bytes waiting to be read into the receive
+// buffer without taking them, and stores how many in `bytesRead`.
+void peekReply(int count);
 
 // True when the port's device is gone (hung up, failed, its device file
 // removed): no exchange can succeed until the port is opened again.

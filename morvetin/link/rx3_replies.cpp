@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,27 +89,37 @@ enum class Mark : std::uint8_t {
     digits,            // every byte of the span is a decimal digit
     hexDigits,         // every byte of the span is a hexadecimal digit
     number,            // a number within the span
-    numberAfterColon,  // a ':' within the span, a number after it within the span
+    numberAfterColon,  // a ':' at or after the span's start, a number after it
+    colons,            // every byte of the span is a ':'
 };
 
 struct Expected {
     Mark mark;
     int from;
-    int to;  // one past the span's last byte
+    int to;  // one past the span's last byte; the reply's end for a number after ':'
 };
 
+constexpr int kRx3isIdentityLength = 58;
+constexpr int kRx3isTemperatureLength = 10;
 constexpr Expected kRx3isSettingsLayout[] = {
     {Mark::digits, 0, 1}, {Mark::digits, 2, 3}, {Mark::hexDigits, 4, 7}, {Mark::digits, 8, 9}, {Mark::hexDigits, 10, 13},
 };
 constexpr Expected kRx3isIdentityLayout[] = {
     {Mark::digits, 29, 35},
-    {Mark::numberAfterColon, 34, 41},
-    {Mark::numberAfterColon, 41, 47},
-    {Mark::numberAfterColon, 47, 57},
+    {Mark::numberAfterColon, 34, kRx3isIdentityLength},
+    {Mark::numberAfterColon, 41, kRx3isIdentityLength},
+    {Mark::numberAfterColon, 47, kRx3isIdentityLength},
     {Mark::digits, 57, 58},
 };
-constexpr Expected kRx3isTemperatureLayout[] = {{Mark::number, 2, 10}};
+// The temperature as it is read: a number in 6 characters at 2.
+constexpr Expected kRx3isTemperatureLayout[] = {{Mark::number, 2, 8}};
 constexpr Expected kRx3isDisplayLayout[] = {{Mark::numberAfterColon, 42, kRx3isDisplayLength}};
+// A log record's time hh:mm:ss at 1 and date at 10.
+constexpr Expected kRx3isRecordStart[] = {
+    {Mark::digits, 1, 3}, {Mark::colons, 3, 4}, {Mark::digits, 4, 6}, {Mark::colons, 6, 7},
+    {Mark::digits, 7, 9}, {Mark::digits, 10, 16},
+};
+constexpr int kRx3isRecordStartLength = 16;
 
 struct RawLayout {
     char letter;
@@ -118,13 +129,14 @@ struct RawLayout {
 
 constexpr RawLayout kRx3isLayouts[] = {
     {'A', 15, kRx3isSettingsLayout},
-    {'B', 58, kRx3isIdentityLayout},
-    {'F', 10, kRx3isTemperatureLayout},
+    {'B', kRx3isIdentityLength, kRx3isIdentityLayout},
+    {'F', kRx3isTemperatureLength, kRx3isTemperatureLayout},
     {'O', kRx3isDisplayLength, kRx3isDisplayLayout},
 };
 
 bool isDecimal(int c) { return std::isdigit(c) != 0; }
 bool isHexadecimal(int c) { return std::isxdigit(c) != 0; }
+bool isColon(int c) { return c == ':'; }
 
 bool everyByte(int from, int to, bool (*is)(int))
 {
@@ -158,6 +170,8 @@ bool holds(const Expected& expected)
         return reply::numberIn(expected.from, expected.to - expected.from).has_value();
     case Mark::numberAfterColon:
         return numberAfterColonWithin(expected.from, expected.to);
+    case Mark::colons:
+        return everyByte(expected.from, expected.to, isColon);
     }
     return false;
 }
@@ -477,6 +491,11 @@ bool rx3isReplyFits(char letter)
         }
     }
     return true;
+}
+
+bool rx3isRecordStarts()
+{
+    return bytesRead >= kRx3isRecordStartLength && std::all_of(std::begin(kRx3isRecordStart), std::end(kRx3isRecordStart), holds);
 }
 
 int decodeRx3isDisplay()

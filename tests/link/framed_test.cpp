@@ -62,6 +62,32 @@ TEST_F(Framed, RepliesThatFailTheirChecks)
     EXPECT_EQ(bytesRead, 12) << "the last one arrived whole";
 }
 
+// The reply's frame must answer the letter sent, wherever its STX stands
+// and whatever follows its checksum within the length asked for.
+TEST_F(Framed, ReplyMustAnswerTheLetterSent)
+{
+    const auto frameOf = [](char letter) {
+        const Bytes reply = framedReply(letter, 11, {});
+        return Bytes(reply.begin() + 1, reply.end());
+    };
+    struct Case {
+        const char* name;
+        Bytes reply;
+        int result;
+    };
+    const Case cases[] = {
+        {"a byte after the checksum", Bytes{0x06} + frameOf('0') + bytes(" "), 0},
+        {"a byte before the STX", Bytes{0x06, 'x'} + frameOf('0'), 0},
+        {"another letter", framedReply('A', 12, {}), 1},
+        {"another letter after a stray byte", Bytes{0x06, 'x'} + frameOf('A'), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port->answer(commandFrame('0'), c.reply);
+        EXPECT_EQ(txCommand('0', 12), c.result);
+    }
+}
+
 TEST_F(Framed, ShortReplyWaitsForTheTimeOutAndFails)
 {
     const Bytes good = framedReply('0', 12, {{8, "1"}});

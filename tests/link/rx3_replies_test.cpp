@@ -273,8 +273,8 @@ TEST_F(Rx3Replies, IsElectricalValueIsReadWhateverTheFlag)
 }
 
 // The RX3 IS answers raw: a block of another kind (a record it sends on its
-// own, another letter's reply, a late reply followed by its own) is told by
-// its length, its layout and what follows it, and the letter is asked again.
+// own, another letter's reply) is told by its length and its layout, and the
+// letter is asked again.
 TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
 {
     const Bytes record = rawBlock(55, {{1, "12:34:56"}, {10, "171226"}, {17, "   0.000"}, {26, "bar"}});
@@ -297,8 +297,6 @@ TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
         {"a late display in front", 'B', display + identity, identity,
          [] { return std::string(g_instrumentserialno) == "RX3IS-00815"; }},
         {"a late identity in its place", 'A', identity, settings, [] { return g_leak_duration == 5; }},
-        {"a late reply of its own kind, its own after it", 'A', settings + settings, settings,
-         [] { return g_event_time == 0x00A; }},
         {"its own record in its place", 'O', record, display, [] { return g_topReading == 3.125; }},
         {"a late temperature in front", 'O', temperature + display, display,
          [] { return g_topReading == 3.125; }},
@@ -316,6 +314,50 @@ TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
         EXPECT_EQ(sendAndGet(c.letter), 0);
         EXPECT_EQ(port->written(), Bytes(2, static_cast<std::uint8_t>(c.letter)));
         EXPECT_TRUE(c.filled());
+    }
+}
+
+// What follows a reply that fits: a reply of the same kind shows the first
+// was a late one and is taken in its place; anything else (a record the
+// instrument sends on its own, noise) stays waiting for what reads it.
+TEST_F(Rx3Replies, Rx3isReplyFollowedByMoreIsAnsweredOnce)
+{
+    const Bytes lateSettings = rawBlock(15, {{0, "0"}, {2, "2"}, {4, "009"}, {8, "0"}, {10, "00B"}});
+    const Bytes settings = rawBlock(15, {{0, "0"}, {2, "1"}, {4, "005"}, {8, "0"}, {10, "00A"}});
+    const Bytes display =
+        rawBlock(55, {{1, "\xA0  3.125 bar"}, {35, "9"}, {38, " "}, {42, "0:1.0"}, {53, "9"}});
+    const Bytes record = rawBlock(55, {{1, "12:34:56"}, {10, "171226"}, {17, "   0.000"}, {26, "bar"}});
+    struct Case {
+        const char* name;
+        char letter;
+        Bytes sent;
+        Bytes leftWaiting;
+        bool (*filled)();
+    };
+    const Case cases[] = {
+        {"a late reply of its own kind, its own after it", 'A', lateSettings + settings, {},
+         [] { return g_event_time == 0x00A && g_leak_duration == 5; }},
+        {"its own record after it", 'O', display + record, record, [] { return g_topReading == 3.125; }},
+        {"a late display, its own and a record", 'O', display + display + record, record,
+         [] { return g_topReading == 3.125; }},
+        {"the start of a record after it", 'O', display + Bytes(record.begin(), record.begin() + 20),
+         Bytes(record.begin(), record.begin() + 20), [] { return g_topReading == 3.125; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLinkState();
+        g_morvefor = 8;
+        port->clearWritten();
+        port->answer(Bytes{static_cast<std::uint8_t>(c.letter)}, c.sent);
+        EXPECT_EQ(sendAndGet(c.letter), 0);
+        EXPECT_EQ(port->written(), Bytes(1, static_cast<std::uint8_t>(c.letter)));
+        EXPECT_TRUE(c.filled());
+        Bytes waiting(c.leftWaiting.size() + 1);
+        EXPECT_EQ(serial::peekInput(comsport, waiting.data(), static_cast<int>(waiting.size())),
+                  static_cast<int>(c.leftWaiting.size()));
+        waiting.pop_back();
+        EXPECT_EQ(waiting, c.leftWaiting);
+        serial::flushInput(comsport);
     }
 }
 

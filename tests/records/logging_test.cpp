@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morvetin/app/going_online.h"
@@ -398,6 +399,63 @@ INSTANTIATE_TEST_SUITE_P(
                            return std::make_shared<sim::Rx3Is>();
                        }, kRx3isRecord}),
     [](const ::testing::TestParamInfo<OwnRecordsCase>& info) { return std::string(info.param.name); });
+
+// The line of an RX3 IS that, once armed, sends a log record of its own
+// right behind the next display reply, as it does when its reading falls due
+// while the scan reads the display.
+class RecordAfterDisplay : public serial::Transport {
+public:
+    RecordAfterDisplay(std::shared_ptr<sim::SimInstrument> instrument, std::string record)
+        : instrument_(std::move(instrument)), record_(std::move(record))
+    {
+    }
+
+    bool armed = false;
+
+    void receive(std::uint8_t byte) override
+    {
+        displayAsked_ = armed && byte == 'O';
+        instrument_->receive(byte);
+    }
+
+    void poll(double now, std::vector<std::uint8_t>& out) override
+    {
+        const std::size_t before = out.size();
+        instrument_->poll(now, out);
+        if (displayAsked_ && out.size() > before) {
+            out.insert(out.end(), record_.begin(), record_.end());
+            displayAsked_ = false;
+            armed = false;
+        }
+    }
+
+    double nextDue() const override { return instrument_->nextDue(); }
+
+private:
+    std::shared_ptr<sim::SimInstrument> instrument_;
+    std::string record_;
+    bool displayAsked_ = false;
+};
+
+TEST_F(Logging, Rx3isRecordRightBehindADisplayReplyIsStored)
+{
+    std::string record(kRx3isRecord, ' ');
+    record.replace(1, 8, "12:34:56");
+    record.replace(10, 6, "171226");
+    record.replace(17, 12, "   1.234 bar");
+    auto line = std::make_shared<RecordAfterDisplay>(std::make_shared<sim::Rx3Is>(), record);
+    connect(families::rx3is, line);
+    g_talkingto = families::rx3is;
+    setUpLog(2);
+    ASSERT_EQ(loggingMode, 0) << "a keyed log";
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    livetest::TimerLoop timers;
+    line->armed = true;
+    ASSERT_TRUE(timers.runUntil([] { return logRecordsReceived == 1; }, 10.0));
+    EXPECT_FALSE(line->armed) << "the record came behind a display reply";
+    EXPECT_EQ(std::string(target_buff + 513, kRx3isRecord), record);
+    EXPECT_EQ(loggingOn, 1);
+}
 
 TEST_F(Logging, StopFromTheMenuSavesTheRecordsTakenSoFar)
 {
