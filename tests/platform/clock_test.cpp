@@ -26,8 +26,15 @@ TEST_F(Clock, TestClockMovesOnlyWhenAdvancedAndTellsTheHook) {
     clk::advance(0.5);
     clk::advance(0);
     clk::advance(-1);
-    EXPECT_DOUBLE_EQ(clk::now() - start, 3.0);
-    EXPECT_EQ(seen, (std::vector<double>{start + 2.5, start + 3.0, start + 3.0}));
+    // The clock keeps its time across tests, so `start` may be large: the
+    // sums are compared within a rounding, not bit for bit.
+    constexpr double kRounding = 1e-6;
+    EXPECT_NEAR(clk::now() - start, 3.0, kRounding);
+    const std::vector<double> expected{2.5, 3.0, 3.0};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_NEAR(seen[i] - start, expected[i], kRounding) << "advance " << i;
+    }
 }
 
 TEST_F(Clock, TestClockNeverRunsBackwardsAcrossSwitches) {
