@@ -272,17 +272,20 @@ TEST_F(Rx3Replies, IsElectricalValueIsReadWhateverTheFlag)
     EXPECT_EQ(bottomLineDecPlaces, 6) << "percent leaves the decimals";
 }
 
+// An RX3 IS's raw replies as it sends them: a record it logs on its own,
+// the display and the settings.
+const Bytes kOwnRecord = rawBlock(55, {{1, "12:34:56"}, {10, "171226"}, {17, "   0.000"}, {26, "bar"}});
+const Bytes kDisplayReply =
+    rawBlock(55, {{1, "\xA0  3.125 bar"}, {35, "9"}, {38, " "}, {42, "0:1.0"}, {53, "9"}});
+const Bytes kSettingsReply = rawBlock(15, {{0, "0"}, {2, "1"}, {4, "005"}, {8, "0"}, {10, "00A"}});
+
 // The RX3 IS answers raw: a block of another kind (a record it sends on its
 // own, another letter's reply) is told by its length and its layout, and the
 // letter is asked again.
 TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
 {
-    const Bytes record = rawBlock(55, {{1, "12:34:56"}, {10, "171226"}, {17, "   0.000"}, {26, "bar"}});
     const Bytes identity = rawBlock(58, {{0, "RX3IS-00815;"}, {13, "IS25-4711"}, {26, "253"}, {29, "110110"},
                                          {35, ":20.0"}, {41, ":-1.0"}, {47, ":30.0"}, {57, "0"}});
-    const Bytes settings = rawBlock(15, {{0, "0"}, {2, "1"}, {4, "005"}, {8, "0"}, {10, "00A"}});
-    const Bytes display =
-        rawBlock(55, {{1, "\xA0  3.125 bar"}, {35, "9"}, {38, " "}, {42, "0:1.0"}, {53, "9"}});
     const Bytes temperature = rawBlock(10, {{2, "22.5"}});
     struct Case {
         const char* name;
@@ -292,15 +295,15 @@ TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
         bool (*filled)();
     };
     const Case cases[] = {
-        {"its own record in front", 'B', record + identity, identity,
+        {"its own record in front", 'B', kOwnRecord + identity, identity,
          [] { return std::string(g_instrumentserialno) == "RX3IS-00815"; }},
-        {"a late display in front", 'B', display + identity, identity,
+        {"a late display in front", 'B', kDisplayReply + identity, identity,
          [] { return std::string(g_instrumentserialno) == "RX3IS-00815"; }},
-        {"a late identity in its place", 'A', identity, settings, [] { return g_leak_duration == 5; }},
-        {"its own record in its place", 'O', record, display, [] { return g_topReading == 3.125; }},
-        {"a late temperature in front", 'O', temperature + display, display,
+        {"a late identity in its place", 'A', identity, kSettingsReply, [] { return g_leak_duration == 5; }},
+        {"its own record in its place", 'O', kOwnRecord, kDisplayReply, [] { return g_topReading == 3.125; }},
+        {"a late temperature in front", 'O', temperature + kDisplayReply, kDisplayReply,
          [] { return g_topReading == 3.125; }},
-        {"a late settings reply in its place", 'F', settings, temperature,
+        {"a late settings reply in its place", 'F', kSettingsReply, temperature,
          [] { return reply::numberIn(2, 7) == 22.5; }},
     };
     g_morvefor = 8;
@@ -323,10 +326,7 @@ TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
 TEST_F(Rx3Replies, Rx3isReplyFollowedByMoreIsAnsweredOnce)
 {
     const Bytes lateSettings = rawBlock(15, {{0, "0"}, {2, "2"}, {4, "009"}, {8, "0"}, {10, "00B"}});
-    const Bytes settings = rawBlock(15, {{0, "0"}, {2, "1"}, {4, "005"}, {8, "0"}, {10, "00A"}});
-    const Bytes display =
-        rawBlock(55, {{1, "\xA0  3.125 bar"}, {35, "9"}, {38, " "}, {42, "0:1.0"}, {53, "9"}});
-    const Bytes record = rawBlock(55, {{1, "12:34:56"}, {10, "171226"}, {17, "   0.000"}, {26, "bar"}});
+    const Bytes recordStart(kOwnRecord.begin(), kOwnRecord.begin() + 20);
     struct Case {
         const char* name;
         char letter;
@@ -335,13 +335,14 @@ TEST_F(Rx3Replies, Rx3isReplyFollowedByMoreIsAnsweredOnce)
         bool (*filled)();
     };
     const Case cases[] = {
-        {"a late reply of its own kind, its own after it", 'A', lateSettings + settings, {},
+        {"a late reply of its own kind, its own after it", 'A', lateSettings + kSettingsReply, {},
          [] { return g_event_time == 0x00A && g_leak_duration == 5; }},
-        {"its own record after it", 'O', display + record, record, [] { return g_topReading == 3.125; }},
-        {"a late display, its own and a record", 'O', display + display + record, record,
+        {"its own record after it", 'O', kDisplayReply + kOwnRecord, kOwnRecord,
          [] { return g_topReading == 3.125; }},
-        {"the start of a record after it", 'O', display + Bytes(record.begin(), record.begin() + 20),
-         Bytes(record.begin(), record.begin() + 20), [] { return g_topReading == 3.125; }},
+        {"a late display, its own and a record", 'O', kDisplayReply + kDisplayReply + kOwnRecord, kOwnRecord,
+         [] { return g_topReading == 3.125; }},
+        {"the start of a record after it", 'O', kDisplayReply + recordStart, recordStart,
+         [] { return g_topReading == 3.125; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
