@@ -58,10 +58,17 @@ const ui::detail::Resource& programResource() {
     return parsed;
 }
 
+// Xlib's own handler ends the process on an error; a window that closes
+// while the test asks about it makes the question fail instead, and the
+// test asks again.
+int ignoreError(::Display*, XErrorEvent*) { return 0; }
+
 // A connection to the test's X server, closed with this object.
 class XConnection {
 public:
-    explicit XConnection(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    explicit XConnection(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        XSetErrorHandler(ignoreError);
+    }
     ~XConnection() {
         if (display_ != nullptr) {
             XCloseDisplay(display_);
@@ -122,15 +129,33 @@ bool onPath(const std::string& name) {
     return false;
 }
 
-Child::Child(std::vector<std::string> words, const std::map<std::string, std::string>& environment,
-             bool readOutput) {
-    std::vector<std::string> env = environmentWith(environment);
+namespace {
+
+// Sends the child's `stream` into a pipe; the end this process reads, or -1.
+int pipeFrom(posix_spawn_file_actions_t& actions, int stream, std::vector<int>& childEnds) {
     int pipeEnds[2] = {-1, -1};
+    if (::pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], stream);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    childEnds.push_back(pipeEnds[1]);
+    return pipeEnds[0];
+}
+
+}  // namespace
+
+Child::Child(std::vector<std::string> words, const std::map<std::string, std::string>& environment,
+             bool readOutput, bool readErrors) {
+    std::vector<std::string> env = environmentWith(environment);
+    std::vector<int> childEnds;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (readOutput && ::pipe(pipeEnds) == 0) {
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    if (readOutput) {
+        output_ = pipeFrom(actions, STDOUT_FILENO, childEnds);
+    }
+    if (readErrors) {
+        errors_ = pipeFrom(actions, STDERR_FILENO, childEnds);
     }
     std::vector<char*> argv = pointersTo(words);
     std::vector<char*> envp = pointersTo(env);
@@ -138,9 +163,8 @@ Child::Child(std::vector<std::string> words, const std::map<std::string, std::st
         pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    if (pipeEnds[1] >= 0) {
-        ::close(pipeEnds[1]);
-        output_ = pipeEnds[0];
+    for (const int end : childEnds) {
+        ::close(end);
     }
 }
 
@@ -149,8 +173,10 @@ Child::~Child() {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }
-    if (output_ >= 0) {
-        ::close(output_);
+    for (const int end : {output_, errors_}) {
+        if (end >= 0) {
+            ::close(end);
+        }
     }
 }
 
@@ -189,12 +215,25 @@ std::string Child::firstLine() {
     return line;
 }
 
+std::string Child::rest(bool errors) {
+    const int from = errors ? errors_ : output_;
+    std::string text;
+    char block[512];
+    for (ssize_t got = 0; from >= 0 && (got = ::read(from, block, sizeof block)) > 0;) {
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
 bool Desktop::available() { return onPath("Xvfb") && onPath("xdotool"); }
 
 std::string Desktop::start() {
     // -displayfd 1 prints the number of a free display once it serves.
     server_ = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        // -noreset: a server that resets when its last client leaves refuses
+        // the clients that connect meanwhile.
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
+                                 "tcp"},
         std::map<std::string, std::string>{}, true);
     const std::string number = server_->firstLine();
     if (number.empty()) {
@@ -237,8 +276,31 @@ bool Desktop::startWindowManager() {
 }
 
 bool Desktop::xdotool(std::vector<std::string> words, double seconds) {
+    return xdotool(std::move(words), seconds, nullptr);
+}
+
+bool Desktop::xdotool(std::vector<std::string> words, double seconds, std::string* output) {
     words.insert(words.begin(), "xdotool");
-    return Child(words, {{"DISPLAY", display_}}).wait(seconds) == 0;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        Child run(words, {{"DISPLAY", display_}}, true, true);
+        const bool ended = run.wait(std::max(left, 0.0)) == 0;
+        const std::string printed = run.rest();
+        if (output != nullptr) {
+            *output = printed;
+        }
+        // Xlib ends a client that met an error; a window that closed between
+        // a search and a question about it, or a server that could not take
+        // the connection, is a moment on a busy desktop, not an answer.
+        const std::string errors = run.rest(true);
+        const bool raced = errors.find("X Error of failed request") != std::string::npos ||
+                           errors.find("Can't open display") != std::string::npos;
+        if (ended || !raced || Clock::now() >= deadline) {
+            return ended;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
 }
 
 bool Desktop::window(const std::string& title, double seconds) {
@@ -275,9 +337,10 @@ bool Desktop::click(const std::string& title, int x, int y, int clicks) {
 }
 
 int Desktop::windowHeight(const std::string& title) {
-    Child query({"xdotool", "search", "--name", title, "getwindowgeometry", "--shell", "%1"}, {{"DISPLAY", display_}},
-                true);
-    for (std::string line = query.firstLine(); !line.empty(); line = query.firstLine()) {
+    std::string output;
+    xdotool({"search", "--name", title, "getwindowgeometry", "--shell", "%1"}, kWindowSeconds, &output);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
         if (line.rfind("HEIGHT=", 0) == 0) {
             return std::stoi(line.substr(7));
         }
@@ -303,8 +366,13 @@ bool Desktop::clickControl(const std::string& title, int panel, int control, int
 }
 
 unsigned long Desktop::windowId(const std::string& title) {
-    Child query({"xdotool", "search", "--name", title}, {{"DISPLAY", display_}}, true);
-    const std::string line = query.firstLine();
+    std::string output;
+    if (!xdotool({"search", "--name", title}, kWindowSeconds, &output)) {
+        return 0;
+    }
+    std::istringstream lines(output);
+    std::string line;
+    std::getline(lines, line);
     return line.empty() ? 0 : std::stoul(line);
 }
 

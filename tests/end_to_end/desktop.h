@@ -24,7 +24,7 @@ bool eventually(double seconds, const std::function<bool()>& done);
 class Child {
 public:
     Child(std::vector<std::string> words, const std::map<std::string, std::string>& environment,
-          bool readOutput = false);
+          bool readOutput = false, bool readErrors = false);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -35,11 +35,14 @@ public:
     bool ended();
     // Its first line of output.
     std::string firstLine();
+    // Its output, or with `errors` its error output, read to the end.
+    std::string rest(bool errors = false);
     pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
     int output_ = -1;
+    int errors_ = -1;
 };
 
 class Desktop {
@@ -59,6 +62,8 @@ public:
     bool startWindowManager();
 
     // Runs xdotool with `words`; true when it ended well within `seconds`.
+    // A run that met a window closing under it (X's BadWindow) or a server
+    // it could not reach runs again within the same `seconds`.
     bool xdotool(std::vector<std::string> words, double seconds = kWindowSeconds);
     // Waits for a window whose title holds `title`.
     bool window(const std::string& title, double seconds = kWindowSeconds);
@@ -89,6 +94,8 @@ public:
     bool above(const std::string& upper, const std::string& lower);
 
 private:
+    // Runs xdotool as `xdotool` does, keeping what it printed in `output`.
+    bool xdotool(std::vector<std::string> words, double seconds, std::string* output);
     // The height of the window whose title holds `title`, or -1.
     int windowHeight(const std::string& title);
     // The window whose title holds `title`, or 0.
