@@ -52,6 +52,13 @@ inline constexpr int kStopAndSave = 24;
 // The leak test's graph view.
 inline constexpr int kLeakGraphPanel = 32;
 
+// The graph monitor: its count of readings, SAVE, STOP and Cancel.
+inline constexpr int kMonitorPanel = 39;
+inline constexpr int kMonitorReadings = 4;
+inline constexpr int kMonitorSave = 14;
+inline constexpr int kMonitorStop = 15;
+inline constexpr int kMonitorCancel = 6;
+
 // The certificate panel.
 inline constexpr int kCertPanel = 5;
 

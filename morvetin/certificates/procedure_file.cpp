@@ -12,6 +12,7 @@
 #include "morvetin/model/procedure_state.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/records/file_names.h"
 #include "morvetin/records/import_format.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
@@ -248,12 +249,18 @@ std::string printableText() { return std::string(calBuffer + calfile::name, stat
 
 std::string suggestedFileName(const std::string& name) { return name.substr(0, name.find(' ')) + ".cal"; }
 
-// The file to save into, or none when the user cancels. The save asks its
-// own question before an existing file is replaced, so the dialog asks none.
+// The file to save into (the .cal file a typed name means), or none when
+// the user cancels. The save asks its own question before an existing file
+// is replaced, so the dialog asks none.
 std::optional<std::string> chooseSaveFile(const std::string& name)
 {
     const std::string suggestion = std::string(defaultPath) + "\\" + suggestedFileName(name);
-    return popups::selectFile(suggestion, kCalPattern, msgs[kSaveIntoTitle], true, popups::Overwrite::callerAsks);
+    const std::optional<std::string> typed =
+        popups::selectFile(suggestion, kCalPattern, msgs[kSaveIntoTitle], true, popups::Overwrite::callerAsks);
+    if (!typed) {
+        return std::nullopt;
+    }
+    return fileOfKind(*typed, ".cal");
 }
 
 // ---- reload ----

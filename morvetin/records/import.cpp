@@ -19,6 +19,7 @@
 #include "morvetin/model/run_flags.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/records/file_names.h"
 #include "morvetin/records/import_format.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/record_header.h"
@@ -91,7 +92,12 @@ std::string defaultImportName(int displayStart)
 // The file popup opens in the data folder with the proposed name selected.
 std::optional<std::string> chooseImportFile(const std::string& defaultName)
 {
-    return popups::selectFile(textfmt::join(defaultPath, "\\", defaultName), kAnyFile, kImportFileQuestion, true);
+    return chooseFileToSave({.start = textfmt::join(defaultPath, "\\", defaultName),
+                             .pattern = kAnyFile,
+                             .title = kImportFileQuestion,
+                             .extension = ".imp",
+                             .existsTitle = msgs[kImportFileTitle],
+                             .existsText = msgs[kFileExists]});
 }
 
 void showOnDisplayBox(const std::string& text)

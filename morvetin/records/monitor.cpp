@@ -20,6 +20,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/startup_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/records/file_names.h"
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
 #include "morvetin/records/sessions.h"
@@ -215,14 +216,12 @@ void putInstrumentIdentity()
 // The chosen file, or none when the choice was cancelled.
 std::optional<std::string> chooseMonitorFile()
 {
-    for (;;) {
-        const std::optional<std::string> path =
-            popups::selectFile(defaultPath, "*.mon", "Name of file to save monitor graph ", true,
-                               popups::Overwrite::callerAsks);
-        if (!path || !files::exists(*path) || popups::confirm(msgs[kSaveFileTitle], msgs[kFileExists], popups::Preset::No) == 1) {
-            return path;
-        }
-    }
+    return chooseFileToSave({.start = defaultPath,
+                             .pattern = "*.mon",
+                             .title = "Name of file to save monitor graph ",
+                             .extension = ".mon",
+                             .existsTitle = msgs[kSaveFileTitle],
+                             .existsText = msgs[kFileExists]});
 }
 
 }  // namespace

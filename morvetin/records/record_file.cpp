@@ -1,7 +1,6 @@
 #include "morvetin/records/record_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -233,20 +232,6 @@ void setMON(std::string_view file, long long size)
     if (files.monUnits) {
         readMonUnits(h);
     }
-}
-
-std::string nameExtension(std::string_view path)
-{
-    const std::size_t nameStart = path.find_last_of("\\/") + 1;  // 0 when no folder is named
-    const std::string_view name = path.substr(nameStart);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) {
-        return "";
-    }
-    std::string extension(name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
 }
 
 int fileKindByName(std::string_view path, bool withProcedures)

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morvetin/records/file_names.h"
 #include "morvetin/records/record_fields.h"
 
 // `file` is the path of a record file, `size` its length in bytes.
@@ -22,9 +23,6 @@ void setMON(std::string_view file, long long size);
 void openRx3isImport(long long size);
 void openRx3proImport(long long size);
 
-// The extension of the file's own name (not of a folder on its path): from
-// its last '.', in lower case; "" when the name has none.
-std::string nameExtension(std::string_view path);
 // The kind of a record file by its name's extension: ".imp", ".log",
 // ".mon" (and, with `withProcedures`, ".cal"), letter case ignored; 0 for
 // any other.

@@ -8,6 +8,7 @@
 #include "morvetin/model/message_numbers.h"
 #include "morvetin/model/shell_state.h"
 #include "morvetin/model/texts.h"
+#include "morvetin/records/file_names.h"
 #include "morvetin/records/log_file.h"
 #include "morvetin/records/record_header.h"
 #include "platform/clock.h"
@@ -162,14 +163,13 @@ int recordsWaiting()
 std::optional<std::string> chooseLogFile(const std::string& title)
 {
     for (;;) {
-        const std::optional<std::string> path = popups::selectFile(defaultPath, "*.log", title, true, popups::Overwrite::callerAsks);
-        if (!path) {
-            return std::nullopt;
-        }
-        if (files::exists(*path) && popups::confirm(msgs[kLogLeakFileTitle], msgs[kLogFileExists], popups::Preset::No) != 1) {
-            continue;
-        }
-        if (files::canReplace(*path)) {
+        const std::optional<std::string> path = chooseFileToSave({.start = defaultPath,
+                                                                  .pattern = "*.log",
+                                                                  .title = title,
+                                                                  .extension = ".log",
+                                                                  .existsTitle = msgs[kLogLeakFileTitle],
+                                                                  .existsText = msgs[kLogFileExists]});
+        if (!path || files::canReplace(*path)) {
             return path;
         }
         tellNotWritten();

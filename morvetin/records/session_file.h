@@ -43,8 +43,9 @@ inline SessionFileState sessionFileState;
 
 inline void resetSessionFileState() { sessionFileState = SessionFileState{}; }
 
-// Asks for a .log file (file popup titled `title` in the data folder) until
-// one is chosen that may be written. An existing file needs its overwrite
+// Asks for a .log file (file popup titled `title` in the data folder; a
+// name typed without ".log" gets it) until one is chosen that may be
+// written. An existing file needs its overwrite
 // confirmed and is left whole until the session's file replaces it. None
 // when the choice was cancelled.
 std::optional<std::string> chooseLogFile(const std::string& title);

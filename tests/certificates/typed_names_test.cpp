@@ -1,7 +1,10 @@
 // A name typed whole for a save, its extension included, means that file:
 // the save asks its one question over an existing file and writes the
 // names the person sees, for every kind of file saved; a certificate's
-// text and record stay one pair whichever of the two is typed.
+// text and record stay one pair whichever of the two is typed. A name
+// without the kind's extension (none, or another's) gets it before the
+// question, so the question is about the file written, and every file
+// saved is one the program lists and opens as its kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,13 +94,20 @@ TEST_F(TypedNames, ATypedNameMeansItsFileAndAnExistingOneIsAskedForOnce)
         {kCertificate, {}, "cert1.doc", {"cert1.doc.cer", "cert1.doc.txt"}},
         {kProcedure, {"proc1.cal"}, "proc1.cal", {"proc1.cal"}},
         {kProcedure, {"PROC1.CAL"}, "PROC1.CAL", {"PROC1.CAL"}},
-        {kProcedure, {}, "proc1", {"proc1"}},
+        {kProcedure, {}, "proc1", {"proc1.cal"}},
+        {kProcedure, {"proc1.cal"}, "proc1", {"proc1.cal"}},
+        {kProcedure, {}, "proc1.txt", {"proc1.txt.cal"}},
         {kLog, {"run.log"}, "run.log", {"run.log"}},
         {kLog, {"RUN.LOG"}, "RUN.LOG", {"RUN.LOG"}},
-        {kLog, {}, "run", {"run"}},
+        {kLog, {}, "run2", {"run2.log"}},
+        {kLog, {"run2.log"}, "run2", {"run2.log"}},
+        {kLog, {}, "run2.mon", {"run2.mon.log"}},
+        {kLog, {}, "run2.txt", {"run2.txt.log"}},
         {kMonitor, {"graph.mon"}, "graph.mon", {"graph.mon"}},
         {kMonitor, {"GRAPH.MON"}, "GRAPH.MON", {"GRAPH.MON"}},
-        {kMonitor, {}, "graph", {"graph"}},
+        {kMonitor, {}, "run2", {"run2.mon"}},
+        {kMonitor, {"run2.mon"}, "run2", {"run2.mon"}},
+        {kMonitor, {}, "run2.log", {"run2.log.mon"}},
     };
     constexpr std::string_view kOld = "old";
     for (const Case& test : cases) {
@@ -123,6 +133,38 @@ TEST_F(TypedNames, ATypedNameMeansItsFileAndAnExistingOneIsAskedForOnce)
         for (const std::string& name : test.after) {
             EXPECT_NE(files::size(kDataFolder + name), static_cast<long long>(kOld.size())) << name << " written";
         }
+    }
+}
+
+// A file under the bare name itself is not the one saved: no question is
+// asked about it, and it stays as it was.
+TEST_F(TypedNames, AFileUnderTheBareNameIsNeitherAskedAboutNorTouched)
+{
+    struct BareCase {
+        const Save& save;
+        std::vector<std::string> written;  // sorted
+    };
+    const BareCase cases[] = {
+        {kCertificate, {"run2.cer", "run2.txt"}},
+        {kProcedure, {"run2.cal"}},
+        {kLog, {"run2.log"}},
+        {kMonitor, {"run2.mon"}},
+    };
+    const std::string old = "old";
+    for (const BareCase& test : cases) {
+        SCOPED_TRACE(test.save.what);
+        emptyDataFolder();
+        storeFile("run2", old);
+        chooseFile(kDataFolder + "run2");
+        test.save.act();
+
+        for (const popups::Shown& popup : popups::takeShown()) {
+            EXPECT_NE(popup.request.kind, popups::Kind::Confirm) << popup.request.text;
+        }
+        std::vector<std::string> expected = test.written;
+        expected.insert(expected.begin(), "run2");
+        EXPECT_EQ(dataFolder(), expected);
+        EXPECT_EQ(files::size(kDataFolder + "run2"), static_cast<long long>(old.size()));
     }
 }
 

@@ -154,11 +154,8 @@ TEST(AnswerTime, StateIsAnsweredWhileAKrt581GoesOnlineAndWhileItsScanWaitsForARe
     EXPECT_FALSE(after["timersSuspended"].toBool());
 }
 
-// Monitor graph: START, STOP, Cancel.
-constexpr int kMonitorPanel = 39;
+// Monitor graph: START.
 constexpr int kMonitorStart = 16;
-constexpr int kMonitorStop = 15;
-constexpr int kMonitorCancel = 6;
 // The log's text view: START, STOP.
 constexpr int kLogStart = 9;
 constexpr int kLogStop = 8;

@@ -1,7 +1,8 @@
 // The program's command line: --help and --version print and end at once,
 // and anything else is a usage error; none of them starts the program (no
 // root folder, no automation socket). --help names every environment
-// variable the program reads, as the README does.
+// variable the program reads, as the README does. tellux's --help prints
+// and ends too, before it waits for its link.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -24,7 +25,10 @@ namespace fs = std::filesystem;
 // killed.
 constexpr int kEndMilliseconds = 30000;
 
+fs::path builtTellux() { return fs::path(buildpaths::buildFolder()) / "tellux" / "tellux"; }
+
 struct CommandLine {
+    fs::path (*program)();
     QStringList arguments;
     int status;
     const char* out;  // found in stdout; "" for an empty stdout
@@ -32,12 +36,14 @@ struct CommandLine {
 };
 
 const CommandLine kCommandLines[] = {
-    {{"--help"}, 0, "usage: morvetin [--help | --version]", ""},
-    {{"--version"}, 0, "morvetin 2.03\n", ""},
-    {{"--version", "--help"}, 0, "morvetin 2.03\n", ""},
-    {{"--bogus"}, 2, "", "morvetin: unknown option '--bogus'"},
-    {{"-platform", "offscreen"}, 2, "", "morvetin: unknown option '-platform'"},
-    {{"run.log"}, 2, "", "morvetin: unexpected argument 'run.log'"},
+    {e2e::builtProgram, {"--help"}, 0, "usage: morvetin [--help | --version]", ""},
+    {e2e::builtProgram, {"--version"}, 0, "morvetin 2.03\n", ""},
+    {e2e::builtProgram, {"--version", "--help"}, 0, "morvetin 2.03\n", ""},
+    {e2e::builtProgram, {"--bogus"}, 2, "", "morvetin: unknown option '--bogus'"},
+    {e2e::builtProgram, {"-platform", "offscreen"}, 2, "", "morvetin: unknown option '-platform'"},
+    {e2e::builtProgram, {"run.log"}, 2, "", "morvetin: unexpected argument 'run.log'"},
+    {builtTellux, {"--help"}, 0, "usage: tellux [--console | --help]\nThe web bridge of morvetin", ""},
+    {builtTellux, {"--console", "--help"}, 0, "usage: tellux [--console | --help]", ""},
 };
 
 void expectText(const std::string& text, const char* part, const char* stream)
@@ -57,14 +63,15 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndAndAnythingElseIsAUsageError)
     const fs::path root = folder / "root";
     const fs::path socket = folder / "automation";
     for (const CommandLine& line : kCommandLines) {
-        SCOPED_TRACE(line.arguments.join(' ').toStdString());
+        SCOPED_TRACE(line.program().filename().string() + " " + line.arguments.join(' ').toStdString());
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("MORVETIN_ROOT", QString::fromStdString(root.string()));
         environment.insert("MORVETIN_AUTOMATION", QString::fromStdString(socket.string()));
+        environment.insert("TELLUX_AUTOMATION", QString::fromStdString(socket.string()));
         environment.insert("MORVETIN_HEADLESS", "1");
         program.setProcessEnvironment(environment);
-        program.start(QString::fromStdString(e2e::builtProgram().string()), line.arguments);
+        program.start(QString::fromStdString(line.program().string()), line.arguments);
         const bool ended = program.waitForFinished(kEndMilliseconds);
         if (!ended) {
             program.kill();

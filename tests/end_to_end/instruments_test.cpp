@@ -26,6 +26,10 @@ constexpr int kKeypadMenuKey = 2;
 // Leak graph view: the leak rate and the pressure change.
 constexpr int kLeakRate = 8;
 constexpr int kPressureChange = 17;
+// The record viewer's table: the file's name and its number of records.
+constexpr int kViewTablePanel = 46;
+constexpr int kViewFileName = 3;
+constexpr int kViewRecordCount = 7;
 // Calibration procedure panel: its name and Export.
 constexpr int kProcedurePanel = 43;
 constexpr int kProcedureName = 5;
@@ -85,6 +89,43 @@ TEST(Instruments, LoggingAgainstARampWritesTheRamp) {
         const double step = numberIn(file, at + 13, 8) - numberIn(file, at - kRecord + 13, 8);
         EXPECT_NEAR(step, 0.2, 0.0015) << "record " << n;
         EXPECT_EQ(file.substr(at + 22, 3), "bar");
+    }
+}
+
+// A log and a monitor series saved under a name typed without an extension
+// are written as files of their kind, which File > View opens.
+TEST(Instruments, ABareNameSavesALogAndAMonitorSeriesThatTheViewerOpens) {
+    Session session("rx3pro", {"--log-interval", "2", "--profile", "ramp:0:100:1000", "--rs232-output", "on"});
+    ASSERT_NO_FATAL_FAILURE(goOnline(session));
+    const int log = session.startTextLog("logSet", 2, "data/run2");
+    ASSERT_GT(log, 0);
+    ASSERT_TRUE(session.shows(kLogCompleted, kSessionSeconds));
+
+    session.menu("StartMonGraphical");
+    const int monitor = session.panel(kMonitorPanel);
+    ASSERT_GT(monitor, 0);
+    ASSERT_TRUE(session.waitFor([&] { return std::atoi(session.text(monitor, kMonitorReadings).c_str()) > 0; },
+                                kSessionSeconds));
+    session.commit(monitor, kMonitorStop);
+    session.answer({QJsonObject{{"file", "data/run2"}}});
+    session.commit(monitor, kMonitorSave);
+    ASSERT_TRUE(session.shows({"File save", "File saved"}, 0));
+    session.commit(monitor, kMonitorCancel);
+
+    const std::filesystem::path data = session.driver.root() / "data";
+    EXPECT_FALSE(std::filesystem::exists(data / "run2"));
+    for (const char* name : {"run2.log", "run2.mon"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(data / name));
+        session.popups();
+        session.answer({QJsonObject{{"file", QString("data/") + name}}});
+        session.menu("ViewTabler");
+        const int view = session.panel(kViewTablePanel);
+        ASSERT_GT(view, 0) << "the viewer did not open";
+        EXPECT_EQ(session.popups(), (std::vector<Popup>{{"Name of file to view", ""}})) << "the viewer refused the file";
+        EXPECT_NE(session.text(view, kViewFileName).find(name), std::string::npos);
+        EXPECT_GT(std::atoi(session.text(view, kViewRecordCount).c_str()), 0);
+        session.ok({{"op", "close"}, {"panel", view}});
     }
 }
 

@@ -37,12 +37,8 @@ constexpr int kCertHeader = 15;
 constexpr int kCertFooter = 20;
 // The log text view's title.
 constexpr char kLogViewTitle[] = "Log text display in real time";
-// The graph monitor: its title, STOP and SAVE.
-constexpr int kMonitorPanel = 39;
+// The graph monitor's title.
 constexpr char kMonitorTitle[] = "Monitoring in Graphical Form";
-constexpr int kMonitorStop = 15;
-constexpr int kMonitorSave = 14;
-constexpr int kMonitorReadings = 4;
 // The leak test's graph view.
 constexpr char kLeakGraphTitle[] = "Graphical Leak Display";
 // The ALMO's vacuum point panel and the point panel of an adjustment, with

@@ -97,9 +97,13 @@ protected:
         sendAndGet('O');
     }
 
+    // Imports into `name`, replacing the file of that name where there is one.
     void startImport(const std::string& name)
     {
         chooseFile(recordstest::kDataFolder + name);
+        if (files::exists(recordstest::kDataFolder + name)) {
+            answerConfirm(true);
+        }
         ASSERT_TRUE(ui::selectMenu(mainMenuBar, kImportMenuItem));
     }
 
@@ -185,6 +189,30 @@ TEST_F(ImportTest, Rx3proImportIsReceivedInSequenceAcknowledgedAndSavedForTheOpe
     EXPECT_EQ(numberOfRecords, 3);
     EXPECT_EQ(g_importFileType, 'N');
     EXPECT_STREQ(f_instrumentserialno, "PRO-0042");
+}
+
+// A name typed without ".imp" (none, or another kind's) gets it before the
+// one question over an existing file, so the import writes a file that the
+// viewer opens as an import and asks about that file.
+TEST_F(ImportTest, ATypedNameGetsImpBeforeTheQuestionOverAnExistingFile)
+{
+    auto unit = std::make_shared<sim::Rx3Pro>();
+    unit->display.screenText = exportScreen("File:  Export", "LOG1", "  3");
+    connect(families::rx3pro, unit);
+    storeFile("run2.imp", "old");
+    chooseFile(recordstest::kDataFolder + "run2");
+    answerConfirm(false);
+    startImport("run2.log");
+
+    const auto shown = popups::takeShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].request.overwrite, popups::Overwrite::callerAsks) << "the dialog asks nothing";
+    EXPECT_EQ(shown[1].request.title, "Import file");
+    EXPECT_EQ(shown[1].request.text, "File already exists.  Overwrite Y/N?");
+    EXPECT_EQ(shown[1].request.preset, popups::Preset::No);
+    EXPECT_EQ(shown[2].request.kind, popups::Kind::File);
+    EXPECT_EQ(importState.importPath, recordstest::kDataFolder + "run2.log.imp");
+    EXPECT_EQ(fileBytes("run2.imp"), "old");
 }
 
 TEST_F(ImportTest, SecondHalfImportTakesItsHeaderFromTheSecondHalfAndAnnouncesHalfTheRecords)

@@ -80,6 +80,9 @@ TEST(RecordFileKind, ComesFromTheExtensionOfTheNameItself)
     }
     EXPECT_EQ(nameExtension("c:\\old.cer.d\\CERT1.CER"), ".cer");
     EXPECT_EQ(nameExtension("c:\\old.cer.d\\notes"), "");
+    // A save's name: a folder's extension is not the file's.
+    EXPECT_EQ(fileOfKind("c:\\keep.log\\run2", ".log"), "c:\\keep.log\\run2.log");
+    EXPECT_EQ(fileOfKind("c:\\data\\RUN2.LOG", ".log"), "c:\\data\\RUN2.LOG");
 }
 
 TEST_F(RecordFileHeader, CommonBytesComeFromTheLiveStateByteForByte)
