@@ -31,13 +31,16 @@ std::string fileOfKind(std::string_view typed, std::string_view extension)
 std::optional<std::string> chooseFileToSave(const SaveChoice& choice)
 {
     for (;;) {
+        const popups::Overwrite asks = choice.popupAsks ? popups::Overwrite::dialogAsks : popups::Overwrite::callerAsks;
         const std::optional<std::string> typed =
-            popups::selectFile(choice.start, choice.pattern, choice.title, true, popups::Overwrite::callerAsks);
+            popups::selectFile(choice.start, choice.pattern, choice.title, true, asks);
         if (!typed) {
             return std::nullopt;
         }
         std::string path = fileOfKind(*typed, choice.extension);
-        if (!files::exists(path) || popups::confirm(choice.existsTitle, choice.existsText, popups::Preset::No) == 1) {
+        const bool askedAlready = choice.popupAsks && path == *typed;
+        if (askedAlready || !files::exists(path) ||
+            popups::confirm(choice.existsTitle, choice.existsText, popups::Preset::No) == 1) {
             return path;
         }
     }

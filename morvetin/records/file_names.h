@@ -28,8 +28,11 @@ struct SaveChoice {
     std::string_view extension;
     std::string existsTitle;
     std::string existsText;
+    // The popup itself asks before a typed name that exists is replaced (an
+    // import's, whose file popup always asked); the question above is then
+    // asked only of a file the kind's extension named.
+    bool popupAsks = false;
 };
 // The file the name typed means (`fileOfKind`), asked about once when it
-// exists (a No asks for another name; the popup itself asks nothing); none
-// when the popup is cancelled.
+// exists (a No asks for another name); none when the popup is cancelled.
 std::optional<std::string> chooseFileToSave(const SaveChoice& choice);

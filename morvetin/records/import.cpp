@@ -97,7 +97,8 @@ std::optional<std::string> chooseImportFile(const std::string& defaultName)
                              .title = kImportFileQuestion,
                              .extension = ".imp",
                              .existsTitle = msgs[kImportFileTitle],
-                             .existsText = msgs[kFileExists]});
+                             .existsText = msgs[kFileExists],
+                             .popupAsks = true});
 }
 
 void showOnDisplayBox(const std::string& text)

@@ -97,13 +97,9 @@ protected:
         sendAndGet('O');
     }
 
-    // Imports into `name`, replacing the file of that name where there is one.
     void startImport(const std::string& name)
     {
         chooseFile(recordstest::kDataFolder + name);
-        if (files::exists(recordstest::kDataFolder + name)) {
-            answerConfirm(true);
-        }
         ASSERT_TRUE(ui::selectMenu(mainMenuBar, kImportMenuItem));
     }
 
@@ -191,9 +187,9 @@ TEST_F(ImportTest, Rx3proImportIsReceivedInSequenceAcknowledgedAndSavedForTheOpe
     EXPECT_STREQ(f_instrumentserialno, "PRO-0042");
 }
 
-// A name typed without ".imp" (none, or another kind's) gets it before the
-// one question over an existing file, so the import writes a file that the
-// viewer opens as an import and asks about that file.
+// A name typed without ".imp" (none, or another kind's) gets it, and the
+// file it then names is asked about when it exists: the file dialog asked
+// only about the name as typed.
 TEST_F(ImportTest, ATypedNameGetsImpBeforeTheQuestionOverAnExistingFile)
 {
     auto unit = std::make_shared<sim::Rx3Pro>();
@@ -206,7 +202,7 @@ TEST_F(ImportTest, ATypedNameGetsImpBeforeTheQuestionOverAnExistingFile)
 
     const auto shown = popups::takeShown();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].request.overwrite, popups::Overwrite::callerAsks) << "the dialog asks nothing";
+    EXPECT_EQ(shown[0].request.overwrite, popups::Overwrite::dialogAsks);
     EXPECT_EQ(shown[1].request.title, "Import file");
     EXPECT_EQ(shown[1].request.text, "File already exists.  Overwrite Y/N?");
     EXPECT_EQ(shown[1].request.preset, popups::Preset::No);
