@@ -1634,6 +1634,16 @@ private:
     std::function<void()> meanwhile_;
 };
 
+// A person's menu choice, as the view delivers it: a callback that runs
+// once what runs before it has ended.
+void choose(const char* callback)
+{
+    const int item = menuItemOf(callback);
+    ASSERT_NE(item, 0) << callback;
+    events::deliverInput({events::InputKind::menu, mainMenuBar, item},
+                         [](const events::Input& target) { ui::selectMenu(target.panel, target.control); });
+}
+
 struct TimedLogCase {
     const char* name;
     std::uint8_t family;
@@ -1663,16 +1673,6 @@ protected:
     {
         Logging::SetUp();
         registerProgramCallbacks();
-    }
-
-    // A person's menu choice, as the view delivers it: a callback that runs
-    // once what runs before it has ended.
-    static void choose(const char* callback)
-    {
-        const int item = menuItemOf(callback);
-        ASSERT_NE(item, 0) << callback;
-        events::deliverInput({events::InputKind::menu, mainMenuBar, item},
-                             [](const events::Input& target) { ui::selectMenu(target.panel, target.control); });
     }
 
     static constexpr int kInterval = 2;
@@ -1736,6 +1736,36 @@ TEST_P(RecordsWhileABoxIsOpen, EveryRecordTheInstrumentSentIsSaved)
         EXPECT_LE(stampSeconds(record, c.stampAt) - stampSeconds(record - c.recordLength, c.stampAt), kInterval)
             << "record " << n;
     }
+}
+
+// The PC's logging timer and the scan go on behind the guard's box, so a
+// PC-timed log keeps its interval however long the box stays open.
+TEST_F(Logging, APcTimedLogKeepsItsIntervalWhileABoxIsOpen)
+{
+    constexpr int kInterval = 2;
+    constexpr double kHeldOpen = 20.0;
+    registerProgramCallbacks();
+    connect(families::almo, std::make_shared<sim::Almo>());
+    g_talkingto = families::almo;
+    g_displayingPressure = 1;
+    g_autoLogStatus = 1;
+    g_event_time = kInterval;
+    g_event_unit = 0;
+    setUpLog(1000);
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    livetest::TimerLoop timers;
+    ASSERT_TRUE(timers.runUntil([] { return logRecordsReceived >= 1; }, 10.0));
+
+    int takenWhileOpen = 0;
+    popups::setAnswerer(std::make_shared<HeldOpen>([&] {
+        const int before = logRecordsReceived;
+        timers.runFor(kHeldOpen);
+        takenWhileOpen = logRecordsReceived - before;
+    }));
+    popups::takeShown();
+    choose("logSet");
+    expectOnePopup("Logging", "Already logging");
+    EXPECT_GE(takenWhileOpen, static_cast<int>(kHeldOpen) / kInterval - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
