@@ -204,6 +204,10 @@ struct Dispatch {
     double connectTakenUntil = -std::numeric_limits<double>::infinity();
     std::string connectTakenBecause;
     std::function<Role(const Input&)> roleOf;
+    // The depths of the callbacks whose popups wait for a person, innermost
+    // last, and which ticks run inside them.
+    std::vector<int> popupDepths;
+    std::function<bool(const Input&)> ticksDuringPopups;
     std::map<int, int> replacements;  // a discarded panel and the one built in its place
 };
 
@@ -239,6 +243,14 @@ void startTimerDriver() {
 
 bool quits(Role role) { return role == Role::quit || role == Role::close; }
 
+// A tick the program runs inside the popup that the running callback waits
+// on.
+bool runsInPopup(const Input& input) {
+    const Dispatch& d = loop().input;
+    return input.kind == InputKind::tick && !d.popupDepths.empty() && d.popupDepths.back() == d.depth &&
+           d.ticksDuringPopups && !waitEnding() && d.ticksDuringPopups(input);
+}
+
 // Whether `input` may run here and now: outside every callback, or as the
 // own input of the wait of the callback running while that wait is not
 // ending, and never inside an exchange. A value is no callback.
@@ -247,7 +259,7 @@ bool runsNow(const Input& input, Role role) {
     if (d.holds > 0) {
         return false;
     }
-    if (d.depth == 0 || input.kind == InputKind::value) {
+    if (d.depth == 0 || input.kind == InputKind::value || runsInPopup(input)) {
         return true;
     }
     if (quits(role) || d.waits.empty() || waitEnding()) {
@@ -634,6 +646,18 @@ OwnInput::OwnInput(std::function<bool(const Input&)> own) {
 }
 
 OwnInput::~OwnInput() { loop().input.waits.pop_back(); }
+
+PopupWait::PopupWait() {
+    Dispatch& d = loop().input;
+    d.popupDepths.push_back(d.depth);
+    postRelease();
+}
+
+PopupWait::~PopupWait() { loop().input.popupDepths.pop_back(); }
+
+void setTicksDuringPopups(std::function<bool(const Input& tick)> runs) {
+    loop().input.ticksDuringPopups = std::move(runs);
+}
 
 bool waitEnding() {
     const Dispatch& d = loop().input;

@@ -98,6 +98,20 @@ public:
     OwnInput& operator=(const OwnInput&) = delete;
 };
 
+// A popup (a message box, a question, a file dialog) while it waits for a
+// person's answer. The timer ticks the program names run inside it, between
+// exchanges, as they would outside it: a running session goes on taking
+// what its instrument sends, on time, however long the box stays open.
+class PopupWait {
+public:
+    PopupWait();
+    ~PopupWait();
+    PopupWait(const PopupWait&) = delete;
+    PopupWait& operator=(const PopupWait&) = delete;
+};
+// Set by the program: whether a tick runs inside a popup's wait.
+void setTicksDuringPopups(std::function<bool(const Input& tick)> runs);
+
 // A press that ends the waits for a person waits (QUIT, close, Connect),
 // or the program is quitting: the wait gives up, as its Abort does.
 bool waitEnding();

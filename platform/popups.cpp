@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/events.h"
 
 namespace popups {
 
@@ -47,11 +48,16 @@ Request make(Kind kind, const std::string& title, const std::string& text) {
     return request;
 }
 
+Answer answerOf(Answerer& answerer, const Request& request) {
+    const events::PopupWait waiting;
+    return answerer.answer(request);
+}
+
 Answer ask(const Request& request) {
     const auto answerer = state().answerer;  // an answer may install another answerer
     // Nobody is asked once the program is about to quit.
     const bool asked = answerer && !clk::givingUp();
-    const Answer answer = fitted(request, asked ? answerer->answer(request) : defaultAnswer(request));
+    const Answer answer = fitted(request, asked ? answerOf(*answerer, request) : defaultAnswer(request));
     auto& shown = state().shown;
     if (shown.size() == kMaxShown) {
         shown.erase(shown.begin());

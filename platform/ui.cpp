@@ -450,6 +450,11 @@ void registerPanelCallback(const std::string& name, PanelCallback fn) { registry
 
 void registerMenuCallback(const std::string& name, MenuCallback fn) { registry().menus[name] = std::move(fn); }
 
+MenuCallback registeredMenuCallback(const std::string& name) {
+    const auto found = registry().menus.find(name);
+    return found != registry().menus.end() ? found->second : MenuCallback();
+}
+
 bool hasCallback(const std::string& name) {
     return registry().controls.contains(name) || registry().panels.contains(name) ||
            registry().menus.contains(name);

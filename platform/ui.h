@@ -42,6 +42,8 @@ using MenuCallback = std::function<void(int menuBar, int item, int panel)>;
 void registerControlCallback(const std::string& name, ControlCallback fn);
 void registerPanelCallback(const std::string& name, PanelCallback fn);
 void registerMenuCallback(const std::string& name, MenuCallback fn);
+// The menu callback registered as `name`; empty when none is.
+MenuCallback registeredMenuCallback(const std::string& name);
 bool hasCallback(const std::string& name);
 // Rebinds a callback by name at run time ("" unbinds).
 void setControlCallback(int panel, int control, const std::string& name);

@@ -1,5 +1,9 @@
 #include "morvetin/app/program.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "morvetin/app/going_online.h"
 #include "morvetin/app/live_callbacks.h"
 #include "morvetin/app/scan.h"
@@ -22,6 +26,7 @@
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/records_callbacks.h"
 #include "morvetin/records/session_views.h"
+#include "morvetin/records/sessions.h"
 #include "morvetin/records/web_settings.h"
 #include "morvetin/shell/config_callbacks.h"
 #include "morvetin/shell/krt581_callbacks.h"
@@ -57,6 +62,20 @@ events::Role roleOf(const events::Input& input)
     return callback == kConnectCallback ? events::Role::connect : events::Role::none;
 }
 
+// The ticks that feed a running log or leak test: the scan, which takes the
+// records an instrument sends, and the PC's logging timer (ALMO, KRT581).
+constexpr std::string_view kSessionTicks[] = {"ScanRX3", "eventTimer", "krt581Event"};
+
+bool feedsRunningSession(const events::Input& tick)
+{
+    const Session running = runningSession();
+    if ((running != Session::log && running != Session::leakTest) || loggingOn == 0 || tick.panel != mainPanel ||
+        !ui::controlExists(mainPanel, tick.control)) {
+        return false;
+    }
+    return std::ranges::find(kSessionTicks, ui::callbackName(mainPanel, tick.control)) != std::end(kSessionTicks);
+}
+
 }  // namespace
 
 bool escapeCloses(int panel)
@@ -84,8 +103,10 @@ void registerProgramCallbacks()
     registerViewCallbacks();
     registerMonitorCallbacks();
     registerExportCallbacks();
+    guardLineCommands();
     setBeepHook(events::beep);
     events::setRoles(roleOf);
+    events::setTicksDuringPopups(feedsRunningSession);
     ui::setEscapeCloses(escapeCloses);
 }
 

@@ -7,6 +7,7 @@
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/modem.h"
 #include "morvetin/link/online_requests.h"
+#include "morvetin/link/port.h"
 #include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/adjustment_state.h"
 #include "morvetin/model/cert_data_state.h"
@@ -76,6 +77,7 @@ void resetLinkStates()
     resetEventPump();
     resetModemEventPump();
     online::resetRequests();
+    port::resetInputKeeper();
 }
 
 void resetShellStates()

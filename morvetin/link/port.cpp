@@ -1,12 +1,19 @@
 #include "morvetin/link/port.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "morvetin/model/link_state.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
 
 namespace port {
+
+namespace {
+
+InputKeeper inputKeeper = nullptr;
+
+}  // namespace
 
 void writeByte(std::uint8_t byte) { serial::writeByte(comsport, byte); }
 
@@ -26,7 +33,29 @@ bool readReply(int count)
 
 int readByte() { return serial::readByte(comsport); }
 
-void flushInput() { serial::flushInput(comsport); }
+void handInputToKeeper()
+{
+    if (const InputKeeper keeper = inputKeeper; keeper != nullptr) {
+        const KeeperPaused paused;
+        keeper();
+    }
+}
+
+void flushInput()
+{
+    handInputToKeeper();
+    serial::flushInput(comsport);
+}
+
+int inputWaiting() { return std::max(serial::inputQueueLength(comsport), 0); }
+
+void setInputKeeper(InputKeeper keeper) { inputKeeper = keeper; }
+
+void resetInputKeeper() { inputKeeper = nullptr; }
+
+KeeperPaused::KeeperPaused() : paused_(std::exchange(inputKeeper, nullptr)) {}
+
+KeeperPaused::~KeeperPaused() { inputKeeper = paused_; }
 
 int awaitWaiting(int count, double step)
 {

@@ -18,7 +18,31 @@ bool readReply(int count);
 // The next byte 0..255, or a negative status (-99 the time-out passed).
 int readByte();
 
+// Drops what waits in the input. The keeper, where one is set, first takes
+// what it keeps of it (the records a running session is sent).
 void flushInput();
+// Lets the keeper take what it keeps of the input, dropping nothing.
+void handInputToKeeper();
+
+// How many bytes wait to be read.
+int inputWaiting();
+
+using InputKeeper = void (*)();
+void setInputKeeper(InputKeeper keeper);
+void resetInputKeeper();
+
+// While it lives, a flush drops the input without asking the keeper: the
+// keeper's own steps, which take what they keep themselves.
+class KeeperPaused {
+public:
+    KeeperPaused();
+    ~KeeperPaused();
+    KeeperPaused(const KeeperPaused&) = delete;
+    KeeperPaused& operator=(const KeeperPaused&) = delete;
+
+private:
+    InputKeeper paused_;
+};
 
 // Waits a step at a time while bytes keep coming, until `count` wait to be
 // read or a step brought none; returns how many wait.

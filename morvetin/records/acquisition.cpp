@@ -352,6 +352,53 @@ void keepLeakUnit(const LeakUnit& leak)
     showLeakUnit(leak);
 }
 
+// What taking one waiting record came to.
+enum class Taken {
+    nothing,  // no whole record came: what waits is no record
+    shown,    // stored and shown, the session goes on
+    kept,     // stored, not shown (a keyed log's record the instrument sent on its own)
+    ended,    // stored, and the session's end left the timer callbacks suspended
+};
+
+bool goesOn(Taken taken) { return taken == Taken::shown || taken == Taken::kept; }
+
+// Takes the record that waits for the session: stores it, writes a
+// checkpoint when one is due, shows it and, at the requested count, ends
+// the session.
+Taken takeRecord(const RecordSource& source)
+{
+    if (!family::loadedDriver().log.receiveRecord() || !storeRecord(source)) {
+        return Taken::nothing;
+    }
+    checkpointWhenDue();
+    const bool keyedLog = loggingMode == 0 && !leakTest();
+    if (keyedLog && logEventSet == 0) {
+        // A record the instrument sent on its own is kept and counted but
+        // not shown; when it is the last one asked for, the log ends here.
+        if (!countReached()) {
+            return Taken::kept;
+        }
+    } else {
+        if (keyedLog) {
+            logEventSet = 0;
+        }
+        refreshView();
+    }
+    if (countReached() && !completeSession(source)) {
+        return Taken::ended;
+    }
+    return Taken::shown;
+}
+
+// More of the instrument's records wait while the session still runs: the
+// line held them while the scan was held (a box open, a long exchange). A
+// family whose records the PC's timer takes has one at a time.
+bool moreRecordsWait()
+{
+    const bool pushed = family::loaded().logging == family::Logging::instrumentTimed;
+    return pushed && loggingOn != 0 && importFile == 0 && port::inputWaiting() > 0;
+}
+
 }  // namespace
 
 int checkLogging()
@@ -360,31 +407,30 @@ int checkLogging()
         getImportFile();
         return 1;
     }
+    const port::KeeperPaused paused;  // this step takes every record itself
     const std::optional<RecordSource> source = recordSource();
-    if (!source || !family::loadedDriver().log.receiveRecord() || !storeRecord(*source)) {
-        port::flushInput();
-        return 1;
+    Taken taken = source ? takeRecord(*source) : Taken::nothing;
+    const bool stored = taken != Taken::nothing;
+    bool shown = taken == Taken::shown;
+    while (goesOn(taken) && moreRecordsWait()) {
+        taken = takeRecord(*source);
+        shown = shown || taken == Taken::shown;
     }
     port::flushInput();
-    checkpointWhenDue();
-    const bool keyedLog = loggingMode == 0 && !leakTest();
-    if (keyedLog && logEventSet == 0) {
-        // A record the instrument sent on its own is kept and counted but
-        // not shown; when it is the last one asked for, the log ends here.
-        if (!countReached()) {
-            return 0;
-        }
-    } else {
-        if (keyedLog) {
-            logEventSet = 0;
-        }
-        refreshView();
+    if (!stored) {
+        return 1;
     }
-    if (countReached() && !completeSession(*source)) {
-        return 0;
+    if (shown && taken != Taken::ended) {
+        ui::resumeTimers();
     }
-    ui::resumeTimers();
     return 0;
+}
+
+void keepWaitingRecords()
+{
+    const std::optional<RecordSource> source = recordSource();
+    while (source && moreRecordsWait() && goesOn(takeRecord(*source))) {
+    }
 }
 
 void update_leak_units()
@@ -411,9 +457,7 @@ bool receiveFramedRecord()
 bool receiveRawRecord()
 {
     const int length = family::loaded().logs.recordPacketLength;
-    const bool whole = port::readReply(length) && bytesRead == length && comsStatus == 0;
-    port::flushInput();
-    return whole;
+    return port::readReply(length) && bytesRead == length && comsStatus == 0;
 }
 
 bool takePcTimedRecord()

@@ -11,9 +11,16 @@
 // refreshes the open log or leak view and, at the requested count, writes
 // the .log file, switches the logging off and ends the session. A keyed
 // log shows only the records an EVENT asked for. A pushed record that
-// fails its check is dropped. Every path empties the serial input queue.
+// fails its check is dropped. Records the instrument sent while the scan
+// was held wait in the line's input one behind the other: each is taken
+// in turn, and only what is no record is then dropped from the input.
 // Returns 0 when a record was stored, 1 otherwise.
 int checkLogging();
+
+// The line's input keeper while a session runs: before anything drops the
+// input, the records the instrument sent for the running log or leak test
+// are taken from it, as checkLogging takes them.
+void keepWaitingRecords();
 
 // Reads the RX3 display once per leak test and notes the kind and unit of
 // the quantity under test on the open leak view.

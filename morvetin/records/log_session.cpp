@@ -154,6 +154,15 @@ std::string graphEventProblem(int result)
 
 }  // namespace
 
+bool logRunsAfterItsWaitingRecords()
+{
+    if (loggingOn == 0) {
+        return false;
+    }
+    port::handInputToKeeper();
+    return loggingOn != 0;
+}
+
 int switchLoggingOn() { return family::loadedDriver().log.startTimedLog(); }
 
 int switchLoggingOff() { return family::loadedDriver().log.stopTimedLog(); }
@@ -245,7 +254,7 @@ int LogGraphStart(int, int, int event, int, int)
 
 int LogGraphStop(int, int, int event, int, int)
 {
-    if (!commit(event) || loggingOn == 0) {
+    if (!commit(event) || !logRunsAfterItsWaitingRecords()) {
         return 0;
     }
     ui::suspendTimers();
@@ -295,7 +304,7 @@ int LogGraphEventNow(int, int, int event, int, int)
 
 int LogTextStop(int, int, int event, int, int)
 {
-    if (!commit(event) || loggingOn == 0) {
+    if (!commit(event) || !logRunsAfterItsWaitingRecords()) {
         return 0;
     }
     stopLogging();
@@ -347,7 +356,7 @@ int LogTextEvent(int, int, int event, int, int)
 
 int LogViewStop(int, int, int event, int, int)
 {
-    if (!commit(event) || loggingOn == 0) {
+    if (!commit(event) || !logRunsAfterItsWaitingRecords()) {
         return 0;
     }
     stopLogging();

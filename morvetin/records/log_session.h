@@ -32,6 +32,11 @@ void stopPcLoggingTimer();
 // KRT581 timer off and for every other family the key 'M'.
 void stopTimedLoggingOnExit();
 
+// Before a stop: whether a log still runs once the records the instrument
+// sent before it are taken (by the input's keeper; the last of them may
+// have ended the log).
+bool logRunsAfterItsWaitingRecords();
+
 // Writes the session's .log file: the header, the records received so far
 // and the closing NUL, whole, to the file chosen at set-up (another one
 // when that cannot be written and the person chooses one); the status goes

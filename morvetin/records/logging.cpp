@@ -1,5 +1,6 @@
 #include "morvetin/records/logging.h"
 
+#include "morvetin/link/port.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/message_numbers.h"
@@ -50,7 +51,7 @@ void LogStart(int, int, int)
 
 void LogStop(int, int, int)
 {
-    if (loggingOn == 0) {
+    if (!logRunsAfterItsWaitingRecords()) {
         return;
     }
     stopLogging();
@@ -120,6 +121,7 @@ int LogGraphExit(int, int, int event, int, int)
 
 void registerLoggingCallbacks()
 {
+    port::setInputKeeper(keepWaitingRecords);
     ui::registerMenuCallback("logSet", logSet);
     ui::registerMenuCallback("LogEventSet", LogEventSet);
     ui::registerMenuCallback("LogStart", LogStart);

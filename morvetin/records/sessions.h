@@ -6,6 +6,8 @@
 // session asks this guard first.
 #pragma once
 
+#include <span>
+
 enum class Session { none, log, leakTest, import, graphMonitor, certificate };
 
 // The commands that set up or start a session, by their menu.
@@ -17,7 +19,16 @@ enum class SessionCommand {
     graphMonitor,   // Mode > Monitor > Graphical
     textMonitor,    // Mode > Monitor > Text
     certificate,    // Certificate > New, Edit
+    line,           // a command that talks to the instrument or holds the scan
 };
+
+// The menu commands, by the callback names the menu bars bind, that talk to
+// the instrument on the line or hold the scan (`SessionCommand::line`):
+// RS232 Config, Test and Modem Settings; the instrument's configuration,
+// history, zero and span; its units and bottom line; the daisy chain.
+// While a session that takes the line's data runs, a person gets the
+// guard's refusal in their place.
+std::span<const char* const> lineCommands();
 
 // The session that runs now. A log or leak test runs from its set-up's OK
 // until its view goes (a view paused by STOP still holds the records);
@@ -28,9 +39,16 @@ Session runningSession();
 
 // Whether `command` is refused while `running` runs: every one is, but a
 // certificate command during the certificate's own session, which goes on
-// as it did.
+// as it did, and a line command during a certificate, which reads the
+// instrument only when asked.
 bool refusedDuring(SessionCommand command, Session running);
 
 // The guard: true, after telling the person ("Logging" / "Already
-// logging"), when the session that runs refuses `command`.
+// logging"), when the session that runs refuses `command`; the running
+// session's window then comes to the front, so that the person sees what
+// runs.
 bool refuseWhileASessionRuns(SessionCommand command);
+
+// Puts the guard in front of each of `kLineCommands` that is registered:
+// called once the program's callbacks are registered.
+void guardLineCommands();

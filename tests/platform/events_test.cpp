@@ -256,6 +256,34 @@ TEST_F(Events, OnlyTheOwnInputOfAWaitRunsInsideItAndTheRestRunsAfterItInOrder) {
                                              "menu", "tick"}));
 }
 
+// A popup waits for a person: the ticks the program names run inside it,
+// also one that came just before it, but never inside an exchange; every
+// other tick and press waits for the callback's end, as it does without a
+// popup.
+TEST_F(Events, TheTicksTheProgramNamesRunInsideAPopup) {
+    constexpr int kSessionTimer = 2;
+    events::setTicksDuringPopups([](const Input& tick) { return tick.control == kSessionTimer; });
+    const Input sessionTick{InputKind::tick, 1, kSessionTimer};
+    std::vector<std::string> ran;
+    press(ran, {InputKind::menu, 9, 4}, "menu", [&] {
+        press(ran, sessionTick, "tick before the box");
+        const events::PopupWait box;
+        events::processEvents();
+        press(ran, {InputKind::tick, 1, 5}, "other tick");
+        press(ran, {InputKind::commit, 7, 1}, "press");
+        {
+            const events::InputHold exchange;
+            press(ran, sessionTick, "tick during an exchange");
+            events::processEvents();
+            ran.push_back("exchange ends");
+        }
+        events::processEvents();
+    });
+    events::processEvents();
+    EXPECT_EQ(ran, (std::vector<std::string>{"menu", "tick before the box", "exchange ends", "tick during an exchange",
+                                             "menu ends", "press", "other tick"}));
+}
+
 // Input that comes while the waiting input runs waits for the next
 // release, so a callback that keeps delivering never holds the rest off.
 TEST_F(Events, AReleaseRunsWhatWaitedWhenItBeganAndNothingInsideAnother) {

@@ -26,6 +26,7 @@
 #include "morvetin/app/shutdown.h"
 #include "morvetin/link/reply_fields.h"
 #include "morvetin/model/cert_state.h"
+#include "morvetin/model/family.h"
 #include "morvetin/model/formats.h"
 #include "morvetin/model/leak_state.h"
 #include "morvetin/model/opened_file.h"
@@ -163,8 +164,18 @@ protected:
             answers_->push({1, std::nullopt});
         }
         ASSERT_TRUE(ui::commit(logPanel, kLogOk));
-        ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+        startWithPushedRecordsOnly(logViewHandle, kLogStart);
         popups::takeShown();
+    }
+
+    // START on a view of an RX3PRO that logs on its own: the reading it
+    // takes at the start is taken off the line before the scan sees it, so
+    // that the log holds just the records the test pushes.
+    static void startWithPushedRecordsOnly(int view, int start)
+    {
+        ASSERT_TRUE(ui::commit(view, start));
+        clk::sleep(0.2);
+        serial::flushInput(comsport);
     }
 
     void pushRecords(int from, int to)
@@ -252,7 +263,7 @@ TEST_F(Logging, TimedRx3proLogRunsFromSetUpToTheStoredFile)
     setUpLog(3);
     EXPECT_EQ(ui::textValue(logViewHandle, 3), kLogFile);
 
-    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    startWithPushedRecordsOnly(logViewHandle, kLogStart);
     EXPECT_EQ(rx3->state.keysPressed, "P");
     EXPECT_TRUE(ui::dimmed(logViewHandle, kLogStart));
     popups::takeShown();
@@ -462,7 +473,7 @@ TEST_F(Logging, StopFromTheMenuSavesTheRecordsTakenSoFar)
     onlineRx3pro();
     rx3->state.autoLogStatus = 1;
     setUpLog(10);
-    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    startWithPushedRecordsOnly(logViewHandle, kLogStart);
     pushRecord(1);
     pushRecord(2);
     popups::takeShown();
@@ -486,7 +497,7 @@ TEST_F(Logging, GraphViewStopAnsweredNoGoesOnAndYesSavesThoseDone)
     rx3->state.autoLogStatus = 1;
     setUpLog(10, 1);
     EXPECT_TRUE(ui::timersSuspended()) << "the live scan waits for START";
-    ASSERT_TRUE(ui::commit(logGraphHandle, kGraphStart));
+    startWithPushedRecordsOnly(logGraphHandle, kGraphStart);
     EXPECT_FALSE(ui::timersSuspended());
     pushRecord(1);
     pushRecord(2);
@@ -497,7 +508,7 @@ TEST_F(Logging, GraphViewStopAnsweredNoGoesOnAndYesSavesThoseDone)
     EXPECT_EQ(rx3->state.keysPressed, "PMP");
     EXPECT_EQ(loggingOn, 1);
     pushRecord(3);
-    EXPECT_EQ(logRecordsReceived, 3);
+    EXPECT_EQ(logRecordsReceived, 4) << "the reading the instrument takes as its logging starts again, and the pushed one";
     popups::takeShown();
 
     answers_->push({1, std::nullopt});
@@ -508,7 +519,7 @@ TEST_F(Logging, GraphViewStopAnsweredNoGoesOnAndYesSavesThoseDone)
     EXPECT_EQ(shown[0].request.text, "Do you want to Stop ?");
     EXPECT_EQ(shown[1].request.text, "Required number of records not done\nSave those done ?");
     EXPECT_EQ(shown[2].request.title + "/" + shown[2].request.text, "Logging /Saved");
-    EXPECT_EQ(fileBytes(kLogFile).size(), 513u + 3 * kRx3proRecord + 1);
+    EXPECT_EQ(fileBytes(kLogFile).size(), 513u + 4 * kRx3proRecord + 1);
     EXPECT_EQ(logGraphHandle, 0);
     EXPECT_EQ(loggingOn, 0);
     EXPECT_EQ(logRecordsReceived, 0);
@@ -1304,6 +1315,19 @@ int menuItemOf(const std::string& callback)
 
 bool isCertificateCommand(const std::string& callback) { return callback == "makeCert" || callback == "editCert"; }
 
+// Every command the guard refuses, and whether it is one that uses the line.
+std::vector<std::pair<std::string, bool>> refusedCommands()
+{
+    std::vector<std::pair<std::string, bool>> commands;
+    for (const char* callback : kSessionCommands) {
+        commands.emplace_back(callback, false);
+    }
+    for (const char* callback : lineCommands()) {
+        commands.emplace_back(callback, true);
+    }
+    return commands;
+}
+
 enum class Running { pcTimedLog, instrumentTimedLog, eventLog, leakTest, graphMonitor, import, certificate };
 
 struct RunningCase {
@@ -1331,6 +1355,24 @@ protected:
     }
 
     bool logs() const { return GetParam().session == Session::log; }
+
+    // The window the running session shows; 0 for an import, which has none.
+    static int sessionWindow()
+    {
+        for (const int window : {logViewHandle, logGraphHandle, leakTextHandle, leakGraphHandle, monitorgraph_handle,
+                                 certPanel, certtypepanel}) {
+            if (window != 0 && ui::panelExists(window)) {
+                return window;
+            }
+        }
+        return 0;
+    }
+
+    // What the program has sent the case's instrument so far.
+    std::size_t instrumentWritten() const
+    {
+        return family::loaded().logging == family::Logging::pcTimed ? almo->written().size() : rx3->written().size();
+    }
 
     void onlineAlmo()
     {
@@ -1439,17 +1481,27 @@ protected:
 TEST_P(OneSessionAtATime, EveryOtherSessionsStartIsRefusedAndTheRunningOneGoesOn)
 {
     start();
-    for (const char* callback : kSessionCommands) {
+    const int window = sessionWindow();
+    for (const auto& [callback, line] : refusedCommands()) {
         const int item = menuItemOf(callback);
-        if (item == 0 || (GetParam().session == Session::certificate && isCertificateCommand(callback))) {
-            continue;  // not on this family's bar, or the session's own command
+        const bool certificateGoesOn = isCertificateCommand(callback) || line;
+        if (item == 0 || (GetParam().session == Session::certificate && certificateGoesOn)) {
+            continue;  // not on this family's bar, or the certificate's own or one it lets run
         }
         SCOPED_TRACE(callback);
         popups::takeShown();
+        const std::size_t panels = ui::panelHandles().size();
+        const int displays = window != 0 ? ui::panelDisplays(window) : 0;
+        const std::size_t written = instrumentWritten();
         ASSERT_TRUE(ui::selectMenu(mainMenuBar, item));
         expectOnePopup("Logging", "Already logging");
         EXPECT_EQ(runningSession(), GetParam().session);
         EXPECT_EQ(logPanel, 0) << "no set-up panel";
+        EXPECT_EQ(ui::panelHandles().size(), panels) << "no panel opened";
+        EXPECT_EQ(instrumentWritten(), written) << "nothing sent to the instrument";
+        if (window != 0) {
+            EXPECT_EQ(ui::panelDisplays(window), displays + 1) << "the session's window comes to the front";
+        }
         if (logs()) {
             expectLogGoesOn();
         }
@@ -1526,5 +1578,208 @@ TEST_F(Logging, ACertificateWhosePanelsAreGoneRunsNoLonger)
 
 INSTANTIATE_TEST_SUITE_P(Sessions, OneSessionAtATime, ::testing::ValuesIn(kRunningCases),
                          [](const ::testing::TestParamInfo<RunningCase>& info) { return info.param.name; });
+
+// ---- records sent while a box is open ----
+
+// The line between the program and an instrument, tapped: every byte the
+// instrument sent is kept, and its records are counted by their mark.
+class RecordTap : public serial::Transport {
+public:
+    RecordTap(std::shared_ptr<sim::SimInstrument> instrument, std::regex record)
+        : instrument_(std::move(instrument)), record_(std::move(record))
+    {
+    }
+
+    void receive(std::uint8_t byte) override { instrument_->receive(byte); }
+
+    void poll(double now, std::vector<std::uint8_t>& out) override
+    {
+        const std::size_t before = out.size();
+        instrument_->poll(now, out);
+        sent_.append(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+    }
+
+    double nextDue() const override { return instrument_->nextDue(); }
+
+    long recordsSent() const
+    {
+        return std::distance(std::sregex_iterator(sent_.begin(), sent_.end(), record_), std::sregex_iterator());
+    }
+
+private:
+    std::shared_ptr<sim::SimInstrument> instrument_;
+    std::regex record_;
+    std::string sent_;
+};
+
+// Every popup stays open while `meanwhile` runs, then takes its default
+// answer; a question (Stop Logging's save) is answered Yes at once.
+class HeldOpen : public popups::Answerer {
+public:
+    explicit HeldOpen(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+
+    popups::Answer answer(const popups::Request& request) override
+    {
+        if (request.kind == popups::Kind::Confirm) {
+            return {1, std::nullopt};
+        }
+        ++held;
+        meanwhile_();
+        return popups::defaultAnswer(request);
+    }
+
+    int held = 0;
+
+private:
+    std::function<void()> meanwhile_;
+};
+
+// A person's menu choice, as the view delivers it: a callback that runs
+// once what runs before it has ended.
+void choose(const char* callback)
+{
+    const int item = menuItemOf(callback);
+    ASSERT_NE(item, 0) << callback;
+    events::deliverInput({events::InputKind::menu, mainMenuBar, item},
+                         [](const events::Input& target) { ui::selectMenu(target.panel, target.control); });
+}
+
+struct TimedLogCase {
+    const char* name;
+    std::uint8_t family;
+    std::shared_ptr<sim::SimInstrument> (*make)();
+    const char* recordMark;  // what only the instrument's log records carry on the line
+    int recordLength;
+    int stampAt;  // the instrument's own time stamp in the record, hhmmss or hh:mm:ss; -1: the PC's
+};
+
+void PrintTo(const TimedLogCase& c, std::ostream* out) { *out << c.name; }
+
+// The seconds of the day a record's time stamp names.
+int stampSeconds(const char* record, int at)
+{
+    std::string digits;
+    for (int i = 0; digits.size() < 6; ++i) {
+        if (record[at + i] != ':') {
+            digits += record[at + i];
+        }
+    }
+    return std::stoi(digits.substr(0, 2)) * 3600 + std::stoi(digits.substr(2, 2)) * 60 + std::stoi(digits.substr(4, 2));
+}
+
+class RecordsWhileABoxIsOpen : public Logging, public ::testing::WithParamInterface<TimedLogCase> {
+protected:
+    void SetUp() override
+    {
+        Logging::SetUp();
+        registerProgramCallbacks();
+    }
+
+    static constexpr int kInterval = 2;
+    static constexpr double kHeldOpen = 20.0;
+};
+
+// An instrument that logs every 2 s while the guard's box, then a file
+// dialog, stay open 20 s each, and RS232 > Config is chosen meanwhile:
+// every record it sent is in the saved file, its time stamps one interval
+// apart, and RS232 > Config is refused.
+TEST_P(RecordsWhileABoxIsOpen, EveryRecordTheInstrumentSentIsSaved)
+{
+    const TimedLogCase& c = GetParam();
+    const std::shared_ptr<sim::SimInstrument> instrument = c.make();
+    instrument->state.autoLogStatus = 1;
+    instrument->state.eventUnit = 0;
+    instrument->state.eventTime = kInterval;
+    auto line = std::make_shared<RecordTap>(instrument, std::regex(c.recordMark));
+    connect(c.family, line);
+    g_talkingto = c.family;
+    setUpLog(1000);
+    ASSERT_EQ(loggingMode, 1) << "a timed log";
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    livetest::TimerLoop timers;
+    ASSERT_TRUE(timers.runUntil([] { return logRecordsReceived >= 2; }, 10.0));
+
+    int takenWhileOpen = 0;
+    bool configChosen = false;
+    auto held = std::make_shared<HeldOpen>([&] {
+        if (!configChosen) {
+            configChosen = true;
+            choose("RS232Config");  // waits for the box's callback to end
+        }
+        const int before = logRecordsReceived;
+        timers.runFor(kHeldOpen);
+        takenWhileOpen += logRecordsReceived - before;
+    });
+    popups::setAnswerer(held);
+    popups::takeShown();
+    choose("logSet");
+    events::processEvents();  // RS232 > Config, chosen while the box was open
+    choose("ViewTabler");
+    ASSERT_EQ(held->held, 3);
+    const std::vector<popups::Shown> shown = popups::takeShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].request.text, "Already logging");
+    EXPECT_EQ(shown[1].request.text, "Already logging") << "RS232 > Config refused";
+    EXPECT_EQ(shown[2].request.kind, popups::Kind::File);
+    EXPECT_GE(takenWhileOpen, 3 * (static_cast<int>(kHeldOpen) / kInterval - 1)) << "the log went on behind the boxes";
+
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kStopLogging));
+    const long sent = line->recordsSent();
+    const std::string file = fileBytes(kLogFile);
+    ASSERT_EQ(static_cast<long long>(file.size()), logFileLength(static_cast<int>(sent), c.recordLength))
+        << sent << " records sent";
+    if (c.stampAt < 0) {
+        return;  // the PC's clock stamps them, not the test clock
+    }
+    for (long n = 1; n < sent; ++n) {
+        const char* record = file.data() + kRecordFileHeaderSize + n * c.recordLength;
+        EXPECT_LE(stampSeconds(record, c.stampAt) - stampSeconds(record - c.recordLength, c.stampAt), kInterval)
+            << "record " << n;
+    }
+}
+
+// The PC's logging timer and the scan go on behind the guard's box, so a
+// PC-timed log keeps its interval however long the box stays open.
+TEST_F(Logging, APcTimedLogKeepsItsIntervalWhileABoxIsOpen)
+{
+    constexpr int kInterval = 2;
+    constexpr double kHeldOpen = 20.0;
+    registerProgramCallbacks();
+    connect(families::almo, std::make_shared<sim::Almo>());
+    g_talkingto = families::almo;
+    g_displayingPressure = 1;
+    g_autoLogStatus = 1;
+    g_event_time = kInterval;
+    g_event_unit = 0;
+    setUpLog(1000);
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    livetest::TimerLoop timers;
+    ASSERT_TRUE(timers.runUntil([] { return logRecordsReceived >= 1; }, 10.0));
+
+    int takenWhileOpen = 0;
+    popups::setAnswerer(std::make_shared<HeldOpen>([&] {
+        const int before = logRecordsReceived;
+        timers.runFor(kHeldOpen);
+        takenWhileOpen = logRecordsReceived - before;
+    }));
+    popups::takeShown();
+    choose("logSet");
+    expectOnePopup("Logging", "Already logging");
+    EXPECT_GE(takenWhileOpen, static_cast<int>(kHeldOpen) / kInterval - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InstrumentTimed, RecordsWhileABoxIsOpen,
+    ::testing::Values(
+        TimedLogCase{"rx3pro", families::rx3pro, []() -> std::shared_ptr<sim::SimInstrument> {
+                         return std::make_shared<sim::Rx3Pro>();
+                     }, "\x02L[0-9A-F]{4}", kRx3proRecord, 0},
+        TimedLogCase{"rx3is", families::rx3is, []() -> std::shared_ptr<sim::SimInstrument> {
+                         return std::make_shared<sim::Rx3Is>();
+                     }, "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{6}", kRx3isRecord, 1},
+        TimedLogCase{"vlm", families::vlm, []() -> std::shared_ptr<sim::SimInstrument> {
+                         return std::make_shared<sim::Vlm>();
+                     }, "\x02L[0-9A-F]{4}", kReadingRecord, -1}),
+    [](const ::testing::TestParamInfo<TimedLogCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
