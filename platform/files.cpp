@@ -1572,6 +1572,11 @@ void endSettlingNotes()
     resetNoteSettling();
 }
 
+std::string didNotAnswer()
+{
+    return "did not answer within " + std::to_string(kFolderAnswerTime.count()) + " seconds";
+}
+
 // The folders of `folders` that have not answered within their answer
 // time, each opened and listed on a worker of its own as a folder a note
 // names is (a missing one answers at once). A worker given up on is left to
@@ -1662,7 +1667,12 @@ void lookWhetherRootAnswers()
     if (!folder.has_filename()) {
         folder = folder.parent_path();  // a root named with a slash at its end
     }
-    unansweredFolders = unansweredOf({folder, folder / kDataFolder});
+    unansweredFolders.clear();
+    for (const fs::path& unanswered : unansweredOf({folder, folder / kDataFolder})) {
+        if (answers(unanswered)) {  // the data folder of a root that did not answer is the root's
+            unansweredFolders.push_back(unanswered);
+        }
+    }
 }
 
 bool answers(const fs::path& path) { return unansweredFolderOf(path) == nullptr; }
@@ -1769,8 +1779,8 @@ bool canReplace(std::string_view programPath)
     return noting([programPath] {
         const fs::path target = map(programPath);
         const fs::path folder = folderOf(target);
-        return !refusedUnanswered(target) && isFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0 && targetWritable(target) &&
-               !failsAs(WriteFault::readOnly, EROFS);
+        return !refusedUnanswered(target) && isFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0 &&
+               targetWritable(target) && !failsAs(WriteFault::readOnly, EROFS);
     });
 }
 
@@ -1987,8 +1997,7 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 std::string failureReason()
 {
     if (lastFailure == kDidNotAnswer) {
-        return "the folder " + cp1252::fromFileName(refusedBelow.string()) + " did not answer within " +
-               std::to_string(kFolderAnswerTime.count()) + " seconds";
+        return "the folder " + cp1252::fromFileName(refusedBelow.string()) + " " + didNotAnswer();
     }
     return lastFailure == 0 ? "" : std::strerror(lastFailure);
 }
@@ -1997,11 +2006,15 @@ int beginFinishingInterruptedSaves()
 {
     resetNoteSettling();
     reportOfLastStart = {};
+    startReport = &reportOfLastStart;
+    for (const fs::path& folder : unansweredFolders) {
+        reportLeftAlone(folder.string(), "it " + didNotAnswer() + ", and is left alone until the next start");
+    }
     const Descriptor top = openRoot();
     if (!top.valid()) {
+        startReport = nullptr;
         return 0;
     }
-    startReport = &reportOfLastStart;
     std::vector<std::string> names = namesIn(top.get());
     std::sort(names.begin(), names.end());
     LeftJournals left;

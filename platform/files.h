@@ -39,7 +39,8 @@ void setRoot(const std::filesystem::path& path);
 // server is down or stopped, and a call there might never return) is left
 // alone for the rest of the run: nothing below it is made, locked, settled,
 // read or written, and what would be fails at once, failureReason naming
-// the folder. Call at start, before anything touches the root.
+// the folder; the next finishInterruptedSaves reports it as left alone.
+// Call at start, before anything touches the root.
 void lookWhetherRootAnswers();
 // False for a path below a folder that did not answer at start.
 bool answers(const std::filesystem::path& path);

@@ -382,6 +382,14 @@ void showKrt581Mode()
     }
 }
 
+namespace {
+
+// A folder that did not answer at start is told in the start's message,
+// once the window shows, and not by each step of start-up it holds back.
+bool answers(std::string_view programPath) { return files::answers(files::map(programPath)); }
+
+}  // namespace
+
 // The data folder is where every record, certificate and procedure is
 // saved: a new installation gets it owner-only, like the root. Saves cut
 // short by a crash or kill are finished or undone first; a disk outside the
@@ -389,7 +397,7 @@ void showKrt581Mode()
 void prepareDataFolder()
 {
     files::beginFinishingInterruptedSaves();
-    if (!files::makeFolder(defaultPath)) {
+    if (!files::makeFolder(defaultPath) && answers(defaultPath)) {
         popups::message(msgs[kFileErrorTitle], withFailureReason(textfmt::join(msgs[kOpenFileError], "\n",
                                                                                files::shownPath(defaultPath))));
     }
@@ -422,7 +430,7 @@ void loadRememberedFamily()
     const auto own = files::readWhole(kOwnCfgPath);
     if (!own) {
         g_morvefor = kDefaultFamily;
-        if (!files::writeWhole(kOwnCfgPath, files::Bytes{'0' + kDefaultFamily, 0})) {
+        if (!files::writeWhole(kOwnCfgPath, files::Bytes{'0' + kDefaultFamily, 0}) && answers(kOwnCfgPath)) {
             reportConfigNotStored();
         }
         return;

@@ -603,12 +603,11 @@ TEST_F(DataSafety, AStartOnARootOrDataFolderThatDoesNotAnswerAnswersAndNamesTheF
         ASSERT_EQ(driver.start({{"MORVETIN_COM1", simulator.device()}, {"MORVETIN_ROOT", silent.root.string()}}),
                   "");
         EXPECT_GT(mainPanel(kRx3proPanel), 0);
-        const std::string told = "the folder " + silent.named.string() + " did not answer within";
-        bool named = false;
-        for (const QJsonValue& popup : ok({{"op", "popups"}})["popups"].toArray()) {
-            named = named || popup["text"].toString().toStdString().find(told) != std::string::npos;
-        }
-        EXPECT_TRUE(named) << "no message says " << told;
+        const std::vector<std::string> told = startMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].starts_with("Start-up left these where they are:\n" + silent.named.string() +
+                                        ": it did not answer within"))
+            << told[0];
         // Before the program ends: a leak check at its end waits for every
         // thread, one waiting on the stopped disk too.
         stick.resumeServer();

@@ -932,6 +932,8 @@ TEST_F(FilesTest, ARootOrDataFolderThatDoesNotAnswerAtStartIsRefusedAtOnceAndNam
         files::lookWhetherRootAnswers();
 
         EXPECT_EQ(files::finishInterruptedSaves(), 0);
+        const std::string left = ": it did not answer within 3 seconds, and is left alone until the next start";
+        EXPECT_EQ(files::lastStartReport().leftAlone, std::vector<std::string>{silent.folder.string() + left});
         EXPECT_FALSE(files::makeFolder("c:\\morvetin\\data\\2024"));
         const std::string why = "the folder " + silent.folder.string() + " did not answer within 3 seconds";
         EXPECT_EQ(files::failureReason(), why);
