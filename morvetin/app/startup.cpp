@@ -50,6 +50,10 @@ constexpr std::int32_t kMonitorPoints = 100000;
 constexpr int kMaxPageOffset = 10;
 constexpr float kMaxUserFactor = 100000.0f;
 
+// A folder that did not answer at start is told in the start's message,
+// once the window shows, and not by each step of start-up it holds back.
+bool answers(std::string_view programPath) { return files::answers(files::map(programPath)); }
+
 // ---- Connect while going online ----
 
 // Going online from a Connect press runs.
@@ -222,7 +226,9 @@ void storeModemSettings()
 void createConfigFile(int first)
 {
     fillNewConfigImage(first == 1);
-    storeConfigImage();
+    if (answers(configFileName())) {
+        storeConfigImage();
+    }
     applyUserNames();
     applySelectedUserName();
     applyPassword();
@@ -382,13 +388,6 @@ void showKrt581Mode()
     }
 }
 
-namespace {
-
-// A folder that did not answer at start is told in the start's message,
-// once the window shows, and not by each step of start-up it holds back.
-bool answers(std::string_view programPath) { return files::answers(files::map(programPath)); }
-
-}  // namespace
 
 // The data folder is where every record, certificate and procedure is
 // saved: a new installation gets it owner-only, like the root. Saves cut
