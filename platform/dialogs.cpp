@@ -1,5 +1,6 @@
 // Popups answered by a person through the toolkit's own dialogs.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -127,7 +128,10 @@ QString nameFilter(const std::string& spec) {
 // in it: a name to suggest, or the pattern of the files to show.
 popups::Answer selectFile(const popups::Request& request) {
     namespace fs = std::filesystem;
-    const fs::path start = files::map(request.folder);
+    // A folder that did not answer at start is not looked into: the choice
+    // starts in the person's home folder.
+    const fs::path named = files::map(request.folder);
+    const fs::path start = files::answers(named) ? named : fs::path(QDir::homePath().toStdString());
     std::error_code ignored;
     const bool startsInFolder = fs::is_directory(start, ignored);
     const fs::path folder = startsInFolder ? start : start.parent_path();

@@ -67,13 +67,52 @@ int lastFailure = 0;
 int killAfterRenames = -1;
 std::atomic<bool> linksRefused = false;
 
-fs::path rootFromEnvironment()
+// The root's path, made or not.
+fs::path rootPath()
 {
+    if (!overriddenRoot.empty()) {
+        return overriddenRoot;
+    }
     if (const char* root = std::getenv("MORVETIN_ROOT"); root && *root) {
         return root;
     }
     const char* home = std::getenv("HOME");
     return fs::path(home && *home ? home : ".") / "morvetin";
+}
+
+// The root, or the data folder below it, when it did not answer at start
+// (a disk whose server is down or stopped): nothing below it is touched
+// again in this run, as a call there might never return.
+std::vector<fs::path> unansweredFolders;
+// The unanswered folder the last refusal was below.
+fs::path refusedBelow;
+// What a refusal below an unanswered folder notes as its failure: no
+// error of the system's.
+constexpr int kDidNotAnswer = -1;
+
+// The unanswered folder `path` lies below (or is), by its path alone.
+const fs::path* unansweredFolderOf(const fs::path& path)
+{
+    for (const fs::path& folder : unansweredFolders) {
+        const fs::path relative = path.lexically_normal().lexically_relative(folder);
+        if (!relative.empty() && *relative.begin() != "..") {
+            return &folder;
+        }
+    }
+    return nullptr;
+}
+
+// True, with errno saying so, for a path below a folder that did not
+// answer at start: it is refused at once, as a missing one would be.
+bool refusedUnanswered(const fs::path& path)
+{
+    const fs::path* folder = unansweredFolderOf(path);
+    if (folder == nullptr) {
+        return false;
+    }
+    refusedBelow = *folder;
+    errno = kDidNotAnswer;
+    return true;
 }
 
 bool failsAs(WriteFault fault, int error)
@@ -495,7 +534,11 @@ Descriptor openFolderWithin(int rootFolder, const std::vector<std::string>& part
     return folder;
 }
 
-Descriptor openRoot() { return Descriptor(::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+Descriptor openRoot()
+{
+    const fs::path folder = root();
+    return answers(folder) ? Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) : Descriptor();
+}
 
 // The name of `file` relative to the root, each part a plain name, when
 // it lies below the root by its path alone; none otherwise.
@@ -1084,6 +1127,9 @@ Descriptor openToSweep(int folder, const std::string& name, int depth)
         return Descriptor();
     }
     const bool dataFolder = depth == 0 && name == kDataFolder;
+    if (dataFolder && !answers(root() / kDataFolder)) {
+        return Descriptor();
+    }
     const int follow = dataFolder ? 0 : O_NOFOLLOW;
     Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
     struct stat above {};
@@ -1229,7 +1275,7 @@ std::optional<FolderIdentity> identityFromText(std::string_view text)
 // a NUL (an older build wrote the path alone).
 Held noteOutside(const fs::path& target)
 {
-    if (reachedByTheWalk(target)) {
+    if (!answers(root()) || reachedByTheWalk(target)) {
         return {};
     }
     std::string name = (root() / kNoteName).string();
@@ -1526,9 +1572,37 @@ void endSettlingNotes()
     resetNoteSettling();
 }
 
+std::string didNotAnswer()
+{
+    return "did not answer within " + std::to_string(kFolderAnswerTime.count()) + " seconds";
+}
+
+// The folders of `folders` that have not answered within their answer
+// time, each opened and listed on a worker of its own as a folder a note
+// names is (a missing one answers at once). A worker given up on is left to
+// itself.
+std::vector<fs::path> unansweredOf(const std::vector<fs::path>& folders)
+{
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<std::shared_ptr<FolderJob>> jobs;
+    for (const fs::path& folder : folders) {
+        jobs.push_back(std::make_shared<FolderJob>());
+        jobs.back()->folder = folder;
+        runOnWorker(jobs.back());
+    }
+    std::vector<fs::path> unanswered;
+    for (const std::shared_ptr<FolderJob>& job : jobs) {
+        if (job->answered.wait_until(began + answerTimeOf(job->folder)) != std::future_status::ready) {
+            job->abandoned = true;
+            unanswered.push_back(job->folder);
+        }
+    }
+    return unanswered;
+}
+
 std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count)
 {
-    if (!targetWritable(target) || failsAs(WriteFault::readOnly, EROFS)) {
+    if (refusedUnanswered(target) || !targetWritable(target) || failsAs(WriteFault::readOnly, EROFS)) {
         return std::nullopt;
     }
     settleLeftoversOutside(target);
@@ -1550,10 +1624,11 @@ std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* d
 
 std::optional<Bytes> readRange(std::string_view programPath, long long offset, std::size_t count)
 {
-    if (offset < 0) {
+    const fs::path path = map(programPath);
+    if (offset < 0 || refusedUnanswered(path)) {
         return std::nullopt;
     }
-    const Descriptor fd(::open(map(programPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid() || !isRegular(fd.get())) {
         return std::nullopt;
     }
@@ -1568,19 +1643,39 @@ fs::path onDisk(const fs::path& folder, std::string_view programName)
     const fs::path utf8 = folder / cp1252::toUtf8(programName);
     const fs::path asBytes = folder / programName;
     std::error_code ignored;
-    return utf8 == asBytes || fs::exists(utf8, ignored) || !fs::exists(asBytes, ignored) ? utf8 : asBytes;
+    const bool asUtf8 =
+        utf8 == asBytes || !answers(utf8) || fs::exists(utf8, ignored) || !fs::exists(asBytes, ignored);
+    return asUtf8 ? utf8 : asBytes;
 }
 
 }  // namespace
 
 fs::path root()
 {
-    const fs::path folder = overriddenRoot.empty() ? rootFromEnvironment() : overriddenRoot;
-    makeOwnerOnly(folder);
+    const fs::path folder = rootPath();
+    if (answers(folder)) {
+        makeOwnerOnly(folder);
+    }
     return folder;
 }
 
 void setRoot(const fs::path& path) { overriddenRoot = path; }
+
+void lookWhetherRootAnswers()
+{
+    fs::path folder = rootPath().lexically_normal();
+    if (!folder.has_filename()) {
+        folder = folder.parent_path();  // a root named with a slash at its end
+    }
+    unansweredFolders.clear();
+    for (const fs::path& unanswered : unansweredOf({folder, folder / kDataFolder})) {
+        if (answers(unanswered)) {  // the data folder of a root that did not answer is the root's
+            unansweredFolders.push_back(unanswered);
+        }
+    }
+}
+
+bool answers(const fs::path& path) { return unansweredFolderOf(path) == nullptr; }
 
 void settleRootInEnvironment()
 {
@@ -1602,6 +1697,9 @@ RootLock lockRoot()
         return {RootLock::State::ours, {}};
     }
     const fs::path lockFile = root() / kLockName;
+    if (!answers(lockFile)) {
+        return {RootLock::State::ours, {}};  // as a lock file that cannot be made
+    }
     // Whatever else is there is never opened: a device might answer.
     struct stat info {};
     if (::lstat(lockFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -1635,7 +1733,10 @@ fs::path map(std::string_view programPath)
 
 bool makeFolder(std::string_view programPath)
 {
-    return noting([programPath] { return makeOwnerOnly(map(programPath)); });
+    return noting([programPath] {
+        const fs::path folder = map(programPath);
+        return !refusedUnanswered(folder) && makeOwnerOnly(folder);
+    });
 }
 
 std::string shownPath(std::string_view programPath)
@@ -1678,8 +1779,8 @@ bool canReplace(std::string_view programPath)
     return noting([programPath] {
         const fs::path target = map(programPath);
         const fs::path folder = folderOf(target);
-        return isFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0 && targetWritable(target) &&
-               !failsAs(WriteFault::readOnly, EROFS);
+        return !refusedUnanswered(target) && isFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0 &&
+               targetWritable(target) && !failsAs(WriteFault::readOnly, EROFS);
     });
 }
 
@@ -1800,6 +1901,9 @@ std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::str
     return noting([programPath, bytes]() -> std::optional<Aside> {
         Aside aside;
         aside.target_ = map(programPath);
+        if (refusedUnanswered(aside.target_)) {
+            return std::nullopt;
+        }
         struct stat info {};
         const bool replacing = ::lstat(aside.target_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         if (replacing) {
@@ -1842,6 +1946,9 @@ std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_vie
 {
     return noting([programPath, bytes]() -> std::optional<Unsaved> {
         const fs::path target = map(programPath);
+        if (refusedUnanswered(target)) {
+            return std::nullopt;
+        }
         Unsaved unsaved;
         unsaved.note_ = noteOutside(target);
         std::optional<Pending> pending = writeBeside(target, bytesOf(bytes), bytes.size());
@@ -1865,10 +1972,10 @@ namespace {
 
 bool writeInPlace(std::string_view programPath, long long offset, std::string_view bytes)
 {
-    if (offset < 0 || failsAs(WriteFault::readOnly, EROFS)) {
+    const fs::path target = map(programPath);
+    if (offset < 0 || refusedUnanswered(target) || failsAs(WriteFault::readOnly, EROFS)) {
         return false;
     }
-    const fs::path target = map(programPath);
     Descriptor fd(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid() || !isRegular(fd.get())) {
         return false;
@@ -1887,17 +1994,27 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
     return noting([&] { return writeInPlace(programPath, offset, bytes); });
 }
 
-std::string failureReason() { return lastFailure == 0 ? "" : std::strerror(lastFailure); }
+std::string failureReason()
+{
+    if (lastFailure == kDidNotAnswer) {
+        return "the folder " + cp1252::fromFileName(refusedBelow.string()) + " " + didNotAnswer();
+    }
+    return lastFailure == 0 ? "" : std::strerror(lastFailure);
+}
 
 int beginFinishingInterruptedSaves()
 {
     resetNoteSettling();
     reportOfLastStart = {};
+    startReport = &reportOfLastStart;
+    for (const fs::path& folder : unansweredFolders) {
+        reportLeftAlone(folder.string(), "it " + didNotAnswer() + ", and is left alone until the next start");
+    }
     const Descriptor top = openRoot();
     if (!top.valid()) {
+        startReport = nullptr;
         return 0;
     }
-    startReport = &reportOfLastStart;
     std::vector<std::string> names = namesIn(top.get());
     std::sort(names.begin(), names.end());
     LeftJournals left;
@@ -1953,6 +2070,8 @@ void resetFiles()
     linksRefused = false;
     simulateHungFolder({});
     folderAnswerTime = kFolderAnswerTime;
+    unansweredFolders.clear();
+    refusedBelow.clear();
     resetNoteSettling();
     reportOfLastStart = {};
     startReport = nullptr;
@@ -1967,21 +2086,27 @@ bool writeWholeUtf8(std::string_view programPath, std::string_view text)
 
 bool exists(std::string_view programPath)
 {
+    const fs::path path = map(programPath);
     std::error_code ignored;
-    return fs::exists(map(programPath), ignored);
+    return answers(path) && fs::exists(path, ignored);
 }
 
 long long size(std::string_view programPath)
 {
+    const fs::path path = map(programPath);
+    if (!answers(path)) {
+        return -1;
+    }
     std::error_code error;
-    const auto bytes = fs::file_size(map(programPath), error);
+    const auto bytes = fs::file_size(path, error);
     return error ? -1 : static_cast<long long>(bytes);
 }
 
 bool remove(std::string_view programPath)
 {
+    const fs::path path = map(programPath);
     std::error_code ignored;
-    return fs::remove(map(programPath), ignored);
+    return answers(path) && fs::remove(path, ignored);
 }
 
 std::optional<Bytes> readAt(std::string_view programPath, long long offset, std::size_t count)

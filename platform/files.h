@@ -28,10 +28,22 @@ namespace files {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The root folder, created owner-only when missing.
+// The root folder, created owner-only when missing (unless it did not
+// answer at start).
 std::filesystem::path root();
 // Overrides the root (tests); an empty path returns to the environment.
 void setRoot(const std::filesystem::path& path);
+// Looks whether the root and the data folder below it answer, each opened
+// and listed on a worker of its own as a folder a note names is (a missing
+// one answers). One that has not answered within a few seconds (its disk's
+// server is down or stopped, and a call there might never return) is left
+// alone for the rest of the run: nothing below it is made, locked, settled,
+// read or written, and what would be fails at once, failureReason naming
+// the folder; the next finishInterruptedSaves reports it as left alone.
+// Call at start, before anything touches the root.
+void lookWhetherRootAnswers();
+// False for a path below a folder that did not answer at start.
+bool answers(const std::filesystem::path& path);
 // Makes a relative MORVETIN_ROOT absolute, against the current folder, in
 // the environment (so also for the programs this one starts). Call at start.
 void settleRootInEnvironment();
@@ -229,7 +241,8 @@ struct StartReport {
 const StartReport& lastStartReport();
 // Why the last of the reads and writes above failed, as the system says
 // it ("Read-only file system", "No space left on device", "Permission
-// denied"); "" when it said nothing, or the last one did not fail.
+// denied"), or which folder did not answer at start; "" when it said
+// nothing, or the last one did not fail.
 std::string failureReason();
 
 // Test seam: makes every write fail from now on as on a read-only folder

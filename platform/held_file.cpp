@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,7 +32,8 @@ bool HeldFile::open(std::string_view programPath)
 {
     close();
     // Only a regular file is read, and opening never waits on a FIFO.
-    fd_ = ::open(map(programPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::filesystem::path path = map(programPath);
+    fd_ = answers(path) ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     struct stat info {};
     if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
         close();

@@ -45,7 +45,7 @@ Settings& settings()
 std::filesystem::path spoolFolder()
 {
     const std::filesystem::path folder = files::root() / "spool";
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (!files::answers(folder) || (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST))
         return {};
     return folder;
 }

@@ -134,6 +134,9 @@ int main(int argc, char** argv)
     resetAllProgramState();
     events::setViewFactory(view::start);
     events::init(argc, argv, false);
+    // A root on a disk that does not answer holds up no start: what needs
+    // it is refused, and says so, as on a folder that cannot be made.
+    files::lookWhetherRootAnswers();
     if (!onlyCopyOnRoot()) {
         return 1;
     }

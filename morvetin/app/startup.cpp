@@ -50,6 +50,10 @@ constexpr std::int32_t kMonitorPoints = 100000;
 constexpr int kMaxPageOffset = 10;
 constexpr float kMaxUserFactor = 100000.0f;
 
+// A folder that did not answer at start is told in the start's message,
+// once the window shows, and not by each step of start-up it holds back.
+bool answers(std::string_view programPath) { return files::answers(files::map(programPath)); }
+
 // ---- Connect while going online ----
 
 // Going online from a Connect press runs.
@@ -222,7 +226,9 @@ void storeModemSettings()
 void createConfigFile(int first)
 {
     fillNewConfigImage(first == 1);
-    storeConfigImage();
+    if (answers(configFileName())) {
+        storeConfigImage();
+    }
     applyUserNames();
     applySelectedUserName();
     applyPassword();
@@ -382,6 +388,7 @@ void showKrt581Mode()
     }
 }
 
+
 // The data folder is where every record, certificate and procedure is
 // saved: a new installation gets it owner-only, like the root. Saves cut
 // short by a crash or kill are finished or undone first; a disk outside the
@@ -389,7 +396,7 @@ void showKrt581Mode()
 void prepareDataFolder()
 {
     files::beginFinishingInterruptedSaves();
-    if (!files::makeFolder(defaultPath)) {
+    if (!files::makeFolder(defaultPath) && answers(defaultPath)) {
         popups::message(msgs[kFileErrorTitle], withFailureReason(textfmt::join(msgs[kOpenFileError], "\n",
                                                                                files::shownPath(defaultPath))));
     }
@@ -422,7 +429,7 @@ void loadRememberedFamily()
     const auto own = files::readWhole(kOwnCfgPath);
     if (!own) {
         g_morvefor = kDefaultFamily;
-        if (!files::writeWhole(kOwnCfgPath, files::Bytes{'0' + kDefaultFamily, 0})) {
+        if (!files::writeWhole(kOwnCfgPath, files::Bytes{'0' + kDefaultFamily, 0}) && answers(kOwnCfgPath)) {
             reportConfigNotStored();
         }
         return;

@@ -572,6 +572,51 @@ TEST_F(DataSafety, AStickThatDoesNotAnswerOrIsOutKeepsWhatALogKilledLeftUntilItI
     EXPECT_EQ(driver.waitForExit(), 0);
 }
 
+// The root on a stick whose disk does not answer (its server stopped), or
+// the data folder linked to it: the program starts all the same, its
+// channel and main panel answering while the disk is still silent, and a
+// message names the folder; nothing on the stick changes, also once it
+// answers again before the program ends.
+TEST_F(DataSafety, AStartOnARootOrDataFolderThatDoesNotAnswerAnswersAndNamesTheFolder)
+{
+    FatStick stick(driver.folder());
+    if (!stick.whyNot.empty()) {
+        GTEST_SKIP() << stick.whyNot;
+    }
+    const fs::path onStick = stick.folder() / "morvetin";
+    fs::create_directories(onStick / "data");
+    std::ofstream(onStick / "data" / "run.log") << "a person's log";
+    fs::create_directories(driver.root());
+    fs::create_symlink(onStick / "data", driver.root() / "data");
+    const std::vector<std::string> before = entriesUnder(onStick);
+
+    struct Silent {
+        const char* what;
+        fs::path root;
+        fs::path named;  // the folder the message names
+    };
+    const Silent silents[] = {{"the root on the stick", onStick, onStick},
+                              {"the data folder on the stick", driver.root(), driver.root() / "data"}};
+    for (const Silent& silent : silents) {
+        SCOPED_TRACE(silent.what);
+        stick.stopServer();
+        ASSERT_EQ(driver.start({{"MORVETIN_COM1", simulator.device()}, {"MORVETIN_ROOT", silent.root.string()}}),
+                  "");
+        EXPECT_GT(mainPanel(kRx3proPanel), 0);
+        const std::vector<std::string> told = startMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].starts_with("Start-up left these where they are:\n" + silent.named.string() +
+                                        ": it did not answer within"))
+            << told[0];
+        // Before the program ends: a leak check at its end waits for every
+        // thread, one waiting on the stopped disk too.
+        stick.resumeServer();
+        ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+        EXPECT_EQ(driver.waitForExit(), 0);
+        EXPECT_EQ(entriesUnder(onStick), before);
+    }
+}
+
 // A root that holds, under every name start-up looks for, a folder, a FIFO
 // and a symbolic link, and journals naming files outside it: the program
 // starts, and nothing outside its own files changes.

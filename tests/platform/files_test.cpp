@@ -911,6 +911,47 @@ TEST_F(FilesTest, ALockFileThatIsNoFileRefusesTheStartAndStaysAsItIs)
     }
 }
 
+// The root, or the data folder, that does not answer at start (its disk's
+// server stopped): start-up looks into neither, and what would make, read
+// or write anything below it fails at once, saying which folder did not
+// answer, for the rest of the run; the rest of the root works as before.
+TEST_F(FilesTest, ARootOrDataFolderThatDoesNotAnswerAtStartIsRefusedAtOnceAndNamed)
+{
+    struct Silent {
+        const char* what;
+        fs::path folder;
+        bool rootAnswers;
+    };
+    const fs::path data = rootFolder / "data";
+    for (const Silent& silent : {Silent{"the root", rootFolder, false}, Silent{"the data folder", data, true}}) {
+        SCOPED_TRACE(silent.what);
+        fs::remove_all(rootFolder);
+        place("data/.run.log.morvetin-tmp-Ab12Cd", "cut short");
+        place("own.cfg", "1");
+        files::simulateHungFolder(silent.folder);
+        files::lookWhetherRootAnswers();
+
+        EXPECT_EQ(files::finishInterruptedSaves(), 0);
+        const std::string left = ": it did not answer within 3 seconds, and is left alone until the next start";
+        EXPECT_EQ(files::lastStartReport().leftAlone, std::vector<std::string>{silent.folder.string() + left});
+        EXPECT_FALSE(files::makeFolder("c:\\morvetin\\data\\2024"));
+        const std::string why = "the folder " + silent.folder.string() + " did not answer within 3 seconds";
+        EXPECT_EQ(files::failureReason(), why);
+        EXPECT_FALSE(files::writeWhole("c:\\morvetin\\data\\run.log", "new"));
+        EXPECT_EQ(files::failureReason(), why);
+        EXPECT_FALSE(files::readWhole("c:\\morvetin\\data\\.run.log.morvetin-tmp-Ab12Cd"));
+        EXPECT_FALSE(files::exists("c:\\morvetin\\data\\.run.log.morvetin-tmp-Ab12Cd"));
+        EXPECT_EQ(files::readWhole("c:\\morvetin\\own.cfg").has_value(), silent.rootAnswers);
+        EXPECT_EQ(files::writeWhole("c:\\morvetin\\own.cfg", "2"), silent.rootAnswers);
+
+        files::simulateHungFolder({});
+        EXPECT_FALSE(files::writeWhole("c:\\morvetin\\data\\run.log", "new")) << "once it answers too";
+        EXPECT_EQ(namesIn(data), std::vector<std::string>{".run.log.morvetin-tmp-Ab12Cd"});
+        files::resetFiles();
+        files::simulateFolderAnswerTime(std::chrono::minutes{10});
+    }
+}
+
 // Inside the root and outside it (where a note in the root stands for the
 // file while it is aside, for as long as the write is undecided).
 TEST_F(FilesTest, AWriteKeptAsideIsTakenBackOrKept)
