@@ -117,6 +117,7 @@ void SimInstrument::transmitAt(Bytes bytes, double due) {
     countTransmission();
     if (faults.silent) return;
     if (faults.shortReply && !bytes.empty()) bytes.pop_back();
+    if (faults.lineEnds) bytes.insert(bytes.end(), {'\r', '\n'});
     Bytes wire = lineNoise(faults.noiseBytes);
     wire.insert(wire.end(), bytes.begin(), bytes.end());
     if (holdsBack(faults)) {

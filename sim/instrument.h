@@ -95,6 +95,8 @@ struct Faults {
     // in front of the next one: a reply that comes after the program's
     // time-out, into the exchange that follows.
     int lateEvery = 0;
+    // CR LF sent behind every transmission, as some instruments end a block.
+    bool lineEnds = false;
 };
 
 class SimInstrument : public serial::Transport {

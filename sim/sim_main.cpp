@@ -263,6 +263,11 @@ constexpr OptionRow kOptions[] = {
          o.faults.missingAck = true;
          return std::string{};
      }},
+    {"--line-ends", "", "send CR LF behind every reply and pushed record", "morvetin-sim rx3is --line-ends",
+     [](Options& o, const char*) {
+         o.faults.lineEnds = true;
+         return std::string{};
+     }},
     {"--noise", "COUNT", "send COUNT garbage bytes before every reply", "morvetin-sim rx3pro --noise 4",
      takeNoise},
     {"--late", "EVERY", "hold every EVERY-th reply back and send it in front of the next one (2 to 1000):\n"

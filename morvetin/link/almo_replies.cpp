@@ -307,9 +307,11 @@ int decodeAlmoHeader()
 
 int almoSpanDateAndCalType()
 {
-    const bool answered = formatTx_Almo("CD", '?', nullptr, 0, '0') == 0;
+    bool answered = formatTx_Almo("CD", '?', nullptr, 0, '0') == 0;
+    // An answer to another line (one that came after that line's time-out)
+    // has taken the place of this one's, which is asked for once more.
     if (!answered && answersAnotherLine("CD")) {
-        return 1;
+        answered = formatTx_Almo("CD", '?', nullptr, 0, '0') == 0;
     }
     if (answered && rxBuffer[5] != '\0') {
         reply::copyText(g_dateLastSpaned, reply::rawText(5, 8));

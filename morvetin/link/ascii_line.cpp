@@ -107,17 +107,14 @@ bool sameLetter(char sent, char answered)
     return std::toupper(static_cast<unsigned char>(sent)) == std::toupper(static_cast<unsigned char>(answered));
 }
 
-// A KRT581 answer repeats the command's letters and the text sent after
-// them (the sub-command), `offset` bytes later on a daisy chain: one that
-// repeats others answers another line.
-bool answersLine(const char* command, const char* text, int textLength, int offset)
+// A KRT581 answer repeats the command's letters (in either case), `offset`
+// bytes later on a daisy chain: one that repeats others answers another
+// line. What stands after them, where a sub-command was sent, is the
+// instrument's own.
+bool answersLine(const char* command, int offset)
 {
     const char* answered = rxBuffer + 1 + offset;
-    if (!sameLetter(command[0], answered[0]) || !sameLetter(command[1], answered[1])) {
-        return false;
-    }
-    return text == nullptr || textLength <= 0 ||
-           std::memcmp(answered + 2, text, static_cast<std::size_t>(textLength)) == 0;
+    return sameLetter(command[0], answered[0]) && sameLetter(command[1], answered[1]);
 }
 
 // Lines that begin with '#' or an address, while a daisy chain's instrument
@@ -282,7 +279,7 @@ int formatTx_krt581(const char* command, char operation, const char* data, int d
     if (result != 0) {
         return result;
     }
-    return !line.cameBack() && answersLine(command, text, textLength, addressed ? kAddressDigits : 0) ? 0 : 1;
+    return !line.cameBack() && answersLine(command, addressed ? kAddressDigits : 0) ? 0 : 1;
 }
 
 bool answersAnotherLine(const char* command)

@@ -19,7 +19,9 @@ int formatTx_Almo(const char* command, char operation, const char* data, int dat
 
 // Sends a KRT581 line and receives its answer; `text` is sent right after
 // the letters. Operations '=' and 'N' read two answer bytes unchecked and
-// give 0. In daisy-chain mode the answer used is the second line.
+// give 0. In daisy-chain mode the answer used is the second line. An answer
+// must repeat the line's letters, in either case; what it has where the
+// text was sent is its own.
 int formatTx_krt581(const char* command, char operation, const char* data, int dataLength, const char* text,
                     int textLength);
 

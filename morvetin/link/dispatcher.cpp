@@ -30,6 +30,9 @@ constexpr int kShortestRawReply = 3;
 // Long enough for more bytes of what follows a raw reply to have come,
 // through an adapter that hands bytes on in batches too.
 constexpr double kRawReplyStep = 0.05;
+// Room for the line ends (CR, LF, NUL) an instrument may send behind a raw
+// reply, in front of the next one.
+constexpr int kMostLineEnds = 3;
 
 EventPump pumpEvents = events::processEvents;
 
@@ -39,53 +42,95 @@ using Exchange = int (*)(char letter, std::int8_t& counter);
 
 // ---- framed and ALMO exchanges ----
 
-// What follows a raw reply that fits its letter's layout.
+// What may follow a raw reply.
 enum class Following : std::uint8_t { nothing, sameKind, record, other };
 
-// Looks at the bytes that follow a raw reply without taking them.
-Following followingReply(char letter, int length)
+bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+// How many of the `count` bytes at the start of the receive buffer end a
+// line or a block (CR, LF, NUL), as some instruments send behind a reply.
+int lineEndsAtStart(int count)
 {
-    if (port::awaitWaiting(length, kRawReplyStep) == 0) {
+    int ends = 0;
+    while (ends < count && isLineEnd(rxBuffer[ends])) {
+        ++ends;
+    }
+    return ends;
+}
+
+// Looks at the bytes that follow a raw reply without taking them, past the
+// line ends in front of them; `lineEnds` is set to how many those are.
+Following followingReply(char letter, int length, int& lineEnds)
+{
+    lineEnds = 0;
+    const int waiting = port::awaitWaiting(length + kMostLineEnds, kRawReplyStep);
+    if (waiting == 0) {
         return Following::nothing;
     }
     std::array<char, kRxBufferSize> reply{};
     std::copy_n(rxBuffer, kRxBufferSize, reply.begin());
     const int replyLength = bytesRead;
-    port::peekReply(length);
+    port::peekReply(length + kMostLineEnds);
+    lineEnds = lineEndsAtStart(bytesRead);
+    std::copy(rxBuffer + lineEnds, rxBuffer + bytesRead, rxBuffer);
+    bytesRead -= lineEnds;
     Following following = Following::other;
-    if (bytesRead == length && rx3isReplyFits(letter)) {
-        following = Following::sameKind;
+    if (bytesRead == 0) {
+        following = Following::nothing;
     } else if (rx3isRecordStarts()) {
         following = Following::record;
+    } else if (bytesRead >= length) {
+        bytesRead = length;
+        following = rx3isReplyFits(letter) ? Following::sameKind : Following::other;
     }
     std::copy_n(reply.begin(), kRxBufferSize, rxBuffer);
     bytesRead = replyLength;
     return following;
 }
 
-// The RX3 IS answers raw, so only the reply's length, its layout and what
-// follows it tell it from another request's reply or from the start of a
-// longer one. A reply of the same kind right after it shows that it was a
-// late one: the later one is the answer. A record the instrument sent on its
-// own after it is left waiting for the acquisition to read.
+void dropBytes(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        port::readByte();
+    }
+}
+
+// The RX3 IS answers raw, so only the reply's length and what follows it
+// tell it from another request's reply; a longer reply is cut at its
+// length. A log record in its place belongs to another request, and so does
+// a reply that runs on, with no line end, into bytes that are neither a
+// record nor a reply of its kind: it is a piece of another kind's reply, or
+// one in front of its own. A reply of the same kind right after it shows
+// that it was a late one: the later one is the answer. Line ends behind a
+// reply are dropped, and what follows them unless it is a record the
+// instrument sent on its own, which is left waiting for the acquisition.
 bool rawReplyIsOwn(char letter, int length)
 {
     if (length < kShortestRawReply) {
         return true;
     }
-    while (bytesRead == length && rx3isReplyFits(letter)) {
-        switch (followingReply(letter, length)) {
+    for (;;) {
+        if (bytesRead != length || rx3isRecordStarts()) {
+            return false;
+        }
+        int lineEnds = 0;
+        switch (followingReply(letter, length, lineEnds)) {
         case Following::nothing:
         case Following::record:
+            dropBytes(lineEnds);
             return true;
         case Following::sameKind:
+            dropBytes(lineEnds);
             port::readReply(length);
             break;
         case Following::other:
-            return false;
+            if (lineEnds == 0) {
+                return false;
+            }
+            port::flushInput();
+            return true;
         }
     }
-    return false;
 }
 
 int framedExchange(char letter, std::int8_t&)

@@ -1,5 +1,6 @@
 #include "morvetin/link/framed.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "morvetin/model/shell_state.h"
 #include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/serial.h"
 
 namespace {
 
@@ -87,13 +89,23 @@ bool frameChecks(int count)
     return false;
 }
 
-// The reply's frame answers `letter`: a reply to another letter (one that
-// came after its own request's time-out) is no answer to this one, whatever
-// its checksum says.
-bool answersLetter(char letter)
+char upper(char c) { return static_cast<char>(std::toupper(byteOf(c))); }
+
+// A reply is late when the byte after its STX, which the instrument may
+// fill as it likes, names the command whose reply did not come in time and
+// not this one: it is that command's reply. A letter in another case or a
+// blank there is no sign of lateness. The sign is taken once: the command
+// asked again after a late reply is answered whatever that byte holds.
+bool lateReply(char letter)
 {
+    const char unanswered = unansweredLetter;
+    unansweredLetter = 0;
     const int letterPos = stxPos(bytesRead) + 1;
-    return letterPos < bytesRead && rxBuffer[letterPos] == letter;
+    if (unanswered == 0 || letterPos >= bytesRead) {
+        return false;
+    }
+    const char answered = upper(rxBuffer[letterPos]);
+    return answered == upper(unanswered) && answered != upper(letter);
 }
 
 int sendFramedCommand(char letter, int replyLength)
@@ -101,10 +113,13 @@ int sendFramedCommand(char letter, int replyLength)
     const char payload[kCommandPayload] = {letter, '0', '0', '0', '1'};
     txPacket(payload, kCommandPayload);
     const int result = waitingForACKNAK(replyLength);
+    if (result != 0 && comsStatus == serial::kErrTimeout) {
+        unansweredLetter = letter;
+    }
     if (result != 0 || replyLength == kStatusAnswerLength) {
         return result;
     }
-    return answersLetter(letter) ? 0 : 1;
+    return lateReply(letter) ? 1 : 0;
 }
 
 void prepareCommand()

@@ -44,6 +44,9 @@ struct LinkState {
     char retry_comms = 1;
     std::uint8_t trykrt581 = 0;
     std::int32_t g_krt581daisyAdd = 22;
+    // The letter of the last framed command whose reply did not come in
+    // time (0 for none): that reply may still come, into a later exchange.
+    char unansweredLetter = 0;
 
     // ---- modem ----
     char modem_status = 0;
@@ -199,6 +202,7 @@ extern const char (&g_lowerLineAlarm)[2];
 inline auto& rxBuffer = linkState.rxBuffer;
 inline auto& comsStatus = linkState.comsStatus;
 inline auto& bytesRead = linkState.bytesRead;
+inline auto& unansweredLetter = linkState.unansweredLetter;
 inline auto& unitOnline = linkState.unitOnline;
 inline auto& comsport = linkState.comsport;
 inline auto& comsname = linkState.comsname;

@@ -131,9 +131,10 @@ TEST_F(Krt581Line, DaisyChainQueryUsesTheSecondLine)
     EXPECT_STREQ(rxBuffer, "*2205RE 0042");
 }
 
-// An answer is taken only when it answers the line sent: its letters and
-// the text after them repeat the line's, and on a chain it is not the
-// line itself come back behind an answer that came late.
+// An answer is taken only when it answers the line sent: its letters
+// repeat the line's, and on a chain it is not the line itself come back
+// behind an answer that came late. What stands where the sub-command was
+// sent, and the letters' case, are the instrument's own.
 TEST_F(Krt581Line, AnswerToAnotherLineIsRefused)
 {
     struct Case {
@@ -144,7 +145,6 @@ TEST_F(Krt581Line, AnswerToAnotherLineIsRefused)
     const std::string echo = "*0522IR1?:";
     const Case cases[] = {
         {"other letters", 0, line("!SN=K58-1:")},
-        {"other sub-command", 0, line("!IR7=45.00")},
         {"other letters on a chain", 1, line(echo) + line("!0522SN=K58-1:")},
         {"its own line behind a late answer", 1, line("!0522IR1=2.5") + line(echo)},
     };
@@ -156,8 +156,11 @@ TEST_F(Krt581Line, AnswerToAnotherLineIsRefused)
         EXPECT_EQ(formatTx_krt581("IR", '?', nullptr, 0, "1", 1), 1);
     }
     g_doingDaisy = 0;
-    port->answer(bytes("#IR1?:"), line("!ir1=2.5"));
-    EXPECT_EQ(formatTx_krt581("IR", '?', nullptr, 0, "1", 1), 0) << "letters in lower case";
+    for (const char* answer : {"!ir1=2.5", "!IR =2.5", "!IR7=2.5"}) {
+        SCOPED_TRACE(answer);
+        port->answer(bytes("#IR1?:"), line(answer));
+        EXPECT_EQ(formatTx_krt581("IR", '?', nullptr, 0, "1", 1), 0);
+    }
 }
 
 TEST_F(Krt581Line, ResetAndAnswerAddressingKeepTheDirectStart)

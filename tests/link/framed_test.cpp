@@ -62,9 +62,11 @@ TEST_F(Framed, RepliesThatFailTheirChecks)
     EXPECT_EQ(bytesRead, 12) << "the last one arrived whole";
 }
 
-// The reply's frame must answer the letter sent, wherever its STX stands
-// and whatever follows its checksum within the length asked for.
-TEST_F(Framed, ReplyMustAnswerTheLetterSent)
+// The byte after a reply's STX is the instrument's own: a reply is taken
+// for a late one only when that byte names the command whose reply did not
+// come in time before (in either case), and not this one. The sign counts
+// once: the command asked again is answered whatever that byte holds.
+TEST_F(Framed, ReplyIsLateOnlyWhenItNamesTheCommandLeftUnanswered)
 {
     const auto frameOf = [](char letter) {
         const Bytes reply = framedReply(letter, 11, {});
@@ -72,19 +74,31 @@ TEST_F(Framed, ReplyMustAnswerTheLetterSent)
     };
     struct Case {
         const char* name;
+        char unanswered;  // 0: every command before was answered
         Bytes reply;
         int result;
     };
     const Case cases[] = {
-        {"a byte after the checksum", Bytes{0x06} + frameOf('0') + bytes(" "), 0},
-        {"a byte before the STX", Bytes{0x06, 'x'} + frameOf('0'), 0},
-        {"another letter", framedReply('A', 12, {}), 1},
-        {"another letter after a stray byte", Bytes{0x06, 'x'} + frameOf('A'), 1},
+        {"a byte after the checksum", 0, Bytes{0x06} + frameOf('0') + bytes(" "), 0},
+        {"a byte before the STX", 0, Bytes{0x06, 'x'} + frameOf('0'), 0},
+        {"another letter", 0, framedReply('A', 12, {}), 0},
+        {"a blank", 0, framedReply(' ', 12, {}), 0},
+        {"the unanswered command's letter", 'A', framedReply('A', 12, {}), 1},
+        {"that letter in lower case", 'A', framedReply('a', 12, {}), 1},
+        {"that letter after a stray byte", 'A', Bytes{0x06, 'x'} + frameOf('A'), 1},
+        {"this command's letter after another went unanswered", 'A', framedReply('0', 12, {}), 0},
+        {"a blank after another went unanswered", 'A', framedReply(' ', 12, {}), 0},
+        {"yet another letter after another went unanswered", 'A', framedReply('G', 12, {}), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.unanswered != 0) {
+            ASSERT_EQ(txCommand(c.unanswered, 12), 1) << "nothing answers it in time";
+        }
         port->answer(commandFrame('0'), c.reply);
         EXPECT_EQ(txCommand('0', 12), c.result);
+        port->answer(commandFrame('0'), c.reply);
+        EXPECT_EQ(txCommand('0', 12), 0) << "asked again";
     }
 }
 

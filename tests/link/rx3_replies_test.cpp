@@ -320,13 +320,15 @@ TEST_F(Rx3Replies, Rx3isReplyOfAnotherKindIsAskedAgain)
     }
 }
 
-// What follows a reply that fits: a reply of the same kind shows the first
-// was a late one and is taken in its place; anything else (a record the
-// instrument sends on its own, noise) stays waiting for what reads it.
+// What follows a reply: a reply of the same kind shows the first was a
+// late one and is taken in its place; a record the instrument sends on its
+// own stays waiting for the acquisition; line ends (CR, LF, NUL) are
+// dropped, and with them whatever else follows them.
 TEST_F(Rx3Replies, Rx3isReplyFollowedByMoreIsAnsweredOnce)
 {
     const Bytes lateSettings = rawBlock(15, {{0, "0"}, {2, "2"}, {4, "009"}, {8, "0"}, {10, "00B"}});
     const Bytes recordStart(kOwnRecord.begin(), kOwnRecord.begin() + 20);
+    const Bytes crLf = bytes("\r\n");
     struct Case {
         const char* name;
         char letter;
@@ -342,6 +344,14 @@ TEST_F(Rx3Replies, Rx3isReplyFollowedByMoreIsAnsweredOnce)
         {"a late display, its own and a record", 'O', kDisplayReply + kDisplayReply + kOwnRecord, kOwnRecord,
          [] { return g_topReading == 3.125; }},
         {"the start of a record after it", 'O', kDisplayReply + recordStart, recordStart,
+         [] { return g_topReading == 3.125; }},
+        {"CR LF after it", 'O', kDisplayReply + crLf, {}, [] { return g_topReading == 3.125; }},
+        {"a NUL after it", 'A', kSettingsReply + Bytes{0}, {}, [] { return g_leak_duration == 5; }},
+        {"a late reply and its own, each ended by CR LF", 'A', lateSettings + crLf + kSettingsReply + crLf, {},
+         [] { return g_event_time == 0x00A && g_leak_duration == 5; }},
+        {"its own record behind CR LF", 'O', kDisplayReply + crLf + kOwnRecord, kOwnRecord,
+         [] { return g_topReading == 3.125; }},
+        {"other bytes behind CR LF", 'O', kDisplayReply + crLf + bytes("?? 12"), {},
          [] { return g_topReading == 3.125; }},
     };
     for (const Case& c : cases) {

@@ -28,6 +28,11 @@ struct FaultCase {
     std::function<void(const Bytes& clean, const Bytes& faulty)> check;
 };
 
+Bytes joined(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 TEST_F(FaultsTest, EachSwitchChangesTheReplyItsWay) {
     const FaultCase cases[] = {
         {"silent", {.silent = true}, [](const Bytes&, const Bytes& faulty) { EXPECT_TRUE(faulty.empty()); }},
@@ -53,6 +58,10 @@ TEST_F(FaultsTest, EachSwitchChangesTheReplyItsWay) {
                  EXPECT_NE(b, 0x06);
              }
          }},
+        {"line ends", {.lineEnds = true},
+         [](const Bytes& clean, const Bytes& faulty) {
+             EXPECT_EQ(faulty, joined(clean, Bytes{'\r', '\n'}));
+         }},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,10 +85,6 @@ TEST_F(FaultsTest, FaultsForACountOfTransmissionsThenClear) {
     EXPECT_FALSE(unit.faults().silent);
 }
 
-Bytes joined(Bytes first, const Bytes& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 TEST_F(FaultsTest, LateReplyGoesOutInFrontOfTheNextOne) {
     const Bytes settings = exchange(unit, 'A');

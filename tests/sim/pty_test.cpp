@@ -282,7 +282,7 @@ TEST(SimProgram, HelpGivesEveryOptionAnExampleThatRuns) {
     const std::string kExample = "example: ";
     for (std::size_t at = help.find(kExample); at != std::string::npos; at = help.find(kExample, at + 1))
         examples.push_back(help.substr(at + kExample.size(), help.find('\n', at) - at - kExample.size()));
-    for (const char* option : {"--profile", "--jitter", "--fail-after", "--resume-after", "--dial-result", "--noise",
+    for (const char* option : {"--profile", "--jitter", "--fail-after", "--resume-after", "--dial-result", "--noise", "--line-ends",
                                "--modem", "--chain", "--screen", "--stored-log", "--refuse-download",
                                "--rs232-output"}) {
         const auto shown = std::find_if(examples.begin(), examples.end(), [&](const std::string& example) {
