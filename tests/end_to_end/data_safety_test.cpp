@@ -235,6 +235,22 @@ protected:
         return old;
     }
 
+    // A start, a completed log of 3 records in `log`, then a log over it
+    // killed past its first checkpoint, the old file aside; its bytes.
+    std::string killALogOverAnOldOne(const std::string& log)
+    {
+        start();
+        const int panel = connectAlmo();
+        int view = startKeyedLog(panel, 3, false, log);
+        takeRecords(panel, view, 3);
+        const std::string old = bytesOf(log);
+        EXPECT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
+        view = startKeyedLog(panel, 100, true, log);
+        takeRecords(panel, view, kCheckpointRecords + 2);
+        driver.killProgram();
+        return old;
+    }
+
     // EVENT takes a reading; the next scan tick stores it.
     void takeRecords(int panel, int view, int count)
     {
@@ -490,16 +506,7 @@ TEST_F(DataSafety, AnOverwritingLogOutsideTheRootKilledKeepsTheOldFileBesideIt)
 {
     const fs::path stick = driver.folder() / "stick";
     fs::create_directories(stick);
-    const std::string log = (stick / "run.log").string();
-    start();
-    const int panel = connectAlmo();
-    int view = startKeyedLog(panel, 3, false, log);
-    takeRecords(panel, view, 3);
-    const std::string old = bytesOf(stick / "run.log");
-    ASSERT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
-    view = startKeyedLog(panel, 100, true, log);
-    takeRecords(panel, view, kCheckpointRecords + 2);
-    driver.killProgram();
+    const std::string old = killALogOverAnOldOne((stick / "run.log").string());
 
     start();
     const fs::path kept = stick / "run (before overwrite).log";
@@ -529,14 +536,7 @@ TEST_F(DataSafety, AStickThatDoesNotAnswerOrIsOutKeepsWhatALogKilledLeftUntilItI
         GTEST_SKIP() << stick.whyNot;
     }
     const std::string log = (stick.folder() / "run.log").string();
-    start();
-    const int panel = connectAlmo();
-    int view = startKeyedLog(panel, 3, false, log);
-    takeRecords(panel, view, 3);
-    const std::string old = bytesOf(stick.folder() / "run.log");
-    view = startKeyedLog(panel, 100, true, log);
-    takeRecords(panel, view, kCheckpointRecords + 2);
-    driver.killProgram();
+    const std::string old = killALogOverAnOldOne(log);
 
     struct Away {
         const char* what;
@@ -588,14 +588,7 @@ TEST_F(DataSafety, AnotherStickAtTheMountPointLeavesTheNoteForTheStickItWasWritt
     }
     const fs::path stick = first.folder();
     const std::string log = (stick / "run.log").string();
-    start();
-    const int panel = connectAlmo();
-    int view = startKeyedLog(panel, 3, false, log);
-    takeRecords(panel, view, 3);
-    const std::string old = bytesOf(stick / "run.log");
-    view = startKeyedLog(panel, 100, true, log);
-    takeRecords(panel, view, kCheckpointRecords + 2);
-    driver.killProgram();
+    const std::string old = killALogOverAnOldOne(log);
 
     first.takeOut();
     {
