@@ -439,7 +439,10 @@ std::string uniqueSuffixOf(std::string_view name)
     return std::string(name.substr(name.size() - kUniqueSuffix.size()));
 }
 
-std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count);
+// A temporary takes six unique characters of its own, or `unique` when
+// given (the ones a note named before it was made).
+std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count,
+                                   std::string_view unique = {});
 
 // Renames the temporary over its target.
 bool putInPlace(Pending& pending)
@@ -1039,14 +1042,14 @@ fs::path asideNameOf(const fs::path& target, std::string_view unique)
 
 // A disk without hard links gets a whole copy of the old file, written as
 // a temporary and only then given its second name.
-std::optional<KeptAside> copyAside(const fs::path& target, int old)
+std::optional<KeptAside> copyAside(const fs::path& target, int old, std::string_view unique)
 {
     const std::optional<Bytes> bytes = readFrom(old, 0, std::numeric_limits<std::size_t>::max());
     std::optional<Pending> copy = bytes ? writeBeside(target, bytes->data(), bytes->size()) : std::nullopt;
     if (!copy) {
         return std::nullopt;
     }
-    const fs::path path = asideNameOf(target, uniqueSuffixOf(copy->temporary));
+    const fs::path path = asideNameOf(target, unique);
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 || ::rename(copy->temporary.c_str(), path.c_str()) != 0) {
         discard(*copy);
@@ -1068,7 +1071,7 @@ std::optional<KeptAside> keepAside(const fs::path& target, std::string_view uniq
     if (linkFile(AT_FDCWD, target.c_str(), AT_FDCWD, path.c_str()) == 0) {
         return KeptAside{path, hold.release()};
     }
-    return refusedByFileSystem(errno) ? copyAside(target, hold.get()) : std::nullopt;
+    return refusedByFileSystem(errno) ? copyAside(target, hold.get(), unique) : std::nullopt;
 }
 
 // A disk that refuses to grow a file in place (fusefat) takes the whole
@@ -1225,54 +1228,98 @@ bool settleLeftoversOf(int folder, const std::string& own, const fs::path& shown
     return settled;
 }
 
-void settleLeftoversOutside(const fs::path& target)
-{
-    if (reachedByTheWalk(target)) {
-        return;
-    }
-    const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid()) {
-        settleLeftoversOf(folder.get(), target.filename().string(), folderOf(target));
-    }
-}
-
-// A folder as its disk names it: the device and the inode numbers. An empty
-// folder standing where a disk is mounted at other times (a mount point),
-// or a folder made again, is another folder.
-struct FolderIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FolderIdentity&) const = default;
+// A file as a write found it: its size and a fingerprint of its content
+// (64-bit FNV-1a), so that a start knows the file again on the disk it is
+// on and tells it from another disk's file of the same name.
+struct FileFingerprint {
+    long long size = 0;
+    std::uint64_t content = 0;
+    bool operator==(const FileFingerprint&) const = default;
 };
 
-std::optional<FolderIdentity> identityOf(const struct stat& info)
+std::optional<FileFingerprint> fingerprintOf(int fd)
 {
-    return S_ISDIR(info.st_mode) ? std::optional(FolderIdentity{info.st_dev, info.st_ino}) : std::nullopt;
+    constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+    constexpr std::uint64_t kPrime = 1099511628211ULL;
+    constexpr std::size_t kChunk = 1 << 20;
+    FileFingerprint print{0, kOffsetBasis};
+    for (;;) {
+        const std::optional<Bytes> chunk = readFrom(fd, print.size, kChunk);
+        if (!chunk) {
+            return std::nullopt;
+        }
+        for (const std::uint8_t byte : *chunk) {
+            print.content = (print.content ^ byte) * kPrime;
+        }
+        print.size += static_cast<long long>(chunk->size());
+        if (chunk->size() < kChunk) {
+            return print;
+        }
+    }
 }
 
-std::string identityText(const FolderIdentity& folder)
+std::optional<FileFingerprint> fingerprintOf(int folder, const std::string& name)
 {
-    return std::to_string(folder.device) + " " + std::to_string(folder.inode);
+    const Descriptor file(openRegular(folder, name.c_str()));
+    return file.valid() ? fingerprintOf(file.get()) : std::nullopt;
 }
 
-std::optional<FolderIdentity> identityFromText(std::string_view text)
+// A note holds the file's full path ended by a NUL, then entries, each a
+// key and its value ended by a NUL:
+// - kUniqueEntry: the six characters that name what the note's write makes
+//   beside the file (".NAME.morvetin-tmp-", "-aside-" or "-unsaved-" and
+//   them);
+// - kFileEntry: the size and the fingerprint (hexadecimal) of the file as
+//   the write found it; none when there was no file.
+// A note of an older build holds the path alone, or the path and its
+// folder's device and inode numbers, which say nothing here: every disk
+// mounted in turn at one mount point may have the same ones.
+constexpr std::string_view kUniqueEntry = "unique=";
+constexpr std::string_view kFileEntry = "file=";
+
+std::string fileEntryText(const FileFingerprint& print)
 {
-    FolderIdentity folder;
+    char content[17];
+    std::snprintf(content, sizeof content, "%016llx", static_cast<unsigned long long>(print.content));
+    return std::string(kFileEntry) + std::to_string(print.size) + " " + content;
+}
+
+// Takes a whole number in `base` off the start of `text`, with the space
+// after it; the `last` one runs to the end of `text`. None for anything
+// else.
+template <typename Number>
+std::optional<Number> numberIn(std::string_view& text, int base, bool last)
+{
+    Number number{};
     const char* end = text.data() + text.size();
-    const auto [space, deviceError] = std::from_chars(text.data(), end, folder.device);
-    if (deviceError != std::errc() || space == end || *space != ' ') {
+    const auto [stop, error] = std::from_chars(text.data(), end, number, base);
+    if (error != std::errc() || stop == text.data() || (last ? stop != end : (stop == end || *stop != ' '))) {
         return std::nullopt;
     }
-    const auto [last, inodeError] = std::from_chars(space + 1, end, folder.inode);
-    return inodeError == std::errc() && last == end ? std::optional(folder) : std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(stop - text.data()) + (last ? 0 : 1));
+    return number;
+}
+
+std::optional<FileFingerprint> fileEntryFrom(std::string_view text)
+{
+    const std::optional<long long> size = numberIn<long long>(text, 10, false);
+    const std::optional<std::uint64_t> content =
+        size && *size >= 0 ? numberIn<std::uint64_t>(text, 16, true) : std::nullopt;
+    return content ? std::optional(FileFingerprint{*size, *content}) : std::nullopt;
+}
+
+// An older build's entry: the device and the inode numbers of the folder.
+bool isOlderFolderEntry(std::string_view text)
+{
+    return numberIn<unsigned long long>(text, 10, false) && numberIn<unsigned long long>(text, 10, true);
 }
 
 // Notes a file the walk of start-up does not reach in the root, before
 // anything the next start must settle is made beside it, and holds the
-// note. None for a file the walk reaches, and when the note cannot be
-// written: a later save of the file still settles it. The note holds the
-// file's full path ended by a NUL, then the identity of its folder ended by
-// a NUL (an older build wrote the path alone).
+// note. Its write names what it makes beside the file with the note's own
+// six unique characters (uniqueOfNote). None for a file the walk reaches,
+// and when the note cannot be written: a later save of the file still
+// settles it.
 Held noteOutside(const fs::path& target)
 {
     if (!answers(root()) || reachedByTheWalk(target)) {
@@ -1286,10 +1333,9 @@ Held noteOutside(const fs::path& target)
     }
     std::string entry = fs::absolute(target).lexically_normal().string();
     entry.push_back('\0');
-    struct stat info {};
-    if (const std::optional<FolderIdentity> folder = ::stat(folderOf(target).c_str(), &info) == 0 ? identityOf(info)
-                                                                                                  : std::nullopt) {
-        entry.append(identityText(*folder)).push_back('\0');
+    entry.append(kUniqueEntry).append(uniqueSuffixOf(name)).push_back('\0');
+    if (const std::optional<FileFingerprint> print = fingerprintOf(AT_FDCWD, target.string())) {
+        entry.append(fileEntryText(*print)).push_back('\0');
     }
     ::flock(fd.get(), LOCK_EX | LOCK_NB);
     if (!writeAll(fd.get(), bytesOf(entry), entry.size()) || ::fsync(fd.get()) != 0) {
@@ -1300,13 +1346,34 @@ Held noteOutside(const fs::path& target)
     return Held(name, fd.release());
 }
 
-// What a note names: the file, and its folder's identity when the note
-// was written (none from an older build, which the start takes for
-// another folder's).
+// The six characters that name what the write of a note makes beside its
+// file; none without a note, when the write picks its own.
+std::string uniqueOfNote(const Held& note) { return note.empty() ? std::string() : uniqueSuffixOf(note.path().string()); }
+
+// What a note names: the file, the six characters of what its write made
+// beside it and the file as the write found it (an older build's note
+// names the file alone).
 struct Note {
     fs::path file;
-    std::optional<FolderIdentity> folder;
+    std::string unique;
+    std::optional<FileFingerprint> found;
 };
+
+// Takes one entry after the path into `note`; false for one no build wrote.
+bool readNoteEntry(std::string_view entry, Note& note)
+{
+    if (entry.starts_with(kUniqueEntry)) {
+        note.unique = entry.substr(kUniqueEntry.size());
+        const auto letterOrDigit = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+        return note.unique.size() == kUniqueSuffix.size() &&
+               std::all_of(note.unique.begin(), note.unique.end(), letterOrDigit);
+    }
+    if (entry.starts_with(kFileEntry)) {
+        note.found = fileEntryFrom(entry.substr(kFileEntry.size()));
+        return note.found.has_value();
+    }
+    return isOlderFolderEntry(entry);
+}
 
 // The note's file is "" for a note cut short before anything was made
 // outside; none, with `why` set, for one that names no file of a folder.
@@ -1317,21 +1384,51 @@ std::optional<Note> readNote(int note, std::string& why)
         why = "it cannot be read";
         return std::nullopt;
     }
-    const std::string entry(bytes->begin(), bytes->end());
-    if (entry.empty() || entry.back() != '\0') {
+    const std::string entries(bytes->begin(), bytes->end());
+    if (entries.empty() || entries.back() != '\0') {
         return Note{};
     }
-    const std::size_t pathEnd = entry.find('\0');
-    const std::string_view identity = std::string_view(entry).substr(pathEnd + 1);  // "" or ended by a NUL
-    const Note read{entry.substr(0, pathEnd),
-                    identity.empty() ? std::nullopt : identityFromText(identity.substr(0, identity.size() - 1))};
+    Note read;
+    bool known = true;
+    for (std::size_t from = 0, end = 0; known && from < entries.size(); from = end + 1) {
+        end = entries.find('\0', from);
+        const std::string_view entry = std::string_view(entries).substr(from, end - from);
+        if (from == 0) {
+            read.file = std::string(entry);
+        } else {
+            known = readNoteEntry(entry, read);
+        }
+    }
     const std::vector<std::string> parts = componentsOf(read.file.relative_path().string());
-    const bool oneIdentity = identity.empty() || identity.find('\0') == identity.size() - 1;
-    if (!read.file.is_absolute() || !oneIdentity || !std::all_of(parts.begin(), parts.end(), isPlainName)) {
+    if (!known || !read.file.is_absolute() || !std::all_of(parts.begin(), parts.end(), isPlainName)) {
         why = "it names no file of a folder";
         return std::nullopt;
     }
     return read;
+}
+
+// Removes a file a note's write made beside its file (named with `mark`),
+// then the note, so that a kill in between leaves something of the note's
+// own beside the file for the next start to know its folder by: the file
+// first takes the name of the write's temporary, which a start removes.
+void removeWithItsNote(Held& made, std::string_view mark, Held& note)
+{
+    const std::string name = made.path().filename().string();
+    const fs::path temporary =
+        made.empty() || note.empty()
+            ? fs::path()
+            : made.path().parent_path() /
+                  ("." + ownerName(name, mark) + std::string(kTemporaryMark) + uniqueSuffixOf(name));
+    const bool renamed =
+        !temporary.empty() && renameToFreeName(AT_FDCWD, made.path().c_str(), AT_FDCWD, temporary.c_str());
+    if (!renamed) {
+        made.remove();
+    }
+    note.remove();
+    if (renamed) {
+        ::unlink(temporary.c_str());
+        made.letGo();
+    }
 }
 
 // ---- settling the folders notes name, each on a worker ----
@@ -1351,7 +1448,8 @@ enum class Outcome {
 // A note's file in its folder, and what became of it.
 struct NotedFile {
     std::string name;
-    std::optional<FolderIdentity> folder;
+    std::string unique;                     // "" in an older build's note
+    std::optional<FileFingerprint> found;  // as its write found it
     Outcome outcome = Outcome::noAnswer;
 };
 
@@ -1377,15 +1475,38 @@ bool holdsFileOrLeftovers(const std::vector<std::string>& names, const std::stri
     });
 }
 
-// The folder is the one a note was written for when it is the same folder
-// of the same disk, or holds the note's file or its leftovers (a disk
-// mounted again under another device number). An empty folder standing in
-// its place is not.
-Outcome settleNotedFile(int folder, const fs::path& shownFolder, const NotedFile& file,
-                        const std::optional<FolderIdentity>& now, const std::vector<std::string>& names)
+// True when `names` hold something the note's own write made beside its
+// file: its temporary, the old file kept aside or the unsaved records.
+bool holdsWhatItsWriteMade(const std::vector<std::string>& names, const NotedFile& file)
 {
-    const bool same = file.folder && file.folder == now;
-    if (!same && !holdsFileOrLeftovers(names, file.name)) {
+    return std::any_of(names.begin(), names.end(), [&file](const std::string& name) {
+        const auto made = [&](std::string_view mark) {
+            return ownerName(name, mark) == file.name && name.ends_with(file.unique);
+        };
+        return made(kTemporaryMark) || made(kAsideMark) || made(kUnsavedMark);
+    });
+}
+
+// True when the folder holds the note's own: what its write made, or the
+// file whole as the write found it. Numbers of the folder prove nothing:
+// another disk at the same mount point may have the same ones, and a
+// disk mounted again other ones. An older build's note, which names the
+// file alone, takes the file or anything a write of it left for its own.
+bool holdsItsOwn(int folder, const NotedFile& file, const std::vector<std::string>& names)
+{
+    if (file.unique.empty()) {
+        return holdsFileOrLeftovers(names, file.name);
+    }
+    return holdsWhatItsWriteMade(names, file) || (file.found && fingerprintOf(folder, file.name) == file.found);
+}
+
+// A folder that holds nothing of the note's own (an empty mount point,
+// another disk mounted there) is not the one it was written for, and
+// nothing in it changes.
+Outcome settleNotedFile(int folder, const fs::path& shownFolder, const NotedFile& file,
+                        const std::vector<std::string>& names)
+{
+    if (!holdsItsOwn(folder, file, names)) {
         return Outcome::away;
     }
     return settleLeftoversOf(folder, file.name, shownFolder) ? Outcome::settled : Outcome::unsettled;
@@ -1396,16 +1517,13 @@ void settleFolder(FolderJob& job)
     Worker self{job.folder, job.told, job.abandoned};
     waitWhileHung(self, HangAt::opening);
     const Descriptor folder(::open(job.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info {};
-    const std::optional<FolderIdentity> now =
-        folder.valid() && ::fstat(folder.get(), &info) == 0 ? identityOf(info) : std::nullopt;
-    const std::vector<std::string> names = now ? namesIn(folder.get()) : std::vector<std::string>{};
+    const std::vector<std::string> names = folder.valid() ? namesIn(folder.get()) : std::vector<std::string>{};
     worker = &self;
     for (NotedFile& file : job.files) {
         if (job.abandoned) {
             break;
         }
-        file.outcome = now ? settleNotedFile(folder.get(), job.folder, file, now, names) : Outcome::away;
+        file.outcome = folder.valid() ? settleNotedFile(folder.get(), job.folder, file, names) : Outcome::away;
     }
     worker = nullptr;
     endHeld(self);
@@ -1500,7 +1618,7 @@ void takeNote(int rootFolder, const std::string& name)
         return;
     }
     const std::shared_ptr<FolderJob> job = jobFor(folderOf(note->file));
-    job->files.push_back({note->file.filename().string(), note->folder});
+    job->files.push_back({note->file.filename().string(), note->unique, note->found});
     noteSettling.notes.push_back({name, std::move(hold), note->file, job, job->files.size() - 1});
 }
 
@@ -1540,7 +1658,9 @@ void closeNote(const PendingNote& note, Outcome outcome)
         ::fsync(noteSettling.root.get());
         return;
     case Outcome::away:
-        reportLeftAlone(shown, "the folder of " + file + " cannot be reached now");
+        reportLeftAlone(shown, "the folder of " + file + " cannot be reached now (its disk is out, or another disk " +
+                                   "is in its place): put that disk back and start again to settle it, or delete " +
+                                   note.name + " if that disk is not coming back");
         return;
     case Outcome::unsettled:
         reportLeftAlone(shown, "what it names beside " + file + " cannot be settled now");
@@ -1600,15 +1720,51 @@ std::vector<fs::path> unansweredOf(const std::vector<fs::path>& folders)
     return unanswered;
 }
 
-std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count)
+// Removes the notes of `target` that no running write holds and whose own
+// (`names`, listed in its folder before a save settled it) was there.
+void dropNotesSettledBy(const fs::path& target, int folder, const std::vector<std::string>& names)
+{
+    const Descriptor top = openRoot();
+    const fs::path file = fs::absolute(target).lexically_normal();
+    for (const std::string& name : top.valid() ? namesIn(top.get()) : std::vector<std::string>{}) {
+        const Descriptor hold(isRootEntryName(name, kNoteName) ? takeHold(top.get(), name.c_str()) : -1);
+        std::string why;
+        const std::optional<Note> note = hold.valid() ? readNote(hold.get(), why) : std::nullopt;
+        if (note && note->file == file &&
+            holdsItsOwn(folder, NotedFile{file.filename().string(), note->unique, note->found}, names)) {
+            ::unlinkat(top.get(), name.c_str(), 0);
+        }
+    }
+}
+
+void settleLeftoversOutside(const fs::path& target)
+{
+    if (reachedByTheWalk(target)) {
+        return;
+    }
+    const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::vector<std::string> names = folder.valid() ? namesIn(folder.get()) : std::vector<std::string>{};
+    if (folder.valid() && settleLeftoversOf(folder.get(), target.filename().string(), folderOf(target))) {
+        dropNotesSettledBy(target, folder.get(), names);
+    }
+}
+
+std::optional<Pending> writeBeside(const fs::path& target, const std::uint8_t* data, std::size_t count,
+                                   std::string_view unique)
 {
     if (refusedUnanswered(target) || !targetWritable(target) || failsAs(WriteFault::readOnly, EROFS)) {
         return std::nullopt;
     }
     settleLeftoversOutside(target);
     Pending pending{target, (folderOf(target) / ("." + target.filename().string())).string()};
-    pending.temporary.append(kTemporaryMark).append(kUniqueSuffix);
-    pending.fd = ::mkostemp(pending.temporary.data(), O_CLOEXEC);
+    pending.temporary.append(kTemporaryMark);
+    if (unique.empty()) {
+        pending.temporary.append(kUniqueSuffix);
+        pending.fd = ::mkostemp(pending.temporary.data(), O_CLOEXEC);
+    } else {
+        pending.temporary.append(unique);
+        pending.fd = ::open(pending.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+    }
     if (pending.fd < 0) {
         return std::nullopt;
     }
@@ -1891,9 +2047,8 @@ void Aside::putBack()
 
 void Aside::letGo()
 {
-    old_.remove();
+    removeWithItsNote(old_, kAsideMark, note_);
     target_.clear();
-    note_.remove();
 }
 
 std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::string_view bytes)
@@ -1909,7 +2064,8 @@ std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::str
         if (replacing) {
             aside.note_ = noteOutside(aside.target_);
         }
-        std::optional<Pending> pending = writeBeside(aside.target_, bytesOf(bytes), bytes.size());
+        std::optional<Pending> pending =
+            writeBeside(aside.target_, bytesOf(bytes), bytes.size(), uniqueOfNote(aside.note_));
         if (!pending) {
             undoKeepingReason([&] { aside.note_.remove(); });
             return std::nullopt;
@@ -1932,8 +2088,7 @@ std::optional<Aside> writeWholeKeepingOld(std::string_view programPath, std::str
 
 void Unsaved::drop()
 {
-    copy_.remove();
-    note_.remove();
+    removeWithItsNote(copy_, kUnsavedMark, note_);
 }
 
 void Unsaved::leave()
@@ -1951,7 +2106,7 @@ std::optional<Unsaved> keepUnsaved(std::string_view programPath, std::string_vie
         }
         Unsaved unsaved;
         unsaved.note_ = noteOutside(target);
-        std::optional<Pending> pending = writeBeside(target, bytesOf(bytes), bytes.size());
+        std::optional<Pending> pending = writeBeside(target, bytesOf(bytes), bytes.size(), uniqueOfNote(unsaved.note_));
         if (!pending) {
             undoKeepingReason([&] { unsaved.note_.remove(); });
             return std::nullopt;

@@ -214,10 +214,12 @@ bool writeAt(std::string_view programPath, long long offset, std::string_view by
 // Running it again, or after it was cut short itself, changes nothing more.
 // Returns how many temporaries were removed.
 //
-// The folder a note names is settled only when it is the folder the note
-// was written for (the same folder of the same disk, or one that holds the
-// file or what its writes left): an empty folder where a disk is mounted
-// at other times is not. Each such folder is settled on a worker of its
+// The folder a note names is settled only when it holds the note's own:
+// what the note's write made beside the file (its temporary, the old file
+// kept aside, the unsaved records), or the file whole as the write found
+// it. An empty folder where a disk is mounted at other times is not, nor
+// is another disk mounted there, whatever numbers its folder has; nothing
+// in it changes, and the note stays until its own disk is back. Each such folder is settled on a worker of its
 // own, so that a disk that does not answer (a network share whose server
 // is down) holds up no start for more than a few seconds. A note stays for
 // a later start, and says why, when its folder cannot be reached, is

@@ -8,7 +8,8 @@
 // older file of its name byte for byte, and one killed then keeps it beside
 // the records up to the checkpoint, outside the root as inside it, on a
 // stick once it is back (while its disk does not answer or it is out, the
-// program starts all the same and says the stick's note stays); records
+// program starts all the same and says the stick's note stays, and so it
+// does with another stick there, which it leaves as it is); records
 // taken before a Disconnect survive a kill, QUIT or the close box in the
 // pause; the next start tells in one message what it kept; a VLM whose
 // logging-off exchange is cut short by QUIT keeps the log saved so far.
@@ -59,13 +60,14 @@ constexpr int kCheckpointRecords = 50;
 constexpr double kWaitSeconds = 120.0;
 
 // A vfat stick served by fusefat at a fixed mount point, which stays an
-// empty folder while the stick is out. Its server can be stopped, as a
-// share's server that is down: the disk then answers nothing. `whyNot` says
-// why there is no stick here (FUSE needs root, /dev/fuse and the tools of
-// scripts/setup).
+// empty folder while the stick is out; sticks of other images take turns
+// there. Its server can be stopped, as a share's server that is down: the
+// disk then answers nothing. `whyNot` says why there is no stick here (FUSE
+// needs root, /dev/fuse and the tools of scripts/setup).
 class FatStick {
 public:
-    explicit FatStick(const fs::path& folder) : image_(folder / "stick.img"), mountPoint_(folder / "stick")
+    explicit FatStick(const fs::path& folder, const std::string& image = "stick.img")
+        : image_(folder / image), mountPoint_(folder / "stick")
     {
         fs::create_directories(mountPoint_);
         if (::geteuid() != 0 || !fs::exists("/dev/fuse")) {
@@ -230,6 +232,22 @@ protected:
         takeRecords(panel, view, 3);
         const std::string old = logBytes();
         EXPECT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
+        return old;
+    }
+
+    // A start, a completed log of 3 records in `log`, then a log over it
+    // killed past its first checkpoint, the old file aside; its bytes.
+    std::string killALogOverAnOldOne(const std::string& log)
+    {
+        start();
+        const int panel = connectAlmo();
+        int view = startKeyedLog(panel, 3, false, log);
+        takeRecords(panel, view, 3);
+        const std::string old = bytesOf(log);
+        EXPECT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
+        view = startKeyedLog(panel, 100, true, log);
+        takeRecords(panel, view, kCheckpointRecords + 2);
+        driver.killProgram();
         return old;
     }
 
@@ -488,16 +506,7 @@ TEST_F(DataSafety, AnOverwritingLogOutsideTheRootKilledKeepsTheOldFileBesideIt)
 {
     const fs::path stick = driver.folder() / "stick";
     fs::create_directories(stick);
-    const std::string log = (stick / "run.log").string();
-    start();
-    const int panel = connectAlmo();
-    int view = startKeyedLog(panel, 3, false, log);
-    takeRecords(panel, view, 3);
-    const std::string old = bytesOf(stick / "run.log");
-    ASSERT_EQ(old.size(), 513u + 3 * kAlmoRecord + 1);
-    view = startKeyedLog(panel, 100, true, log);
-    takeRecords(panel, view, kCheckpointRecords + 2);
-    driver.killProgram();
+    const std::string old = killALogOverAnOldOne((stick / "run.log").string());
 
     start();
     const fs::path kept = stick / "run (before overwrite).log";
@@ -527,14 +536,7 @@ TEST_F(DataSafety, AStickThatDoesNotAnswerOrIsOutKeepsWhatALogKilledLeftUntilItI
         GTEST_SKIP() << stick.whyNot;
     }
     const std::string log = (stick.folder() / "run.log").string();
-    start();
-    const int panel = connectAlmo();
-    int view = startKeyedLog(panel, 3, false, log);
-    takeRecords(panel, view, 3);
-    const std::string old = bytesOf(stick.folder() / "run.log");
-    view = startKeyedLog(panel, 100, true, log);
-    takeRecords(panel, view, kCheckpointRecords + 2);
-    driver.killProgram();
+    const std::string old = killALogOverAnOldOne(log);
 
     struct Away {
         const char* what;
@@ -615,6 +617,51 @@ TEST_F(DataSafety, AStartOnARootOrDataFolderThatDoesNotAnswerAnswersAndNamesTheF
         EXPECT_EQ(driver.waitForExit(), 0);
         EXPECT_EQ(entriesUnder(onStick), before);
     }
+}
+
+// The same with another stick at the mount point at the next start (its
+// top folder as a rule has the very numbers of the first one's, as every
+// vfat disk mounted in turn there does): the note stays, the message says
+// what to do, and nothing on that stick changes, though it holds a file of
+// the name; the first stick back, the next start keeps its old file beside
+// the records and says so.
+TEST_F(DataSafety, AnotherStickAtTheMountPointLeavesTheNoteForTheStickItWasWrittenFor)
+{
+    FatStick first(driver.folder(), "first.img");
+    if (!first.whyNot.empty()) {
+        GTEST_SKIP() << first.whyNot;
+    }
+    const fs::path stick = first.folder();
+    const std::string log = (stick / "run.log").string();
+    const std::string old = killALogOverAnOldOne(log);
+
+    first.takeOut();
+    {
+        FatStick second(driver.folder(), "second.img");
+        ASSERT_EQ(second.whyNot, "");
+        std::ofstream(stick / "run.log") << "the second stick's own";
+        const std::vector<std::string> before = entriesUnder(stick);
+        start();
+        const std::vector<std::string> told = startMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].starts_with("Start-up left these where they are:\n")) << told[0];
+        EXPECT_NE(told[0].find("the folder of " + log + " cannot be reached now"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("put that disk back and start again to settle it, or delete .morvetin-outside-"),
+                  std::string::npos)
+            << told[0];
+        ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+        EXPECT_EQ(driver.waitForExit(), 0);
+        EXPECT_EQ(entriesUnder(stick), before);
+    }
+
+    ASSERT_TRUE(first.plugIn());
+    start();
+    const fs::path kept = stick / "run (before overwrite).log";
+    EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(kept)});
+    EXPECT_EQ(bytesOf(kept), old);
+    EXPECT_EQ(fs::file_size(stick / "run.log"), 513u + kCheckpointRecords * kAlmoRecord + 1);
+    ok({{"op", "close"}, {"panel", mainPanel(kRx3proPanel)}});
+    EXPECT_EQ(driver.waitForExit(), 0);
 }
 
 // A root that holds, under every name start-up looks for, a folder, a FIFO

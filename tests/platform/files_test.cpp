@@ -1205,58 +1205,126 @@ TEST_F(FilesTest, ASettlingTheDiskRefusesKeepsItsNoteForALaterStart)
     }
 }
 
-// A note is settled only in the folder it was written for: an empty folder
-// standing where the stick was mounted (a mount point) keeps the note,
-// saying the folder cannot be reached, until the stick is back; the stick
-// mounted again under another device number, a folder of another identity
-// that holds the file and what its write left, is settled at once. A note
-// of an older build names the file alone and is taken the same way.
-TEST_F(FilesTest, ANoteIsSettledOnlyInTheFolderItWasWrittenFor)
+// A note is settled only in a folder that holds its own: what its write
+// made beside the file, or the file as the write found it. Where the stick
+// was, an empty folder or another stick (whatever its folder's numbers:
+// here the very folder the note was written in, its entries swapped, as
+// every stick of a kind mounted in turn at one mount point may have the
+// same ones) keeps the note, saying the folder cannot be reached and what
+// the person can do, and changes nothing there. The stick back, in a
+// folder made again (another device number), is settled and told. A note
+// of an older build names the file alone, or with its folder's numbers,
+// and takes the file or anything a write of it left for its own.
+TEST_F(FilesTest, ANoteIsSettledOnlyInAFolderThatHoldsItsOwn)
 {
     const fs::path stick = scratch / "stick";
     const fs::path away = scratch / "stick-away";
-    enum class InItsPlace { anEmptyFolder, theFilesInAnotherFolder };
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const auto entriesOf = [](const fs::path& folder) {
+        Entries entries;
+        for (const std::string& name : namesIn(folder)) {
+            entries.emplace_back(name, contentOf(folder / name));
+        }
+        return entries;
+    };
+    enum class Note { ours, olderPathAlone, olderWithNumbers };
     struct Case {
         const char* what;
-        InItsPlace inItsPlace;
-        bool olderNote;
+        Entries inItsPlace;
+        Note note;
     };
     const Case cases[] = {
-        {"an empty mount point", InItsPlace::anEmptyFolder, false},
-        {"the stick under another device number", InItsPlace::theFilesInAnotherFolder, false},
-        {"an empty mount point, an older build's note", InItsPlace::anEmptyFolder, true},
-        {"the stick under another device number, an older build's note", InItsPlace::theFilesInAnotherFolder, true},
+        {"an empty mount point", {}, Note::ours},
+        {"another stick with a file of the name and what its own writes left",
+         {{".run.log.morvetin-aside-Zz99Zz", "its old"}, {".run.log.morvetin-tmp-Ab12Cd", "its cut"}, {"run.log", "its"}},
+         Note::ours},
+        {"another stick holding the old file's size", {{"run.log", "odd"}}, Note::ours},
+        {"an empty mount point, an older build's note", {}, Note::olderPathAlone},
+        {"another stick with other files, an older build's note", {{"other.log", "its"}}, Note::olderPathAlone},
+        {"another stick with other files, an older build's note with the folder's numbers", {{"other.log", "its"}},
+         Note::olderWithNumbers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(scratch);
         killOverwritingRunLog(stick);
         ASSERT_EQ(notes().size(), 1u);
-        if (c.olderNote) {
-            std::ofstream(rootFolder / notes()[0], std::ios::binary) << (stick / "run.log").string() << '\0';
-        }
-        fs::rename(stick, away);
-        fs::create_directory(stick);
-        if (c.inItsPlace == InItsPlace::theFilesInAnotherFolder) {
-            for (const std::string& name : namesIn(away)) {
-                fs::rename(away / name, stick / name);
+        if (c.note != Note::ours) {
+            std::ofstream note(rootFolder / notes()[0], std::ios::binary);
+            note << (stick / "run.log").string() << '\0';
+            struct stat folder {};
+            if (c.note == Note::olderWithNumbers && ::stat(stick.c_str(), &folder) == 0) {
+                note << folder.st_dev << ' ' << folder.st_ino << '\0';
             }
-            fs::remove(away);
-        } else {
-            files::finishInterruptedSaves();
-            EXPECT_EQ(namesIn(stick), std::vector<std::string>{});
-            ASSERT_EQ(notes().size(), 1u);
-            const std::string why = "the folder of " + (stick / "run.log").string() + " cannot be reached now";
-            EXPECT_EQ(files::lastStartReport().leftAlone,
-                      std::vector<std::string>{(rootFolder / notes()[0]).string() + ": " + why});
-            fs::remove(stick);
-            fs::rename(away, stick);
         }
+        fs::create_directory(away);
+        for (const std::string& name : namesIn(stick)) {
+            fs::rename(stick / name, away / name);
+        }
+        for (const auto& [name, content] : c.inItsPlace) {
+            std::ofstream(stick / name, std::ios::binary) << content;
+        }
+
+        files::finishInterruptedSaves();
+        EXPECT_EQ(entriesOf(stick), c.inItsPlace);
+        ASSERT_EQ(notes().size(), 1u);
+        const std::string why = "the folder of " + (stick / "run.log").string() +
+                                " cannot be reached now (its disk is out, or another disk is in its place): put that "
+                                "disk back and start again to settle it, or delete " +
+                                notes()[0] + " if that disk is not coming back";
+        EXPECT_EQ(files::lastStartReport().leftAlone,
+                  std::vector<std::string>{(rootFolder / notes()[0]).string() + ": " + why});
+        EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{});
+
+        fs::remove_all(stick);
+        fs::rename(away, stick);
         files::finishInterruptedSaves();
         EXPECT_EQ(namesIn(stick), (std::vector<std::string>{"run (before overwrite).log", "run.log"}));
         EXPECT_EQ(contentOf(stick / "run (before overwrite).log"), "old");
         EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{(stick / "run (before overwrite).log").string()});
         EXPECT_EQ(notes(), std::vector<std::string>{});
+    }
+}
+
+// Whatever moment a kill cuts an overwrite or a put-back or a letting go
+// of the old file, its folder holds the note's own, so a start settles the
+// note: the old file aside, its write's temporary beside the old file
+// whole, the old file put back whole, or the old file on its way out under
+// the write's temporary name.
+TEST_F(FilesTest, EveryMomentOfAnOverwriteLeavesWhatItsNoteKnowsItsFolderBy)
+{
+    const fs::path stick = scratch / "stick";
+    struct Case {
+        const char* what;
+        std::string asideBecomes;  // "" for the aside removed
+        const char* log;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"the old file aside", ".run.log.morvetin-aside-", "new", {"run (before overwrite).log", "run.log"}},
+        {"before the aside, beside the write's temporary", ".run.log.morvetin-tmp-", "old", {"run.log"}},
+        {"the old file put back", "run.log", "old", {"run.log"}},
+        {"the old file let go of", ".run.log.morvetin-tmp-", "new", {"run.log"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(scratch);
+        killOverwritingRunLog(stick);
+        ASSERT_EQ(notes().size(), 1u);
+        const std::string unique = notes()[0].substr(notes()[0].size() - 6);
+        const fs::path aside = stick / (".run.log.morvetin-aside-" + unique);
+        ASSERT_TRUE(fs::exists(aside)) << "named as its note says";
+        if (std::string_view(c.log) == "old" && c.asideBecomes != "run.log") {
+            std::ofstream(stick / "run.log") << "old";
+        }
+        const fs::path becomes = stick / (c.asideBecomes.starts_with(".") ? c.asideBecomes + unique : c.asideBecomes);
+        fs::rename(aside, becomes);
+
+        files::finishInterruptedSaves();
+        EXPECT_EQ(namesIn(stick), c.after);
+        EXPECT_EQ(contentOf(stick / "run.log"), c.log);
+        EXPECT_EQ(notes(), std::vector<std::string>{});
+        EXPECT_EQ(files::lastStartReport().leftAlone, std::vector<std::string>{});
     }
 }
 
