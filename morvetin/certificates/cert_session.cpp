@@ -195,6 +195,9 @@ int instrumentAccuracy(int panel, int control, int event, int, int)
 
 void clearCertSession()
 {
+    if (certtypepanelopen != 0) {
+        discardTypePanel();
+    }
     doingLeakEditCert = 0;
     if (certPanelOpened != 0) {
         certPanelOpened = 0;
