@@ -45,7 +45,8 @@ constexpr std::string_view kAsideMark = ".morvetin-aside-";
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
 // A journal of a save of several files lies in the root: kJournalName and
 // six unique characters. It holds the names below the root of the save's
-// temporaries, each ended by a NUL (an older build wrote full paths).
+// temporaries, each ended by a NUL (an older build wrote full paths), and,
+// after an empty entry, those of the old files the save removes.
 constexpr std::string_view kJournalName = ".morvetin-group-";
 // The lock file in the root that marks it as a running program's.
 constexpr std::string_view kLockName = ".morvetin.lock";
@@ -723,6 +724,33 @@ bool isOwnKind(int folder, const std::string& name, const fs::path& shown)
 
 // ---- saves of several files ----
 
+// Which file a name stands for: on a disk that ignores letter case, two
+// names may stand for one file.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
+};
+
+// `folder` is a folder's descriptor (-1 for one that did not open) or
+// AT_FDCWD for a full path.
+std::optional<FileId> fileIdAt(int folder, const std::string& name)
+{
+    struct stat info {};
+    if (folder == -1 || ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return FileId{info.st_dev, info.st_ino};
+}
+
+// Removes an old file a save takes the place of, unless it is one of the
+// files the save has put in place; true when it removed it.
+bool removeReplacedAt(int folder, const std::string& name, const std::vector<FileId>& saved)
+{
+    const std::optional<FileId> id = fileIdAt(folder, name);
+    return id && std::find(saved.begin(), saved.end(), *id) == saved.end() && ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
 // The journal of a save, in place and held by the save until it is done.
 struct Journal {
     fs::path path;
@@ -733,13 +761,25 @@ struct Journal {
 // each ended by a NUL; it is never longer than this.
 constexpr std::size_t kJournalLimit = 64 * 1024;
 
+// The names below the root a journal lists.
+struct JournalNames {
+    std::vector<std::string> temporaries;
+    std::vector<std::string> replaced;
+};
+
 // Writes the journal whole (temporary, sync, rename), so that a journal
 // in place always lists the whole save.
-std::optional<Journal> writeJournal(const std::vector<std::string>& temporaries)
+std::optional<Journal> writeJournal(const JournalNames& names)
 {
     std::string entries;
-    for (const std::string& temporary : temporaries) {
+    for (const std::string& temporary : names.temporaries) {
         entries.append(temporary).push_back('\0');
+    }
+    if (!names.replaced.empty()) {
+        entries.push_back('\0');
+    }
+    for (const std::string& old : names.replaced) {
+        entries.append(old).push_back('\0');
     }
     std::string name = (root() / kJournalName).string();
     name.append(kUniqueSuffix);
@@ -767,43 +807,100 @@ void killWhenAsked(int renamed)
     }
 }
 
-// One temporary a journal lists: its folder, opened within the root, and
-// its name there.
+// One entry a journal lists: its folder, opened within the root, and its
+// name there.
 struct Listed {
     Descriptor folder;
     std::string name;
+    std::string folderName;  // below the root, each part ended by '/'
 };
 
-// The temporaries a journal lists, each in its folder inside the root; an
-// error saying why when it lists anything else or would put a file in
-// place under a name the program keeps for itself.
-std::optional<std::vector<Listed>> readJournal(int rootFolder, const std::string& entries, std::string& why)
+// What a journal lists: the temporaries to put in place and the old files
+// to remove after them.
+struct ListedSave {
+    std::vector<Listed> temporaries;
+    std::vector<Listed> replaced;
+};
+
+std::string folderNameOf(const std::vector<std::string>& parts)
 {
-    std::vector<Listed> listed;
+    std::string folderName;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        folderName.append(parts[i]).push_back('/');
+    }
+    return folderName;
+}
+
+// Opens the folder of one entry within the root; an error saying why when
+// it lies behind a symbolic link, or names a temporary that is not a file
+// (an old file to remove that is none is left where it is).
+std::optional<Listed> openListed(int rootFolder, std::vector<std::string> parts, bool temporary, std::string& why)
+{
+    Listed entry{Descriptor(), parts.back(), folderNameOf(parts)};
+    parts.pop_back();
+    entry.folder = openFolderWithin(rootFolder, parts);
+    struct stat info {};
+    const bool folderOk = entry.folder.valid() || errno == ENOENT;
+    if (!folderOk || (temporary && entry.folder.valid() &&
+                      ::fstatat(entry.folder.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      !S_ISREG(info.st_mode))) {
+        why = "it names a path through a symbolic link or an entry that is not a file";
+        return std::nullopt;
+    }
+    return entry;
+}
+
+// Why a temporary a journal lists may not be put in place, "" when it may.
+std::string temporaryDefect(const std::vector<std::string>& parts)
+{
+    const std::string owner = ownerName(parts.back(), kTemporaryMark);
+    if (!std::all_of(parts.begin(), parts.end(), isPlainName) || owner.empty()) {
+        return "it names a file that is not a temporary of the program's own inside the root";
+    }
+    return isReservedName(owner) ? "it would put a file in place as " + owner + ", a name the program keeps for itself"
+                                 : "";
+}
+
+// Why an old file a journal lists may not be removed, "" when it may: it is
+// a plain file name beside one of the save's own files, and no name the
+// program keeps for itself.
+std::string replacedDefect(const std::vector<std::string>& parts, const std::vector<Listed>& temporaries)
+{
+    const std::string folderName = folderNameOf(parts);
+    const bool beside = std::any_of(temporaries.begin(), temporaries.end(),
+                                    [&folderName](const Listed& temporary) { return temporary.folderName == folderName; });
+    if (!std::all_of(parts.begin(), parts.end(), isPlainName) || !beside) {
+        return "it would remove a file that lies beside none of the files it saves";
+    }
+    return isReservedName(parts.back()) ? "it would remove " + parts.back() + ", a name the program keeps for itself"
+                                        : "";
+}
+
+// The entries a journal lists, each in its folder inside the root; an
+// error saying why when it lists anything else, would put a file in place
+// under a name the program keeps for itself or remove a file that is not
+// beside the save's own.
+std::optional<ListedSave> readJournal(int rootFolder, const std::string& entries, std::string& why)
+{
+    ListedSave listed;
+    bool replacedPart = false;
     for (std::size_t from = 0, end = 0; why.empty() && from < entries.size(); from = end + 1) {
         end = entries.find('\0', from);
+        if (end == from && !replacedPart) {
+            replacedPart = true;
+            continue;
+        }
         std::vector<std::string> parts = componentsOf(std::string_view(entries).substr(from, end - from));
-        const std::string owner = ownerName(parts.back(), kTemporaryMark);
-        if (!std::all_of(parts.begin(), parts.end(), isPlainName) || owner.empty()) {
-            why = "it names a file that is not a temporary of the program's own inside the root";
+        why = replacedPart ? replacedDefect(parts, listed.temporaries) : temporaryDefect(parts);
+        if (!why.empty()) {
             break;
         }
-        if (isReservedName(owner)) {
-            why = "it would put a file in place as " + owner + ", a name the program keeps for itself";
-            break;
+        if (std::optional<Listed> entry = openListed(rootFolder, std::move(parts), !replacedPart, why)) {
+            (replacedPart ? listed.replaced : listed.temporaries).push_back(std::move(*entry));
         }
-        Listed entry{Descriptor(), parts.back()};
-        parts.pop_back();
-        entry.folder = openFolderWithin(rootFolder, parts);
-        struct stat info {};
-        const bool folderOk = entry.folder.valid() || errno == ENOENT;
-        if (!folderOk || (entry.folder.valid() &&
-                          ::fstatat(entry.folder.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          !S_ISREG(info.st_mode))) {
-            why = "it names a path through a symbolic link or an entry that is not a file";
-            break;
-        }
-        listed.push_back(std::move(entry));
+    }
+    if (why.empty() && replacedPart && listed.replaced.empty()) {
+        why = "it names a file with an empty name";
     }
     if (!why.empty()) {
         return std::nullopt;
@@ -868,17 +965,26 @@ void finishSave(int rootFolder, const std::string& name, LeftJournals& left)
     const std::optional<Bytes> bytes = readFrom(hold.get(), 0, kJournalLimit + 1);
     const std::string entries = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     std::string why = journalDefect(bytes, entries);
-    const std::optional<std::vector<Listed>> listed = readJournal(rootFolder, entries, why);
+    const std::optional<ListedSave> listed = readJournal(rootFolder, entries, why);
     if (!listed) {
         noteTemporariesOf(bytes, entries, left);
         reportLeftAlone(shown.string(), why);
         return;
     }
-    for (const Listed& entry : *listed) {
+    std::vector<FileId> saved;
+    for (const Listed& entry : listed->temporaries) {
         const std::string owner = ownerName(entry.name, kTemporaryMark);
         const int folder = entry.folder.get();
         if (folder >= 0 && ::renameat(folder, entry.name.c_str(), folder, owner.c_str()) == 0) {
             ::fsync(folder);
+        }
+        if (const std::optional<FileId> id = fileIdAt(folder, owner)) {
+            saved.push_back(*id);
+        }
+    }
+    for (const Listed& old : listed->replaced) {
+        if (removeReplacedAt(old.folder.get(), old.name, saved)) {
+            ::fsync(old.folder.get());
         }
     }
     ::unlinkat(rootFolder, name.c_str(), 0);
@@ -1942,23 +2048,47 @@ bool canReplace(std::string_view programPath)
 
 namespace {
 
-bool writeAllTogether(const std::vector<Replacement>& replacements)
+// Removes the old files a save takes the place of, once its new files are
+// in place.
+void removeReplaced(const std::vector<fs::path>& replaced, const std::vector<Pending>& written)
+{
+    std::vector<FileId> saved;
+    for (const Pending& pending : written) {
+        if (const std::optional<FileId> id = fileIdAt(AT_FDCWD, pending.target)) {
+            saved.push_back(*id);
+        }
+    }
+    for (const fs::path& old : replaced) {
+        if (removeReplacedAt(AT_FDCWD, old, saved)) {
+            syncFolder(folderOf(old));
+        }
+    }
+}
+
+bool writeAllTogether(const std::vector<Replacement>& replacements, const std::vector<std::string>& replaced)
 {
     std::vector<Pending> written;
-    std::vector<std::string> listed;
+    JournalNames listed;
     for (const Replacement& replacement : replacements) {
         std::optional<Pending> pending =
             writeBeside(map(replacement.programPath), bytesOf(replacement.bytes), replacement.bytes.size());
         if (pending) {
             written.push_back(*pending);
             if (const std::optional<std::string> name = nameWithinRoot(pending->temporary)) {
-                listed.push_back(*name);
+                listed.temporaries.push_back(*name);
             }
+        }
+    }
+    std::vector<fs::path> oldFiles;
+    for (const std::string& old : replaced) {
+        oldFiles.push_back(map(old));
+        if (const std::optional<std::string> name = nameWithinRoot(oldFiles.back())) {
+            listed.replaced.push_back(*name);
         }
     }
     // Only a save inside the root has a journal: no start looks elsewhere.
     const bool allWritten = written.size() == replacements.size();
-    const bool journalled = listed.size() == written.size();
+    const bool journalled = listed.temporaries.size() == written.size() && listed.replaced.size() == replaced.size();
     std::optional<Journal> journal;
     if (allWritten && journalled) {
         journal = writeJournal(listed);
@@ -1977,6 +2107,7 @@ bool writeAllTogether(const std::vector<Replacement>& replacements)
         allInPlace = putInPlace(pending) && allInPlace;
         killWhenAsked(++renamed);
     }
+    removeReplaced(oldFiles, written);
     if (journal) {
         ::unlink(journal->path.c_str());
         ::close(journal->hold);
@@ -1986,9 +2117,9 @@ bool writeAllTogether(const std::vector<Replacement>& replacements)
 
 }  // namespace
 
-bool writeWholeTogether(const std::vector<Replacement>& replacements)
+bool writeWholeTogether(const std::vector<Replacement>& replacements, const std::vector<std::string>& replaced)
 {
-    return noting([&replacements] { return writeAllTogether(replacements); });
+    return noting([&] { return writeAllTogether(replacements, replaced); });
 }
 
 Held::~Held() { letGo(); }

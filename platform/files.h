@@ -109,7 +109,12 @@ struct Replacement {
 // the root, or too deep or on another disk inside it) settles what a kill
 // left of its own earlier saves of the same file as a start does. False, with no file replaced, when any of them could not be
 // written.
-bool writeWholeTogether(const std::vector<Replacement>& replacements);
+// `replaced` names old files whose place the save takes under other names
+// (a pair's files whose names differ only in letter case): they are
+// removed as part of the same save, once the new files are in place, and
+// the journal lists them too. One that is the very file a new one now is
+// (a disk that ignores letter case) stays, as that new file.
+bool writeWholeTogether(const std::vector<Replacement>& replacements, const std::vector<std::string>& replaced = {});
 
 // A file of the program's own under a reserved name, held while the
 // program runs so that no start takes it for one a crash left: letting go

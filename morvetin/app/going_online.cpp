@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "morvetin/app/startup.h"
+#include "morvetin/certificates/cert_session.h"
 #include "morvetin/link/dispatcher.h"
 #include "morvetin/link/modem.h"
 #include "morvetin/link/online_requests.h"
@@ -79,6 +80,9 @@ void changeFamily()
         DeactivateServer();
     }
     const ReportedState reported = keepReportedState();
+    // The certificate's panels go with the main panel: its session ends
+    // with them, so that Certificate > New opens a new one.
+    clearCertSession();
     const int replaced = mainPanel;
     ui::discardPanel(mainPanel);
     startitoff(0);

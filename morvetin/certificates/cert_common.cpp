@@ -61,3 +61,19 @@ bool showsMvActual()
     const char millivolts = family::loaded().views.millivoltLine;
     return millivolts != family::kNoLetter && g_BottomLineDisplay == millivolts && g_VIActualorConverted == 0;
 }
+
+std::vector<std::string> extensionSpellings(std::string_view nameWithDot, std::string_view extension)
+{
+    // Each bit of `variant` makes one letter upper case.
+    std::vector<std::string> spellings;
+    const unsigned variants = 1U << extension.size();
+    for (unsigned variant = 0; variant < variants; ++variant) {
+        std::string spelled(extension);
+        for (std::size_t letter = 0; letter < spelled.size(); ++letter) {
+            const auto lower = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(spelled[letter])));
+            spelled[letter] = static_cast<char>((variant & (1U << letter)) != 0 ? std::toupper(lower) : lower);
+        }
+        spellings.push_back(std::string(nameWithDot) + spelled);
+    }
+    return spellings;
+}

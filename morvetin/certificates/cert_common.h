@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Panel resources of a certificate session.
 inline constexpr int kCertTypePanelResource = 9;
@@ -50,3 +52,8 @@ int decimalsOfText(const std::string& text);
 // An RX3PRO whose bottom line shows mV as the actual value: its readings
 // are taken in volts.
 bool showsMvActual();
+
+// Every spelling of `nameWithDot` followed by `extension` in any letter case
+// ("cal." and "txt": "cal.txt", "cal.Txt" ... "cal.TXT"): a certificate's
+// files keep the case of the extension the person typed.
+std::vector<std::string> extensionSpellings(std::string_view nameWithDot, std::string_view extension);

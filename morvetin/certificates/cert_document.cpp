@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
+#include "morvetin/certificates/cert_common.h"
 #include "morvetin/certificates/cert_params.h"
 #include "morvetin/certificates/cert_results.h"
 #include "morvetin/model/cert_data_state.h"
@@ -326,6 +330,24 @@ std::string fileOfPair(std::string_view typed, std::string_view own, std::string
     return std::string(typed) + std::string(own);
 }
 
+// The files on disk of the pair: its text and record under any letter
+// case of their extensions.
+std::vector<std::string> filesOfPair(const CertificateFiles& pair)
+{
+    std::vector<std::string> found;
+    for (const std::string_view file : {std::string_view(pair.text), std::string_view(pair.record)}) {
+        const std::size_t extensionAt = file.rfind('.') + 1;
+        const std::string_view nameWithDot = file.substr(0, extensionAt);
+        const std::string_view extension = file.substr(extensionAt);
+        for (const std::string& spelling : extensionSpellings(nameWithDot, extension)) {
+            if (files::exists(spelling)) {
+                found.push_back(spelling);
+            }
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 CertificateFiles certificateFilesNamed(std::string_view typed)
@@ -342,13 +364,15 @@ std::optional<CertificateFiles> chooseCertificateFiles(int overwriteMessage)
             return std::nullopt;
         }
         CertificateFiles pair = certificateFilesNamed(*chosen);
-        if ((files::exists(pair.text) || files::exists(pair.record)) &&
-            popups::confirm(msgs[166], msgs[overwriteMessage], popups::Preset::No) == 0) {
+        const std::vector<std::string> old = filesOfPair(pair);
+        if (!old.empty() && popups::confirm(msgs[166], msgs[overwriteMessage], popups::Preset::No) == 0) {
             continue;
         }
         // Nothing is written yet: an existing pair stays whole until the
         // new one replaces it.
         if (files::canReplace(pair.text) && files::canReplace(pair.record)) {
+            std::copy_if(old.begin(), old.end(), std::back_inserter(pair.replaced),
+                         [&pair](const std::string& file) { return file != pair.text && file != pair.record; });
             return pair;
         }
         popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
@@ -362,7 +386,8 @@ void writeCertificatePair(const CertificateFiles& pair, int savedTitleMessage, i
     // The text and the record are saved as a pair, both whole, before the
     // person is told so; a failed write is said so and replaces neither.
     if (!files::writeWholeTogether(
-            {{pair.text, text}, {pair.record, std::string_view(certBuf, static_cast<std::size_t>(recordLength))}})) {
+            {{pair.text, text}, {pair.record, std::string_view(certBuf, static_cast<std::size_t>(recordLength))}},
+            pair.replaced)) {
         popups::message(msgs[kOpenFileTitle], withFailureReason(msgs[kOpenFileError]));
         return;
     }

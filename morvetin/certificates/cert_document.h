@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where the certificate's own fields begin in both images (after the common
 // 513-byte record-file header).
@@ -100,18 +101,23 @@ void printCertificateText();
 struct CertificateFiles {
     std::string text;
     std::string record;
+    // The old pair's files under other letter cases of their extensions,
+    // which the save removes as it writes the pair.
+    std::vector<std::string> replaced{};
 };
 // The pair a typed name means. A name ending in either extension, in any
 // letter case, names that file as typed and the other beside it (cert1.cer
 // is cert1.txt with cert1.cer); any other name has both added.
 CertificateFiles certificateFilesNamed(std::string_view typed);
 // Asks for the name of a certificate to save, confirming with
-// `overwriteMessage` once when a file of its pair exists, until one is
-// chosen whose pair may be written (else "OpenFile" / "Error opening
-// file"). Nothing is written here. None when the user cancels.
+// `overwriteMessage` once when a file of its pair exists (its extension in
+// any letter case), until one is chosen whose pair may be written (else
+// "OpenFile" / "Error opening file"). Nothing is written here. None when
+// the user cancels.
 std::optional<CertificateFiles> chooseCertificateFiles(int overwriteMessage);
 // Writes the built text (without its NUL) and the first `recordLength`
-// bytes of the record to their files, together: both whole before "Cert
-// file saved" is shown; when they cannot be written neither file is
-// replaced and "Error opening file" is shown.
+// bytes of the record to their files, together with the removal of the
+// old pair's other spellings: both whole before "Cert file saved" is
+// shown; when they cannot be written neither file is replaced and "Error
+// opening file" is shown.
 void writeCertificatePair(const CertificateFiles& pair, int savedTitleMessage, int recordLength);

@@ -13,6 +13,7 @@
 #include "morvetin/certificates/cert_session.h"
 #include "morvetin/certificates/leak_document.h"
 #include "morvetin/certificates/leak_result.h"
+#include "morvetin/certificates/typed_entries.h"
 #include "morvetin/model/cert_data_state.h"
 #include "morvetin/model/cert_document_state.h"
 #include "morvetin/model/cert_state.h"
@@ -300,6 +301,15 @@ void reloadNormalCertificate()
     makeReloadReadOnly();
 }
 
+// The reloaded certificate takes the place of the one open: what a person
+// entered there is dropped only when they say so.
+bool mayReplaceOpenCertificate()
+{
+    constexpr int kOverwriteQuestion = 169;
+    return !closeDropsEntries(certPanel) ||
+           popups::confirm(msgs[kOpenFileTitle], msgs[kOverwriteQuestion], popups::Preset::No) == 1;
+}
+
 void resumeWhenOnline()
 {
     if (unitOnline != 0) {
@@ -364,10 +374,13 @@ void editCertFunction()
         resumeWhenOnline();
         return;
     }
+    if (!mayReplaceOpenCertificate()) {
+        resumeWhenOnline();
+        return;
+    }
     // A short file reads as blanks where it ends.
     std::memset(readBuffer1, ' ', sizeof readBuffer1);
     std::copy_n(bytes->begin(), std::min(bytes->size(), sizeof readBuffer1), readBuffer1);
-    // The reloaded certificate takes the place of the session that is open.
     clearCertSession();
     logLeakCert = std::string_view(readBuffer1 + certrec::kind, 1) == "1" ? 1 : 0;
     if (logLeakCert == 1) {

@@ -1,7 +1,6 @@
 #include "morvetin/certificates/cert_session.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -195,6 +194,9 @@ int instrumentAccuracy(int panel, int control, int event, int, int)
 
 void clearCertSession()
 {
+    if (certtypepanelopen != 0) {
+        discardTypePanel();
+    }
     doingLeakEditCert = 0;
     if (certPanelOpened != 0) {
         certPanelOpened = 0;
@@ -253,29 +255,6 @@ void printCertFunction()
     popups::message(msgs[kCertificatePrintTitle], print::printText(text) ? msgs[kPrinted] : msgs[kCertNotPrinted]);
 }
 
-namespace {
-
-constexpr std::string_view kTextExtension = "txt";
-
-// The certificate text of a pair: the same name with the extension "txt"
-// in any letter case, as the save keeps the case the person typed. Each
-// bit of `variant` makes one letter upper case.
-void removeCertificateText(const std::string& nameWithDot)
-{
-    const int variants = 1 << kTextExtension.size();
-    for (int variant = 0; variant < variants; ++variant) {
-        std::string extension(kTextExtension);
-        for (std::size_t letter = 0; letter < extension.size(); ++letter) {
-            if ((variant & (1 << letter)) != 0) {
-                extension[letter] = static_cast<char>(std::toupper(static_cast<unsigned char>(extension[letter])));
-            }
-        }
-        files::remove(nameWithDot + extension);
-    }
-}
-
-}  // namespace
-
 void deleteCertFunction()
 {
     const std::optional<std::string> chosen = popups::selectFile(defaultPath, "*.cer", msgs[kDeleteCertTitle], false);
@@ -294,7 +273,10 @@ void deleteCertFunction()
     if (!files::remove(path)) {
         popups::message(msgs[kDeleteTitle], msgs[kNotDeleted]);
     }
-    removeCertificateText(path.substr(0, path.size() - kCerExtension.size() + 1));
+    // The text of the pair, whatever the case of its extension.
+    for (const std::string& text : extensionSpellings(path.substr(0, path.size() - kCerExtension.size() + 1), "txt")) {
+        files::remove(text);
+    }
 }
 
 void beginCertificate(void (*begin)())

@@ -23,8 +23,9 @@ void checkForCertPanelOpen();
 void beginCertificate(void (*begin)());
 // Ends the session: the certificate panel and its children go.
 void endCertSession();
-// The session's panels (certificate, parameters, data and leak result) go
-// and its flags are cleared; the timer callbacks are left as they are.
+// The session's panels (type choice, certificate, parameters, data and
+// leak result) go and its flags are cleared; the timer callbacks are left
+// as they are.
 void clearCertSession();
 
 // ---- saved certificates ----

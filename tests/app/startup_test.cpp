@@ -24,7 +24,10 @@
 #include "morvetin/app/shutdown.h"
 #include "morvetin/app/program_start.h"
 #include "morvetin/app/startup.h"
+#include "morvetin/certificates/cert_callbacks.h"
 #include "morvetin/link/dispatcher.h"
+#include "morvetin/model/cert_data_state.h"
+#include "morvetin/model/cert_state.h"
 #include "morvetin/model/family.h"
 #include "morvetin/model/link_state.h"
 #include "morvetin/model/main_panel.h"
@@ -640,6 +643,51 @@ TEST_F(Startup, ADoubleClickOnDisconnectEndsOffline)
     events::processEvents();
     EXPECT_EQ(unitOnline, 1);
     events::setRoles(nullptr);
+}
+
+// A family change builds a new main panel, and the certificate's panels go
+// with the old one: the session ends with them, whichever was open, and
+// Certificate > New opens the certificate-type panel on the new panel.
+TEST_F(Startup, CertificateNewOpensItsTypePanelAfterAFamilyChange)
+{
+    constexpr int kTypePanel = 9;
+    constexpr int kTypeOk = 3;
+    const auto newCertificate = [] {
+        for (const ui::MenuItemInfo& info : ui::menuItems(mainMenuBar)) {
+            if (!info.isMenu && info.callback == "makeCert") {
+                return ui::selectMenu(mainMenuBar, info.item);
+            }
+        }
+        return false;
+    };
+    struct Case {
+        const char* open;
+        bool pressTypeOk;
+    };
+    for (const Case& test : {Case{"the type panel", false}, Case{"the certificate panel", true}}) {
+        SCOPED_TRACE(test.open);
+        attach(sim::findFamily("rx3pro")->make());
+        startFamily(1);
+        registerCertificateCallbacks();
+        ASSERT_TRUE(newCertificate());
+        ASSERT_TRUE(ui::panelExists(certtypepanel));
+        if (test.pressTypeOk) {
+            ASSERT_TRUE(ui::commit(certtypepanel, kTypeOk));
+            ASSERT_TRUE(ui::panelExists(certPanel));
+        }
+        attach(sim::findFamily("almo")->make());
+        connect();
+        ASSERT_EQ(unitOnline, 1);
+        ASSERT_NE(g_morvefor, 1) << "no family change";
+        EXPECT_EQ(certtypepanelopen, 0);
+        EXPECT_EQ(certPanelOpened, 0);
+        EXPECT_FALSE(ui::timersSuspended()) << "the live scan runs on";
+
+        ASSERT_TRUE(newCertificate());
+        ASSERT_TRUE(ui::panelExists(certtypepanel));
+        EXPECT_EQ(ui::panelResource(certtypepanel), kTypePanel);
+        EXPECT_TRUE(ui::panelVisible(certtypepanel));
+    }
 }
 
 TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)

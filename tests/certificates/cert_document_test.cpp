@@ -302,6 +302,52 @@ TEST_F(CertDocumentTest, ReloadTakesThePlaceOfTheOpenSessionWithOneSetOfPanels)
     EXPECT_EQ(loaded(5) + loaded(4) + loaded(6) + loaded(47), 0) << "the exit ends the session's panels";
 }
 
+// A reload over a certificate with entries a person made asks first, with
+// No preset: No keeps the open certificate as it was; over one with
+// nothing entered it asks nothing.
+TEST_F(CertDocumentTest, ReloadOverEntriesAsksAndNoKeepsThem)
+{
+    files::writeWhole(kDataFolder + "N.cer", recordstest::bytesOf(2002, {{57, "0"}, {513, "NORMAL"}}));
+    struct Case {
+        const char* what;
+        bool typed;
+        bool yes;
+        const char* serialAfter;
+    };
+    const Case cases[] = {
+        {"nothing entered", false, false, "NORMAL"},
+        {"typed, No", true, false, "SN-1234"},
+        {"typed, Yes", true, true, "NORMAL"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        clearCertSession();
+        openCertificatePanel();
+        const int open = certPanel;
+        chooseFile(kDataFolder + "N.cer");
+        if (test.typed) {
+            ui::noteChangedByPerson(certPanel);
+            answerConfirm(test.yes);
+        }
+        editCertFunction();
+
+        std::vector<popups::Request> questions;
+        for (const popups::Shown& shown : popups::takeShown()) {
+            if (shown.request.kind == popups::Kind::Confirm) {
+                questions.push_back(shown.request);
+            }
+        }
+        ASSERT_EQ(questions.size(), test.typed ? 1u : 0u);
+        if (test.typed) {
+            EXPECT_EQ(questions[0].title, "OpenFile");
+            EXPECT_EQ(questions[0].text, "Overwrite Y/N ?");
+            EXPECT_EQ(questions[0].preset, popups::Preset::No);
+        }
+        EXPECT_EQ(ui::textValue(certPanel, 2).substr(0, std::strlen(test.serialAfter)), test.serialAfter);
+        EXPECT_EQ(certPanel == open, test.typed && !test.yes) << "the open certificate kept";
+    }
+}
+
 TEST_F(CertDocumentTest, EmptyCertificateFileReloadsAsABlankCertificate)
 {
     files::writeWhole(kDataFolder + "EMPTY.cer", std::string());

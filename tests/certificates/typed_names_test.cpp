@@ -92,6 +92,11 @@ TEST_F(TypedNames, ATypedNameMeansItsFileAndAnExistingOneIsAskedForOnce)
         {kCertificate, {"cert1.txt"}, "cert1.cer", pair},
         {kCertificate, {}, "cert1.cer", pair},
         {kCertificate, {}, "cert1.doc", {"cert1.doc.cer", "cert1.doc.txt"}},
+        // The old pair under other letter cases of its extensions goes.
+        {kCertificate, {"cal.cer", "cal.txt"}, "cal.CER", {"cal.CER", "cal.txt"}},
+        {kCertificate, {"cal.CER", "cal.TXT"}, "cal.cer", {"cal.cer", "cal.txt"}},
+        {kCertificate, {"cal.Cer"}, "cal.txt", {"cal.cer", "cal.txt"}},
+        {kCertificate, {"cal.TXT"}, "cal", {"cal.cer", "cal.txt"}},
         {kProcedure, {"proc1.cal"}, "proc1.cal", {"proc1.cal"}},
         {kProcedure, {"PROC1.CAL"}, "PROC1.CAL", {"PROC1.CAL"}},
         {kProcedure, {}, "proc1", {"proc1.cal"}},

@@ -500,6 +500,41 @@ TEST_F(FilesTest, ASaveOfSeveralFilesKilledBetweenItsRenamesIsFinishedByTheNextS
     }
 }
 
+// A pair saved over an old one whose names differ in the letter case of
+// their extensions takes its place whole: the old files under other names
+// go in the same save, whenever it is cut short; a name that stands for a
+// file the save put in place (as on a disk that ignores letter case) stays.
+TEST_F(FilesTest, ASaveRemovesTheOldFilesItReplacesUnderOtherNamesWheneverItIsKilled)
+{
+    const std::vector<files::Replacement> pair = {{"c:\\morvetin\\data\\cal.txt", "new"},
+                                                  {"c:\\morvetin\\data\\cal.CER", "new"}};
+    const std::vector<std::string> replaced = {"c:\\morvetin\\data\\cal.cer", "c:\\morvetin\\data\\cal.TXT",
+                                               "c:\\morvetin\\data\\cal.txt"};
+    for (const int renamesBeforeKill : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(renamesBeforeKill);
+        fs::remove_all(rootFolder);
+        place("data/cal.cer", "old");
+        place("data/cal.TXT", "old");
+        place("data/cal.Cer.bak", "the person's file");
+        if (renamesBeforeKill < 0) {
+            ASSERT_TRUE(files::writeWholeTogether(pair, replaced));
+        } else {
+            EXPECT_EXIT(
+                {
+                    files::simulateKillAfterRenames(renamesBeforeKill);
+                    files::writeWholeTogether(pair, replaced);
+                    std::_Exit(0);
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+            files::finishInterruptedSaves();
+        }
+        EXPECT_EQ(namesIn(rootFolder / "data"), (std::vector<std::string>{"cal.CER", "cal.Cer.bak", "cal.txt"}));
+        EXPECT_EQ(contentOf(rootFolder / "data/cal.txt"), "new");
+        EXPECT_EQ(contentOf(rootFolder / "data/cal.CER"), "new");
+        EXPECT_EQ(namesIn(rootFolder), std::vector<std::string>{"data"});
+    }
+}
+
 // No start looks outside the root: a pair saved there has no journal, and
 // its next save removes the temporaries a kill left beside it, but not
 // those of a save still running.
@@ -587,6 +622,10 @@ TEST_F(FilesTest, OnlyJournalsOfTheProgramsOwnTemporariesInsideTheRootAreFinishe
         {"a file that is not a temporary", "data/cal.bak" + std::string(1, '\0'), false, false},
         {"a name with a newline", "data/.cal\n.txt.morvetin-tmp-Ab12Cd" + std::string(1, '\0'), false, false},
         {"an empty name", temporary + '\0' + '\0', false, true},
+        {"an old file to remove outside the save's folders", temporary + '\0' + '\0' + "cal.bak" + '\0', false, true},
+        {"an old file to remove outside the root", temporary + '\0' + '\0' + "../outside/x.txt" + '\0', false, true},
+        {"a name the program keeps to remove", temporary + '\0' + '\0' + "data/.cal.txt.morvetin-tmp-Ab12Cd" + '\0',
+         false, true},
         {"cut short", temporary, false, true},
         {"garbage", std::string("\x01\xff\x00\x7f\x00", 5), false, false},
         {"too long: what it names is not known", std::string(70000, 'x') + '\0', false, true},
