@@ -18,6 +18,7 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/import.h"
 #include "morvetin/records/leak_setup.h"
+#include "morvetin/records/log_session.h"
 #include "morvetin/records/logging.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/records_callbacks.h"
@@ -87,6 +88,7 @@ void registerProgramCallbacks()
     setBeepHook(events::beep);
     events::setRoles(roleOf);
     ui::setEscapeCloses(escapeCloses);
+    ui::setCloseBoxAsks(sessionViewMayClose);
 }
 
 automation::ProgramState programState()
