@@ -147,6 +147,7 @@ protected:
         clk::setAdvanceHook(nullptr);
         clk::setGiveUp(nullptr);
         events::setRoles(nullptr);
+        ui::setCloseBoxAsks(nullptr);
         endQuit();
         popups::setAnswerer(nullptr);
         LiveTest::TearDown();
@@ -624,7 +625,6 @@ TEST_F(Logging, TheCloseBoxOfALogsViewAsksBeforeItDropsRecords)
             EXPECT_TRUE(fileBytes(kLogFile) == (saved == 1 ? logImage(3) : std::string()));
         }
     }
-    ui::setCloseBoxAsks(nullptr);
 }
 
 TEST_F(Logging, StopWithNothingLoggedAsksNothing)
