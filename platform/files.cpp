@@ -1025,8 +1025,9 @@ bool sameContent(int first, int second)
     }
 }
 
-// True when the file of `owner` is the old file itself, or a whole copy of
-// it: the overwrite was cut short before its new content got in place.
+// True when the file of `owner` is the file `old` itself, or a whole copy
+// of it: an overwrite was cut short before its new content got in place,
+// or the owner holds the records kept beside it.
 bool ownerIsTheOldFile(int folder, const std::string& owner, int old)
 {
     struct stat oldInfo {};
@@ -1119,18 +1120,42 @@ bool settleAside(int folder, const std::string& name, const fs::path& shown)
     return settled;
 }
 
-// Records nobody decided about are kept beside their file, under a name
-// that says what they are. False as for a file kept aside.
+// Records of a file that is not there take its name; records its file
+// holds already go, as the file keeps them. False when neither is so, or
+// the folder refused, with nothing changed.
+bool keepAsOwnFile(int folder, const std::string& name, const std::string& owner, const fs::path& shown, int copy)
+{
+    struct stat info {};
+    const bool missing = ::fstatat(folder, owner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    if (!missing && !ownerIsTheOldFile(folder, owner, copy)) {
+        return false;
+    }
+    if (!mayChange() || failsAs(WriteFault::readOnly, EROFS)) {
+        return false;
+    }
+    if (missing ? !renameToFreeName(folder, name.c_str(), folder, owner.c_str())
+                : ::unlinkat(folder, name.c_str(), 0) != 0) {
+        return false;
+    }
+    reportKept(shown.parent_path() / owner);
+    return true;
+}
+
+// Records nobody decided about are kept under their file's name when it is
+// free or holds them already, else beside their file under a name that
+// says what they are. False as for a file kept aside.
 bool settleUnsaved(int folder, const std::string& name, const fs::path& shown)
 {
-    if (!isOwnKind(folder, name, shown) || ownedByReservedName(ownerName(name, kUnsavedMark), shown)) {
+    const std::string owner = ownerName(name, kUnsavedMark);
+    if (!isOwnKind(folder, name, shown) || ownedByReservedName(owner, shown)) {
         return true;
     }
     const Descriptor hold(takeHold(folder, name.c_str()));
     if (!hold.valid()) {
         return true;
     }
-    const bool settled = keepBeside(folder, name, ownerName(name, kUnsavedMark), shown, kUnsavedLabel);
+    const bool settled = keepAsOwnFile(folder, name, owner, shown, hold.get()) ||
+                         keepBeside(folder, name, owner, shown, kUnsavedLabel);
     ::fsync(folder);
     return settled;
 }

@@ -117,6 +117,7 @@ struct Registry {
     std::map<std::string, PanelCallback> panels;
     std::map<std::string, MenuCallback> menus;
     std::function<bool(int)> escapeCloses;
+    std::function<bool(int)> closeBoxAsks;
 };
 
 Registry& registry() {
@@ -1299,7 +1300,12 @@ bool close(int panel) {
     }
     PanelCallback fn = lookup(registry().panels, p->callback);
     if (!fn) {
-        return p->closeControl != 0 && commit(panel, p->closeControl);
+        const int closeControl = p->closeControl;
+        if (closeControl == 0) {
+            return false;
+        }
+        const std::function<bool(int)>& mayClose = registry().closeBoxAsks;
+        return (mayClose && !mayClose(panel)) || commit(panel, closeControl);
     }
     fn(panel, kEventClose, 0, 0);
     return true;
@@ -1319,6 +1325,8 @@ bool selectMenu(int menuBar, int item) {
 }
 
 void setEscapeCloses(std::function<bool(int panel)> mayClose) { registry().escapeCloses = std::move(mayClose); }
+
+void setCloseBoxAsks(std::function<bool(int panel)> mayClose) { registry().closeBoxAsks = std::move(mayClose); }
 
 bool escapeCloses(int panel) { return !registry().escapeCloses || registry().escapeCloses(panel); }
 

@@ -255,7 +255,8 @@ bool commit(int panel, int control);
 bool tick(int panel, int control);
 // The window's close box: the panel's callback gets the close event; a
 // panel without one has its close control (its Cancel, Exit or Close
-// button) committed instead, when the resource names one.
+// button) committed instead, when the resource names one and the question
+// of setCloseBoxAsks lets it.
 bool close(int panel);
 bool selectMenu(int menuBar, int item);
 
@@ -265,6 +266,11 @@ bool selectMenu(int menuBar, int item);
 // Escape always closes.
 void setEscapeCloses(std::function<bool(int panel)> mayClose);
 bool escapeCloses(int panel);
+// Before a close box commits its panel's close control, the program may
+// ask the person (a view that would drop records not saved asks to save
+// them): false keeps the panel open. Without a question set, the close
+// control is committed.
+void setCloseBoxAsks(std::function<bool(int panel)> mayClose);
 // A person changed a value of one of the panel's controls (typed into a
 // box, chose a ring item, ticked a box) since it was loaded; the view
 // tells, the program asks before it lets a close throw that away.

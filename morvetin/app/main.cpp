@@ -18,6 +18,7 @@
 #include "morvetin/model/shell_state.h"
 #include "morvetin/records/web_bridge.h"
 #include "platform/automation.h"
+#include "platform/end_requests.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/popups.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
         return 1;
     }
     registerProgramCallbacks();
+    events::takeEndRequestsAs([] { return events::Input{events::InputKind::close, mainPanel}; });
     setBuiltTellux(MORVETIN_BUILT_TELLUX);
     if (const std::string error = ui::loadResource(resourcePath().string()); !error.empty()) {
         return fail(error);

@@ -22,6 +22,7 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/import.h"
 #include "morvetin/records/leak_setup.h"
+#include "morvetin/records/log_session.h"
 #include "morvetin/records/logging.h"
 #include "morvetin/records/monitor.h"
 #include "morvetin/records/records_callbacks.h"
@@ -108,6 +109,7 @@ void registerProgramCallbacks()
     events::setRoles(roleOf);
     events::setTicksDuringPopups(feedsRunningSession);
     ui::setEscapeCloses(escapeCloses);
+    ui::setCloseBoxAsks(sessionViewMayClose);
 }
 
 automation::ProgramState programState()

@@ -89,10 +89,11 @@ int exitall(int, int event, int, int)
     return 0;
 }
 
-// A log the person has not saved never takes the place of a file they had.
+// A log the person has not saved never takes the place of a file they had,
+// and its records are kept for the next start.
 void closeshop()
 {
-    leaveSessionFile();
+    keepSessionRecordsForNextStart();
     closePortWhenOnline(true);
     ui::discardPanel(mainPanel);
     writeOwnCfg();
@@ -105,7 +106,7 @@ void closeshop()
 // program is gone.
 void quitall()
 {
-    leaveSessionFile();
+    keepSessionRecordsForNextStart();
     closePortWhenOnline(false);
     ui::discardPanel(mainPanel);
     endWebBridge();

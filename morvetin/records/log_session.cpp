@@ -21,6 +21,7 @@
 #include "morvetin/model/texts.h"
 #include "morvetin/records/log_view_controls.h"
 #include "morvetin/records/session_file.h"
+#include "morvetin/records/session_views.h"
 #include "morvetin/shell/readers.h"
 #include "morvetin/shell/units.h"
 #include "platform/clock.h"
@@ -89,11 +90,13 @@ bool readyForLogging()
     return g_displayingPressure != 0;
 }
 
-void partialSave()
+bool partialSave()
 {
-    if (writeSessionFile()) {
+    const bool written = writeSessionFile();
+    if (written) {
         popups::message(kSavedTitle, kSaved);
     }
+    return written;
 }
 
 void clearSessionCounts()
@@ -389,4 +392,19 @@ int LogTextExit(int, int, int event, int, int)
     log_start_button_pressed = 0;
     ui::resumeTimers();
     return 0;
+}
+
+bool sessionViewMayClose(int panel)
+{
+    if (!closeEndsSession(panel) || panel == monitorgraph_handle || logRecordsReceived == 0 ||
+        sessionRecordsSaved()) {
+        return true;
+    }
+    const bool save = popups::confirm(msgs[kRecordFileTitle], msgs[kSaveReceived]) == 1;
+    // QUIT or an end asked from outside came meanwhile: it keeps the
+    // records for the next start.
+    if (events::quitPressed()) {
+        return false;
+    }
+    return !save || partialSave();
 }

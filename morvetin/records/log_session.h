@@ -44,6 +44,13 @@ bool logRunsAfterItsWaitingRecords();
 // when the file was written.
 bool writeSessionFile();
 
+// The close box of a log's or a leak test's view: where closing it would
+// drop records not saved, the person is asked as Stop and Save asks
+// ("Records Received.  Save? "); Yes saves them first. True when the view
+// may close (its EXIT or Cancel then runs); false keeps it open and the
+// session running: a save given up, or QUIT pressed while asked.
+bool sessionViewMayClose(int panel);
+
 // Callbacks of the log graph view (panel 34).
 int LogGraphStart(int panel, int control, int event, int data1, int data2);
 int LogGraphStop(int panel, int control, int event, int data1, int data2);

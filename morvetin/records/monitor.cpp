@@ -246,12 +246,21 @@ char* storeMonitorReading(const char* reading)
     return record;
 }
 
-void closeMonitorGraph(const char* title)
+namespace {
+
+void offerToSaveMonitorSeries(const char* title)
 {
     if (numOfMonReadings != 0 && popups::confirm(title, msgs[kSaveRecords]) == 1) {
         saveHeaderDetails();
         saveMonitoredRecords();
     }
+}
+
+}  // namespace
+
+void closeMonitorGraph(const char* title)
+{
+    offerToSaveMonitorSeries(title);
     ui::discardPanel(monitorgraph_handle);
     monitorgraph_handle = 0;
 }
@@ -384,11 +393,17 @@ int MonGraphExit(int, int, int event, int, int)
     return 0;
 }
 
+// The close box asks before it drops readings not saved, as the monitor
+// does when it ends on its own; its Cancel is the deliberate discard.
 int closemongraph(int, int event, int, int)
 {
-    if (event == ui::kEventClose) {
-        exitmongraph();
+    if (event != ui::kEventClose) {
+        return 0;
     }
+    if (!monitorSeriesSaved) {
+        offerToSaveMonitorSeries(msgs[kMonitorGraphicalTitle]);
+    }
+    exitmongraph();
     return 0;
 }
 

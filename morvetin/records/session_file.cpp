@@ -225,6 +225,34 @@ void leaveSessionFile()
     resetSessionFileState();
 }
 
+void keepSessionRecordsForNextStart()
+{
+    if (session.path.empty() || logRecordsReceived == 0 || sessionRecordsSaved()) {
+        leaveSessionFile();
+        return;
+    }
+    // A file the checkpoints made is the session's own: it takes the last
+    // records in place, as a checkpoint would, and stays.
+    const bool ownFile = session.unsaved && !session.replacedOld;
+    if (ownFile && fileBehind() && (canAppend() ? appendNewRecords() : writeWholeFile())) {
+        noteOnDisk();
+    }
+    const std::optional<std::string_view> bytes = logFileBytes(target_buff, logRecordsReceived, recordLength());
+    std::optional<files::Unsaved> kept = bytes ? files::keepUnsaved(session.path, *bytes) : std::nullopt;
+    if (!kept) {
+        leaveSessionFile();
+        return;
+    }
+    if (ownFile) {
+        keepUnsaved();
+    } else {
+        takeBackUnsaved();
+    }
+    dropWaitingRecords();  // an older copy: the new one holds every record
+    kept->leave();
+    resetSessionFileState();
+}
+
 void checkpointWhenDue()
 {
     if (session.path.empty() || !fileBehind()) {

@@ -77,6 +77,16 @@ void putBackReplacedFile();
 // ("NAME (unsaved).EXT") and says so, as after a kill.
 void leaveSessionFile();
 
+// The program ends without the person deciding (QUIT, the main window's
+// close box, a request to end from the desktop or a signal): every record
+// taken and not saved stays on disk for the next start, which says so, as
+// after a kill. A file the checkpoints made takes the last records and
+// stays; a file they replaced, or one that was there before the first of
+// them, is there again byte for byte, and the records are kept beside it
+// ("NAME (unsaved).EXT"). Where they cannot be written, the file is left
+// as leaveSessionFile leaves it.
+void keepSessionRecordsForNextStart();
+
 // After a record was stored and on the scan's ticks while the session
 // runs: writes the records not yet on disk when 50 of them wait or the
 // first of them has waited 60 s. A failed checkpoint is told once a

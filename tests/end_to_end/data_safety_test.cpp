@@ -9,10 +9,12 @@
 // the records up to the checkpoint, outside the root as inside it, on a
 // stick once it is back (while its disk does not answer or it is out, the
 // program starts all the same and says the stick's note stays, and so it
-// does with another stick there, which it leaves as it is); records
-// taken before a Disconnect survive a kill, QUIT or the close box in the
-// pause; the next start tells in one message what it kept; a VLM whose
-// logging-off exchange is cut short by QUIT keeps the log saved so far.
+// does with another stick there, which it leaves as it is); an end nobody
+// chose (QUIT, a close box, SIGTERM, SIGHUP), with or without a Disconnect
+// first, keeps every record taken where a kill keeps at most those up to
+// the checkpoint, and the next start tells in one message what it kept; a
+// VLM whose logging-off exchange is cut short by QUIT keeps the log saved
+// so far.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -55,6 +57,7 @@ constexpr int kTableView = 46;
 constexpr int kViewedCount = 7;
 
 constexpr char kLog[] = "data/run.log";
+constexpr char kUnsavedLog[] = "data/run (unsaved).log";
 constexpr int kAlmoRecord = 68;  // and the VLM's
 constexpr int kCheckpointRecords = 50;
 constexpr double kWaitSeconds = 120.0;
@@ -454,51 +457,6 @@ TEST_F(DataSafety, ALogDeclinedAfterItsFirstCheckpointLeavesTheOldFileAndAKilled
     EXPECT_EQ(driver.waitForExit(), 0);
 }
 
-// Disconnect puts the old file back at once, and the records taken wait on
-// disk for the person's decision: a kill in that pause, or QUIT or the
-// close box, keeps them beside the old file, and the next start says so.
-TEST_F(DataSafety, RecordsTakenBeforeADisconnectSurviveTheEndOfTheProgramInThePause)
-{
-    struct Ending {
-        const char* name;
-        std::function<void(int panel)> end;
-    };
-    const Ending endings[] = {
-        {"kill", [this](int) { driver.killProgram(); }},
-        {"QUIT",
-         [this](int panel) {
-             commit(panel, kAlmoVlmQuit);
-             EXPECT_EQ(driver.waitForExit(), 0);
-         }},
-        {"close box",
-         [this](int panel) {
-             ok({{"op", "close"}, {"panel", panel}});
-             EXPECT_EQ(driver.waitForExit(), 0);
-         }},
-    };
-    for (const Ending& ending : endings) {
-        SCOPED_TRACE(ending.name);
-        fs::remove_all(driver.root());
-        start();
-        const int panel = connectAlmo();
-        const std::string old = keepAnOldLog(panel);
-        const int view = startKeyedLog(panel, 100, true);
-        takeRecords(panel, view, kCheckpointRecords + 2);
-        disconnect(panel);
-        EXPECT_EQ(logBytes(), old);
-        ending.end(panel);
-
-        start();
-        const fs::path unsaved = driver.root() / "data/run (unsaved).log";
-        EXPECT_EQ(startMessages(), std::vector<std::string>{keptMessage(unsaved)});
-        EXPECT_EQ(dataFolder(), (std::vector<std::string>{"run (unsaved).log", "run.log"}));
-        EXPECT_EQ(logBytes(), old);
-        EXPECT_EQ(fs::file_size(unsaved), 513u + (kCheckpointRecords + 2) * kAlmoRecord + 1);
-        ok({{"op", "close"}, {"panel", loadedMainPanel()}});
-        EXPECT_EQ(driver.waitForExit(), 0);
-    }
-}
-
 // A log over a file on a USB stick, outside the root, killed while the old
 // file is aside there: the next start keeps it beside the records, as one
 // in the data folder, and says so.
@@ -724,28 +682,123 @@ TEST_F(DataSafety, AStartWithTheDataFolderLinkedFarOutChangesNothingFurtherDown)
     EXPECT_EQ(entriesUnder(reach), before);
 }
 
-TEST_F(DataSafety, AQuitDuringAnOverwritingLogLeavesTheOldFileByteForByte)
+// How the program ends while a log runs, or waits after a Disconnect.
+enum class End { quit, mainCloseBox, viewCloseBox, sigterm, sighup, kill };
+
+struct EndCase {
+    End end;
+    bool overOldFile;
+    bool pastCheckpoint;
+    bool disconnectFirst;
+};
+
+std::string caseName(const ::testing::TestParamInfo<EndCase>& info)
 {
+    static const char* const ends[] = {"Quit", "MainCloseBox", "ViewCloseBox", "Sigterm", "Sighup", "Kill"};
+    const EndCase& c = info.param;
+    return std::string(ends[static_cast<int>(c.end)]) + (c.overOldFile ? "OverAnOldFile" : "IntoANewFile") +
+           (c.pastCheckpoint ? "PastTheCheckpoint" : "BeforeIt") + (c.disconnectFirst ? "AfterADisconnect" : "");
+}
+
+std::vector<EndCase> everyEnd()
+{
+    std::vector<EndCase> cases;
+    for (const End end : {End::quit, End::mainCloseBox, End::viewCloseBox, End::sigterm, End::sighup, End::kill}) {
+        for (const bool overOldFile : {false, true}) {
+            for (const bool pastCheckpoint : {false, true}) {
+                for (const bool disconnectFirst : {false, true}) {
+                    cases.push_back({end, overOldFile, pastCheckpoint, disconnectFirst});
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+// A keyed log of an ALMO ended by one of the ends: the next start finds
+// at least what a kill at that moment keeps (every record taken, for any
+// end but the kill) and tells the person once where; the log view's close
+// box asks to save them instead.
+class AnEndNobodyChose : public DataSafety, public ::testing::WithParamInterface<EndCase> {
+protected:
+    static constexpr int kFewRecords = 5;
+
+    static int recordsIn(const fs::path& file)
+    {
+        return fs::exists(file) ? static_cast<int>((fs::file_size(file) - 513 - 1) / kAlmoRecord) : 0;
+    }
+
+    int recordsTaken() const { return GetParam().pastCheckpoint ? kCheckpointRecords + 2 : kFewRecords; }
+
+    // What a kill keeps: the records up to the checkpoint, or every one of
+    // them where a Disconnect put an old file back and kept them beside it.
+    int keptByAKill() const
+    {
+        const EndCase& c = GetParam();
+        if (!c.pastCheckpoint) {
+            return 0;
+        }
+        return c.overOldFile && c.disconnectFirst ? recordsTaken() : kCheckpointRecords;
+    }
+
+    void end(int panel)
+    {
+        switch (GetParam().end) {
+        case End::quit: commit(panel, kAlmoVlmQuit); break;
+        case End::mainCloseBox: ok({{"op", "close"}, {"panel", panel}}); break;
+        case End::viewCloseBox: closeTheViewSaving(panel); break;
+        case End::sigterm: driver.signalProgram(SIGTERM); break;
+        case End::sighup: driver.signalProgram(SIGHUP); break;
+        case End::kill: driver.killProgram(); return;
+        }
+        EXPECT_EQ(driver.waitForExit(), 0);
+    }
+
+    // The close box of the log's view asks to save the records; Yes saves
+    // them, and the program is then quit.
+    void closeTheViewSaving(int panel)
+    {
+        ok({{"op", "popups"}});
+        answer({QJsonObject{{"confirm", 1}}});
+        ok({{"op", "close"}, {"panel", driver.panelFromResource(kLogTextPanel)}});
+        EXPECT_TRUE(wasShown("Records Received.  Save? "));
+        commit(panel, kAlmoVlmQuit);
+    }
+};
+
+TEST_P(AnEndNobodyChose, KeepsAtLeastWhatAKillKeepsAndTheNextStartSaysSo)
+{
+    const EndCase& c = GetParam();
     start();
     const int panel = connectAlmo();
-    const std::string old = keepAnOldLog(panel);
-    const int view = startKeyedLog(panel, 100, true);
-    takeRecords(panel, view, kCheckpointRecords);
-    ASSERT_EQ(fs::file_size(logOnDisk()), 513u + kCheckpointRecords * kAlmoRecord + 1);
+    const std::string old = c.overOldFile ? keepAnOldLog(panel) : "";
+    const int view = startKeyedLog(panel, 100, c.overOldFile);
+    takeRecords(panel, view, recordsTaken());
+    if (c.disconnectFirst) {
+        disconnect(panel);
+    }
+    end(panel);
 
-    commit(panel, kAlmoVlmQuit);
-    EXPECT_EQ(driver.waitForExit(), 0);
-    EXPECT_EQ(logBytes(), old);
-    EXPECT_EQ(dataFolder(), std::vector<std::string>{"run.log"});
-
-    // The next start, with the family the quit remembered, finds nothing
-    // to settle.
     start();
-    EXPECT_EQ(viewedCount(kAlmoPanel), "3");
-    EXPECT_EQ(logBytes(), old);
-    ok({{"op", "close"}, {"panel", mainPanel(kAlmoPanel)}});
+    const std::vector<std::string> told = startMessages();
+    const bool oldFileStays = c.overOldFile && logBytes() == old;
+    const fs::path records = driver.root() / (oldFileStays ? kUnsavedLog : kLog);
+    const int kept = recordsIn(records);
+    EXPECT_GE(kept, keptByAKill());
+    EXPECT_LE(told.size(), 1u);
+    if (c.end == End::viewCloseBox) {
+        EXPECT_EQ(kept, recordsTaken()) << "saved";
+        EXPECT_EQ(told, std::vector<std::string>{});
+    } else if (c.end != End::kill) {
+        EXPECT_EQ(kept, recordsTaken());
+        EXPECT_TRUE(oldFileStays || !c.overOldFile) << "the old file stays whole";
+        EXPECT_EQ(told, std::vector<std::string>{keptMessage(records)});
+    }
+    ok({{"op", "close"}, {"panel", loadedMainPanel()}});
     EXPECT_EQ(driver.waitForExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEnd, AnEndNobodyChose, ::testing::ValuesIn(everyEnd()), caseName);
 
 // STOP on the graph view switches the VLM's logging off; QUIT pressed
 // while the slow instrument has not answered yet makes the exchange give

@@ -302,6 +302,12 @@ void Driver::killProgram() {
     }
 }
 
+void Driver::signalProgram(int signal) {
+    if (pid_ > 0) {
+        ::kill(pid_, signal);
+    }
+}
+
 void Driver::stopProgram() {
     disconnect();
     if (pid_ <= 0) {

@@ -59,6 +59,10 @@ public:
     // would: nothing of it runs after this.
     void killProgram();
 
+    // Asks the program to end with `signal` (SIGTERM, SIGHUP), as the
+    // system or a closed terminal does; waitForExit then takes its status.
+    void signalProgram(int signal);
+
     // Ends the program at once, as a crash would (SIGKILL), and reaps it.
     void kill();
 

@@ -1481,4 +1481,30 @@ TEST_F(FilesTest, UnsavedRecordsStayUntilDroppedAndAKillKeepsThem)
     }
 }
 
+// Records kept for a file that is not there take its name, and records
+// their file holds already go: either way the start says it kept the file.
+TEST_F(FilesTest, UnsavedRecordsOfAMissingFileOrOfTheFileItselfTakeItsPlace)
+{
+    const fs::path folder = rootFolder / "data";
+    fs::create_directories(folder);
+    const std::string path = (folder / "run.log").string();
+    for (const bool fileHoldsThem : {false, true}) {
+        SCOPED_TRACE(fileHoldsThem ? "the file holds them" : "no file");
+        if (fileHoldsThem) {
+            std::ofstream(folder / "run.log") << "records";
+        }
+        EXPECT_EXIT(
+            {
+                files::keepUnsaved(path, "records");
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        files::finishInterruptedSaves();
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.log"});
+        EXPECT_EQ(contentOf(folder / "run.log"), "records");
+        EXPECT_EQ(files::lastStartReport().kept, std::vector<std::string>{(folder / "run.log").string()});
+        fs::remove(folder / "run.log");
+    }
+}
+
 }  // namespace

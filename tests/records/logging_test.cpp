@@ -148,6 +148,7 @@ protected:
         clk::setAdvanceHook(nullptr);
         clk::setGiveUp(nullptr);
         events::setRoles(nullptr);
+        ui::setCloseBoxAsks(nullptr);
         endQuit();
         popups::setAnswerer(nullptr);
         LiveTest::TearDown();
@@ -609,6 +610,32 @@ TEST_F(Logging, ClosingTheViewOfALogThatRunsOrHoldsRecordsNotSavedWouldEndIt)
     answers_->push({1, std::nullopt});
     ASSERT_TRUE(ui::commit(logViewHandle, kStopAndSave));
     EXPECT_FALSE(closeEndsSession(logViewHandle)) << "stopped and saved";
+}
+
+// The close box of a log's view that holds records not saved asks as Stop
+// and Save does: Yes saves every record before the view goes, No ends the
+// log as EXIT does. Either way the person decided.
+TEST_F(Logging, TheCloseBoxOfALogsViewAsksBeforeItDropsRecords)
+{
+    ui::setCloseBoxAsks(sessionViewMayClose);
+    onlineRx3proPushingByHand();
+    for (const int viewKind : {0, 1}) {
+        for (const int saved : {1, 0}) {
+            SCOPED_TRACE(std::string(viewKind == 0 ? "text view" : "graph view") + (saved == 1 ? ", Yes" : ", No"));
+            emptyDataFolder();
+            setUpLog(5, viewKind);
+            const int view = viewKind == 0 ? logViewHandle : logGraphHandle;
+            ASSERT_TRUE(ui::commit(view, viewKind == 0 ? kLogStart : kGraphStart));
+            pushRecords(1, 3);
+            popups::takeShown();
+            answers_->push({saved, std::nullopt});
+            ASSERT_TRUE(ui::close(view));
+            EXPECT_TRUE(wasShown(popups::takeShown(), "Record File", "Records Received.  Save? "));
+            EXPECT_FALSE(ui::panelExists(view));
+            EXPECT_EQ(loggingOn, 0);
+            EXPECT_TRUE(fileBytes(kLogFile) == (saved == 1 ? logImage(3) : std::string()));
+        }
+    }
 }
 
 TEST_F(Logging, StopWithNothingLoggedAsksNothing)
@@ -1154,30 +1181,31 @@ void pullAdapterOut()
 // unsaved log never stays in place of the file it would overwrite, and a
 // new file keeps what its checkpoints wrote. Where the session waits on,
 // its records can still be saved, and wait on disk beside the old file
-// meanwhile; a Quit or the close box in that pause leaves them there for
-// the next start.
+// meanwhile. Where the program ends (Quit, the close box, also in that
+// pause), every record taken stays on disk for the next start: a new file
+// takes the last ones, and a copy of them all waits beside the file.
 TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
 {
     struct Way {
         const char* what;
         std::function<void()> end;
         bool sessionWaits;
-        bool recordsStay;  // beside an old file, for a save or the next start
+        bool programEnds;
     };
     const auto quit = [] { ui::commit(mainPanel, mainControlOf("Quit_Pressed")); };
     const auto closeBox = [] { ui::close(mainPanel); };
     const auto disconnect = [] { ui::commit(mainPanel, mainControlOf("RX3_Connection")); };
     const Way ways[] = {
-        {"Quit", quit, false, false},
-        {"the close box", closeBox, false, false},
-        {"Disconnect", disconnect, true, true},
+        {"Quit", quit, false, true},
+        {"the close box", closeBox, false, true},
+        {"Disconnect", disconnect, true, false},
         {"a lost line",
          [] {
              pullAdapterOut();
              get_RX3_display();
              ASSERT_EQ(unitOnline, 0);
          },
-         true, true},
+         true, false},
         {"a failed write at completion, no other file chosen",
          [this] {
              files::simulateWriteFault(files::WriteFault::fullDisk);
@@ -1217,11 +1245,12 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
 
             way.end();
             endQuit();
-            EXPECT_TRUE(fileBytes(kLogFile) == (overwrite ? oldLog : logImage(kCheckpointRecords)))
+            const std::string ownFile = logImage(way.programEnds ? kCheckpointRecords + 2 : kCheckpointRecords);
+            EXPECT_TRUE(fileBytes(kLogFile) == (overwrite ? oldLog : ownFile))
                 << "run.log holds " << files::size(kLogFile) << " bytes";
             std::vector<std::string> names = dataFolder();
             std::sort(names.begin(), names.end());
-            if (way.recordsStay && overwrite) {
+            if (way.programEnds || (way.sessionWaits && overwrite)) {
                 ASSERT_EQ(names.size(), 2u);
                 EXPECT_TRUE(names[0].starts_with(".run.log.morvetin-unsaved-"));
                 EXPECT_TRUE(fileBytes(defaultPath + std::string("\\") + names[0]) == logImage(kCheckpointRecords + 2))
@@ -1243,9 +1272,9 @@ TEST_F(Logging, EveryEndWithoutADecisionLeavesTheOldFileByteForByte)
 // STOP of a VLM's graph view switches its logging off with an exchange
 // that a slow instrument answers late; QUIT pressed meanwhile makes it give
 // up. That is no failure of the instrument: no question is taken as No,
-// and the log its checkpoints wrote stays. (On the test clock a wait that
-// gives up still passes its virtual time, so the instrument answers later
-// than all six sends of the packet would wait.)
+// and the log its checkpoints wrote stays, with every record taken. (On
+// the test clock a wait that gives up still passes its virtual time, so the
+// instrument answers later than all six sends of the packet would wait.)
 TEST_F(Logging, QuitDuringAGraphStopKeepsTheLogSavedSoFar)
 {
     auto vlm = std::make_shared<sim::Vlm>();
@@ -1288,7 +1317,8 @@ TEST_F(Logging, QuitDuringAGraphStopKeepsTheLogSavedSoFar)
 
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(ui::panelExists(mainPanel)) << "the program quit";
-    EXPECT_TRUE(fileBytes(kLogFile) == savedSoFar) << files::size(kLogFile) << " bytes";
+    EXPECT_EQ(files::size(kLogFile), logFileLength(logRecordsReceived, kReadingRecord));
+    EXPECT_GE(files::size(kLogFile), static_cast<long long>(savedSoFar.size()));
     for (const popups::Shown& popup : popups::takeShown()) {
         EXPECT_NE(popup.request.text, "Required number of records not done\nSave those done ?");
     }

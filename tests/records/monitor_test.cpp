@@ -260,6 +260,27 @@ TEST_F(Monitor, ClosingEndsTheSessionUnlessTheSeriesWasSavedAndNoNewOneHasAReadi
     EXPECT_TRUE(closeEndsSession(monitorgraph_handle)) << "a new monitor";
 }
 
+// The close box of a collecting monitor asks before it drops the readings
+// (Cancel stays the deliberate discard): Yes saves them, No keeps nothing.
+TEST_F(Monitor, TheCloseBoxAsksToSaveTheReadingsNotSaved)
+{
+    attach<sim::Vlm>(2);
+    const std::string path = kDataFolder + "closed.mon";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        startGraphMonitor();
+        ticks(2);
+        answerConfirm(yes);
+        if (yes) {
+            chooseFile(path);
+        }
+        ASSERT_TRUE(ui::close(monitorgraph_handle));
+        EXPECT_EQ(kindsShown()[0], popups::Kind::Confirm);
+        EXPECT_EQ(monitorgraph_handle, 0);
+        EXPECT_EQ(files::exists(path), yes);
+    }
+}
+
 TEST_F(Monitor, MenuCommandsRefuseWhileOffline)
 {
     attach<sim::Vlm>(2);
