@@ -50,7 +50,7 @@ void LogStart(int, int, int)
 
 void LogStop(int, int, int)
 {
-    if (loggingOn == 0) {
+    if (loggingOn == 0 || refuseWhileASessionRuns(SessionCommand::stopLogging)) {
         return;
     }
     stopLogging();

@@ -44,6 +44,9 @@ bool refusedDuring(SessionCommand command, Session running)
     if (running == Session::none) {
         return false;
     }
+    if (command == SessionCommand::stopLogging) {
+        return running == Session::import;
+    }
     return !(command == SessionCommand::certificate && running == Session::certificate);
 }
 

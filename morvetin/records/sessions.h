@@ -17,6 +17,7 @@ enum class SessionCommand {
     graphMonitor,   // Mode > Monitor > Graphical
     textMonitor,    // Mode > Monitor > Text
     certificate,    // Certificate > New, Edit
+    stopLogging,    // Log > Stop Logging: a log's own, but it would end an import unfinished
 };
 
 // The session that runs now. A log or leak test runs from its set-up's OK
@@ -28,7 +29,7 @@ Session runningSession();
 
 // Whether `command` is refused while `running` runs: every one is, but a
 // certificate command during the certificate's own session, which goes on
-// as it did.
+// as it did, and Stop Logging, which only an import refuses.
 bool refusedDuring(SessionCommand command, Session running);
 
 // The guard: true, after telling the person ("Logging" / "Already
