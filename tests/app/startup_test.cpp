@@ -642,6 +642,41 @@ TEST_F(Startup, ADoubleClickOnDisconnectEndsOffline)
     events::setRoles(nullptr);
 }
 
+// A Connect a second after the Disconnect press goes online, also while
+// the Disconnect still runs (a KRT581's takes seconds on the wire): the
+// double-click interval is counted between the presses.
+TEST_F(Startup, AConnectASecondAfterTheDisconnectPressGoesOnline)
+{
+    for (const char* simulated : {"rx3pro", "krt581"}) {
+        SCOPED_TRACE(simulated);
+        attach(sim::findFamily(simulated)->make());
+        startFamily(1);
+        connect();
+        ASSERT_EQ(unitOnline, 1);
+        events::setRoles([](const events::Input& input) {
+            return input.control == kConnectButton ? events::Role::connect : events::Role::none;
+        });
+        const double disconnectPressed = clk::now();
+        bool connectPressed = false;
+        const auto pressASecondLater = [&] {
+            if (!connectPressed && clk::now() >= disconnectPressed + 1.0) {
+                connectPressed = true;
+                pressConnect();
+            }
+        };
+        clk::setAdvanceHook([&](double) { pressASecondLater(); });
+        pressConnect();
+        if (!connectPressed) {
+            clk::advance(1.0);
+        }
+        events::processEvents();
+        clk::setAdvanceHook(nullptr);
+        EXPECT_TRUE(connectPressed);
+        EXPECT_EQ(unitOnline, 1) << "the Connect was dropped";
+        events::setRoles(nullptr);
+    }
+}
+
 TEST_F(Startup, ConnectWithNoInstrumentStaysOffline)
 {
     startFamily(1);
