@@ -288,6 +288,7 @@ TEST_P(ConnectAfterDisconnect, ASecondLaterGoesOnlineAgain) {
     ASSERT_EQ(startProgram(), "");
     ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
     expectOnlineAndLive();
+    ended = false;  // going online runs again
     ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
