@@ -635,7 +635,7 @@ TEST_F(Startup, ADoubleClickOnDisconnectEndsOffline)
     EXPECT_EQ(unitOnline, 0) << "the second click connected again";
     EXPECT_FALSE(ui::dimmed(mainPanel, kConnectButton));
 
-    clk::advance(events::doubleClickInterval());
+    clk::advance(1.5 * events::doubleClickInterval());
     pressConnect();
     events::processEvents();
     EXPECT_EQ(unitOnline, 1);
