@@ -513,11 +513,13 @@ TEST_F(Events, TheSecondClickOfADoubleClickOnConnectIsTaken) {
 // stamp is made as it comes.
 TEST_F(Events, PressesAreTimedFromTheirEventsTimeStamps) {
     clk::useTestClock();
+    // Within a rounding: the clock may start from a large time.
+    constexpr double kRounding = 1e-6;
     const double readAt = clk::now();
     const double first = events::pressTime(1000);
-    EXPECT_DOUBLE_EQ(first, readAt) << "read as it was made";
+    EXPECT_NEAR(first, readAt, kRounding) << "read as it was made";
     clk::advance(3.0);
-    EXPECT_DOUBLE_EQ(events::pressTime(1500) - first, 0.5) << "read 3 s late";
+    EXPECT_NEAR(events::pressTime(1500) - first, 0.5, kRounding) << "read 3 s late";
     EXPECT_DOUBLE_EQ(events::pressTime(0), clk::now());
 }
 
