@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -199,10 +200,12 @@ struct Dispatch {
     int connectPresses = 0;
     // Why the press whose action runs was taken; "" for one not taken.
     std::string runningTakenBecause;
-    // A Connect that comes before this time of the clock is taken, for
-    // this reason (the second click of a double click on Disconnect).
-    double connectTakenUntil = -std::numeric_limits<double>::infinity();
-    std::string connectTakenBecause;
+    // When the last Connect press that was not taken was made, on the clock.
+    double lastConnectPressed = -std::numeric_limits<double>::infinity();
+    // The least time seen between an input event's time stamp (seconds of
+    // the display's clock) and its arrival on the program's clock: events
+    // come after they happen, so the least is nearest to the clocks' offset.
+    double leastStampLag = std::numeric_limits<double>::infinity();
     std::function<Role(const Input&)> roleOf;
     // The depths of the callbacks whose popups wait for a person, innermost
     // last, and which ticks run inside them.
@@ -369,6 +372,8 @@ Input targetOf(const Waiting& entry) {
         menu ? menuItemWithCallback(panel, entry.callback) : controlWithCallback(panel, entry.callback);
     return found.value_or(input);
 }
+
+constexpr char kSecondClick[] = "the second click of a double click on Connect was dropped";
 
 // A press taken by a wait: it does nothing when its turn comes.
 void take(Waiting& entry, const std::string& why) {
@@ -603,13 +608,32 @@ InputHold::~InputHold() {
 
 bool inputHeld() { return loop().input.holds > 0; }
 
+double pressTime(std::uint64_t stampMilliseconds) {
+    constexpr double kMillisecond = 0.001;
+    const double now = clk::now();
+    if (stampMilliseconds == 0) {
+        return now;  // an event made by the program, with no time stamp
+    }
+    const double stamp = static_cast<double>(stampMilliseconds) * kMillisecond;
+    Dispatch& d = loop().input;
+    d.leastStampLag = std::min(d.leastStampLag, now - stamp);
+    return stamp + d.leastStampLag;
+}
+
 // QUIT and close wait before all else: what came before them would only
-// give up.
-void deliverInput(const Input& input, std::function<void(const Input& target)> action) {
+// give up. A Connect press within the double-click interval of the one
+// before it is the second click of a double click: it is taken.
+void deliverInput(const Input& input, std::function<void(const Input& target)> action,
+                  std::optional<double> pressed) {
     Dispatch& d = loop().input;
     Waiting entry{d.nextNumber++, input, d.roleOf ? d.roleOf(input) : Role::none, {}, 0, std::move(action), {}};
-    if (entry.role == Role::connect && clk::now() < d.connectTakenUntil) {
-        take(entry, d.connectTakenBecause);
+    if (entry.role == Role::connect) {
+        const double at = pressed.value_or(clk::now());
+        if (at - d.lastConnectPressed < doubleClickInterval()) {
+            take(entry, kSecondClick);
+        } else {
+            d.lastConnectPressed = at;
+        }
     }
     const Role role = entry.role;
     noteTarget(entry);
@@ -672,13 +696,6 @@ void takeConnectPresses(const std::string& why) {
         }
     }
     d.connectPresses = 0;
-}
-
-void takeConnectPressesOfDoubleClick(const std::string& why) {
-    Dispatch& d = loop().input;
-    d.connectTakenUntil = clk::now() + doubleClickInterval();
-    d.connectTakenBecause = why;
-    takeConnectPresses(why);
 }
 
 const std::string& whyTaken() { return loop().input.runningTakenBecause; }

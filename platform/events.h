@@ -4,7 +4,9 @@
 // read) serves events while it waits, so the window never freezes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace events {
@@ -75,8 +77,19 @@ public:
 bool inputHeld();
 
 // Runs `action` with the input's target now, or once what runs before it
-// has ended.
-void deliverInput(const Input& input, std::function<void(const Input& target)> action);
+// has ended. `pressed` is when a person made the press, on the clock
+// (`pressTime`); without it, the press was made as it comes. A Connect
+// press made within the desktop's double-click interval of the Connect
+// press before it is the second click of a double click: it is taken, as
+// below, and ends no wait (a second click on Connect, Disconnect or
+// during a dial would undo or end what the first began).
+void deliverInput(const Input& input, std::function<void(const Input& target)> action,
+                  std::optional<double> pressed = std::nullopt);
+// The time on the clock of an input event the display stamped
+// `stampMilliseconds` (its own clock; 0: no stamp, the time now). Presses
+// are timed from their events, so a press that waited to be read (while
+// a long operation ran) keeps the time it was made.
+double pressTime(std::uint64_t stampMilliseconds);
 // Input with no target (a callback none of the waits takes).
 void deliverInput(std::function<void()> action);
 
@@ -120,10 +133,6 @@ bool waitEnding();
 // gets its turn, its action called with a target that no longer exists,
 // and `why` (a sentence) is what it did instead (`whyTaken`).
 void takeConnectPresses(const std::string& why);
-// For Disconnect, as it ends: the Connect presses that came while it ran,
-// or come within the desktop's double-click interval, are taken as above
-// (the second click of a double click).
-void takeConnectPressesOfDoubleClick(const std::string& why);
 // While the action of a taken press runs: why it was taken; "" otherwise.
 const std::string& whyTaken();
 // The desktop's double-click interval, in seconds.

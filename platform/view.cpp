@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -205,11 +206,14 @@ private:
 
     void askToClose(bool (*allowed)(int panel) = nullptr) {
         if (!detached_) {
-            events::deliverInput({events::InputKind::close, panel_}, [allowed](const events::Input& target) {
-                if (ui::panelExists(target.panel) && (allowed == nullptr || allowed(target.panel))) {
-                    ui::close(target.panel);
-                }
-            });
+            events::deliverInput(
+                {events::InputKind::close, panel_},
+                [allowed](const events::Input& target) {
+                    if (ui::panelExists(target.panel) && (allowed == nullptr || allowed(target.panel))) {
+                        ui::close(target.panel);
+                    }
+                },
+                pressedNow());
         }
     }
 
@@ -256,6 +260,30 @@ ControlView* makeControlView(int panel, int control, QWidget* content) {
 }
 
 // ---- the observer ----
+
+// Keeps the time stamp of the last input event a person made (a button or
+// key pressed or let go): the press a widget reports while the event is
+// handled was made then.
+class InputStamps : public QObject {
+public:
+    std::uint64_t last() const { return last_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: last_ = static_cast<const QInputEvent*>(event)->timestamp(); break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::uint64_t last_ = 0;
+};
 
 class View : public ui::Observer {
 public:
@@ -574,15 +602,18 @@ private:
     void chooseMenuItem(int menuBar, int item) {
         // Qt flips a checkable item by itself; the program decides.
         refreshMenuBar(menuBar);
-        events::deliverInput({events::InputKind::menu, menuBar, item}, [this](const events::Input& target) {
-            if (!ui::menuBarExists(target.panel)) {
-                return;
-            }
-            ui::selectMenu(target.panel, target.control);
-            if (ui::menuBarExists(target.panel)) {
-                refreshMenuBar(target.panel);
-            }
-        });
+        events::deliverInput(
+            {events::InputKind::menu, menuBar, item},
+            [this](const events::Input& target) {
+                if (!ui::menuBarExists(target.panel)) {
+                    return;
+                }
+                ui::selectMenu(target.panel, target.control);
+                if (ui::menuBarExists(target.panel)) {
+                    refreshMenuBar(target.panel);
+                }
+            },
+            pressedNow());
     }
 
     void refreshMenuBar(int menuBar) {
@@ -621,6 +652,9 @@ private:
     std::set<std::pair<int, int>> changed_;  // panel and control
     bool flushQueued_ = false;
     QObject queue_;  // the queued refresh goes with the view
+
+public:
+    InputStamps stamps;  // watches the application while the view runs
 };
 
 View* theView = nullptr;
@@ -645,6 +679,7 @@ void start() {
         return;
     }
     theView = new View;
+    QCoreApplication::instance()->installEventFilter(&theView->stamps);
     ui::addObserver(theView);
     theView->showExisting();
     popups::setAnswerer(makeDialogAnswerer());
@@ -683,6 +718,8 @@ QWidget* controlWidget(int panel, int control) {
     ControlView* view = theView != nullptr ? theView->controlView(panel, control) : nullptr;
     return view != nullptr ? view->widget() : nullptr;
 }
+
+double pressedNow() { return events::pressTime(theView != nullptr ? theView->stamps.last() : 0); }
 
 QMenuBar* menuBarWidget(int menuBar) { return theView != nullptr ? theView->menuBar(menuBar) : nullptr; }
 

@@ -22,14 +22,21 @@ namespace view {
 
 inline QString unicode(std::string_view bytes) { return cp1252::toUnicode(bytes); }
 
+// When the press being handled was made, on the clock (`events::pressTime`),
+// from the time stamp of the person's input event.
+double pressedNow();
+
 // What a person does runs as a callback of its own, once the callback that
 // runs has ended (or inside it, where its wait takes it).
 inline void commitByPerson(int panel, int control) {
-    events::deliverInput({events::InputKind::commit, panel, control}, [](const events::Input& target) {
-        if (ui::controlExists(target.panel, target.control)) {
-            ui::commit(target.panel, target.control);
-        }
-    });
+    events::deliverInput(
+        {events::InputKind::commit, panel, control},
+        [](const events::Input& target) {
+            if (ui::controlExists(target.panel, target.control)) {
+                ui::commit(target.panel, target.control);
+            }
+        },
+        pressedNow());
 }
 
 // A value a person types or chooses reaches the model as the automation
@@ -76,8 +83,12 @@ public:
             widget_->adjustSize();  // as large as what it shows
         }
         const bool shown = ui::visible(panel_, control_);
+        const bool dimmed = ui::dimmed(panel_, control_);
+        if (!shown || dimmed) {
+            keepFocusOffTheNextControl();
+        }
         widget_->setVisible(shown);
-        widget_->setEnabled(!ui::dimmed(panel_, control_));
+        widget_->setEnabled(!dimmed);
         if (hasCaption()) {
             refreshCaption(shown);
         }
@@ -95,6 +106,18 @@ public:
     virtual void settle() {}
 
 protected:
+    // A control that goes or is dimmed while it has its window's focus
+    // gives the focus to its panel, not (as Qt would) to the next control:
+    // a button dimmed by its own press (START, SAVE) would otherwise leave
+    // Enter on a button the person never aimed at (EXIT, Cancel).
+    void keepFocusOffTheNextControl() {
+        QWidget* panelContent = widget_->parentWidget();
+        const QWidget* focused = widget_->window()->focusWidget();
+        if (panelContent != nullptr && focused != nullptr && (focused == widget_ || widget_->isAncestorOf(focused))) {
+            panelContent->setFocus();
+        }
+    }
+
     // False once the panel is gone: late signals must not reach the model.
     bool live() const { return !detached_ && ui::controlExists(panel_, control_); }
 

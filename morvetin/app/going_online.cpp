@@ -39,8 +39,6 @@ constexpr int kRs232StatusOff = 7;
 
 // What a Connect press dropped hears.
 constexpr char kDroppedGoingOnline[] = "going online was running: this Connect press was dropped";
-constexpr char kDroppedDoubleClick[] =
-    "Disconnect had just been pressed: a Connect within the double-click interval was dropped";
 
 // ---- the family change ----
 
@@ -259,8 +257,6 @@ int RX3_Connection(int, int, int event, int, int)
         goOnline();
     } else {
         disconnect();
-        // The second click of a double click would connect again.
-        events::takeConnectPressesOfDoubleClick(kDroppedDoubleClick);
     }
     if (unitOnline == 0) {
         showOffline();

@@ -6,8 +6,8 @@
 // Callback of the Connect/Disconnect button (`kConnectCallback`, startup.h);
 // acts on the commit event. From the press until going online ends the
 // button is dimmed (but for a modem's dial, which a press ends), and a
-// press meanwhile is dropped; so is a Connect within the desktop's
-// double-click interval of a Disconnect.
+// press meanwhile is dropped; so is the second click of a double click
+// (the event loop drops it as it comes, timed from the presses).
 int RX3_Connection(int panel, int control, int event, int eventData1, int eventData2);
 
 // The go-online sequence. `modemStart` 1 dials through the modem when one

@@ -193,6 +193,9 @@ void closeLogView()
     handle = 0;
 }
 
+// The leak text view waits for the next START.
+void readyLeakTextForRestart() { ui::setDimmed(leakTextHandle, leaktext::startButton, false); }
+
 // The leak graph view waits for the next START.
 void readyLeakGraphForRestart()
 {
@@ -239,6 +242,8 @@ bool completeSession(const RecordSource& source)
     } else if (displayMode != 0) {
         readyLeakGraphForRestart();
         return false;
+    } else {
+        readyLeakTextForRestart();
     }
     setDisplayMode(0);
     return true;

@@ -25,6 +25,7 @@
 #include "morvetin/records/record_header.h"
 #include "morvetin/records/record_layout.h"
 #include "morvetin/records/sessions.h"
+#include "morvetin/shell/keypad.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -119,6 +120,7 @@ void endImport()
     importState.importPath.clear();
     importFile = 0;
     stopLogging();
+    showKeypadForMode();
     ui::resumeTimers();
     events::setBusy(false);
 }
@@ -299,6 +301,7 @@ void RX3_Import_File(int, int, int)
     importState.importPath = *path;
     importFile = 1;
     startLogging();
+    showKeypadForMode();
     port::flushInput();
     showOnDisplayBox(msgs[kImportingFile]);
     std::memset(langBuffer, ' ', kBlankedLength);

@@ -317,6 +317,7 @@ int secondTextPress()
         return 0;
     }
     markRunning();
+    ui::setDimmed(leakTextHandle, leaktext::startButton, true);
     resumeTimersWhenOnline();
     return 0;
 }

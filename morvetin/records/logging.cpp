@@ -51,7 +51,7 @@ void LogStart(int, int, int)
 
 void LogStop(int, int, int)
 {
-    if (!logRunsAfterItsWaitingRecords()) {
+    if (loggingOn == 0 || refuseWhileASessionRuns(SessionCommand::stopLogging) || !logRunsAfterItsWaitingRecords()) {
         return;
     }
     stopLogging();

@@ -87,6 +87,9 @@ bool refusedDuring(SessionCommand command, Session running)
     if (running == Session::none) {
         return false;
     }
+    if (command == SessionCommand::stopLogging) {
+        return running == Session::import;
+    }
     if (running != Session::certificate) {
         return true;
     }

@@ -20,6 +20,7 @@ enum class SessionCommand {
     textMonitor,    // Mode > Monitor > Text
     certificate,    // Certificate > New, Edit
     line,           // a command that talks to the instrument or holds the scan
+    stopLogging,    // Log > Stop Logging: a log's own, but it would end an import unfinished
 };
 
 // The menu commands, by the callback names the menu bars bind, that talk to
@@ -39,8 +40,9 @@ Session runningSession();
 
 // Whether `command` is refused while `running` runs: every one is, but a
 // certificate command during the certificate's own session, which goes on
-// as it did, and a line command during a certificate, which reads the
-// instrument only when asked.
+// as it did, a line command during a certificate, which reads the
+// instrument only when asked, and Stop Logging, which only an import
+// refuses.
 bool refusedDuring(SessionCommand command, Session running);
 
 // The guard: true, after telling the person ("Logging" / "Already

@@ -1,6 +1,7 @@
 #include "morvetin/shell/keypad.h"
 
 #include "morvetin/link/framed.h"
+#include "morvetin/model/acquisition_state.h"
 #include "morvetin/model/control_numbers.h"
 #include "morvetin/model/family.h"
 #include "morvetin/model/helpers.h"
@@ -45,8 +46,16 @@ int On_Off_Pressed(int, int, int event, int, int) { return pressKey(event, 'Q');
 
 void setRX3buttons(std::int8_t dim)
 {
+    const bool importRuns = importFile != 0 && loggingOn != 0;
     for (const int role : kKeypadRoles) {
-        ui::setDimmed(mainPanel, roleControl(role), dim != 0);
+        ui::setDimmed(mainPanel, roleControl(role), dim != 0 || importRuns);
+    }
+}
+
+void showKeypadForMode()
+{
+    if (family::loaded().readout == family::Readout::display) {
+        setRX3buttons(unitMode == 1 && unitOnline != 0 ? 0 : 1);
     }
 }
 

@@ -14,8 +14,12 @@ int Print_Press(int panel, int control, int event, int eventData1, int eventData
 int On_Off_Pressed(int panel, int control, int event, int eventData1, int eventData2);
 
 // Dims (1) or enables (0) the keypad buttons, roles 12 to 17 of the loaded
-// family's main panel. Called only while an RX3 family is loaded.
+// family's main panel. Called only while an RX3 family is loaded. An import
+// keeps them dimmed until it ends: a key pressed meanwhile would break it.
 void setRX3buttons(std::int8_t dim);
+// The keypad as the mode says (live in control mode while online), on a
+// family that has one.
+void showKeypadForMode();
 
 // Menu callbacks of the main menu bar (all arguments ignored).
 void MonitorMode(int menuBar, int item, int panel);

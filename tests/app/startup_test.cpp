@@ -638,7 +638,7 @@ TEST_F(Startup, ADoubleClickOnDisconnectEndsOffline)
     EXPECT_EQ(unitOnline, 0) << "the second click connected again";
     EXPECT_FALSE(ui::dimmed(mainPanel, kConnectButton));
 
-    clk::advance(events::doubleClickInterval());
+    clk::advance(1.5 * events::doubleClickInterval());
     pressConnect();
     events::processEvents();
     EXPECT_EQ(unitOnline, 1);
@@ -687,6 +687,41 @@ TEST_F(Startup, CertificateNewOpensItsTypePanelAfterAFamilyChange)
         ASSERT_TRUE(ui::panelExists(certtypepanel));
         EXPECT_EQ(ui::panelResource(certtypepanel), kTypePanel);
         EXPECT_TRUE(ui::panelVisible(certtypepanel));
+    }
+}
+
+// A Connect a second after the Disconnect press goes online, also while
+// the Disconnect still runs (a KRT581's takes seconds on the wire): the
+// double-click interval is counted between the presses.
+TEST_F(Startup, AConnectASecondAfterTheDisconnectPressGoesOnline)
+{
+    for (const char* simulated : {"rx3pro", "krt581"}) {
+        SCOPED_TRACE(simulated);
+        attach(sim::findFamily(simulated)->make());
+        startFamily(1);
+        connect();
+        ASSERT_EQ(unitOnline, 1);
+        events::setRoles([](const events::Input& input) {
+            return input.control == kConnectButton ? events::Role::connect : events::Role::none;
+        });
+        const double disconnectPressed = clk::now();
+        bool connectPressed = false;
+        const auto pressASecondLater = [&] {
+            if (!connectPressed && clk::now() >= disconnectPressed + 1.0) {
+                connectPressed = true;
+                pressConnect();
+            }
+        };
+        clk::setAdvanceHook([&](double) { pressASecondLater(); });
+        pressConnect();
+        if (!connectPressed) {
+            clk::advance(1.0);
+        }
+        events::processEvents();
+        clk::setAdvanceHook(nullptr);
+        EXPECT_TRUE(connectPressed);
+        EXPECT_EQ(unitOnline, 1) << "the Connect was dropped";
+        events::setRoles(nullptr);
     }
 }
 

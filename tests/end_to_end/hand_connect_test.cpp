@@ -278,4 +278,29 @@ const ConnectCase kDoubleClickCases[] = {
 INSTANTIATE_TEST_SUITE_P(EveryFamily, DisconnectDoubleClicked, ::testing::ValuesIn(kDoubleClickCases),
                          [](const ::testing::TestParamInfo<ConnectCase>& info) { return nameOf(info.param); });
 
+using ConnectAfterDisconnect = ClickedConnect<ConnectCase>;
+
+// Online, Disconnect clicked and Connect a second later, as a person
+// reconnects: the Connect runs once the Disconnect has ended (a KRT581's
+// takes seconds) and the instrument goes online again.
+TEST_P(ConnectAfterDisconnect, ASecondLaterGoesOnlineAgain) {
+    const ConnectCase& c = GetParam();
+    ASSERT_EQ(startProgram(), "");
+    ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
+    expectOnlineAndLive();
+    ended = false;  // going online runs again
+    ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(desktop.clickControl(kMainTitle, c.mainPanel, kConnectButton));
+    // Going online shows itself: Connect is dimmed until it ends.
+    ASSERT_TRUE(e2e::eventually(kOnlineSeconds, [&] { return connectButton()["dimmed"].toBool(); }))
+        << "the Connect was dropped";
+    expectOnlineAndLive();
+}
+
+const ConnectCase kAfterDisconnectCases[] = {{"rx3pro", 1, 37, 5}, {"krt581", 9, 14, 14}};
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, ConnectAfterDisconnect, ::testing::ValuesIn(kAfterDisconnectCases),
+                         [](const ::testing::TestParamInfo<ConnectCase>& info) { return nameOf(info.param); });
+
 }  // namespace

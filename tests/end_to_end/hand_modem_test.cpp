@@ -7,8 +7,10 @@
 #include <QJsonArray>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "end_to_end/desktop.h"
 #include "end_to_end/driver.h"
@@ -23,6 +25,9 @@ using e2e::ok;
 using Clock = std::chrono::steady_clock;
 using e2e::secondsSince;
 
+// The RX3PRO's main window.
+constexpr char kMainTitle[] = "Morvetin Monitor";
+constexpr int kMainResource = 37;
 constexpr int kStatusPanel = 42;
 constexpr int kDisconnectModem = 4;
 constexpr double kIntoTheDial = 2.0;
@@ -54,27 +59,45 @@ void useTheModem(e2e::Driver& driver, int mainPanel) {
     ok(driver, {{"op", "commit"}, {"panel", settings}, {"control", kModemUpdate}});
 }
 
-TEST(HandModem, DisconnectModemClickedDuringAnUnansweredDialHangsUpAtOnce) {
-    if (!e2e::Desktop::available()) {
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup screenshot)";
+// The program under a virtual X server, on COM1 through a tap to a
+// simulated RX3PRO behind a modem (the simulator's `modemOptions`), its
+// main window set to reach the instrument through it.
+class HandModem : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> modemOptions) {
+        ASSERT_EQ(desktop.start(), "");
+        modemOptions.insert(modemOptions.begin(), "--modem");
+        modem = std::make_unique<e2e::Simulator>("rx3pro", modemOptions);
+        ASSERT_FALSE(modem->device().empty());
+        line = std::make_unique<LineTap>(modem->device());
+        ASSERT_FALSE(line->path().empty());
+        ASSERT_EQ(driver.start({{"MORVETIN_COM1", line->path()},
+                                {"DISPLAY", desktop.display()},
+                                {"QT_QPA_PLATFORM", "xcb"},
+                                {"MORVETIN_HEADLESS", "0"}}),
+                  "");
+        const QJsonArray panels = ok(driver, {{"op", "panels"}})["panels"].toArray();
+        ASSERT_EQ(panels.size(), 1);
+        mainPanel = panels[0].toObject()["handle"].toInt();
+        useTheModem(driver, mainPanel);
+        ok(driver, {{"op", "popups"}});
     }
+
+    void SetUp() override {
+        if (!e2e::Desktop::available()) {
+            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup screenshot)";
+        }
+    }
+
     e2e::Desktop desktop;
-    ASSERT_EQ(desktop.start(), "");
-    e2e::Simulator modem("rx3pro", {"--modem", "--dial-result", "none"});
-    ASSERT_FALSE(modem.device().empty());
-    LineTap line(modem.device());
-    ASSERT_FALSE(line.path().empty());
+    std::unique_ptr<e2e::Simulator> modem;
+    std::unique_ptr<LineTap> line;
     e2e::Driver driver;
-    ASSERT_EQ(driver.start({{"MORVETIN_COM1", line.path()},
-                            {"DISPLAY", desktop.display()},
-                            {"QT_QPA_PLATFORM", "xcb"},
-                            {"MORVETIN_HEADLESS", "0"}}),
-              "");
-    const QJsonArray panels = ok(driver, {{"op", "panels"}})["panels"].toArray();
-    ASSERT_EQ(panels.size(), 1);
-    const int mainPanel = panels[0].toObject()["handle"].toInt();
-    useTheModem(driver, mainPanel);
-    ok(driver, {{"op", "popups"}});
+    int mainPanel = 0;
+};
+
+TEST_F(HandModem, DisconnectModemClickedDuringAnUnansweredDialHangsUpAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(start({"--dial-result", "none"}));
 
     ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", mainPanel}, {"control", kConnectButton}, {"id", "connect"}}));
     ASSERT_TRUE(desktop.window("Modem Status")) << "the dial shows no status panel";
@@ -86,13 +109,25 @@ TEST(HandModem, DisconnectModemClickedDuringAnUnansweredDialHangsUpAtOnce) {
     EXPECT_TRUE(ended["ok"].toBool()) << ended["error"].toString().toStdString();
     EXPECT_LT(secondsSince(clicked), kGivingUpSeconds) << "the dial gave up on its own";
     EXPECT_TRUE(desktop.noWindow("Modem Status", kEndSeconds));
-    const std::string sent = line.sent();
+    const std::string sent = line->sent();
     EXPECT_TRUE(sent.ends_with("+++ATH\r")) << sent;
     const QJsonArray popups = ok(driver, {{"op", "popups"}})["popups"].toArray();
     ASSERT_EQ(popups.size(), 1);
     EXPECT_EQ(popups[0]["title"], "Modem");
     EXPECT_EQ(popups[0]["text"], "Disconnected From Line");
     EXPECT_EQ(ok(driver, {{"op", "state"}})["online"].toInt(), 0);
+}
+
+// A double click on Connect: the first click dials, the second is dropped
+// and the dial goes on to bring the instrument online, with no hang-up.
+TEST_F(HandModem, ADoubleClickOnConnectLeavesTheDialItStartedRunning) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+
+    ASSERT_TRUE(desktop.clickControl(kMainTitle, kMainResource, kConnectButton, 2));
+    EXPECT_TRUE(e2e::eventually(kEndSeconds, [&] { return ok(driver, {{"op", "state"}})["online"].toInt() == 1; }))
+        << "the second click ended the dial";
+    EXPECT_EQ(line->sent().find("+++ATH"), std::string::npos) << line->sent();
+    EXPECT_EQ(ok(driver, {{"op", "popups"}})["popups"].toArray().size(), 0);
 }
 
 }  // namespace

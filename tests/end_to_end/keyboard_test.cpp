@@ -39,8 +39,10 @@ constexpr int kCertFooter = 20;
 constexpr char kLogViewTitle[] = "Log text display in real time";
 // The graph monitor's title.
 constexpr char kMonitorTitle[] = "Monitoring in Graphical Form";
-// The leak test's graph view.
+// The leak test's graph view, its START and Cancel.
 constexpr char kLeakGraphTitle[] = "Graphical Leak Display";
+constexpr int kLeakGraphStart = 6;
+constexpr int kLeakGraphCancel = 5;
 // The ALMO's vacuum point panel and the point panel of an adjustment, with
 // its value.
 constexpr char kVacuumTitle[] = "Vacuum Point";
@@ -161,6 +163,49 @@ TEST_F(KeyboardTest, EscapeLeavesARunningLeakTestToItsEnd) {
     ASSERT_TRUE(escapeIn(kLeakGraphTitle));
     EXPECT_TRUE(session.shows({"Logging", "Logging completed and File stored"}, Desktop::kWindowSeconds));
     EXPECT_EQ(session.panel(kLeakGraphPanel), graph) << "the view stays";
+}
+
+// A button dimmed by its own click leaves the focus on its window: Return
+// then presses nothing. The second START of a leak test: the test runs to
+// its end and its view stays. SAVE of a graph monitor: the next series
+// collects on and the monitor stays.
+TEST_F(KeyboardTest, ReturnAfterAClickThatDimsItsButtonEndsAndRestartsNothing) {
+    e2e::Session session("vlm", {"--latency", "0.01", "--log-interval", "2", "--leak-duration", "10"});
+    ASSERT_NO_FATAL_FAILURE(session.start(withWindows()));
+    ASSERT_NO_FATAL_FAILURE(session.connect());
+    const int setUp = session.chooseLeakTest("logSet");
+    ASSERT_GT(setUp, 0);
+    session.set(setUp, kLogView, 1);
+    session.commit(setUp, kLogOk);
+    const int graph = session.panel(kLeakGraphPanel);
+    ASSERT_GT(graph, 0);
+    session.answer({QJsonObject{{"file", "data/leak.log"}}});
+    session.commit(graph, kLeakGraphStart);
+    ASSERT_TRUE(desktop_.clickControl(kLeakGraphTitle, kLeakGraphPanel, kLeakGraphStart));
+    ASSERT_TRUE(session.waitFor([&] { return session.get(graph, kLeakGraphStart)["dimmed"].toBool(); },
+                                Desktop::kWindowSeconds));
+    ASSERT_TRUE(desktop_.focus(kLeakGraphTitle) && desktop_.keys({"Return"}));
+    EXPECT_TRUE(session.shows({"Logging", "Logging completed and File stored"}, Desktop::kWindowSeconds));
+    EXPECT_EQ(session.panel(kLeakGraphPanel), graph) << "Return closed the view";
+    session.commit(graph, kLeakGraphCancel);
+
+    session.menu("StartMonGraphical");
+    const int monitor = session.panel(kMonitorPanel);
+    ASSERT_GT(monitor, 0);
+    ASSERT_TRUE(desktop_.clickControl(kMonitorTitle, kMonitorPanel, kMonitorStop));
+    ASSERT_TRUE(session.waitFor([&] { return !session.get(monitor, kMonitorSave)["dimmed"].toBool(); },
+                                Desktop::kWindowSeconds));
+    session.answer({QJsonObject{{"file", "data/kept.mon"}}});
+    ASSERT_TRUE(desktop_.clickControl(kMonitorTitle, kMonitorPanel, kMonitorSave));
+    ASSERT_TRUE(session.shows({"File save", "File saved"}, Desktop::kWindowSeconds));
+    ASSERT_TRUE(session.waitFor([&] { return std::atoi(session.text(monitor, kMonitorReadings).c_str()) > 0; },
+                                Desktop::kWindowSeconds));
+    ASSERT_TRUE(desktop_.focus(kMonitorTitle) && desktop_.keys({"Return"}));
+    const int readings = std::atoi(session.text(monitor, kMonitorReadings).c_str());
+    EXPECT_TRUE(session.waitFor(
+        [&] { return std::atoi(session.text(monitor, kMonitorReadings).c_str()) > readings; }, Desktop::kWindowSeconds))
+        << "the next series stopped collecting";
+    EXPECT_EQ(session.panel(kMonitorPanel), monitor) << "Return closed the monitor";
 }
 
 // Escape on a panel of settings is its Cancel: what was typed is dropped,

@@ -138,9 +138,10 @@ TEST_F(ProgramRun, FirstStartConnectDisconnectQuitAndRestart)
     EXPECT_EQ(driver.waitForExit(), 0);
 }
 
-// A press repeated at once is done once: a Connect sent while going online
-// runs, and one sent right after a Disconnect, is dropped, and its reply says
-// why; a Connect sent later goes online.
+// A press repeated at once is done once: a Connect sent right after a
+// Connect (while going online runs) or a Disconnect is the second click of
+// a double click; it is dropped and its reply says why. A Connect sent
+// later goes online.
 TEST_F(ProgramRun, APressRepeatedAtOnceIsDoneOnceAndTheDroppedOneSaysWhy)
 {
     start();
@@ -149,8 +150,8 @@ TEST_F(ProgramRun, APressRepeatedAtOnceIsDoneOnceAndTheDroppedOneSaysWhy)
         const char* why;
         int online;
     } cases[] = {
-        {"Connect twice", "going online was running", 1},
-        {"Disconnect, then Connect", "Disconnect had just been pressed", 0},
+        {"Connect twice", "the second click of a double click", 1},
+        {"Disconnect, then Connect", "the second click of a double click", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pressed);

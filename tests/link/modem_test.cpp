@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,19 +103,23 @@ protected:
 
     static std::string statusText() { return ui::textValue(modemStatusPanel, kStatusText); }
 
-    // A person's press as the window hands it on: it runs now, inside a wait
-    // that declares it, or after the callback that runs.
-    static void press(events::Input input)
+    // A person's press as the window hands it on, made at `pressed` (or as
+    // it comes): it runs now, inside a wait that declares it, or after the
+    // callback that runs.
+    static void press(events::Input input, std::optional<double> pressed = std::nullopt)
     {
-        events::deliverInput(input, [](const events::Input& target) {
-            if (target.kind == events::InputKind::close) {
-                if (ui::panelExists(target.panel)) {
-                    ui::close(target.panel);
+        events::deliverInput(
+            input,
+            [](const events::Input& target) {
+                if (target.kind == events::InputKind::close) {
+                    if (ui::panelExists(target.panel)) {
+                        ui::close(target.panel);
+                    }
+                } else if (ui::controlExists(target.panel, target.control)) {
+                    ui::commit(target.panel, target.control);
                 }
-            } else if (ui::controlExists(target.panel, target.control)) {
-                ui::commit(target.panel, target.control);
-            }
-        });
+            },
+            pressed);
     }
 
     // The program's Connect is the main panel's Connect button; the
@@ -122,7 +127,7 @@ protected:
     // person presses what `inputs` gives then (the panels they aim at are
     // open by that time).
     using Presses = std::function<std::vector<events::Input>()>;
-    static void personPressesAt(int at, Presses inputs)
+    static void personPressesAt(int at, Presses inputs, std::optional<double> pressed = std::nullopt)
     {
         events::setRoles(
             [](const events::Input& input) {
@@ -130,10 +135,10 @@ protected:
                                      input.control == kConnectButton;
                 return connect ? events::Role::connect : events::Role::none;
             });
-        onPump() = [at, inputs, pumps = 0]() mutable {
+        onPump() = [at, inputs, pressed, pumps = 0]() mutable {
             if (++pumps == at) {
                 for (const events::Input& input : inputs()) {
-                    press(input);
+                    press(input, pressed);
                 }
             }
             events::processEvents();
@@ -309,8 +314,9 @@ TEST_F(Modem, APersonEndsAnUnansweredDialAtOnceWithTheHangUp)
         modem->outcome = sim::CallOutcome::Silence;
         const auto line = std::make_shared<Tap>(modem);
         serial::attachTransport(1, line);
-        personPressesAt(kPressAt, c.presses);
         const double start = clk::now();
+        // Made some seconds into the dial, not as the second click of its Connect.
+        personPressesAt(kPressAt, c.presses, start + kPressAt);
 
         press({events::InputKind::commit, mainPanel, kConnectButton});
         events::processEvents();
@@ -324,6 +330,26 @@ TEST_F(Modem, APersonEndsAnUnansweredDialAtOnceWithTheHangUp)
         EXPECT_EQ(unitOnline, 0);
         EXPECT_FALSE(events::waitEnding());
     }
+}
+
+// A double click on Connect: the first click dials, the second, read while
+// the dial runs, is dropped and the dial goes on online.
+TEST_F(Modem, ADoubleClickOnConnectLeavesTheDialItStartedRunning)
+{
+    constexpr double kDialTime = 5.0;
+    modem->dialTime = kDialTime;
+    const double first = clk::now();
+    const events::Input connect{events::InputKind::commit, mainPanel, kConnectButton};
+    personPressesAt(1, [connect] { return std::vector<events::Input>{connect}; },
+                    first + events::doubleClickInterval() / 2);
+
+    press(connect, first);
+    events::processEvents();
+
+    EXPECT_EQ(unitOnline, 1) << "the second click ended the dial";
+    EXPECT_EQ(modem->commandLines(), std::vector<std::string>{"V1 Q0 E0 X4 L1 M1 DT0123456789"});
+    EXPECT_FALSE(events::waitEnding());
+    expectPopups({});
 }
 
 // ---- initialisation ----

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -439,15 +440,20 @@ public:
         });
     }
 
-    void press(const std::string& name, std::function<void()> then = {}) {
-        events::deliverInput({InputKind::commit, panel_, kConnect}, [this, name, then](const Input& target) {
-            const std::string& why = events::whyTaken();
-            ran.push_back(ui::panelExists(target.panel) ? name : name + " taken: " + why);
-            if (then) {
-                then();
-                ran.push_back(name + " ends");
-            }
-        });
+    // Made at `pressed` on the clock; without it, as it comes.
+    void press(const std::string& name, std::function<void()> then = {},
+               std::optional<double> pressed = std::nullopt) {
+        events::deliverInput(
+            {InputKind::commit, panel_, kConnect},
+            [this, name, then](const Input& target) {
+                const std::string& why = events::whyTaken();
+                ran.push_back(ui::panelExists(target.panel) ? name : name + " taken: " + why);
+                if (then) {
+                    then();
+                    ran.push_back(name + " ends");
+                }
+            },
+            pressed);
     }
 
     std::vector<std::string> ran;
@@ -463,10 +469,13 @@ private:
 TEST_F(Events, AWaitThatTakesConnectPressesEndsOnThemAndTheyDoNotRunAfterIt) {
     ConnectPresses connect;
     std::vector<std::string>& ran = connect.ran;
+    // Each press made well apart from the one before: none is a double click.
+    const double apart = 2 * events::doubleClickInterval();
+    const double first = clk::now();
     press(ran, {InputKind::commit, 50, 1}, "dial", [&] {
-        connect.press("connect");
+        connect.press("connect", {}, first);
         press(ran, {InputKind::menu, 9, 4}, "menu");
-        connect.press("connect again");
+        connect.press("connect again", {}, first + apart);
         EXPECT_TRUE(events::waitEnding());
         events::takeConnectPresses("dialling");
         EXPECT_FALSE(events::waitEnding());
@@ -474,49 +483,72 @@ TEST_F(Events, AWaitThatTakesConnectPressesEndsOnThemAndTheyDoNotRunAfterIt) {
     events::processEvents();
     EXPECT_EQ(ran, (std::vector<std::string>{"dial", "dial ends", "connect taken: dialling", "menu",
                                              "connect again taken: dialling"}));
-    connect.press("connect later");
+    connect.press("connect later", {}, first + 2 * apart);
     events::processEvents();
     EXPECT_EQ(ran.back(), "connect later");
 }
 
-// Disconnect takes, as it ends, the Connect presses that came while it ran
-// and those that come within the double-click interval; one that comes
-// later runs.
-TEST_F(Events, DisconnectTakesTheSecondClickOfADoubleClick) {
+// The second click of a double click on Connect is taken: a Connect press
+// made within the double-click interval of the one before it, counted
+// between the presses themselves, however long the first one's action
+// runs (a KRT581's Disconnect takes seconds) and whenever the press is
+// read. A later press runs once the first has ended.
+TEST_F(Events, TheSecondClickOfADoubleClickOnConnectIsTaken) {
     clk::useTestClock();
     const double interval = events::doubleClickInterval();
     ASSERT_GT(interval, 0.0);
+    constexpr double kLongDisconnect = 4.0;
     const struct {
         const char* when;
-        bool whileDisconnectRuns;
-        double after;  // seconds after Disconnect ended
+        double after;  // seconds after the first press was made
+        bool whileTheFirstRuns;
         bool runs;
     } cases[] = {
-        {"while Disconnect runs", true, 0.0, false},
-        {"as Disconnect ends", false, 0.0, false},
-        {"just within the interval", false, interval * 0.9, false},
-        {"after the interval", false, interval * 1.1, true},
+        {"within the interval, read while the first runs", interval * 0.9, true, false},
+        {"within the interval, read once the first has ended", interval * 0.9, false, false},
+        {"after the interval, while the first runs", interval * 1.1, true, true},
+        {"after the interval, once the first has ended", interval * 1.1, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
         ConnectPresses connect;
+        const double first = clk::now();
+        const double second = first + c.after;
         connect.press("disconnect", [&] {
-            if (c.whileDisconnectRuns) {
-                connect.press("connect");
+            if (c.whileTheFirstRuns) {
+                clk::advance(c.after);
+                connect.press("connect", {}, second);
+                EXPECT_EQ(events::waitEnding(), c.runs) << "only a press that runs ends a wait";
             }
-            events::takeConnectPressesOfDoubleClick("double click");
+            clk::advance(kLongDisconnect);
         });
-        clk::advance(c.after);
-        if (!c.whileDisconnectRuns) {
-            connect.press("connect");
+        if (!c.whileTheFirstRuns) {
+            connect.press("connect", {}, second);
         }
         events::processEvents();
-        EXPECT_EQ(connect.ran, (std::vector<std::string>{"disconnect", "disconnect ends",
-                                                         c.runs ? "connect" : "connect taken: double click"}));
+        EXPECT_EQ(connect.ran,
+                  (std::vector<std::string>{
+                      "disconnect", "disconnect ends",
+                      c.runs ? "connect" : "connect taken: the second click of a double click on Connect was dropped"}));
         EXPECT_FALSE(events::waitEnding());
         events::resetEvents();
     }
     EXPECT_EQ(events::whyTaken(), "");
+}
+
+// A press is timed from its input event's time stamp, on the display's
+// own clock: read late, it keeps the time it was made. A press with no
+// stamp is made as it comes.
+TEST_F(Events, PressesAreTimedFromTheirEventsTimeStamps) {
+    clk::useTestClock();
+    // Within a rounding: the clock may start from a large time.
+    constexpr double kRounding = 1e-6;
+    const double readAt = clk::now();
+    const double first = events::pressTime(1000);
+    EXPECT_NEAR(first, readAt, kRounding) << "read as it was made";
+    clk::advance(3.0);
+    EXPECT_NEAR(events::pressTime(1500) - first, 0.5, kRounding) << "read 3 s late";
+    EXPECT_DOUBLE_EQ(events::pressTime(0), clk::now());
 }
 
 // COM3 on a pseudo-terminal whose master side the test holds.

@@ -618,6 +618,34 @@ TEST_F(ViewTest, EnterPressesTheFocusedButton) {
     EXPECT_EQ(ui::textValue(panel, 9), "a\n");
 }
 
+// A button dimmed or hidden while it has the focus (START or SAVE by its
+// own press) leaves the focus on its panel: Enter then presses nothing,
+// not the button after it (Cancel). Tab goes on from the panel.
+TEST_F(ViewTest, AButtonThatGoesWithTheFocusLeavesEnterPressingNothing) {
+    const struct {
+        const char* what;
+        void (*change)(int panel, int control);
+    } cases[] = {
+        {"dimmed", [](int panel, int control) { ui::setDimmed(panel, control, true); }},
+        {"hidden", [](int panel, int control) { ui::setVisible(panel, control, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int buttons = ui::loadPanel(0, 2);
+        ui::displayPanel(buttons);
+        QWidget* window = view::panelWindow(buttons);
+        QApplication::setActiveWindow(window);
+        view::controlWidget(buttons, 2)->setFocus();
+        c.change(buttons, 2);
+        view::settle();
+        EXPECT_NE(window->focusWidget(), view::controlWidget(buttons, 3)) << "the focus moved on to Cancel";
+        fired.clear();
+        press(window->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(fired, std::vector<Fired>{});
+        ui::discardPanel(buttons);
+    }
+}
+
 // The controls that take the keys, in the order Tab visits them.
 std::vector<QWidget*> tabChain(QWidget* window) {
     std::vector<QWidget*> chain;

@@ -11,11 +11,15 @@
 #include "morvetin/link/framed.h"
 #include "morvetin/model/main_panel.h"
 #include "morvetin/model/run_flags.h"
+#include "morvetin/model/texts.h"
 #include "morvetin/records/acquisition.h"
+#include "morvetin/records/logging.h"
 #include "morvetin/records/record_file.h"
+#include "morvetin/shell/keypad.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/serial.h"
+#include "platform/ui.h"
 #include "sim/rx3is.h"
 #include "sim/rx3pro.h"
 #include "tests/records/records_fixture.h"
@@ -26,6 +30,7 @@ using recordstest::bytesOf;
 using recordstest::Fields;
 
 constexpr int kImportMenuItem = 14;
+constexpr int kStopLoggingMenuItem = 83;
 constexpr int kPacketData = 50;
 
 // The export screen: heading at 0, stored name at 17, record count at 28.
@@ -209,6 +214,48 @@ TEST_F(ImportTest, ATypedNameGetsImpBeforeTheQuestionOverAnExistingFile)
     EXPECT_EQ(shown[2].request.kind, popups::Kind::File);
     EXPECT_EQ(importState.importPath, recordstest::kDataFolder + "run2.log.imp");
     EXPECT_EQ(fileBytes("run2.imp"), "old");
+}
+
+// While an import runs, Log > Stop Logging is refused with the guard's
+// message and the keypad is dimmed (a key sent would break the transfer);
+// the import then ends with its own message and the keypad of control
+// mode is live again.
+TEST_F(ImportTest, StopLoggingAndTheKeypadWaitForTheImportToEnd)
+{
+    registerLoggingCallbacks();
+    auto unit = std::make_shared<sim::Rx3Pro>();
+    unit->display.screenText = exportScreen("File:  Export", "LOG1", "  1");
+    connect(families::rx3pro, unit);
+    setUnitMode(1);
+    setRX3buttons(0);
+    const auto keypadDimmed = [] {
+        for (int role = mainrole::firstKey; role <= mainrole::lastKey; ++role) {
+            if (!ui::dimmed(mainPanel, roleControl(role))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_FALSE(keypadDimmed());
+    startImport("run.imp");
+    popups::takeShown();
+    EXPECT_TRUE(keypadDimmed());
+    setRX3buttons(0);  // Mode > Control chosen meanwhile
+    EXPECT_TRUE(keypadDimmed());
+
+    ASSERT_TRUE(ui::selectMenu(mainMenuBar, kStopLoggingMenuItem));
+    expectPopups({{"Logging", "Already logging"}});
+    EXPECT_EQ(importFile, 1);
+    EXPECT_EQ(loggingOn, 1);
+
+    const std::vector<std::string> data = storedPackets(4, 'N', '4');
+    for (int number = 1; number <= 4; ++number) {
+        unit->pushPacket('I', number == 1 ? 4 : number, bytesFor(data[static_cast<std::size_t>(number - 1)]));
+        checkLogging();
+    }
+    expectPopups({{msgs[66], msgs[67]}, {msgs[70], "No. of Records Received : \n1 \nFile updated"}});
+    expectImportEnded();
+    EXPECT_FALSE(keypadDimmed());
 }
 
 TEST_F(ImportTest, SecondHalfImportTakesItsHeaderFromTheSecondHalfAndAnnouncesHalfTheRecords)

@@ -1145,6 +1145,7 @@ TEST_F(Logging, VlmLeakTestCompletesInEitherView)
         ASSERT_TRUE(ui::commit(c.handle, c.start));
         ASSERT_TRUE(ui::commit(c.handle, c.start));
         popups::takeShown();
+        EXPECT_TRUE(ui::dimmed(c.handle, c.start)) << "START of the running test is live";
 
         livetest::TimerLoop timers;
         ASSERT_TRUE(timers.runUntil([] { return leakStarted == 0; }, 60.0)) << "the test completes";

@@ -409,6 +409,7 @@ TEST_F(Views, TwoStartPressesArmThenStartThePcTimedLeakTest)
 
     ASSERT_TRUE(ui::commit(leakTextHandle, 5));
     EXPECT_EQ(leakStarted, 1);
+    EXPECT_TRUE(ui::dimmed(leakTextHandle, 5)) << "a third press would start the running test again";
     EXPECT_EQ(startNextPress, 0);
     EXPECT_EQ(getRecCount, 21);
     EXPECT_EQ(logLeakMode, 1);
