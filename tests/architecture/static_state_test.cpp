@@ -37,6 +37,8 @@ const char* const kProgramReset = "resetAllProgramState";
 // shares: the resets keep it on purpose.
 const std::map<std::string, std::string> kKeptByTheProcess = {
     {"platform/dde.cpp: nextConversation's static next", "a conversation's handle is never given twice"},
+    {"platform/end_requests.cpp: closeBoxOfMain", "where requests to end go, bound once with the signals' handlers"},
+    {"platform/end_requests.cpp: signalPipe", "the signals' pipe, made once with the event loop's application"},
     {"platform/files.cpp: lockRoot's static lockFd", "the root's lock, held until the process ends"},
     {"platform/files.cpp: overriddenRoot", "the root the process chose"},
     {"platform/print.cpp: spoolFileName's static counter", "a spool file's name is never given twice"},

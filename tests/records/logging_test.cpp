@@ -625,7 +625,7 @@ TEST_F(Logging, TheCloseBoxOfALogsViewAsksBeforeItDropsRecords)
             emptyDataFolder();
             setUpLog(5, viewKind);
             const int view = viewKind == 0 ? logViewHandle : logGraphHandle;
-            ASSERT_TRUE(ui::commit(view, viewKind == 0 ? kLogStart : kGraphStart));
+            ASSERT_NO_FATAL_FAILURE(startWithPushedRecordsOnly(view, viewKind == 0 ? kLogStart : kGraphStart));
             pushRecords(1, 3);
             popups::takeShown();
             answers_->push({saved, std::nullopt});
@@ -633,7 +633,10 @@ TEST_F(Logging, TheCloseBoxOfALogsViewAsksBeforeItDropsRecords)
             EXPECT_TRUE(wasShown(popups::takeShown(), "Record File", "Records Received.  Save? "));
             EXPECT_FALSE(ui::panelExists(view));
             EXPECT_EQ(loggingOn, 0);
-            EXPECT_TRUE(fileBytes(kLogFile) == (saved == 1 ? logImage(3) : std::string()));
+            // The graph view's STOP pauses the instrument's logging and starts it
+            // again, which takes a reading of its own: it is kept too.
+            const int sent = viewKind == 0 ? 3 : 4;
+            EXPECT_TRUE(fileBytes(kLogFile) == (saved == 1 ? logImage(sent) : std::string()));
         }
     }
 }
