@@ -206,6 +206,9 @@ struct Dispatch {
     // the display's clock) and its arrival on the program's clock: events
     // come after they happen, so the least is nearest to the clocks' offset.
     double leastStampLag = std::numeric_limits<double>::infinity();
+    // The last stamp seen: one below it means the display's clock began
+    // again (its 32-bit count of milliseconds wraps every 49.7 days).
+    std::uint64_t lastStamp = 0;
     std::function<Role(const Input&)> roleOf;
     // The depths of the callbacks whose popups wait for a person, innermost
     // last, and which ticks run inside them.
@@ -616,6 +619,10 @@ double pressTime(std::uint64_t stampMilliseconds) {
     }
     const double stamp = static_cast<double>(stampMilliseconds) * kMillisecond;
     Dispatch& d = loop().input;
+    if (stampMilliseconds < d.lastStamp) {
+        d.leastStampLag = now - stamp;
+    }
+    d.lastStamp = stampMilliseconds;
     d.leastStampLag = std::min(d.leastStampLag, now - stamp);
     return stamp + d.leastStampLag;
 }

@@ -551,6 +551,17 @@ TEST_F(Events, PressesAreTimedFromTheirEventsTimeStamps) {
     EXPECT_DOUBLE_EQ(events::pressTime(0), clk::now());
 }
 
+// The display's clock counts milliseconds in 32 bits: after it wraps, a
+// press is still timed after the one before it.
+TEST_F(Events, PressesAreTimedAcrossTheWrapOfTheDisplaysClock) {
+    clk::useTestClock();
+    constexpr double kRounding = 1e-6;
+    constexpr std::uint64_t kLastBeforeWrap = 0xFFFFFFFFu;
+    const double before = events::pressTime(kLastBeforeWrap - 500);
+    clk::advance(1.0);
+    EXPECT_NEAR(events::pressTime(499) - before, 1.0, kRounding);
+}
+
 // COM3 on a pseudo-terminal whose master side the test holds.
 class ServedRead : public Events {
 protected:
