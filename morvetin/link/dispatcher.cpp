@@ -45,14 +45,12 @@ using Exchange = int (*)(char letter, std::int8_t& counter);
 // What may follow a raw reply.
 enum class Following : std::uint8_t { nothing, sameKind, record, other };
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
-
 // How many of the `count` bytes at the start of the receive buffer end a
 // line or a block (CR, LF, NUL), as some instruments send behind a reply.
 int lineEndsAtStart(int count)
 {
     int ends = 0;
-    while (ends < count && isLineEnd(rxBuffer[ends])) {
+    while (ends < count && port::isLineEnd(rxBuffer[ends])) {
         ++ends;
     }
     return ends;

@@ -49,6 +49,16 @@ void flushInput()
 
 int inputWaiting() { return std::max(serial::inputQueueLength(comsport), 0); }
 
+bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+void dropLineEnds()
+{
+    std::uint8_t next = 0;
+    while (serial::peekInput(comsport, &next, 1) == 1 && isLineEnd(static_cast<char>(next))) {
+        serial::readByte(comsport);
+    }
+}
+
 void setInputKeeper(InputKeeper keeper) { inputKeeper = keeper; }
 
 void resetInputKeeper() { inputKeeper = nullptr; }

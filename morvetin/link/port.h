@@ -27,6 +27,12 @@ void handInputToKeeper();
 // How many bytes wait to be read.
 int inputWaiting();
 
+// CR, LF and NUL end a line or a block: some instruments send them behind
+// a reply or a record.
+bool isLineEnd(char c);
+// Drops the line ends that wait in front of the next bytes.
+void dropLineEnds();
+
 using InputKeeper = void (*)();
 void setInputKeeper(InputKeeper keeper);
 void resetInputKeeper();

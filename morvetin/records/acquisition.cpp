@@ -397,11 +397,16 @@ Taken takeRecord(const RecordSource& source)
 
 // More of the instrument's records wait while the session still runs: the
 // line held them while the scan was held (a box open, a long exchange). A
-// family whose records the PC's timer takes has one at a time.
+// family whose records the PC's timer takes has one at a time. The line
+// ends an instrument may send behind each record are no record.
 bool moreRecordsWait()
 {
     const bool pushed = family::loaded().logging == family::Logging::instrumentTimed;
-    return pushed && loggingOn != 0 && importFile == 0 && port::inputWaiting() > 0;
+    if (!pushed || loggingOn == 0 || importFile != 0) {
+        return false;
+    }
+    port::dropLineEnds();
+    return port::inputWaiting() > 0;
 }
 
 }  // namespace

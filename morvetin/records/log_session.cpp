@@ -406,5 +406,10 @@ bool sessionViewMayClose(int panel)
     if (events::quitPressed()) {
         return false;
     }
+    // The session reached its count behind the question: it saved what it
+    // took itself, and its view may have gone with it.
+    if (sessionFileState.path.empty()) {
+        return ui::panelExists(panel);
+    }
     return !save || partialSave();
 }

@@ -641,6 +641,43 @@ TEST_F(Logging, TheCloseBoxOfALogsViewAsksBeforeItDropsRecords)
     }
 }
 
+// The log reaches its count while its view's close box asks (the scan goes
+// on behind the question): Yes then asks for no other file, as the log is
+// saved already.
+TEST_F(Logging, ALogThatEndsWhileItsCloseBoxAsksIsSavedOnce)
+{
+    ui::setCloseBoxAsks(sessionViewMayClose);
+    onlineRx3proPushingByHand();
+    emptyDataFolder();
+    setUpLog(3);
+    const int view = logViewHandle;
+    ASSERT_NO_FATAL_FAILURE(startWithPushedRecordsOnly(view, kLogStart));
+    pushRecord(1);
+    class EndsMeanwhile : public popups::Answerer {
+    public:
+        explicit EndsMeanwhile(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+        popups::Answer answer(const popups::Request& request) override
+        {
+            if (request.kind != popups::Kind::Confirm) {
+                return popups::defaultAnswer(request);
+            }
+            meanwhile_();
+            return {1, std::nullopt};
+        }
+
+    private:
+        std::function<void()> meanwhile_;
+    };
+    popups::setAnswerer(std::make_shared<EndsMeanwhile>([this] { pushRecords(2, 3); }));
+    popups::takeShown();
+    ui::close(view);
+    const std::vector<popups::Shown> shown = popups::takeShown();
+    for (const popups::Shown& popup : shown) {
+        EXPECT_NE(popup.request.kind, popups::Kind::File) << "asked for a file for a log saved already";
+    }
+    EXPECT_EQ(fileBytes(kLogFile), logImage(3));
+}
+
 TEST_F(Logging, StopWithNothingLoggedAsksNothing)
 {
     onlineRx3pro();
@@ -1769,6 +1806,38 @@ TEST_P(RecordsWhileABoxIsOpen, EveryRecordTheInstrumentSentIsSaved)
         const char* record = file.data() + kRecordFileHeaderSize + n * c.recordLength;
         EXPECT_LE(stampSeconds(record, c.stampAt) - stampSeconds(record - c.recordLength, c.stampAt), kInterval)
             << "record " << n;
+    }
+}
+
+// An RX3 IS that ends each pushed record with CR LF: the records that
+// waited behind the box are each stored whole, from their own start.
+TEST_F(Logging, Rx3isRecordsWithLineEndsThatWaitedBehindABoxAreStoredWhole)
+{
+    constexpr int kInterval = 2;
+    registerProgramCallbacks();
+    const auto instrument = std::make_shared<sim::Rx3Is>();
+    instrument->state.autoLogStatus = 1;
+    instrument->state.eventUnit = 0;
+    instrument->state.eventTime = kInterval;
+    connect(families::rx3is, instrument);
+    g_talkingto = families::rx3is;
+    setUpLog(1000);
+    ASSERT_TRUE(ui::commit(logViewHandle, kLogStart));
+    livetest::TimerLoop timers;
+    ASSERT_TRUE(timers.runUntil([] { return logRecordsReceived >= 1; }, 10.0));
+    instrument->setFaults({.lineEnds = true});
+    popups::setAnswerer(std::make_shared<HeldOpen>([&] {
+        ui::suspendTimers();  // the scan held, as behind a save's file dialog
+        timers.runFor(10.0);
+        ui::resumeTimers();
+    }));
+    choose("logSet");
+    timers.runFor(3.0);
+    const std::regex start("[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{6}");
+    ASSERT_GE(logRecordsReceived, 4);
+    for (int n = 0; n < logRecordsReceived; ++n) {
+        const std::string record(target_buff + kRecordFileHeaderSize + n * kRx3isRecord + 1, 15);
+        EXPECT_TRUE(std::regex_match(record, start)) << "record " << n << ": " << record;
     }
 }
 
