@@ -125,7 +125,12 @@ bool rawReplyIsOwn(char letter, int length)
             if (lineEnds == 0) {
                 return false;
             }
-            port::flushInput();
+            {
+                // The reply waits in the buffer to be decoded: a keeper's
+                // reading of records there would overwrite it.
+                const port::KeeperPaused replyKept;
+                port::flushInput();
+            }
             return true;
         }
     }

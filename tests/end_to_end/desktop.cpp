@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -133,8 +134,10 @@ namespace {
 
 // Sends the child's `stream` into a pipe; the end this process reads, or -1.
 int pipeFrom(posix_spawn_file_actions_t& actions, int stream, std::vector<int>& childEnds) {
+    // Close-on-exec: a program another thread starts meanwhile must not
+    // hold the pipe open, or reading it to its end never ends.
     int pipeEnds[2] = {-1, -1};
-    if (::pipe(pipeEnds) != 0) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         return -1;
     }
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], stream);
@@ -217,6 +220,10 @@ std::string Child::firstLine() {
 
 std::string Child::rest(bool errors) {
     const int from = errors ? errors_ : output_;
+    if (from >= 0 && pid_ <= 0) {
+        // It has ended: what it wrote is all in the pipe already.
+        ::fcntl(from, F_SETFL, ::fcntl(from, F_GETFL) | O_NONBLOCK);
+    }
     std::string text;
     char block[512];
     for (ssize_t got = 0; from >= 0 && (got = ::read(from, block, sizeof block)) > 0;) {
