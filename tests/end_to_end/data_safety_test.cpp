@@ -802,7 +802,8 @@ INSTANTIATE_TEST_SUITE_P(EveryEnd, AnEndNobodyChose, ::testing::ValuesIn(everyEn
 
 // STOP on the graph view switches the VLM's logging off; QUIT pressed
 // while the slow instrument has not answered yet makes the exchange give
-// up, which is no failure of the instrument: the log saved so far stays.
+// up, which is no failure of the instrument: the log saved so far stays,
+// with every record taken since.
 TEST_F(SlowVlm, StopThenQuitOnAGraphViewKeepsTheLogSavedSoFar)
 {
     start();
@@ -837,7 +838,13 @@ TEST_F(SlowVlm, StopThenQuitOnAGraphViewKeepsTheLogSavedSoFar)
     ASSERT_TRUE(stopRuns);
     ASSERT_TRUE(driver.send({{"op", "commit"}, {"panel", panel}, {"control", kAlmoVlmQuit}, {"id", "quit"}}));
     EXPECT_EQ(driver.waitForExit(), 0);
-    EXPECT_TRUE(logBytes() == savedSoFar) << "run.log holds " << logBytes().size() << " bytes";
+    // QUIT keeps every record taken: those saved so far, and any that came
+    // after the checkpoint on a slow machine.
+    const std::string kept = logBytes();
+    const std::size_t savedRecords = savedSoFar.size() - 513 - 1;
+    ASSERT_GE(kept.size(), savedSoFar.size()) << "run.log holds " << kept.size() << " bytes";
+    EXPECT_EQ((kept.size() - 513 - 1) % kAlmoRecord, 0u) << "whole records";
+    EXPECT_TRUE(kept.compare(513, savedRecords, savedSoFar, 513, savedRecords) == 0) << "the records saved so far stay";
 }
 
 }  // namespace
