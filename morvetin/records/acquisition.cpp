@@ -489,7 +489,7 @@ void keepReadingImage(char*) {}
 int endVlmLeakTest()
 {
     if (displayMode == 0) {
-        ui::setDimmed(leakTextHandle, leaktext::startButton, false);
+        readyLeakTextForRestart();
     } else {
         ui::setDimmed(leakGraphHandle, leakgraph::startButton, false);
     }
